@@ -1,0 +1,31 @@
+#include "support/LogCapture.h"
+
+namespace TestSupport {
+
+LogCapture::LogCapture() { Tavrin::Logger::setObserver(this); }
+
+LogCapture::~LogCapture() { Tavrin::Logger::setObserver(nullptr); }
+
+void LogCapture::logLine(char const* tag, int severity, char const* text)
+{
+    mLines.push_back(Line{tag, severity, text});
+}
+
+bool LogCapture::contains(std::string const& fragment) const
+{
+    for (Line const& line : mLines)
+        if (line.text.find(fragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+size_t LogCapture::countAtLeast(int severity) const
+{
+    size_t count = 0;
+    for (Line const& line : mLines)
+        if (line.severity >= severity)
+            ++count;
+    return count;
+}
+
+} // namespace TestSupport
