@@ -1,0 +1,50 @@
+// strtol/strtof parse exactly what %d and %f accept, but report overflow
+// instead of leaving it undefined.
+#include "engine/core/NumberScan.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace Tavrin {
+
+int NumberScan::readInts(char const* text, int* values, int count)
+{
+    if (text == nullptr || values == nullptr)
+        return 0;
+    char const* p = text;
+    int read = 0;
+    while (read < count) {
+        char* end = nullptr;
+        long const v = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (v > INT_MAX)
+            values[read] = INT_MAX;
+        else if (v < INT_MIN)
+            values[read] = INT_MIN;
+        else
+            values[read] = static_cast<int>(v);
+        ++read;
+        p = end;
+    }
+    return read;
+}
+
+int NumberScan::readFloats(char const* text, float* values, int count)
+{
+    if (text == nullptr || values == nullptr)
+        return 0;
+    char const* p = text;
+    int read = 0;
+    while (read < count) {
+        char* end = nullptr;
+        float const v = std::strtof(p, &end);
+        if (end == p)
+            break;
+        values[read++] = v;
+        p = end;
+    }
+    return read;
+}
+
+} // namespace Tavrin
