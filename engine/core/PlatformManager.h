@@ -1,0 +1,45 @@
+// Knows which platform the game runs on: the ordered file-name tags ("-HD"
+// before the plain name here), the extensions that never have variants, and
+// the graphics level and render scale that other code reads directly.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tavrin {
+
+class PlatformManager {
+public:
+    static const unsigned int PLATFORM_FLAG_HD = 0x1000;
+    static const unsigned int PLATFORM_FLAG_TABLET = 0x4000;
+
+    // Index 0 is the plain name, then "-HD", "-Tab", "-TabHD".
+    static std::string PlatformStrings[4];
+
+    static PlatformManager* getInstancePtr();
+
+    std::vector<std::string> getPrioritizedPlatformTags() const;
+    bool extensionShouldBeIgnored(std::string const& name) const;
+    void addIgnoreExtension(std::string const& name);
+    std::string stripPlatformSpecificFilename(std::string const& name) const;
+    std::string getPlatformSpecificFilename(std::string const& name) const;
+
+    std::set<std::string> mIgnoredExtensions;
+    unsigned int mPlatformWord1;
+    unsigned int mDisplayClass;
+    unsigned int mPlatformWord3;
+    unsigned int mPlatformWord4;
+    unsigned int mGraphicsLevel;
+    float mRenderScale;
+    // By convention the OR of the five words; whoever changes a word recomputes it.
+    unsigned int mPlatformFlags;
+    int mMaxTagLength;
+
+    PlatformManager();
+
+private:
+    static PlatformManager* instance;
+};
+
+} // namespace Tavrin

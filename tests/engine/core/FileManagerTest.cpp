@@ -1,0 +1,259 @@
+#include "engine/core/FileManager.h"
+
+#include "engine/core/FileHelper.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/PropertyList.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using Tavrin::Callback;
+using Tavrin::FileManager;
+using Tavrin::SharedPtr;
+
+namespace {
+
+// What one request delivered; each answer is one entry.
+struct Answer {
+    std::string path;
+    std::string contents;
+    bool hadBuffer;
+    uint32_t length;
+    std::string fullPath;
+    std::string result;
+    Tavrin::PropertyList const* userData;
+    bool exists;
+};
+
+class Receiver {
+public:
+    void onRead(void* data)
+    {
+        auto* p = static_cast<FileManager::ReadFileCallbackParameters*>(data);
+        answers.push_back(Answer{p->path, p->buffer ? std::string(p->buffer, p->length) : std::string(),
+                                 p->buffer != nullptr, p->length, p->fullPath, p->result, p->userData,
+                                 false});
+        delete[] p->buffer;
+    }
+    void onExists(void* data)
+    {
+        auto* p = static_cast<FileManager::FileExistsCallbackParameters*>(data);
+        answers.push_back(Answer{p->path, "", false, 0, p->fullPath, p->result, p->userData, p->exists});
+    }
+    SharedPtr<Callback> readCallback()
+    {
+        return Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Receiver>>(
+            new Tavrin::MemberCallback<Receiver>(this, &Receiver::onRead)));
+    }
+    SharedPtr<Callback> existsCallback()
+    {
+        return Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Receiver>>(
+            new Tavrin::MemberCallback<Receiver>(this, &Receiver::onExists)));
+    }
+    std::vector<Answer> answers;
+};
+
+// A source that has nothing and remembers which names it was asked for.
+class EmptyHandler : public FileManager::FileHandler {
+public:
+    void fileExists(std::string const& name, SharedPtr<Callback> callback,
+                    Tavrin::PropertyList const& userData) override
+    {
+        asked.push_back(name);
+        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
+    }
+    void readFile(std::string const& name, SharedPtr<Callback> callback,
+                  Tavrin::PropertyList const& userData) override
+    {
+        asked.push_back(name);
+        FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
+    }
+    std::string getName() override { return "EMPTY"; }
+    std::vector<std::string> asked;
+};
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = FileManager::getInstancePtr();
+        manager->mPlatformTags = {"-HD", ""};
+        manager->mDefaultHandler->mSearchPrefixes.clear();
+        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+    }
+    void TearDown() override
+    {
+        manager->removeFileHandler(&first);
+        manager->mDefaultHandler->mSearchPrefixes.clear();
+        manager->mPendingReads.clear();
+        manager->mPendingExists.clear();
+    }
+    void read(std::string const& name, FileManager::PlatformPolicy policy = FileManager::PLATFORM_TAGGED_FIRST)
+    {
+        manager->readFile(name, receiver.readCallback(), userData, policy);
+    }
+
+    TestSupport::TempDir content;
+    FileManager* manager = nullptr;
+    Receiver receiver;
+    EmptyHandler first;
+    Tavrin::PropertyList userData;
+};
+
+} // namespace
+
+TEST_F(FileManagerTest, TriesTaggedNameBeforePlainOnEachHandlerInPriorityOrder)
+{
+    manager->addFileHandler(10, &first);
+    read("/Varno/Data/x.xml");
+    EXPECT_EQ((std::vector<std::string>{"/Varno/Data/x-HD.xml", "/Varno/Data/x.xml"}), first.asked);
+    ASSERT_EQ(1u, receiver.answers.size());
+    EXPECT_EQ("NOT_FOUND", receiver.answers[0].result);
+}
+
+TEST_F(FileManagerTest, DeliversTaggedVariantUnderItsOwnName)
+{
+    content.write("Varno/menu-HD.png", "hd");
+    content.write("Varno/menu.png", "plain");
+    read("/Varno/menu.png");
+    ASSERT_EQ(1u, receiver.answers.size());
+    Answer const& a = receiver.answers[0];
+    EXPECT_EQ("/Varno/menu-HD.png", a.path);
+    EXPECT_EQ("hd", a.contents);
+    EXPECT_EQ(content.path() + "/Varno/menu-HD.png", a.fullPath);
+    EXPECT_EQ("FILE_SYSTEM", a.result);
+    EXPECT_EQ(&userData, a.userData);
+}
+
+TEST_F(FileManagerTest, WhichNameIsDeliveredDependsOnPolicyAndExtension)
+{
+    struct Row {
+        std::vector<std::string> files;
+        std::string request;
+        FileManager::PlatformPolicy policy;
+        std::string deliveredPath;
+    };
+    std::vector<Row> rows = {
+        {{"a/menu.png"}, "/a/menu.png", FileManager::PLATFORM_TAGGED_FIRST, "/a/menu.png"},
+        {{"b/menu.png", "b/menu-HD.png"}, "/b/menu.png", FileManager::PLATFORM_PLAIN_ONLY, "/b/menu.png"},
+        {{"c/voice.raw", "c/voice-HD.raw"}, "/c/voice.raw", FileManager::PLATFORM_TAGGED_FIRST, "/c/voice.raw"},
+        {{"d/readme-HD", "d/readme"}, "/d/readme", FileManager::PLATFORM_TAGGED_FIRST, "/d/readme-HD"},
+        {{"e/readme"}, "/e/readme", FileManager::PLATFORM_TAGGED_FIRST, "/e/readme"},
+        {{"f/menu.png", "f/menu-HD.png"}, "/f/menu.png", static_cast<FileManager::PlatformPolicy>(7), "/f/menu.png"},
+    };
+    for (Row const& r : rows) {
+        for (std::string const& f : r.files)
+            content.write(f, f);
+        receiver.answers.clear();
+        read(r.request, r.policy);
+        ASSERT_EQ(1u, receiver.answers.size()) << r.request;
+        EXPECT_EQ(r.deliveredPath, receiver.answers[0].path) << r.request;
+    }
+}
+
+TEST_F(FileManagerTest, MissingFileAnswersOnceWithNotFound)
+{
+    read("/Varno/nothing.xml");
+    ASSERT_EQ(1u, receiver.answers.size());
+    Answer const& a = receiver.answers[0];
+    EXPECT_EQ("NOT_FOUND", a.result);
+    EXPECT_FALSE(a.hadBuffer);
+    EXPECT_EQ(0u, a.length);
+    EXPECT_EQ("/Varno/nothing.xml", a.path);
+    EXPECT_EQ("/Varno/nothing.xml", a.fullPath);
+    EXPECT_TRUE(manager->mPendingReads.empty());
+}
+
+TEST_F(FileManagerTest, EmptyFileGivesBufferOfLengthZero)
+{
+    content.write("empty.txt", "");
+    read("/empty.txt");
+    ASSERT_EQ(1u, receiver.answers.size());
+    EXPECT_TRUE(receiver.answers[0].hadBuffer);
+    EXPECT_EQ(0u, receiver.answers[0].length);
+}
+
+TEST_F(FileManagerTest, LaterHandlerStartsTagListAgain)
+{
+    content.write("late.png", "x");
+    content.write("late-HD.png", "hd");
+    manager->addFileHandler(10, &first);
+    read("/late.png");
+    EXPECT_EQ(2u, first.asked.size());
+    ASSERT_EQ(1u, receiver.answers.size());
+    EXPECT_EQ("/late-HD.png", receiver.answers[0].path);
+    EXPECT_EQ("FILE_SYSTEM", receiver.answers[0].result);
+}
+
+TEST_F(FileManagerTest, UnreadableEntryIsAFailureNotAShortSuccess)
+{
+    // A folder opens but its bytes cannot be read.
+    TestSupport::LogCapture log;
+    content.write("dir.png/inside", "x");
+    read("/dir.png");
+    ASSERT_EQ(1u, receiver.answers.size());
+    EXPECT_EQ("NOT_FOUND", receiver.answers[0].result);
+    EXPECT_FALSE(receiver.answers[0].hadBuffer);
+    EXPECT_TRUE(log.contains("failed after it opened"));
+}
+
+TEST_F(FileManagerTest, FailureReportWithoutPendingRecordAnswersAtOnce)
+{
+    manager->addFileHandler(10, &first);
+    first.readFile("/stray.txt", receiver.readCallback(), userData);
+    ASSERT_EQ(1u, receiver.answers.size());
+    EXPECT_EQ("NOT_FOUND", receiver.answers[0].result);
+}
+
+TEST_F(FileManagerTest, ExistenceTestFindsFoldersAndReportsWhere)
+{
+    content.write("folder/file.txt", "x");
+    manager->fileExists("/folder", receiver.existsCallback(), userData, FileManager::PLATFORM_TAGGED_FIRST);
+    manager->fileExists("/none.txt", receiver.existsCallback(), userData, FileManager::PLATFORM_TAGGED_FIRST);
+    ASSERT_EQ(2u, receiver.answers.size());
+    EXPECT_TRUE(receiver.answers[0].exists);
+    EXPECT_EQ(content.path() + "/folder", receiver.answers[0].fullPath);
+    EXPECT_EQ("FILE_SYSTEM", receiver.answers[0].result);
+    EXPECT_FALSE(receiver.answers[1].exists);
+    EXPECT_EQ("NOT_FOUND", receiver.answers[1].result);
+    EXPECT_EQ("/none.txt", receiver.answers[1].fullPath);
+}
+
+TEST_F(FileManagerTest, CallbackMayStartAnotherReadOfTheSameFile)
+{
+    content.write("again.txt", "abc");
+    struct Again {
+        void onRead(void* data)
+        {
+            auto* p = static_cast<FileManager::ReadFileCallbackParameters*>(data);
+            delete[] p->buffer;
+            if (++count == 1)
+                FileManager::getInstancePtr()->readFile(p->path, self, *p->userData,
+                                                        FileManager::PLATFORM_PLAIN_ONLY);
+        }
+        int count = 0;
+        SharedPtr<Callback> self;
+    } again;
+    again.self = Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Again>>(
+        new Tavrin::MemberCallback<Again>(&again, &Again::onRead)));
+    manager->readFile("/again.txt", again.self, userData, FileManager::PLATFORM_TAGGED_FIRST);
+    again.self = SharedPtr<Callback>();
+    EXPECT_EQ(2, again.count);
+    EXPECT_GE(manager->mReadCounts["/again.txt"], 2);
+}
+
+TEST(FileHelper, SizeAndDeleteOfMissingFile)
+{
+    TestSupport::TempDir dir;
+    std::string missing = dir.file("none");
+    EXPECT_EQ(0u, Tavrin::FileHelper::fileSize(missing));
+    EXPECT_FALSE(Tavrin::FileHelper::deleteFile(missing));
+    std::string present = dir.write("five", "12345");
+    EXPECT_EQ(5u, Tavrin::FileHelper::fileSize(present));
+    EXPECT_TRUE(Tavrin::FileHelper::fileExists(present));
+    EXPECT_TRUE(Tavrin::FileHelper::deleteFile(present));
+    EXPECT_FALSE(Tavrin::FileHelper::fileExists(present));
+}
