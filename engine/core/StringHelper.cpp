@@ -1,6 +1,8 @@
 // Pure text helpers: no state, no failure report.
 #include "engine/core/StringHelper.h"
 
+#include "engine/core/PropertyList.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +108,34 @@ std::vector<std::string> StringHelper::split(std::string const& s, char separato
     std::vector<std::string> pieces;
     split(s, separator, pieces);
     return pieces;
+}
+
+std::string StringHelper::formatString(std::string const& templateText, PropertyList const& values)
+{
+    // A placeholder is '%' and one byte, matched against the first byte of a key.
+    std::vector<std::string> pieces = split(templateText, '%');
+    std::string result;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::string const& piece = pieces[i];
+        if (piece.empty())
+            continue;
+        if (i == 0) {
+            result += piece;
+            continue;
+        }
+        bool replaced = false;
+        for (auto const& entry : values) {
+            if (!entry.first.empty() && entry.first[0] == piece[0]) {
+                result += entry.second.asString();
+                result += piece.substr(1);
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            result += piece;
+    }
+    return result;
 }
 
 float StringHelper::strToFloat(std::string const& s)

@@ -1,5 +1,7 @@
 #include "engine/core/StringHelper.h"
 
+#include "engine/core/PropertyList.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -111,4 +113,25 @@ TEST(StringHelper, NumberConversions)
     EXPECT_EQ("0.50000000", StringHelper::floatToStr(0.5f));
     EXPECT_EQ("1.25", StringHelper::floatToStr(1.25f, 2));
     EXPECT_EQ("-3", StringHelper::floatToStr(-3.0f, 0));
+}
+
+TEST(StringHelper, FormatStringFillsOneBytePlaceholdersByFirstKeyByte)
+{
+    Tavrin::PropertyList values;
+    values.setValueForKey("s", "Level 3");
+    values.setValueForKey("n", 7);
+    Tavrin::PropertyList empty;
+    struct Row { std::string templ; Tavrin::PropertyList const* list; std::string expected; };
+    std::vector<Row> rows = {
+        {"Unlock %s now", &values, "Unlock Level 3 now"},
+        {"%n stars", &values, "7 stars"},
+        {"100%", &values, "100"},
+        {"50% off", &values, "50 off"},
+        {"a%%b", &values, "ab"},
+        {"%x left", &values, "x left"},
+        {"100% %s", &empty, "100 s"},
+        {"", &values, ""},
+    };
+    for (Row const& r : rows)
+        EXPECT_EQ(r.expected, StringHelper::formatString(r.templ, *r.list)) << r.templ;
 }
