@@ -1,0 +1,13 @@
+// How a texture unit combines the vertex colour with the texture's colour.
+#pragma once
+
+#include <cstdint>
+
+namespace Tavrin {
+
+enum VertexColorBlendMode : int32_t {
+    VCBM_MODULATE = 0, // colour and alpha multiplied
+    VCBM_ADD = 1,      // vertex colour added to the texture colour, alpha multiplied
+};
+
+} // namespace Tavrin
