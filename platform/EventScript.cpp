@@ -1,0 +1,117 @@
+#include "platform/EventScript.h"
+
+#include "platform/PlatformLog.h"
+#include "platform/ovtv.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Ovtv {
+
+namespace {
+
+std::vector<std::string> splitWords(std::string const& line)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// Whole word as a decimal integer within [minimum, maximum].
+bool parseInt(std::string const& word, long minimum, long maximum, int& out)
+{
+    if (word.empty() || word.size() > 11)
+        return false;
+    char* end = nullptr;
+    long value = strtol(word.c_str(), &end, 10);
+    if (*end != '\0' || value < minimum || value > maximum)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int EventScript::parse(std::string const& text)
+{
+    mEvents.clear();
+    int skipped = 0;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::vector<std::string> words = splitWords(line);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        Event event{};
+        if (!_parseLine(line, event)) {
+            PlatformLog::print(3, "script line %d skipped: %s", number, line.c_str());
+            ++skipped;
+            continue;
+        }
+        mEvents.push_back(event);
+    }
+    std::stable_sort(mEvents.begin(), mEvents.end(),
+                     [](Event const& a, Event const& b) { return a.frame < b.frame; });
+    return skipped;
+}
+
+bool EventScript::load(std::string const& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        PlatformLog::print(4, "cannot read the input script %s", path.c_str());
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    parse(text.str());
+    return true;
+}
+
+bool EventScript::_parseLine(std::string const& line, Event& event) const
+{
+    std::vector<std::string> words = splitWords(line);
+    int frame = 0;
+    if (words.size() < 2 || !parseInt(words[0], 1, INT_MAX, frame))
+        return false;
+    event.frame = static_cast<unsigned>(frame);
+    std::string const& verb = words[1];
+    if (verb == "press" || verb == "release" || verb == "move") {
+        event.kind = verb == "press" ? PRESS : verb == "release" ? RELEASE : MOVE;
+        return words.size() == 4 && parseInt(words[2], INT_MIN, INT_MAX, event.x) &&
+               parseInt(words[3], INT_MIN, INT_MAX, event.y);
+    }
+    if (verb == "wheel") {
+        event.kind = WHEEL;
+        return words.size() == 3 && parseInt(words[2], INT_MIN, INT_MAX, event.value) && event.value != 0;
+    }
+    if (verb == "key") {
+        event.kind = KEY;
+        if (words.size() != 4 || !parseInt(words[2], 0, INT_MAX, event.value))
+            return false;
+        if (words[3] == "press")
+            event.condition = OVTV_CONDITION_PRESS;
+        else if (words[3] == "release")
+            event.condition = OVTV_CONDITION_RELEASE;
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace Ovtv

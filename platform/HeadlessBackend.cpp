@@ -1,0 +1,130 @@
+#include "platform/HeadlessBackend.h"
+
+#include "platform/EventSink.h"
+#include "platform/PlatformLog.h"
+#include "platform/PlatformOptions.h"
+#include "platform/PngWriter.h"
+
+#include <EGL/egl.h>
+#include <GLES/gl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+namespace Ovtv {
+
+bool HeadlessBackend::open(PlatformOptions const& options)
+{
+    // Read by EGL when the game asks for its default display.
+    setenv("EGL_PLATFORM", "surfaceless", 1);
+    if (!options.scriptPath.empty() && !mScript.load(options.scriptPath))
+        return false;
+    if (!options.wavPath.empty() && !mWav.open(options.wavPath, OVTV_MEDIA_SAMPLE_RATE))
+        return false;
+    mNextEvent = 0;
+    mPointerDown = false;
+    mPointerX = 0;
+    mPointerY = 0;
+    mQuitFrame = options.quitFrame;
+    mCaptureFrames = options.captureFrames;
+    mCaptureDir = options.captureDir;
+    if (!mCaptureFrames.empty() && mkdir(mCaptureDir.c_str(), 0777) != 0 && errno != EEXIST)
+        PlatformLog::print(3, "cannot create the capture folder %s", mCaptureDir.c_str());
+    return true;
+}
+
+void HeadlessBackend::close()
+{
+    mWav.close();
+    mScript.parse("");
+    mCaptureFrames.clear();
+}
+
+int HeadlessBackend::setResolution(int width, int height) { return width > 0 && height > 0 ? 0 : -1; }
+
+bool HeadlessBackend::openAudio(Mixer& mixer)
+{
+    (void)mixer;
+    // Mixed per dispatch, a fixed 1/60 s each, so runs are repeatable.
+    return false;
+}
+
+void HeadlessBackend::beginFrame(unsigned frame)
+{
+    if (mCaptureFrames.count(frame) != 0)
+        _capture(frame);
+}
+
+void HeadlessBackend::frameAudio(int16_t const* samples, size_t count)
+{
+    if (mWav.isOpen())
+        mWav.append(samples, count);
+}
+
+void HeadlessBackend::pollInput(unsigned frame, EventSink& sink)
+{
+    std::vector<EventScript::Event> const& events = mScript.events();
+    while (mNextEvent < events.size() && events[mNextEvent].frame <= frame) {
+        EventScript::Event const& event = events[mNextEvent++];
+        switch (event.kind) {
+        case EventScript::PRESS:
+        case EventScript::RELEASE:
+            mPointerDown = event.kind == EventScript::PRESS;
+            mPointerX = event.x;
+            mPointerY = event.y;
+            sink.pointer(event.x, event.y, OVTV_KEY_POINTER_SELECT,
+                         mPointerDown ? OVTV_CONDITION_PRESS : OVTV_CONDITION_RELEASE, 0, 0);
+            break;
+        case EventScript::MOVE:
+            mPointerX = event.x;
+            mPointerY = event.y;
+            // The remote reports motion only while its select key is held.
+            if (mPointerDown)
+                sink.pointer(event.x, event.y, OVTV_KEY_POINTER_SELECT, OVTV_CONDITION_MOVE, 0, 0);
+            break;
+        case EventScript::WHEEL:
+            sink.pointer(mPointerX, mPointerY, 0, OVTV_CONDITION_WHEEL, OVTV_EVENT_TYPE_WHEEL, event.value);
+            break;
+        case EventScript::KEY:
+            sink.key(event.value, event.condition);
+            break;
+        }
+    }
+    if (frame == mQuitFrame)
+        sink.systemMessage(OVTV_SYSTEM_MSG_QUIT);
+}
+
+void HeadlessBackend::_capture(unsigned frame)
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_READ);
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE) {
+        PlatformLog::print(3, "frame %u not saved: no current GL surface", frame);
+        return;
+    }
+    EGLint width = 0;
+    EGLint height = 0;
+    eglQuerySurface(display, surface, EGL_WIDTH, &width);
+    eglQuerySurface(display, surface, EGL_HEIGHT, &height);
+    if (width <= 0 || height <= 0) {
+        PlatformLog::print(3, "frame %u not saved: the surface has no size", frame);
+        return;
+    }
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one; a PNG starts at the top.
+    std::vector<uint8_t> flipped(pixels.size());
+    for (EGLint y = 0; y < height; ++y)
+        std::copy(&pixels[rowBytes * y], &pixels[rowBytes * y] + rowBytes,
+                  &flipped[rowBytes * (height - 1 - y)]);
+    char name[32];
+    snprintf(name, sizeof(name), "/frame-%06u.png", frame);
+    PngWriter::save(mCaptureDir + name, width, height, flipped.data());
+}
+
+} // namespace Ovtv

@@ -1,0 +1,207 @@
+#include "platform/Platform.h"
+
+#include "platform/DesktopBackend.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/PlatformLog.h"
+#include "platform/PlatformOptions.h"
+#include "platform/WavReader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Ovtv {
+
+Platform& Platform::instance()
+{
+    static Platform platform;
+    return platform;
+}
+
+Platform::~Platform()
+{
+    if (mBackend && !mDispatching)
+        finalize();
+}
+
+size_t Platform::samplesForFrame(unsigned frame)
+{
+    if (frame == 0)
+        return 0;
+    uint64_t rate = OVTV_MEDIA_SAMPLE_RATE;
+    return static_cast<size_t>(frame * rate / 60 - (frame - 1) * rate / 60);
+}
+
+int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* callbacks)
+{
+    if (mBackend) {
+        PlatformLog::print(3, "the platform is already started");
+        return -1;
+    }
+    char const* display = getenv("DISPLAY");
+    PlatformOptions options;
+    if (!options.parse(argc, argv, display != nullptr && display[0] != '\0'))
+        return -1;
+    std::unique_ptr<Backend> backend;
+    if (options.backend == PlatformOptions::BACKEND_DESKTOP)
+        backend.reset(new DesktopBackend());
+    else
+        backend.reset(new HeadlessBackend());
+    if (!backend->open(options))
+        return -1;
+    mBackend = std::move(backend);
+    mCallbacks = callbacks != nullptr ? *callbacks : OVTV_SYSTEM_CALLBACKS{nullptr, nullptr, nullptr};
+    mCursor = OVTV_SYSTEM_CUSTOM_CURSOR{};
+    mFrame = 0;
+    PlatformLog::print(1, "started the %s platform", mBackend->name());
+    return 0;
+}
+
+int Platform::getSystemInfo(char* buffer, size_t size) const
+{
+    if (!mBackend || buffer == nullptr || size == 0)
+        return -1;
+    snprintf(buffer, size, "Varno stand-in television; chip generic; backend %s", mBackend->name());
+    return 0;
+}
+
+int Platform::getDisplayId(OVTV_DISPLAY_ID* displayId) const
+{
+    if (!mBackend || displayId == nullptr)
+        return -1;
+    *displayId = mBackend->displayId();
+    return 0;
+}
+
+int Platform::isOffscreen() const { return mBackend && mBackend->isOffscreen() ? 1 : 0; }
+
+int Platform::setResolution(int width, int height) { return mBackend ? mBackend->setResolution(width, height) : -1; }
+
+int Platform::setCustomCursor(OVTV_SYSTEM_CUSTOM_CURSOR const* cursor)
+{
+    if (!mBackend || cursor == nullptr)
+        return -1;
+    mCursor = *cursor;
+    // The path came from the caller; it may lack its terminator.
+    mCursor.path[sizeof(mCursor.path) - 1] = '\0';
+    return 0;
+}
+
+int Platform::setCursorShape(int shape)
+{
+    if (!mBackend)
+        return -1;
+    mBackend->setCursorShape(shape);
+    return 0;
+}
+
+int Platform::dispatch()
+{
+    if (!mBackend || mDispatching)
+        return -1;
+    mDispatching = true;
+    ++mFrame;
+    mBackend->beginFrame(mFrame);
+    if (!mAudioPulled) {
+        mFrameSamples.resize(samplesForFrame(mFrame));
+        mMixer.mix(mFrameSamples.data(), mFrameSamples.size());
+        mBackend->frameAudio(mFrameSamples.data(), mFrameSamples.size());
+    }
+    mBackend->pollInput(mFrame, *this);
+    // Taken once: events raised by these calls wait for the next dispatch.
+    for (Mixer::Event const& event : mMixer.takeEvents())
+        if (mMediaActive && mMediaCallback != nullptr)
+            mMediaCallback(event.channel, event.message);
+    mDispatching = false;
+    return 0;
+}
+
+int Platform::finalize()
+{
+    if (!mBackend)
+        return -1;
+    if (mDispatching) {
+        PlatformLog::print(4, "the platform cannot be finalised from inside its own callback");
+        return -1;
+    }
+    if (mMediaActive)
+        mediaFinalize();
+    mBackend->close();
+    mBackend.reset();
+    mCallbacks = OVTV_SYSTEM_CALLBACKS{nullptr, nullptr, nullptr};
+    mMixer.reset();
+    return 0;
+}
+
+int Platform::mediaInitialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const* config)
+{
+    if (!mBackend || mMediaActive) {
+        PlatformLog::print(3, "media needs a started platform and starts once");
+        return -1;
+    }
+    mMediaCallback = callback;
+    mMediaConfig = config != nullptr ? *config : OVTV_MEDIA_CONFIG{};
+    mMixer.reset();
+    mAudioPulled = mBackend->openAudio(mMixer);
+    mMediaActive = true;
+    return 0;
+}
+
+int Platform::playBuffer(OVTV_CHANNEL channel, void const* bytes, uint32_t length)
+{
+    return mMediaActive ? mMixer.playBuffer(channel, bytes, length) : -1;
+}
+
+int Platform::playFile(OVTV_CHANNEL channel, char const* path)
+{
+    if (!mMediaActive || channel != 0 || path == nullptr)
+        return -1;
+    std::vector<int16_t> samples;
+    // A file that cannot be played is reported the way a stream error is.
+    if (!WavReader::load(path, samples))
+        return mMixer.failMusic(channel);
+    return mMixer.playMusic(channel, std::move(samples));
+}
+
+int Platform::pause(OVTV_CHANNEL channel) { return mMediaActive ? mMixer.pause(channel) : -1; }
+
+int Platform::resume(OVTV_CHANNEL channel) { return mMediaActive ? mMixer.resume(channel) : -1; }
+
+int Platform::stop(OVTV_CHANNEL channel) { return mMediaActive ? mMixer.stop(channel) : -1; }
+
+int Platform::mediaFinalize()
+{
+    if (!mMediaActive)
+        return -1;
+    if (mBackend)
+        mBackend->closeAudio();
+    mAudioPulled = false;
+    mMixer.reset();
+    mMediaActive = false;
+    mMediaCallback = nullptr;
+    return 0;
+}
+
+void Platform::pointer(int x, int y, int keyCode, int condition, int eventType, int amount)
+{
+    if (mCallbacks.mouseCallback == nullptr)
+        return;
+    OVTV_SYSTEM_EVENT_INFO info = {0, 0, eventType, amount};
+    mCallbacks.mouseCallback(x, y, keyCode, condition, &info);
+}
+
+void Platform::key(int keyCode, int condition)
+{
+    if (mCallbacks.keyCallback == nullptr)
+        return;
+    OVTV_SYSTEM_EVENT_INFO info = {0, 0, 0, 0};
+    mCallbacks.keyCallback(keyCode, condition, &info);
+}
+
+void Platform::systemMessage(int message)
+{
+    if (mCallbacks.msgCallback != nullptr)
+        mCallbacks.msgCallback(message);
+}
+
+} // namespace Ovtv

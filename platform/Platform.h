@@ -1,0 +1,62 @@
+// The state behind the open API calls: the chosen backend, the game's
+// callbacks, the media channels and the frame count. One instance per process.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/EventSink.h"
+#include "platform/Mixer.h"
+#include "platform/ovtv.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ovtv {
+
+class Platform : public EventSink {
+public:
+    static Platform& instance();
+    // A run that never finalised still stops the audio thread before the mixer goes.
+    ~Platform() override;
+
+    int initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* callbacks);
+    int getSystemInfo(char* buffer, size_t size) const;
+    int getDisplayId(OVTV_DISPLAY_ID* displayId) const;
+    int isOffscreen() const;
+    int setResolution(int width, int height);
+    int setCustomCursor(OVTV_SYSTEM_CUSTOM_CURSOR const* cursor);
+    int setCursorShape(int shape);
+    int dispatch();
+    int finalize();
+
+    int mediaInitialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const* config);
+    int playBuffer(OVTV_CHANNEL channel, void const* bytes, uint32_t length);
+    int playFile(OVTV_CHANNEL channel, char const* path);
+    int pause(OVTV_CHANNEL channel);
+    int resume(OVTV_CHANNEL channel);
+    int stop(OVTV_CHANNEL channel);
+    int mediaFinalize();
+
+    void pointer(int x, int y, int keyCode, int condition, int eventType, int amount) override;
+    void key(int keyCode, int condition) override;
+    void systemMessage(int message) override;
+
+    // The samples one dispatch mixes when no device pulls them: 1/60 s,
+    // spread so that every 60 frames make exactly one second.
+    static size_t samplesForFrame(unsigned frame);
+
+private:
+    std::unique_ptr<Backend> mBackend;
+    OVTV_SYSTEM_CALLBACKS mCallbacks = {nullptr, nullptr, nullptr};
+    OVTV_SYSTEM_CUSTOM_CURSOR mCursor = {};
+    unsigned mFrame = 0;
+    bool mDispatching = false;
+
+    Mixer mMixer;
+    bool mMediaActive = false;
+    bool mAudioPulled = false;
+    OVTV_MEDIA_CALLBACK mMediaCallback = nullptr;
+    OVTV_MEDIA_CONFIG mMediaConfig = {};
+    std::vector<int16_t> mFrameSamples;
+};
+
+} // namespace Ovtv

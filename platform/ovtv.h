@@ -1,0 +1,165 @@
+// The television's open API as this program sees it: system start-up, the
+// display, cursor and input callbacks, the eight media channels and the debug
+// print. This build stands in for the television with a desktop window (SDL2)
+// or a headless run (surfaceless EGL, scripted input, saved frames and audio).
+//
+// Arguments read by OVTV_SYSTEM_Initialize (all others are ignored):
+//   --desktop            a 1280x720 SDL window; the default when DISPLAY is set
+//   --headless           no window; the default when DISPLAY is unset or empty
+//   --script=PATH        headless: pointer and key events by frame (format in
+//                        platform/EventScript.h)
+//   --quit-frame=N       headless: system message 3 at frame N
+//   --capture=N[,N...]   headless: save the picture of frame N as PNG
+//   --capture-dir=DIR    headless: folder of the saved frames, named
+//                        frame-NNNNNN.png (default: the working folder)
+//   --wav=PATH           headless: write the mixed sound to a WAV file
+// A malformed value of one of these makes the initialisation fail.
+//
+// Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its
+// buffer swap. All callbacks (system, key, pointer, media) are made from
+// inside that call, on the calling thread, and never anywhere else. The n-th
+// dispatch is frame n (the first is frame 1).
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- System ---------------------------------------------------------------
+
+// System messages.
+#define OVTV_SYSTEM_MSG_CUSTOM_CURSOR 1
+#define OVTV_SYSTEM_MSG_DEFAULT_CURSOR 2
+#define OVTV_SYSTEM_MSG_QUIT 3
+
+// Key codes.
+#define OVTV_KEY_SELECT_OK 28
+#define OVTV_KEY_POINTER_SELECT 272
+#define OVTV_KEY_BACK 412
+
+// Conditions of key and pointer events.
+#define OVTV_CONDITION_PRESS 0
+#define OVTV_CONDITION_RELEASE 1
+#define OVTV_CONDITION_MOVE 2
+// A wheel step arrives with this condition, so it is never mistaken for a move.
+#define OVTV_CONDITION_WHEEL 5
+
+// Event type of the wheel in the extra information.
+#define OVTV_EVENT_TYPE_WHEEL 0x80002
+
+// Cursor shapes.
+#define OVTV_CURSOR_SHAPE_DEFAULT 0
+#define OVTV_CURSOR_SHAPE_CUSTOM 9
+
+// Extra information handed to the key and pointer callbacks; it lives only
+// during the call. For the wheel, eventType is OVTV_EVENT_TYPE_WHEEL and
+// amount is the signed number of steps (above 0: away from the viewer).
+typedef struct OVTV_SYSTEM_EVENT_INFO {
+    int32_t reserved0;
+    int32_t reserved1;
+    int32_t eventType;
+    int32_t amount;
+} OVTV_SYSTEM_EVENT_INFO;
+
+typedef int (*OVTV_SYSTEM_MSG_CALLBACK)(int messageType, ...);
+typedef int (*OVTV_SYSTEM_KEY_CALLBACK)(int keyCode, int condition, void* extraInfo);
+// x and y in screen pixels, origin top left.
+typedef int (*OVTV_SYSTEM_MOUSE_CALLBACK)(int x, int y, int keyCode, int condition,
+                                          void* extraInfo);
+
+typedef struct OVTV_SYSTEM_CALLBACKS {
+    OVTV_SYSTEM_MSG_CALLBACK msgCallback;
+    OVTV_SYSTEM_KEY_CALLBACK keyCallback;
+    OVTV_SYSTEM_MOUSE_CALLBACK mouseCallback;
+} OVTV_SYSTEM_CALLBACKS;
+
+// The custom cursor image and its placement. This build does not draw it: a
+// custom shape hides the desktop pointer (the game's cursor is blank).
+typedef struct OVTV_SYSTEM_CUSTOM_CURSOR {
+    char path[256];
+    int32_t shape;
+    int32_t hotX;
+    int32_t hotY;
+    int32_t enabled;
+    int16_t width;
+    int16_t height;
+} OVTV_SYSTEM_CUSTOM_CURSOR;
+
+// The native window for EGL; it fits EGLNativeWindowType on this system.
+typedef uintptr_t OVTV_DISPLAY_ID;
+
+// Starts the platform with the program's arguments; the record is copied and
+// its null entries are never called. 0 on success.
+int OVTV_SYSTEM_Initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* callbacks);
+// NUL-terminated text, cut to the buffer's size.
+int OVTV_SYSTEM_GetSystemInfo(char* buffer, size_t size);
+// The window handle for eglCreateWindowSurface; 0 when running headless.
+int OVTV_SYSTEM_GetDisplayId(OVTV_DISPLAY_ID* displayId);
+// 1 when there is no window: the game then draws into an EGL pbuffer of its
+// own size (config with EGL_PBUFFER_BIT, eglCreatePbufferSurface) on the
+// default display, which is EGL's surfaceless platform. 0 on the desktop.
+int OVTV_SYSTEM_IsOffscreen(void);
+int OVTV_SYSTEM_SetResolution(int width, int height);
+int OVTV_SYSTEM_SetCustomCursor(OVTV_SYSTEM_CUSTOM_CURSOR const* cursor);
+int OVTV_SYSTEM_SetCursorShape(int shape, int param1, int param2);
+// Once per frame, after the buffer swap: delivers everything that happened
+// since the previous call. In this order: the frame's capture (headless),
+// one frame of sound when no audio device takes it (headless always: 1/60 s),
+// the input and system messages (headless: the frame's scripted events, then
+// the quit message), then the media events.
+int OVTV_SYSTEM_Dispatch(void);
+int OVTV_SYSTEM_Finalize(void);
+
+// ---- Media ------------------------------------------------------------------
+
+// 0 music, 1 voice, 2 to 7 effects.
+typedef int32_t OVTV_CHANNEL;
+#define OVTV_MEDIA_CHANNEL_COUNT 8
+
+// Media events.
+#define OVTV_MEDIA_EVENT_CHANNEL_FINISHED 1
+#define OVTV_MEDIA_EVENT_MUSIC_STARTED 2
+#define OVTV_MEDIA_EVENT_NEXT_CHUNK 3
+#define OVTV_MEDIA_EVENT_MUSIC_ERROR 0xF000
+
+// The sample format of every buffer and of the mixed output.
+#define OVTV_MEDIA_SAMPLE_RATE 16000
+
+typedef void (*OVTV_MEDIA_CALLBACK)(OVTV_CHANNEL channel, int message);
+
+// Kept as given; this build reads none of the values.
+typedef struct OVTV_MEDIA_CONFIG {
+    int32_t values[4];
+} OVTV_MEDIA_CONFIG;
+
+// Needs a started system. 0 on success.
+int OVTV_MEDIA_Initialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const* config);
+// 16 kHz, 16-bit signed, mono, native byte order. The bytes are copied. A
+// buffer queues behind what the channel is playing; when a buffer starts with
+// nothing queued behind it, event 3 asks for the next one; when the channel
+// runs dry, event 1 reports it finished.
+int OVTV_MEDIA_PlayBuffer(OVTV_CHANNEL channel, void const* bytes, uint32_t length);
+// Channel 0 only. The file is a RIFF WAV of 16-bit PCM at 16 kHz, mono or
+// stereo (mixed down). It replaces what channel 0 plays; event 2 when it
+// starts, event 1 when it ends, event 0xF000 when it cannot be read. The
+// flags are accepted and unused.
+int OVTV_MEDIA_PlayFile(OVTV_CHANNEL channel, char const* path, int flags);
+// A paused channel keeps its position; a sound started on an idle channel
+// starts unpaused.
+int OVTV_MEDIA_Pause(OVTV_CHANNEL channel);
+int OVTV_MEDIA_Resume(OVTV_CHANNEL channel);
+// Drops what the channel plays and any of its events not yet delivered.
+int OVTV_MEDIA_Stop(OVTV_CHANNEL channel);
+int OVTV_MEDIA_Finalize(void);
+
+// ---- Log ----------------------------------------------------------------------
+
+// The platform's debug console (standard error here).
+void OVTV_LOG_DBGPrint(char const* format, ...) __attribute__((format(printf, 1, 2)));
+
+#ifdef __cplusplus
+}
+#endif
