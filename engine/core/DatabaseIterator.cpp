@@ -1,0 +1,125 @@
+// Walks the rows of one SELECT on the save database.
+#include "engine/core/DatabaseIterator.h"
+
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/Logger.h"
+
+#include <sqlite3.h>
+
+namespace Tavrin {
+
+DatabaseIterator::DatabaseIterator() : mStatement(nullptr) {}
+
+DatabaseIterator::DatabaseIterator(std::string const& sql) : mStatement(queryDatabase(sql)) {}
+
+DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table)
+    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, "", "")))
+{
+}
+
+DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table,
+                                   std::string const& where)
+    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, where, "")))
+{
+}
+
+DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table,
+                                   std::string const& where, std::string const& orderBy)
+    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, where, orderBy)))
+{
+}
+
+DatabaseIterator::~DatabaseIterator()
+{
+    if (mStatement != nullptr)
+        sqlite3_finalize(mStatement);
+}
+
+sqlite3_stmt* DatabaseIterator::queryDatabase(std::string const& sql)
+{
+    sqlite3* db = DatabaseManager::Database;
+    if (db == nullptr) {
+        Logger::printf("Tavrin", 3, "DatabaseIterator: no database open for \"%s\"", sql.c_str());
+        return nullptr;
+    }
+    sqlite3_stmt* statement = nullptr;
+    // The length counts the terminating zero, which SQLite then need not copy.
+    int code = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr);
+    if (code != SQLITE_OK) {
+        Logger::printf("Tavrin", 3, "DatabaseIterator: cannot prepare \"%s\": %s", sql.c_str(),
+                       sqlite3_errmsg(db));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+bool DatabaseIterator::next()
+{
+    if (mStatement == nullptr)
+        return false;
+    int code = sqlite3_step(mStatement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code != SQLITE_DONE) {
+        sqlite3* db = DatabaseManager::Database;
+        Logger::printf("Tavrin", 3, "DatabaseIterator: step failed (%d): %s", code,
+                       db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    }
+    return false;
+}
+
+bool DatabaseIterator::reset()
+{
+    if (mStatement == nullptr)
+        return false;
+    return sqlite3_reset(mStatement) == SQLITE_OK;
+}
+
+bool DatabaseIterator::_hasColumn(int index) const
+{
+    // SQLite leaves reads off the current row undefined; data_count is 0 without one.
+    return mStatement != nullptr && index >= 0 && index < sqlite3_data_count(mStatement);
+}
+
+int DatabaseIterator::getIntAtIndex(int index)
+{
+    return _hasColumn(index) ? sqlite3_column_int(mStatement, index) : -1;
+}
+
+int64_t DatabaseIterator::getLongAtIndex(int index)
+{
+    return _hasColumn(index) ? static_cast<int64_t>(sqlite3_column_int64(mStatement, index)) : -1;
+}
+
+float DatabaseIterator::getFloatAtIndex(int index)
+{
+    return _hasColumn(index) ? static_cast<float>(sqlite3_column_double(mStatement, index)) : -1.0f;
+}
+
+bool DatabaseIterator::getBoolAtIndex(int index)
+{
+    return _hasColumn(index) && sqlite3_column_int(mStatement, index) != 0;
+}
+
+std::string DatabaseIterator::getStringAtIndex(int index)
+{
+    if (!_hasColumn(index))
+        return std::string();
+    unsigned char const* text = sqlite3_column_text(mStatement, index);
+    return text != nullptr ? std::string(reinterpret_cast<char const*>(text)) : std::string();
+}
+
+Color DatabaseIterator::getColorAtIndex(int index)
+{
+    if (!_hasColumn(index))
+        return Color::White;
+    return Color::parseColorFromString(getStringAtIndex(index));
+}
+
+bool DatabaseIterator::isNullAtIndex(int index)
+{
+    return !_hasColumn(index) || sqlite3_column_type(mStatement, index) == SQLITE_NULL;
+}
+
+} // namespace Tavrin

@@ -1,0 +1,53 @@
+// Walks the rows of one SELECT on the save database and hands out the columns
+// of the current row with typed getters. Lives as a local; never copied.
+#pragma once
+
+#include "engine/core/Color.h"
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3_stmt;
+
+namespace Tavrin {
+
+class DatabaseIterator {
+public:
+    DatabaseIterator();
+    explicit DatabaseIterator(std::string const& sql);
+    DatabaseIterator(std::string const& columns, std::string const& table);
+    DatabaseIterator(std::string const& columns, std::string const& table, std::string const& where);
+    DatabaseIterator(std::string const& columns, std::string const& table, std::string const& where,
+                     std::string const& orderBy);
+    ~DatabaseIterator();
+
+    DatabaseIterator(DatabaseIterator const&) = delete;
+    DatabaseIterator& operator=(DatabaseIterator const&) = delete;
+
+    // Null, after a diagnostic, when the text does not prepare.
+    static sqlite3_stmt* queryDatabase(std::string const& sql);
+
+    // The first call moves onto the first row.
+    bool next();
+    bool reset();
+
+    // Read the row the last successful next() stopped on. Without a statement,
+    // or with no current row or a column out of range, they give their
+    // fallbacks: -1, -1.0, false, empty text, white, and "is NULL".
+    int getIntAtIndex(int index);
+    int64_t getLongAtIndex(int index);
+    float getFloatAtIndex(int index);
+    bool getBoolAtIndex(int index);
+    // A NULL value reads as empty text, and as the colour of empty text.
+    std::string getStringAtIndex(int index);
+    Color getColorAtIndex(int index);
+    bool isNullAtIndex(int index);
+
+    // Owned; finalized by the destructor.
+    sqlite3_stmt* mStatement;
+
+private:
+    bool _hasColumn(int index) const;
+};
+
+} // namespace Tavrin

@@ -1,0 +1,397 @@
+// The save database's one connection, its statement builders and runners, and
+// the SQL script runner.
+#include "engine/core/DatabaseManager.h"
+
+#include "engine/core/DatabaseIterator.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/Logger.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/StringHelper.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace Tavrin {
+
+sqlite3* DatabaseManager::Database = nullptr;
+std::multimap<std::string, SharedPtr<Callback>> DatabaseManager::mSqlScriptCallbacks;
+std::multimap<std::string, SharedPtr<Callback>> DatabaseManager::mSqlScriptErrorCallbacks;
+
+namespace {
+
+// The read record names the file as found (a tagged variant, perhaps); the
+// callbacks are keyed by the name asked for, which travels with the read.
+char const* const SCRIPT_PATH_KEY = "scriptPath";
+
+// Pieces this short are the line breaks and blanks between statements.
+const size_t SHORTEST_SCRIPT_STATEMENT = 5;
+
+int prepare(sqlite3* db, std::string const& sql, sqlite3_stmt** statement)
+{
+    // The length counts the terminating zero, which SQLite then need not copy.
+    return sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), statement, nullptr);
+}
+
+bool isLockCode(int code)
+{
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+} // namespace
+
+int DatabaseManager::_readSchema(sqlite3* db, std::string& errorMessage)
+{
+    sqlite3_stmt* statement = nullptr;
+    int code = prepare(db, "SELECT count(*) FROM sqlite_master", &statement);
+    if (code == SQLITE_OK) {
+        code = sqlite3_step(statement);
+        if (code == SQLITE_ROW)
+            code = SQLITE_OK;
+    }
+    errorMessage = sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    return code;
+}
+
+bool DatabaseManager::openDatabase(std::string const& path)
+{
+    if (Database != nullptr) {
+        // Replacing the handle would leak the open connection and its file lock.
+        Logger::printf("Tavrin", 2, "DatabaseManager: closing the open database before opening %s",
+                       path.c_str());
+        closeDatabase();
+    }
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (code != SQLITE_OK) {
+        Logger::printf("Tavrin", 4, "DatabaseManager: cannot open %s (%d): %s", path.c_str(), code,
+                       db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        sqlite3_close(db);
+        return false;
+    }
+    // Opening reads nothing; reading the schema now turns a file that is not
+    // a database into an open failure rather than a run of failed statements.
+    std::string message;
+    code = _readSchema(db, message);
+    if (code != SQLITE_OK && !isLockCode(code)) {
+        Logger::printf("Tavrin", 4, "DatabaseManager: %s is not a usable database (%d): %s", path.c_str(),
+                       code, message.c_str());
+        sqlite3_close(db);
+        return false;
+    }
+    if (code != SQLITE_OK) {
+        // Someone else's lock passes; statements fail until it does.
+        Logger::printf("Tavrin", 3, "DatabaseManager: %s is locked for now (%d): %s", path.c_str(), code,
+                       message.c_str());
+    }
+    Database = db;
+    Logger::printf("Tavrin", 1, "DatabaseManager: opened %s with SQLite %s", path.c_str(),
+                   sqlite3_libversion());
+    return true;
+}
+
+void DatabaseManager::closeDatabase()
+{
+    if (Database == nullptr)
+        return;
+    if (sqlite3_close(Database) != SQLITE_OK) {
+        // An iterator still holds a statement: let the connection go when it does.
+        Logger::printf("Tavrin", 3, "DatabaseManager: statements still open at close: %s",
+                       sqlite3_errmsg(Database));
+        sqlite3_close_v2(Database);
+    }
+    Database = nullptr;
+}
+
+bool DatabaseManager::queryDatabase(std::string const& sql)
+{
+    if (Database == nullptr) {
+        Logger::printf("Tavrin", 3, "DatabaseManager: no database open for \"%s\"", sql.c_str());
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    int code = prepare(Database, sql, &statement);
+    if (code == SQLITE_OK && statement != nullptr) {
+        code = sqlite3_step(statement);
+        if (code == SQLITE_DONE) {
+            sqlite3_finalize(statement);
+            return true;
+        }
+    }
+    std::string message = code == SQLITE_ROW ? "the statement yields rows"
+                          : statement == nullptr && code == SQLITE_OK ? "no statement in the text"
+                                                                      : sqlite3_errmsg(Database);
+    sqlite3_finalize(statement);
+    Logger::printf("Tavrin", 3, "DatabaseManager: \"%s\" failed (%d): %s", sql.c_str(), code,
+                   message.c_str());
+    return false;
+}
+
+std::string DatabaseManager::constructQuery(std::string const& columns, std::string const& table,
+                                            std::string const& where, std::string const& orderBy)
+{
+    std::string sql = "SELECT " + columns + " FROM " + table;
+    if (!where.empty())
+        sql += " WHERE " + where;
+    if (!orderBy.empty())
+        sql += " ORDER BY " + orderBy;
+    return sql;
+}
+
+std::string DatabaseManager::constructInsertQuery(std::string const& table, std::string const& columns,
+                                                  std::string const& values)
+{
+    std::string sql = "INSERT INTO " + table;
+    if (!columns.empty())
+        sql += " (" + columns + ")";
+    return sql + " VALUES (" + values + ")";
+}
+
+std::string DatabaseManager::constructUpdateQuery(std::string const& table, std::string const& assignments,
+                                                  std::string const& where)
+{
+    std::string sql = "UPDATE " + table + " SET " + assignments;
+    if (!where.empty())
+        sql += " WHERE " + where;
+    return sql;
+}
+
+std::string DatabaseManager::constructDeleteQuery(std::string const& table, std::string const& where)
+{
+    std::string sql = "DELETE FROM " + table;
+    if (!where.empty())
+        sql += " WHERE " + where;
+    return sql;
+}
+
+std::string DatabaseManager::quote(std::string const& value)
+{
+    std::string literal;
+    literal.reserve(value.size() + 2);
+    literal += '\'';
+    for (char c : value) {
+        if (c == '\'')
+            literal += '\'';
+        literal += c;
+    }
+    literal += '\'';
+    return literal;
+}
+
+bool DatabaseManager::insertEntry(std::string const& table, std::string const& columns,
+                                  std::string const& values)
+{
+    return queryDatabase(constructInsertQuery(table, columns, values));
+}
+
+bool DatabaseManager::insertEntry(std::string const& table, std::string const& values)
+{
+    return insertEntry(table, "", values);
+}
+
+bool DatabaseManager::updateEntry(std::string const& table, std::string const& assignments,
+                                  std::string const& where)
+{
+    return queryDatabase(constructUpdateQuery(table, assignments, where));
+}
+
+bool DatabaseManager::deleteEntry(std::string const& table, std::string const& where)
+{
+    return queryDatabase(constructDeleteQuery(table, where));
+}
+
+bool DatabaseManager::clearTable(std::string const& table)
+{
+    return deleteEntry(table, "");
+}
+
+int DatabaseManager::numResults(std::string const& columns, std::string const& table, std::string const& where)
+{
+    DatabaseIterator rows(constructQuery(columns, table, where, ""));
+    int count = 0;
+    while (rows.next())
+        ++count;
+    return count;
+}
+
+int DatabaseManager::sumColAsInt(std::string const& sql)
+{
+    DatabaseIterator rows(sql);
+    int sum = 0;
+    while (rows.next())
+        sum += rows.getIntAtIndex(0);
+    return sum;
+}
+
+int DatabaseManager::sumColAsInt(std::string const& columns, std::string const& table, std::string const& where)
+{
+    return sumColAsInt(constructQuery(columns, table, where, ""));
+}
+
+float DatabaseManager::sumColAsFloat(std::string const& columns, std::string const& table)
+{
+    DatabaseIterator rows(constructQuery(columns, table, "", ""));
+    float sum = 0.0f;
+    while (rows.next())
+        sum += rows.getFloatAtIndex(0);
+    return sum;
+}
+
+bool DatabaseManager::_writeSum(std::string const& table, std::string const& column, long long value,
+                                std::string const& where)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%lld", value);
+    return updateEntry(table, column + "=" + text, where);
+}
+
+bool DatabaseManager::updateEntryWithLargestValue(std::string const& table, std::string const& column,
+                                                  int const& value, std::string const& where)
+{
+    int stored = 0;
+    {
+        // The read statement is finished before the write starts.
+        DatabaseIterator row(constructQuery(column, table, where, ""));
+        if (!row.next())
+            return false;
+        stored = row.getIntAtIndex(0);
+    }
+    if (stored >= value)
+        return false;
+    return _writeSum(table, column, value, where);
+}
+
+bool DatabaseManager::updateEntryViaAddition(std::string const& table, std::string const& column,
+                                             int const& amount, std::string const& where)
+{
+    int stored = 0;
+    {
+        DatabaseIterator row(constructQuery(column, table, where, ""));
+        if (!row.next())
+            return false;
+        stored = row.getIntAtIndex(0);
+    }
+    // Added in 64 bits so a sum past the int range is written, not undefined.
+    return _writeSum(table, column, static_cast<long long>(stored) + amount, where);
+}
+
+bool DatabaseManager::incrementValue(std::string const& table, std::string const& column,
+                                     std::string const& where)
+{
+    int stored = 0;
+    {
+        DatabaseIterator row(column, table, where);
+        if (!row.next())
+            return false;
+        stored = row.getIntAtIndex(0);
+    }
+    // A stored -1 is never counted up.
+    if (stored == -1)
+        return false;
+    return _writeSum(table, column, static_cast<long long>(stored) + 1, where);
+}
+
+void DatabaseManager::runSQL(std::string const& path, SharedPtr<Callback> completed, SharedPtr<Callback> error)
+{
+    auto first = mSqlScriptCallbacks.lower_bound(path);
+    bool waiting = first != mSqlScriptCallbacks.end() && first->first == path;
+    if (waiting && first->second.get() == completed.get())
+        return;
+    // Equal keys are inserted after the ones already there.
+    mSqlScriptCallbacks.insert({path, completed});
+    mSqlScriptErrorCallbacks.insert({path, error});
+    if (waiting)
+        return;
+    PropertyList userData;
+    userData.setValueForKey(SCRIPT_PATH_KEY, Property(path));
+    FileManager::getInstancePtr()->readFile(path, SharedPtr<Callback>(new Callback(&DatabaseManager::_readSQL)),
+                                            userData, FileManager::PLATFORM_TAGGED_FIRST);
+}
+
+int DatabaseManager::_runScriptStatement(std::string const& statement, std::string& errorMessage)
+{
+    if (Database == nullptr) {
+        errorMessage = "no database open";
+        return SQLITE_MISUSE;
+    }
+    sqlite3_stmt* prepared = nullptr;
+    int code = prepare(Database, statement, &prepared);
+    if (code == SQLITE_OK && prepared == nullptr) {
+        // Only blanks or a comment: there is nothing to step.
+        errorMessage = sqlite3_errstr(SQLITE_MISUSE);
+        return SQLITE_MISUSE;
+    }
+    if (code == SQLITE_OK) {
+        do {
+            code = sqlite3_step(prepared);
+        } while (code == SQLITE_ROW);
+        if (code == SQLITE_DONE)
+            code = SQLITE_OK;
+    }
+    errorMessage = sqlite3_errmsg(Database);
+    sqlite3_finalize(prepared);
+    return code;
+}
+
+void DatabaseManager::_readSQL(void* readRecord)
+{
+    auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(readRecord);
+    if (record == nullptr)
+        return;
+    std::string scriptPath = record->path;
+    if (record->userData != nullptr) {
+        Property const* asked = record->userData->getValueForKey(SCRIPT_PATH_KEY);
+        if (asked != nullptr)
+            scriptPath = asked->asString();
+    }
+
+    std::vector<SharedPtr<Callback>> errorCallbacks;
+    auto errorRange = mSqlScriptErrorCallbacks.equal_range(scriptPath);
+    for (auto it = errorRange.first; it != errorRange.second; ++it)
+        errorCallbacks.push_back(it->second);
+
+    RunSqlScriptCompletedCallbackParameters completedRecord{scriptPath, record->path, 0};
+    std::string text = record->buffer != nullptr ? std::string(record->buffer, record->length) : std::string();
+    delete[] record->buffer;
+    record->buffer = nullptr;
+
+    // A ';' inside a string literal splits there too; scripts avoid them.
+    for (std::string const& piece : StringHelper::split(text, ';')) {
+        if (piece.size() <= SHORTEST_SCRIPT_STATEMENT)
+            continue;
+        std::string message;
+        int code = _runScriptStatement(piece, message);
+        if (code == SQLITE_OK)
+            continue;
+        Logger::printf("Tavrin", 3, "DatabaseManager: script %s: \"%s\" failed (%d): %s", scriptPath.c_str(),
+                       piece.c_str(), code, message.c_str());
+        RunSqlScriptErrorCallbackParameters failure{code, piece, message, false, false};
+        for (SharedPtr<Callback> const& callback : errorCallbacks) {
+            if (!callback.isNull())
+                callback->invoke(&failure);
+        }
+        if (!failure.errorHandled)
+            ++completedRecord.errorCount;
+        if (!failure.continueScript)
+            break;
+    }
+
+    // The entries go before the callbacks run, so a callback may start the
+    // same script again as a fresh run.
+    std::vector<SharedPtr<Callback>> completions;
+    auto range = mSqlScriptCallbacks.equal_range(scriptPath);
+    for (auto it = range.first; it != range.second; ++it)
+        completions.push_back(it->second);
+    mSqlScriptCallbacks.erase(range.first, range.second);
+    errorRange = mSqlScriptErrorCallbacks.equal_range(scriptPath);
+    mSqlScriptErrorCallbacks.erase(errorRange.first, errorRange.second);
+    for (SharedPtr<Callback> const& callback : completions) {
+        if (!callback.isNull())
+            callback->invoke(&completedRecord);
+    }
+}
+
+} // namespace Tavrin

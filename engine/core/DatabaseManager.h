@@ -1,0 +1,99 @@
+// The one road to the save database: holds the open SQLite connection, builds
+// statements from fragments the callers supply, runs them, and runs SQL script
+// files statement by statement with completion and error callbacks.
+#pragma once
+
+#include "engine/core/Callback.h"
+#include "engine/core/SharedPtr.h"
+
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+namespace Tavrin {
+
+class DatabaseManager {
+public:
+    // Handed to a script's completion callbacks; valid only during the call.
+    struct RunSqlScriptCompletedCallbackParameters {
+        std::string scriptPath;
+        std::string readPath;
+        // Failed statements that no error callback marked as handled.
+        int errorCount;
+    };
+
+    // Handed to a script's error callbacks once per failed statement; the
+    // callbacks write the two flags.
+    struct RunSqlScriptErrorCallbackParameters {
+        int resultCode;
+        std::string statement;
+        std::string errorMessage;
+        bool continueScript;
+        bool errorHandled;
+    };
+
+    // Read-write on an existing file only; a missing, unreadable or non-database
+    // file leaves no connection open.
+    static bool openDatabase(std::string const& path);
+    static void closeDatabase();
+    // True only when the statement ran to completion without yielding rows.
+    static bool queryDatabase(std::string const& sql);
+
+    // The builders paste their fragments verbatim. Any value that did not come
+    // from the code itself (an id, a name, a text from a file) goes in through
+    // quote(), never between hand-written quotes.
+    static std::string constructQuery(std::string const& columns, std::string const& table,
+                                      std::string const& where, std::string const& orderBy);
+    static std::string constructInsertQuery(std::string const& table, std::string const& columns,
+                                            std::string const& values);
+    static std::string constructUpdateQuery(std::string const& table, std::string const& assignments,
+                                            std::string const& where);
+    static std::string constructDeleteQuery(std::string const& table, std::string const& where);
+
+    // An SQL string literal holding the value as it stands: wrapped in single
+    // quotes, each quote inside doubled, so "it's" becomes 'it''s'. A value with
+    // a NUL byte makes its statement fail to prepare instead of running cut short.
+    static std::string quote(std::string const& value);
+
+    static bool insertEntry(std::string const& table, std::string const& columns,
+                            std::string const& values);
+    static bool insertEntry(std::string const& table, std::string const& values);
+    static bool updateEntry(std::string const& table, std::string const& assignments,
+                            std::string const& where);
+    static bool deleteEntry(std::string const& table, std::string const& where);
+    static bool clearTable(std::string const& table);
+
+    static int numResults(std::string const& columns, std::string const& table, std::string const& where);
+    static int sumColAsInt(std::string const& sql);
+    static int sumColAsInt(std::string const& columns, std::string const& table, std::string const& where);
+    static float sumColAsFloat(std::string const& columns, std::string const& table);
+
+    // Read the first matching row, then update every row matching `where`;
+    // true only when a write was due and the UPDATE ran.
+    static bool updateEntryWithLargestValue(std::string const& table, std::string const& column,
+                                            int const& value, std::string const& where);
+    static bool updateEntryViaAddition(std::string const& table, std::string const& column,
+                                       int const& amount, std::string const& where);
+    static bool incrementValue(std::string const& table, std::string const& column,
+                               std::string const& where);
+
+    static void runSQL(std::string const& path, SharedPtr<Callback> completed, SharedPtr<Callback> error);
+    // Receives the file manager's read record for a script.
+    static void _readSQL(void* readRecord);
+
+    static sqlite3* Database;
+    // Keyed by script path; equal paths keep registration order.
+    static std::multimap<std::string, SharedPtr<Callback>> mSqlScriptCallbacks;
+    // May hold empty pointers, which are skipped.
+    static std::multimap<std::string, SharedPtr<Callback>> mSqlScriptErrorCallbacks;
+
+private:
+    // SQLITE_OK when the file reads as a database, else the failing code.
+    static int _readSchema(sqlite3* db, std::string& errorMessage);
+    static bool _writeSum(std::string const& table, std::string const& column, long long value,
+                          std::string const& where);
+    static int _runScriptStatement(std::string const& statement, std::string& errorMessage);
+};
+
+} // namespace Tavrin

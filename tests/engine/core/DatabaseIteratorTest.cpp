@@ -1,0 +1,194 @@
+#include "engine/core/DatabaseIterator.h"
+
+#include "engine/core/DatabaseManager.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using Tavrin::Color;
+using Tavrin::DatabaseIterator;
+using Tavrin::DatabaseManager;
+
+namespace {
+
+class DatabaseIteratorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string path = dir.file("save.db");
+        ASSERT_TRUE(TestSupport::TestDatabase::make(
+            path, {"CREATE TABLE V (I INTEGER, L INTEGER, D REAL, T TEXT, C TEXT, N TEXT)",
+                   "INSERT INTO V VALUES (42, 5000000000, 2.5, 'h\xC3\xA9llo ''q''', '10 20 300', NULL)",
+                   "CREATE TABLE Names (ID INTEGER, Name TEXT)",
+                   "INSERT INTO Names VALUES (2, 'b')", "INSERT INTO Names VALUES (1, 'a')",
+                   "INSERT INTO Names VALUES (3, 'c')"}));
+        ASSERT_TRUE(DatabaseManager::openDatabase(path));
+    }
+    void TearDown() override { DatabaseManager::closeDatabase(); }
+
+    static std::vector<std::string> names(DatabaseIterator& rows)
+    {
+        std::vector<std::string> seen;
+        while (rows.next())
+            seen.push_back(rows.getStringAtIndex(0));
+        return seen;
+    }
+    // The values an iterator gives when it has no row to read.
+    static void expectFallbacks(DatabaseIterator& rows, int index)
+    {
+        EXPECT_EQ(-1, rows.getIntAtIndex(index));
+        EXPECT_EQ(-1, rows.getLongAtIndex(index));
+        EXPECT_FLOAT_EQ(-1.0f, rows.getFloatAtIndex(index));
+        EXPECT_FALSE(rows.getBoolAtIndex(index));
+        EXPECT_EQ("", rows.getStringAtIndex(index));
+        EXPECT_EQ(Color::White, rows.getColorAtIndex(index));
+        EXPECT_TRUE(rows.isNullAtIndex(index));
+    }
+
+    TestSupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DatabaseIteratorTest, TypedGettersReadTheCurrentRow)
+{
+    DatabaseIterator rows("I, L, D, T, C, N", "V");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(42, rows.getIntAtIndex(0));
+    EXPECT_EQ(5000000000LL, rows.getLongAtIndex(1));
+    EXPECT_FLOAT_EQ(2.5f, rows.getFloatAtIndex(2));
+    EXPECT_EQ("h\xC3\xA9llo 'q'", rows.getStringAtIndex(3));
+    EXPECT_EQ(Color(10, 20, 255), rows.getColorAtIndex(4));
+    EXPECT_EQ("42", rows.getStringAtIndex(0));
+    EXPECT_EQ(42, rows.getLongAtIndex(0));
+    for (int column = 0; column < 5; ++column)
+        EXPECT_FALSE(rows.isNullAtIndex(column)) << column;
+    EXPECT_FALSE(rows.next());
+}
+
+TEST_F(DatabaseIteratorTest, NullColumnReadsAsEmptyTextAndItsColour)
+{
+    DatabaseIterator rows("N", "V");
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(rows.isNullAtIndex(0));
+    EXPECT_EQ("", rows.getStringAtIndex(0));
+    EXPECT_EQ(Color::parseColorFromString(""), rows.getColorAtIndex(0));
+    EXPECT_EQ(Color(0, 0, 0, 255), rows.getColorAtIndex(0));
+    EXPECT_EQ(0, rows.getIntAtIndex(0));
+    EXPECT_FALSE(rows.getBoolAtIndex(0));
+}
+
+TEST_F(DatabaseIteratorTest, BoolIsAnyNonZeroInteger)
+{
+    std::vector<std::pair<std::string, bool>> cases = {{"0", false}, {"1", true}, {"-3", true}, {"7", true}, {"'0'", false}};
+    for (auto const& c : cases) {
+        DatabaseIterator rows("SELECT " + c.first);
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(c.second, rows.getBoolAtIndex(0)) << c.first;
+    }
+}
+
+TEST_F(DatabaseIteratorTest, ConstructorsPrepareTheBuiltQuery)
+{
+    struct Row {
+        std::string name;
+        std::function<std::unique_ptr<DatabaseIterator>()> make;
+        std::vector<std::string> expected;
+    };
+    std::vector<Row> cases = {
+        {"raw", [] { return std::make_unique<DatabaseIterator>("SELECT Name FROM Names WHERE ID<3 ORDER BY ID DESC"); }, {"b", "a"}},
+        {"columns, table", [] { return std::make_unique<DatabaseIterator>("Name", "Names"); }, {"b", "a", "c"}},
+        {"with where", [] { return std::make_unique<DatabaseIterator>("Name", "Names", "ID>=2"); }, {"b", "c"}},
+        {"with order", [] { return std::make_unique<DatabaseIterator>("Name", "Names", "", "ID ASC"); }, {"a", "b", "c"}},
+        {"with both", [] { return std::make_unique<DatabaseIterator>("Name", "Names", "ID<>2", "Name DESC"); }, {"c", "a"}},
+        {"no match", [] { return std::make_unique<DatabaseIterator>("Name", "Names", "ID>9"); }, {}},
+        {"first statement only", [] { return std::make_unique<DatabaseIterator>("SELECT 'x'; SELECT Name FROM Names"); }, {"x"}},
+    };
+    for (Row const& row : cases) {
+        std::unique_ptr<DatabaseIterator> rows = row.make();
+        EXPECT_EQ(row.expected, names(*rows)) << row.name;
+    }
+}
+
+TEST_F(DatabaseIteratorTest, ResetStartsAgainFromTheFirstRow)
+{
+    DatabaseIterator rows("Name", "Names", "", "ID");
+    ASSERT_TRUE(rows.next());
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ("b", rows.getStringAtIndex(0));
+    EXPECT_TRUE(rows.reset());
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), names(rows));
+    EXPECT_TRUE(rows.reset());
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), names(rows));
+}
+
+TEST_F(DatabaseIteratorTest, WithoutAStatementEverythingFallsBack)
+{
+    struct Row {
+        std::string name;
+        std::function<std::unique_ptr<DatabaseIterator>()> make;
+    };
+    std::vector<Row> cases = {
+        {"default", [] { return std::make_unique<DatabaseIterator>(); }},
+        {"missing table", [] { return std::make_unique<DatabaseIterator>("*", "Nowhere"); }},
+        {"missing column", [] { return std::make_unique<DatabaseIterator>("Nope", "Names"); }},
+        {"bad condition", [] { return std::make_unique<DatabaseIterator>("*", "Names", "ID=", ""); }},
+        {"not sql", [] { return std::make_unique<DatabaseIterator>("FETCH ME ROWS"); }},
+    };
+    for (Row const& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<DatabaseIterator> rows = row.make();
+        EXPECT_EQ(nullptr, rows->mStatement);
+        EXPECT_FALSE(rows->next());
+        EXPECT_FALSE(rows->reset());
+        expectFallbacks(*rows, 0);
+    }
+}
+
+TEST_F(DatabaseIteratorTest, FailedPrepareRaisesADiagnostic)
+{
+    TestSupport::LogCapture capture;
+    DatabaseIterator rows("*", "Nowhere");
+    EXPECT_TRUE(capture.contains("no such table"));
+    EXPECT_EQ(nullptr, DatabaseIterator::queryDatabase("SELECT FROM"));
+}
+
+TEST_F(DatabaseIteratorTest, ReadsOffTheCurrentRowFallBack)
+{
+    DatabaseIterator rows("ID, Name", "Names", "ID=1");
+    // Before the first row, past the last, and outside the column list.
+    expectFallbacks(rows, 0);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(1, rows.getIntAtIndex(0));
+    expectFallbacks(rows, 2);
+    expectFallbacks(rows, -1);
+    EXPECT_FALSE(rows.next());
+    expectFallbacks(rows, 0);
+}
+
+TEST_F(DatabaseIteratorTest, WithoutAConnectionNothingPrepares)
+{
+    DatabaseManager::closeDatabase();
+    TestSupport::LogCapture capture;
+    DatabaseIterator rows("Name", "Names");
+    EXPECT_EQ(nullptr, rows.mStatement);
+    EXPECT_FALSE(rows.next());
+    EXPECT_TRUE(capture.contains("no database open"));
+}
+
+TEST_F(DatabaseIteratorTest, ALiveIteratorDoesNotKeepCloseFromReleasingTheConnection)
+{
+    auto rows = std::make_unique<DatabaseIterator>("Name", "Names");
+    ASSERT_TRUE(rows->next());
+    DatabaseManager::closeDatabase();
+    EXPECT_EQ(nullptr, DatabaseManager::Database);
+    EXPECT_EQ(1, TestSupport::TestDatabase::openHandlesOn(dir.file("save.db")));
+    rows.reset();
+    // The connection goes with the last statement, file handle and all.
+    EXPECT_EQ(0, TestSupport::TestDatabase::openHandlesOn(dir.file("save.db")));
+}
