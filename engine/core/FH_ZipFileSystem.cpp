@@ -1,0 +1,90 @@
+// The zip-archive source of the file manager: serves content files from the
+// entries of one archive, for instance a package whose content folder is inside it.
+#include "engine/core/FileManager.h"
+
+#include "engine/core/Logger.h"
+#include "engine/core/ZipArchiveReader.h"
+
+#include <algorithm>
+
+namespace Tavrin {
+
+FileManager::FH_ZipFileSystem::FH_ZipFileSystem(std::string const& archivePath, std::string const& prefix)
+    : mArchiveReader(new ZipArchiveReader(archivePath)), mPrefix(prefix)
+{
+    mEntryNames = mArchiveReader->getFilenames();
+    Logger::printf("Tavrin", 1, "zip source %s holds %u entries", archivePath.c_str(),
+                   static_cast<unsigned>(mEntryNames.size()));
+    for (std::string const& entry : mEntryNames)
+        Logger::printf("Tavrin", 1, "  %s", entry.c_str());
+}
+
+FileManager::FH_ZipFileSystem::~FH_ZipFileSystem()
+{
+    delete mArchiveReader;
+}
+
+bool FileManager::FH_ZipFileSystem::_findEntry(std::string const& name, std::string& entry) const
+{
+    std::string inArchive = !name.empty() && name[0] == '/' ? name.substr(1) : name;
+    if (std::binary_search(mEntryNames.begin(), mEntryNames.end(), inArchive)) {
+        entry = inArchive;
+        return true;
+    }
+    std::string prefixed = mPrefix + inArchive;
+    if (std::binary_search(mEntryNames.begin(), mEntryNames.end(), prefixed)) {
+        entry = prefixed;
+        return true;
+    }
+    return false;
+}
+
+void FileManager::FH_ZipFileSystem::readFile(std::string const& name, SharedPtr<Callback> callback,
+                                             PropertyList const& userData)
+{
+    FileManager* manager = FileManager::getInstancePtr();
+    std::string entry;
+    if (!_findEntry(name, entry)) {
+        manager->_readFail(name, this, callback, userData);
+        return;
+    }
+    // A listed entry that cannot be read is no file: the next source gets the name.
+    if (!mArchiveReader->openFile(entry)) {
+        manager->_readFail(name, this, callback, userData);
+        return;
+    }
+    uint32_t length = mArchiveReader->getCurrentFileSize();
+    char* buffer = new char[length];
+    int got = mArchiveReader->readCurrentFile(buffer);
+    if (got < 0 || static_cast<uint32_t>(got) != length) {
+        Logger::printf("Tavrin", 4, "zip entry %s could not be read", entry.c_str());
+        delete[] buffer;
+        manager->_readFail(name, this, callback, userData);
+        return;
+    }
+    manager->_readSuccess(name, this);
+    if (callback.isNull()) {
+        delete[] buffer;
+        return;
+    }
+    ReadFileCallbackParameters params{name, buffer, length, entry, getName(), &userData};
+    callback->invoke(&params);
+}
+
+void FileManager::FH_ZipFileSystem::fileExists(std::string const& name, SharedPtr<Callback> callback,
+                                               PropertyList const& userData)
+{
+    FileManager* manager = FileManager::getInstancePtr();
+    std::string entry;
+    if (!_findEntry(name, entry)) {
+        manager->_existFail(name, this, callback, userData);
+        return;
+    }
+    manager->_existSuccess(name, this);
+    if (!callback.isNull()) {
+        FileExistsCallbackParameters params{name, true, entry, getName(), &userData};
+        callback->invoke(&params);
+    }
+}
+
+} // namespace Tavrin
