@@ -19,7 +19,7 @@ class ZipArchiveReader;
 class FileManager {
 public:
     // 0 tries the tagged names first; 1 (and anything else) the plain name only.
-    enum PlatformPolicy { PLATFORM_TAGGED_FIRST = 0, PLATFORM_PLAIN_ONLY = 1 };
+    enum PlatformPolicy : int { PLATFORM_TAGGED_FIRST = 0, PLATFORM_PLAIN_ONLY = 1 };
 
     static const int DEFAULT_HANDLER_PRIORITY = 50;
 
