@@ -11,6 +11,6 @@ if [ ! -x build/varno ]; then
   exit 0
 fi
 mkdir -p run
-ln -sfn "$PWD/content/Varno" run/Varno
+ln -sfn "$PWD/build/content/Varno" run/Varno
 cd run
 exec ../build/varno "$@"

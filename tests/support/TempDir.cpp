@@ -21,7 +21,10 @@ TempDir::~TempDir()
 
 std::string TempDir::write(std::string const& relative, std::string const& contents) const
 {
-    std::filesystem::path full = std::filesystem::path(mPath) / relative;
+    // Content names start with '/'; they still belong below this folder.
+    size_t start = relative.find_first_not_of('/');
+    std::string below = start == std::string::npos ? std::string() : relative.substr(start);
+    std::filesystem::path full = std::filesystem::path(mPath) / below;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));

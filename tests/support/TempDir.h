@@ -12,7 +12,8 @@ public:
     ~TempDir();
 
     std::string const& path() const { return mPath; }
-    // Writes a file below the folder, creating the folders in between.
+    // Writes a file below the folder, creating the folders in between; a
+    // leading '/' still means below this folder.
     std::string write(std::string const& relative, std::string const& contents) const;
     std::string file(std::string const& relative) const { return mPath + "/" + relative; }
 
