@@ -1,0 +1,471 @@
+// The screen stack, its queue of changes, the running transitions and the
+// routing of the frame and of input to the stacked screens.
+#include "engine/screens/ScreenManager.h"
+
+#include "engine/core/Logger.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/screens/GameScreen.h"
+#include "engine/screens/Transition.h"
+#include "engine/screens/TransitionLoader.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace Tavrin {
+
+namespace {
+
+const int OPERATION_PUSH = 0;
+const int OPERATION_SWAP = 1;
+const int OPERATION_POP = 2;
+
+const unsigned int PHASE_COVERED = 2;
+const unsigned int PHASE_DONE = 4;
+const unsigned int PHASE_NONE = 5;
+
+const ScreenManager::DrawMode DRAW_SCREENS = 1;
+const ScreenManager::DrawMode DRAW_PRE_HOOK = 2;
+const ScreenManager::DrawMode DRAW_POST_HOOK = 4;
+const ScreenManager::DrawMode DRAW_TRANSITIONS = 8;
+
+// From the top screen down, stopping after the first that consumes input.
+void dispatchTopDown(std::function<void(GameScreen*)> const& call)
+{
+    std::vector<GameScreen*>& stack = ScreenManager::mScreenStack;
+    for (size_t i = stack.size(); i-- > 0;) {
+        if (i >= stack.size())
+            continue;
+        GameScreen* screen = stack[i];
+        call(screen);
+        if (screen->consumesInput())
+            return;
+    }
+}
+
+} // namespace
+
+std::vector<GameScreen*> ScreenManager::mScreenStack;
+std::vector<ScreenManager::ScreenOperationDetails> ScreenManager::mPrepList;
+ScreenManager::ScreenChangeMethod ScreenManager::mFlushMethod = 0;
+bool ScreenManager::mBackKeyPressed = false;
+std::multimap<unsigned int, SharedPtr<Callback>> ScreenManager::mLoaderFunctions;
+std::vector<Transition*> ScreenManager::mTransitions;
+unsigned int ScreenManager::mCurrentTransitionPhase = PHASE_NONE;
+unsigned int ScreenManager::mLayerCount = 1;
+SharedPtr<Callback> ScreenManager::mPreUpdateCallback;
+SharedPtr<Callback> ScreenManager::mPostUpdateCallback;
+SharedPtr<Callback> ScreenManager::mPreDrawCallback;
+SharedPtr<Callback> ScreenManager::mPostDrawCallback;
+SharedPtr<Callback> ScreenManager::mTouchFirstResponderCallback;
+
+void ScreenManager::pushScreen(unsigned int name)
+{
+    pushScreen(name, PropertyList());
+}
+
+void ScreenManager::pushScreen(unsigned int name, PropertyList const& parameters)
+{
+    if (mLoaderFunctions.empty()) {
+        Logger::printf("Tavrin", 3, "ScreenManager: no screen loader, push of screen %u ignored", name);
+        return;
+    }
+    _queue(OPERATION_PUSH, 1, name, parameters);
+}
+
+void ScreenManager::swapScreen(unsigned int name)
+{
+    swapScreen(name, PropertyList());
+}
+
+void ScreenManager::swapScreen(unsigned int name, PropertyList const& parameters)
+{
+    if (mLoaderFunctions.empty()) {
+        Logger::printf("Tavrin", 3, "ScreenManager: no screen loader, swap to screen %u ignored", name);
+        return;
+    }
+    _queue(OPERATION_SWAP, 1, name, parameters);
+}
+
+void ScreenManager::popScreen()
+{
+    _queue(OPERATION_POP, 1, 0, PropertyList());
+}
+
+void ScreenManager::popAllScreens()
+{
+    _queue(OPERATION_POP, int(mScreenStack.size()), 0, PropertyList());
+}
+
+void ScreenManager::beginScreenChanges(ScreenChangeMethod method)
+{
+    mFlushMethod = method;
+}
+
+void ScreenManager::commitScreenChanges()
+{
+    mFlushMethod = 0;
+}
+
+void ScreenManager::commitScreenChanges(unsigned int transitionId, float duration)
+{
+    commitScreenChanges(std::vector<unsigned int>(1, transitionId), duration);
+}
+
+void ScreenManager::commitScreenChanges(unsigned int transitionId, float duration, PropertyList const& options)
+{
+    commitScreenChanges(std::vector<unsigned int>(1, transitionId), duration, options);
+}
+
+void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transitionIds, float duration)
+{
+    for (unsigned int id : transitionIds) {
+        Transition* transition = TransitionLoader::createTransition(id);
+        if (transition == nullptr) {
+            Logger::printf("Tavrin", 3, "ScreenManager: no transition of id %u", id);
+            continue;
+        }
+        mTransitions.push_back(transition);
+        transition->setup(duration);
+    }
+}
+
+void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transitionIds, float duration,
+                                        PropertyList const& options)
+{
+    for (unsigned int id : transitionIds) {
+        Transition* transition = TransitionLoader::createTransition(id);
+        if (transition == nullptr) {
+            Logger::printf("Tavrin", 3, "ScreenManager: no transition of id %u", id);
+            continue;
+        }
+        mTransitions.push_back(transition);
+        transition->setup(duration, options);
+    }
+}
+
+void ScreenManager::update(float elapsedSeconds)
+{
+    if (!mPrepList.empty() && mFlushMethod == 0) {
+        _goFlush();
+        mFlushMethod = 1;
+    }
+
+    _invokeHook(mPreUpdateCallback, &elapsedSeconds);
+
+    GameScreen* top = peekTop();
+    if (mBackKeyPressed) {
+        mBackKeyPressed = false;
+        if (top != nullptr)
+            top->backKeyPressed();
+    }
+
+    for (size_t i = mScreenStack.size(); i-- > 0;) {
+        if (i >= mScreenStack.size())
+            continue;
+        GameScreen* screen = mScreenStack[i];
+        screen->update(elapsedSeconds, i + 1 == mScreenStack.size());
+        if (!screen->mUpdateScreensBelow)
+            break;
+    }
+
+    _invokeHook(mPostUpdateCallback, &elapsedSeconds);
+
+    if (mTransitions.empty())
+        return;
+    // The stack has not changed since the flush above, so this is the same top.
+    top = peekTop();
+    if (top == nullptr || !top->mHoldTransition || top->mReadyForTransition)
+        _updateTransitions(elapsedSeconds);
+}
+
+void ScreenManager::draw(DrawMode mode)
+{
+    if (mode & DRAW_PRE_HOOK)
+        _invokeHook(mPreDrawCallback, nullptr);
+
+    if (mode & DRAW_SCREENS) {
+        for (unsigned int layer = 0; layer < mLayerCount; ++layer) {
+            for (size_t i = 0; i < mScreenStack.size(); ++i)
+                mScreenStack[i]->draw(int(layer));
+        }
+    }
+
+    // The first transition goes on top.
+    if (mode & DRAW_TRANSITIONS) {
+        for (size_t i = mTransitions.size(); i-- > 0;) {
+            if (i < mTransitions.size())
+                mTransitions[i]->draw();
+        }
+    }
+
+    if (mode & DRAW_POST_HOOK)
+        _invokeHook(mPostDrawCallback, nullptr);
+}
+
+void ScreenManager::touchDown(int finger, Vector2 position)
+{
+    position *= ScreenCoord::sScreenSize;
+    if (_offerToFirstResponder(0, position, Vector2::Zero, finger))
+        return;
+    if (isTransitioning())
+        return;
+    dispatchTopDown([&](GameScreen* screen) { screen->touchDown(finger, position); });
+}
+
+void ScreenManager::touchMoved(int finger, Vector2 position, Vector2 previousPosition)
+{
+    position *= ScreenCoord::sScreenSize;
+    previousPosition *= ScreenCoord::sScreenSize;
+    if (_offerToFirstResponder(1, position, previousPosition, finger))
+        return;
+    if (isTransitioning())
+        return;
+    dispatchTopDown([&](GameScreen* screen) { screen->touchMoved(finger, position, previousPosition); });
+}
+
+void ScreenManager::touchUp(int finger, Vector2 position)
+{
+    position *= ScreenCoord::sScreenSize;
+    if (_offerToFirstResponder(2, position, Vector2::Zero, finger))
+        return;
+    if (isTransitioning())
+        return;
+    dispatchTopDown([&](GameScreen* screen) { screen->touchUp(finger, position); });
+}
+
+void ScreenManager::touchLost(int finger)
+{
+    if (isTransitioning())
+        return;
+    for (size_t i = mScreenStack.size(); i-- > 0;) {
+        if (i < mScreenStack.size())
+            mScreenStack[i]->touchLost(finger);
+    }
+}
+
+void ScreenManager::scrollWheelUp()
+{
+    if (_offerToFirstResponder(3, Vector2::Zero, Vector2::Zero, 0))
+        return;
+    if (isTransitioning())
+        return;
+    dispatchTopDown([](GameScreen* screen) { screen->scrollWheelUp(); });
+}
+
+void ScreenManager::scrollWheelDown()
+{
+    if (_offerToFirstResponder(4, Vector2::Zero, Vector2::Zero, 0))
+        return;
+    if (isTransitioning())
+        return;
+    dispatchTopDown([](GameScreen* screen) { screen->scrollWheelDown(); });
+}
+
+void ScreenManager::accelerometerChanged(float x, float y, float z)
+{
+    dispatchTopDown([&](GameScreen* screen) { screen->accelerometerChanged(x, y, z); });
+}
+
+void ScreenManager::backButtonOnRemotePressed()
+{
+    if (isTransitioning())
+        return;
+    mBackKeyPressed = true;
+}
+
+GameScreen* ScreenManager::peekTop()
+{
+    return mScreenStack.empty() ? nullptr : mScreenStack.back();
+}
+
+GameScreen* ScreenManager::getScreenAt(int index)
+{
+    if (index < 0 || size_t(index) >= mScreenStack.size())
+        return nullptr;
+    return mScreenStack[size_t(index)];
+}
+
+GameScreen* ScreenManager::getScreenWithName(unsigned int name)
+{
+    for (GameScreen* screen : mScreenStack) {
+        if (screen->mName == name)
+            return screen;
+    }
+    return nullptr;
+}
+
+bool ScreenManager::isTransitioning()
+{
+    return !mTransitions.empty();
+}
+
+void ScreenManager::recreateGraphicsContext()
+{
+    for (size_t i = 0; i < mScreenStack.size(); ++i)
+        mScreenStack[i]->recreateGraphicsContext();
+}
+
+void ScreenManager::addScreenLoader(unsigned int priority, SharedPtr<Callback> loader)
+{
+    mLoaderFunctions.insert(std::make_pair(priority, loader));
+}
+
+void ScreenManager::removeScreenLoader(SharedPtr<Callback> loader)
+{
+    for (auto it = mLoaderFunctions.begin(); it != mLoaderFunctions.end(); ++it) {
+        if (it->second.get() == loader.get()) {
+            mLoaderFunctions.erase(it);
+            return;
+        }
+    }
+}
+
+void ScreenManager::_queue(int operation, int count, unsigned int name, PropertyList const& parameters)
+{
+    ScreenOperationDetails details;
+    details.operation = operation;
+    details.count = count;
+    details.name = name;
+    details.parameters = parameters;
+    mPrepList.push_back(details);
+}
+
+void ScreenManager::_goFlush()
+{
+    // Indexed and re-read each step: screens may queue more while this runs,
+    // and those are applied here too, after the others.
+    for (size_t i = 0; i < mPrepList.size(); ++i) {
+        ScreenOperationDetails const details = mPrepList[i];
+        if (details.operation == OPERATION_POP) {
+            for (int n = 0; n < details.count; ++n)
+                _popStep();
+            continue;
+        }
+        GameScreen* screen = _loadScreen(details.name);
+        if (screen == nullptr) {
+            Logger::printf("Tavrin", 4, "ScreenManager: no loader made screen %u, change dropped", details.name);
+            continue;
+        }
+        screen->loadPropertyList(details.parameters);
+        if (details.operation == OPERATION_SWAP)
+            _swapStep(screen);
+        else
+            _pushStep(screen);
+    }
+    mPrepList.clear();
+    mFlushMethod = 0;
+}
+
+GameScreen* ScreenManager::_loadScreen(unsigned int name)
+{
+    // A copy, so a loader that registers or removes loaders (itself included)
+    // cannot pull the map from under this walk.
+    std::vector<SharedPtr<Callback>> loaders;
+    for (auto const& entry : mLoaderFunctions)
+        loaders.push_back(entry.second);
+    for (SharedPtr<Callback> const& loader : loaders) {
+        if (loader.isNull())
+            continue;
+        ScreenLoaderCallbackParameters record = {name, nullptr};
+        loader->invoke(&record);
+        if (record.screen != nullptr)
+            return record.screen;
+    }
+    return nullptr;
+}
+
+void ScreenManager::_pushStep(GameScreen* screen)
+{
+    screen->enter();
+    if (!mScreenStack.empty())
+        mScreenStack.back()->beingStacked();
+    mScreenStack.push_back(screen);
+}
+
+void ScreenManager::_popStep()
+{
+    if (mScreenStack.empty())
+        return;
+    GameScreen* top = mScreenStack.back();
+    top->exit();
+    _removeAndDelete(top);
+    _releaseUnusedResources();
+    if (!mScreenStack.empty())
+        mScreenStack.back()->regainedTop();
+}
+
+void ScreenManager::_swapStep(GameScreen* screen)
+{
+    if (!mScreenStack.empty()) {
+        GameScreen* top = mScreenStack.back();
+        top->exit();
+        _removeAndDelete(top);
+        _releaseUnusedResources();
+    }
+    _pushStep(screen);
+}
+
+void ScreenManager::_removeAndDelete(GameScreen* screen)
+{
+    // Off the stack before it is deleted, so that nothing its destructor
+    // reaches can find it there.
+    auto it = std::find(mScreenStack.begin(), mScreenStack.end(), screen);
+    if (it != mScreenStack.end())
+        mScreenStack.erase(it);
+    delete screen;
+}
+
+void ScreenManager::_releaseUnusedResources()
+{
+    // Pending those managers: TextureManager::getInstancePtr()->memoryWarning(false)
+    // to drop unreferenced textures, then SoundManager::optimize(false).
+}
+
+void ScreenManager::_updateTransitions(float elapsedSeconds)
+{
+    // Transitions committed while these run (by a screen hearing a phase)
+    // wait for the next update and outlive the ones ending here.
+    size_t const running = mTransitions.size();
+    unsigned int const phase = mTransitions[0]->update(elapsedSeconds);
+    for (size_t i = 1; i < running && i < mTransitions.size(); ++i)
+        mTransitions[i]->update(elapsedSeconds);
+
+    if (phase != mCurrentTransitionPhase) {
+        for (size_t i = mScreenStack.size(); i-- > 0;) {
+            if (i < mScreenStack.size())
+                mScreenStack[i]->notifyTransitionPhaseChange(phase);
+        }
+    }
+
+    if (phase == PHASE_COVERED)
+        mFlushMethod = 0;
+
+    if (phase == PHASE_DONE) {
+        for (size_t i = std::min(running, mTransitions.size()); i-- > 0;) {
+            Transition* transition = mTransitions[i];
+            // Out of the list before it is deleted, so it is never seen dangling.
+            mTransitions.erase(mTransitions.begin() + long(i));
+            delete transition;
+        }
+    }
+
+    mCurrentTransitionPhase = phase;
+}
+
+void ScreenManager::_invokeHook(SharedPtr<Callback> hook, void* parameters)
+{
+    // Held by value: a hook that replaces itself stays alive until it returns.
+    if (!hook.isNull())
+        hook->invoke(parameters);
+}
+
+bool ScreenManager::_offerToFirstResponder(int touchType, Vector2 position, Vector2 previousPosition, int finger)
+{
+    if (mTouchFirstResponderCallback.isNull())
+        return false;
+    FirstResponderCallbackParameters record = {touchType, position, previousPosition, finger, false};
+    _invokeHook(mTouchFirstResponderCallback, &record);
+    return record.consumed;
+}
+
+} // namespace Tavrin

@@ -1,0 +1,229 @@
+#include "engine/screens/Transition.h"
+
+#include "engine/core/ScreenCoord.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using Tavrin::Color;
+using Tavrin::Property;
+using Tavrin::PropertyList;
+using Tavrin::Transition;
+using Tavrin::Vector2;
+
+namespace {
+
+// Like a concrete transition: its own setup sets its defaults, which the
+// common options may then override.
+class DefaultsTransition : public Transition {
+public:
+    using Transition::setup;
+    void setup(float duration) override
+    {
+        ++mOwnSetups;
+        mDuration = duration;
+        mPauseLength = 0.75f;
+    }
+    int mOwnSetups = 0;
+};
+
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mSavedScreenSize = Tavrin::ScreenCoord::sScreenSize;
+        Tavrin::ScreenCoord::sScreenSize = Vector2(1280.0f, 720.0f);
+    }
+    void TearDown() override { Tavrin::ScreenCoord::sScreenSize = mSavedScreenSize; }
+
+    static PropertyList captionOptions()
+    {
+        PropertyList options;
+        options.setValueForKey(Transition::tk_fontName, Property("normal"));
+        options.setValueForKey(Transition::tk_fontText, Property("Loading"));
+        return options;
+    }
+
+    Vector2 mSavedScreenSize;
+};
+
+void expectSameState(Transition const& a, Transition const& b)
+{
+    EXPECT_EQ(a.mDuration, b.mDuration);
+    EXPECT_EQ(a.mPauseLength, b.mPauseLength);
+    EXPECT_EQ(a.mColor, b.mColor);
+    EXPECT_EQ(a.mFont, b.mFont);
+    EXPECT_EQ(a.mFontText, b.mFontText);
+    EXPECT_EQ(a.mFontPosition, b.mFontPosition);
+    EXPECT_EQ(a.mFontScale, b.mFontScale);
+    EXPECT_EQ(a.mFontJustification, b.mFontJustification);
+    EXPECT_EQ(a.mFontStartColor, b.mFontStartColor);
+    EXPECT_EQ(a.mFontColor, b.mFontColor);
+    EXPECT_EQ(a.mFontDrawColor, b.mFontDrawColor);
+}
+
+TEST_F(TransitionTest, Constructor_StartsOpaqueBlackWithNoCaptionAndBothParts)
+{
+    Transition transition;
+    EXPECT_EQ(0.0f, transition.mElapsed);
+    EXPECT_FALSE(transition.mCovered);
+    EXPECT_EQ(Color(0, 0, 0, 255), transition.mColor);
+    EXPECT_TRUE(transition.mTransitionIn);
+    EXPECT_TRUE(transition.mTransitionOut);
+    EXPECT_EQ(Color(0, 0, 0, 255), transition.mFontStartColor);
+    EXPECT_EQ(Color(0, 0, 0, 255), transition.mFontColor);
+    EXPECT_EQ(Color(0, 0, 0, 255), transition.mFontDrawColor);
+    EXPECT_EQ(nullptr, transition.mFont);
+    EXPECT_TRUE(transition.mFontText.empty());
+    EXPECT_EQ(Vector2(0, 0), transition.mFontPosition);
+}
+
+TEST_F(TransitionTest, UpdateNotOverridden_ReportsDoneAtOnce)
+{
+    Transition transition;
+    transition.setup(0.5f);
+    EXPECT_EQ(4u, transition.update(0.02f));
+    transition.draw();
+}
+
+TEST_F(TransitionTest, SetupWithEmptyOptions_IsExactlySetupWithoutThem)
+{
+    DefaultsTransition plain;
+    plain.setup(0.5f);
+    DefaultsTransition withList;
+    withList.setup(0.5f, PropertyList());
+    expectSameState(plain, withList);
+    EXPECT_EQ(1, withList.mOwnSetups);
+    EXPECT_EQ(Color(0, 0, 0, 255), withList.mFontColor);
+}
+
+TEST_F(TransitionTest, CommonOptions_OverrideTheTransitionsOwnDefaults)
+{
+    DefaultsTransition transition;
+    PropertyList options;
+    options.setValueForKey(Transition::tk_pauseLength, Property(0.25f));
+    options.setValueForKey(Transition::tk_color, Property(Color(10, 20, 30)));
+    transition.setup(2.0f, options);
+    EXPECT_EQ(1, transition.mOwnSetups);
+    EXPECT_FLOAT_EQ(2.0f, transition.mDuration);
+    EXPECT_FLOAT_EQ(0.25f, transition.mPauseLength);
+    EXPECT_EQ(Color(10, 20, 30, 255), transition.mColor);
+}
+
+TEST_F(TransitionTest, FontTextWithoutFontName_LeavesTheCaptionOff)
+{
+    DefaultsTransition plain;
+    plain.setup(0.5f);
+    DefaultsTransition transition;
+    PropertyList options;
+    options.setValueForKey(Transition::tk_fontText, Property("Loading"));
+    options.setValueForKey(Transition::tk_fontPos, Property(Vector2(0.1f, 0.1f)));
+    options.setValueForKey(Transition::tk_fontColor, Property(Color::Red));
+    transition.setup(0.5f, options);
+    expectSameState(plain, transition);
+}
+
+TEST_F(TransitionTest, Caption_DefaultsToTheScreenCentreWhiteAndFadingInFromTransparent)
+{
+    DefaultsTransition transition;
+    transition.setup(0.5f, captionOptions());
+    EXPECT_EQ("Loading", transition.mFontText);
+    EXPECT_EQ(Vector2(640.0f, 360.0f), transition.mFontPosition);
+    EXPECT_FLOAT_EQ(1.0f, transition.mFontScale);
+    EXPECT_EQ(0, transition.mFontJustification);
+    EXPECT_EQ(Color(0, 0, 0, 0), transition.mFontStartColor);
+    EXPECT_EQ(Color::White, transition.mFontColor);
+    EXPECT_EQ(Color(0, 0, 0, 0), transition.mFontDrawColor);
+}
+
+TEST_F(TransitionTest, CaptionWithoutFontText_HasAnEmptyText)
+{
+    DefaultsTransition transition;
+    PropertyList options;
+    options.setValueForKey(Transition::tk_fontName, Property("normal"));
+    transition.mFontText = "left over";
+    transition.setup(0.5f, options);
+    EXPECT_TRUE(transition.mFontText.empty());
+}
+
+TEST_F(TransitionTest, CaptionOptions_PositionScaleAndColour)
+{
+    DefaultsTransition transition;
+    PropertyList options = captionOptions();
+    options.setValueForKey(Transition::tk_fontPos, Property(Vector2(0.5f, 0.25f)));
+    options.setValueForKey(Transition::tk_fontScale, Property(1.5f));
+    options.setValueForKey(Transition::tk_fontColor, Property(Color(1, 2, 3)));
+    transition.setup(0.5f, options);
+    EXPECT_EQ(Vector2(640.0f, 180.0f), transition.mFontPosition);
+    EXPECT_FLOAT_EQ(1.5f, transition.mFontScale);
+    EXPECT_EQ(Color(1, 2, 3, 255), transition.mFontColor);
+    EXPECT_EQ(Color(0, 0, 0, 0), transition.mFontDrawColor);
+}
+
+TEST_F(TransitionTest, CaptionJustification_ReadsLeftAndRightInAnyCase)
+{
+    struct Row {
+        char const* text;
+        int justification;
+    };
+    std::vector<Row> rows = {{"left", 2}, {"LEFT", 2}, {"Right", 1}, {"right", 1}, {"Center", 0}, {"", 0}, {"lef", 0}};
+    for (Row const& row : rows) {
+        DefaultsTransition transition;
+        transition.mFontJustification = 7;
+        PropertyList options = captionOptions();
+        options.setValueForKey(Transition::tk_fontJustification, Property(row.text));
+        transition.setup(0.5f, options);
+        EXPECT_EQ(row.justification, transition.mFontJustification) << row.text;
+    }
+}
+
+TEST_F(TransitionTest, OptionKeys_HaveTheirTexts)
+{
+    struct Row {
+        std::string const& key;
+        char const* text;
+    };
+    std::vector<Row> rows = {
+        {Transition::tk_color, "color"},
+        {Transition::tk_pauseLength, "pauseLength"},
+        {Transition::tk_fontName, "fontName"},
+        {Transition::tk_fontText, "fontText"},
+        {Transition::tk_fontPos, "fontPosition"},
+        {Transition::tk_fontScale, "fontScale"},
+        {Transition::tk_fontColor, "fontColor"},
+        {Transition::tk_fontJustification, "fontJustification"},
+        {Transition::tk_blockDimensions, "blockDimensions"},
+        {Transition::tk_irisBladeCount, "irisBladeCount"},
+        {Transition::tk_irisTextureName, "irisTextureName"},
+        {Transition::tk_irisMaxAngle, "irisMaxAngle"},
+        {Transition::tk_slideMaskTexture, "slideMaskTexture"},
+        {Transition::tk_slideMaskSize, "slideMaskSize"},
+        {Transition::tk_slideDirection, "slideDirection"},
+        {Transition::tk_wipeDirection, "wipeDirection"},
+        {Transition::tk_wipeDirectionIn, "wipeDirectionIn"},
+        {Transition::tk_wipeDirectionOut, "wipeDirectionOut"},
+        {Transition::tk_highestWidgetIndex, "highestWidgetIndex"},
+        {Transition::tk_numScreensInStack, "numScreensInStack"},
+        {Transition::tk_slideDirectionIn, "startPos"},
+        {Transition::tk_slideDirectionOut, "startPos"},
+        {Transition::tk_slideStagger, "slideStagger"},
+        {Transition::tk_blockIn, "blockIn"},
+        {Transition::tk_blockOut, "blockOut"},
+        {Transition::tk_fadeIn, "fadeIn"},
+        {Transition::tk_fadeOut, "fadeOut"},
+        {Transition::tk_irisIn, "irisIn"},
+        {Transition::tk_irisOut, "irisOut"},
+        {Transition::tk_slideIn, "slideIn"},
+        {Transition::tk_slideOut, "slideOut"},
+        {Transition::tk_wipeIn, "wipeIn"},
+        {Transition::tk_wipeOut, "wipeOut"},
+        {Transition::tk_widgetSlideIn, "widgetSlideIn"},
+        {Transition::tk_widgetSlideOut, "widgetSlideOut"},
+    };
+    for (Row const& row : rows)
+        EXPECT_EQ(row.text, row.key);
+}
+
+} // namespace
