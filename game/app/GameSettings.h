@@ -1,0 +1,101 @@
+// The game-wide state every screen shares (current level and pack, audio and
+// subtitle switches, frame-loop flags) and the player's settings rows kept in
+// the save database.
+#pragma once
+
+#include "engine/core/TextManager.h"
+#include "game/app/GameConstants.h"
+
+#include <string>
+#include <vector>
+
+namespace Varno {
+
+class GameSettings {
+public:
+    // Kept for the start-up sequence that calls them; the settings live in the
+    // database rows, so there is nothing to load or save in bulk.
+    static void loadSettings();
+    static void saveSettings();
+
+    // Getters fall back (false, or -1 for publishing) when the row is missing,
+    // its value is not a number, or no database is open; a diagnostic says why.
+    // Setters update the existing row only and never add one.
+    static bool getCloudSyncSetting();
+    static void setCloudSyncSetting(bool on);
+    static int getAllowFacebookPublishing();
+    static void setAllowFacebookPublishing(int value);
+    static void setPromptedForCloudSync(bool on);
+    static bool hasPromptedForCloudSync();
+
+    // Stores the current text language's name as the player's choice.
+    static void setLanguageInDB();
+    // Moves to the next supported language, tells the game to reload its text
+    // tables (message 69) and stores the choice.
+    static void nextLanguage();
+    static bool languageIsSupported(Tavrin::Language const& language);
+
+    // The name followed by "_" and the suffix, or unchanged while it is empty.
+    static std::string appendSeedSuffix(std::string name);
+    static std::string appendTheme(std::string name);
+    static std::string appendPromotion(std::string name);
+
+    // Announces the level being started (message 90, "LevelID", "LevelPackID").
+    static void levelStarted();
+    // Time, star and overflow scores of a finished level and their total, in
+    // this order. Time is in whole seconds; finishing after par scores 0.
+    static std::vector<int> calculateScores(int time, int parTime, int stars, int overflow);
+
+    static std::string currentLevelName;
+    // -1 for a secret level.
+    static int currentLevelIndex;
+    static std::string currentLevelPackName;
+    // -1 when no pack is chosen.
+    static int currentLevelPackIndex;
+    static std::string currentLevelPackFacebookName;
+    static std::string selectedLevelPackName;
+    static GC::StorylineType currentStoryline;
+    static bool currentLevelIsBonus;
+    static bool currentLevelIsSecret;
+    static bool soundOn;
+    static bool musicOn;
+    static bool voiceOn;
+    static bool subtitlesOn;
+    // 1 fast, 0 slow, as the performance test found.
+    static int TargetFramerate;
+    static bool levelOn;
+    static bool inPuppetShow;
+    static bool isQ17;
+    static bool terminatingApp;
+    static bool didExplode;
+    static bool game2collectible;
+    static Tavrin::Language systemLanguage;
+    static bool showFingerTexture;
+    static std::string versionNumberString;
+    static std::string ContentBasePath;
+    static std::string UserStoreBasePath;
+    static std::vector<std::string> mLevelList;
+    static int CurrentDeviceOrientation;
+    static bool AllowDeviceRotation;
+    static bool isTakingScreenShot;
+    static bool isReloadingFonts;
+    static std::string seedSuffix;
+    static std::string themeSuffix;
+    static std::string promotionSuffix;
+
+    // The supported languages in the order nextLanguage cycles through them.
+    static Tavrin::Language const mLanguageList[13];
+    static int const mLanguageCount;
+
+private:
+    // Reads the integer in valueColumn of the row whose keyColumn is key; false,
+    // after a diagnostic, when there is no usable number.
+    static bool _readInt(std::string const& table, std::string const& valueColumn,
+                         std::string const& keyColumn, std::string const& key, int& value);
+    // Applies the assignments to the row whose keyColumn is key, when it exists.
+    static void _updateRow(std::string const& table, std::string const& assignments,
+                           std::string const& keyColumn, std::string const& key);
+    static std::string _withSuffix(std::string const& name, std::string const& suffix);
+};
+
+} // namespace Varno
