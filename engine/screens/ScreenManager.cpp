@@ -4,6 +4,7 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/Transition.h"
 #include "engine/screens/TransitionLoader.h"
@@ -417,8 +418,8 @@ void ScreenManager::_removeAndDelete(GameScreen* screen)
 
 void ScreenManager::_releaseUnusedResources()
 {
-    // Pending those managers: TextureManager::getInstancePtr()->memoryWarning(false)
-    // to drop unreferenced textures, then SoundManager::optimize(false).
+    TextureManager::getInstancePtr()->memoryWarning(false);
+    // The sound manager frees its memory here too, once it exists.
 }
 
 void ScreenManager::_updateTransitions(float elapsedSeconds)
