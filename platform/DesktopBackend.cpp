@@ -3,6 +3,7 @@
 #include "platform/EventSink.h"
 #include "platform/Mixer.h"
 #include "platform/PlatformLog.h"
+#include "platform/PlatformOptions.h"
 
 #include <SDL_syswm.h>
 
@@ -12,7 +13,7 @@ namespace Ovtv {
 
 bool DesktopBackend::open(PlatformOptions const& options)
 {
-    (void)options;
+    mQuitFrame = options.quitFrame;
     // EGL's default display has to be the X server the window lives on.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     setenv("EGL_PLATFORM", "x11", 1);
@@ -99,7 +100,6 @@ void DesktopBackend::_fillAudio(void* mixer, Uint8* stream, int length)
 
 void DesktopBackend::pollInput(unsigned frame, EventSink& sink)
 {
-    (void)frame;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -135,6 +135,8 @@ void DesktopBackend::pollInput(unsigned frame, EventSink& sink)
             break;
         }
     }
+    if (frame == mQuitFrame)
+        sink.systemMessage(OVTV_SYSTEM_MSG_QUIT);
 }
 
 } // namespace Ovtv

@@ -32,6 +32,8 @@ private:
     SDL_Window* mWindow = nullptr;
     OVTV_DISPLAY_ID mWindowId = 0;
     SDL_AudioDeviceID mAudioDevice = 0;
+    // 0: never; lets a scripted desktop run end by itself.
+    unsigned mQuitFrame = 0;
 };
 
 } // namespace Ovtv

@@ -8,7 +8,7 @@
 //   --headless           no window; the default when DISPLAY is unset or empty
 //   --script=PATH        headless: pointer and key events by frame (format in
 //                        platform/EventScript.h)
-//   --quit-frame=N       headless: system message 3 at frame N
+//   --quit-frame=N       system message 3 at frame N (headless and desktop)
 //   --capture=N[,N...]   headless: save the picture of frame N as PNG
 //   --capture-dir=DIR    headless: folder of the saved frames, named
 //                        frame-NNNNNN.png (default: the working folder)

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -177,6 +178,28 @@ TEST(DesktopBackend, OpensAWindowForEglAndTurnsInputIntoCallbacks)
     eglDestroySurface(eglDisplay, surface);
     eglTerminate(eglDisplay);
     EXPECT_EQ(0, OVTV_MEDIA_Finalize());
+    EXPECT_EQ(0, OVTV_SYSTEM_Finalize());
+}
+
+TEST(DesktopBackend, QuitFrameSendsTheQuitMessageAtThatFrame)
+{
+    char const* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0')
+        GTEST_SKIP() << "no X display";
+    char name[] = "varno";
+    char desktop[] = "--desktop";
+    char quitFrame[] = "--quit-frame=3";
+    char* argv[] = {name, desktop, quitFrame};
+    OVTV_SYSTEM_CALLBACKS callbacks = {&onMessage, &onKey, &onPointer};
+    if (OVTV_SYSTEM_Initialize(3, argv, &callbacks) != 0)
+        GTEST_SKIP() << "SDL cannot open a video device";
+    Call const quit = {'s', OVTV_SYSTEM_MSG_QUIT, 0, 0, 0, 0, 0};
+    sCalls.clear();
+    for (int frame = 1; frame <= 4; ++frame) {
+        EXPECT_EQ(0, OVTV_SYSTEM_Dispatch());
+        size_t const quits = static_cast<size_t>(std::count(sCalls.begin(), sCalls.end(), quit));
+        EXPECT_EQ(frame >= 3 ? 1u : 0u, quits) << "after frame " << frame;
+    }
     EXPECT_EQ(0, OVTV_SYSTEM_Finalize());
 }
 

@@ -1,0 +1,107 @@
+// The platform callbacks: pointer and keys into the screen manager, system
+// messages into the loop flag and the cursor, media events into the music.
+#include "game/app/PlatformCallbacks.h"
+
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/Vector2.h"
+#include "engine/screens/ScreenManager.h"
+#include "game/app/CustomCursor.h"
+#include "game/app/FrameLoopFlags.h"
+#include "game/app/GameSettings.h"
+
+using Tavrin::ScreenCoord;
+using Tavrin::ScreenManager;
+using Tavrin::Vector2;
+
+Touch g_Touches[10] = {};
+int trial = 0;
+
+namespace {
+
+// Platform pixels as fractions of the screen; the screen manager scales them back.
+Vector2 screenFraction(int x, int y)
+{
+    return Vector2(x / ScreenCoord::sScreenSize.x, y / ScreenCoord::sScreenSize.y);
+}
+
+} // namespace
+
+int MsgEventHandler(int messageType, ...)
+{
+    switch (messageType) {
+    case OVTV_SYSTEM_MSG_CUSTOM_CURSOR:
+        if (Varno::CustomCursor::mInstalled)
+            OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
+        break;
+    case OVTV_SYSTEM_MSG_DEFAULT_CURSOR:
+        if (Varno::GameSettings::terminatingApp)
+            OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_DEFAULT, 0, 0);
+        break;
+    case OVTV_SYSTEM_MSG_QUIT:
+        iDeviceExit = 1;
+        OpenGLES_Stop();
+        OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_DEFAULT, 0, 0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int KeyEventCallback(int keyCode, int condition, void* extraInfo)
+{
+    (void)extraInfo;
+    if (keyCode == OVTV_KEY_BACK && condition == OVTV_CONDITION_PRESS)
+        ScreenManager::backButtonOnRemotePressed();
+    return 1;
+}
+
+int MouseEventCallback(int x, int y, int keyCode, int condition, void* extraInfo)
+{
+    Touch& touch = g_Touches[0];
+    bool const pressed = condition == OVTV_CONDITION_PRESS;
+    if (pressed || condition == OVTV_CONDITION_RELEASE) {
+        if (keyCode == OVTV_KEY_POINTER_SELECT || keyCode == OVTV_KEY_SELECT_OK) {
+            touch.down = pressed;
+            if (pressed)
+                ScreenManager::touchDown(0, screenFraction(x, y));
+            else
+                ScreenManager::touchUp(0, screenFraction(x, y));
+            touch.x = x;
+            touch.y = y;
+        } else if (keyCode == OVTV_KEY_BACK && pressed) {
+            ScreenManager::backButtonOnRemotePressed();
+        }
+    }
+
+    // 6 is the remote's second kind of motion report.
+    if (touch.down && (condition == OVTV_CONDITION_MOVE || condition == 6)) {
+        ScreenManager::touchMoved(0, screenFraction(x, y), screenFraction(touch.x, touch.y));
+        touch.x = x;
+        touch.y = y;
+    } else if (extraInfo != nullptr) {
+        OVTV_SYSTEM_EVENT_INFO const* info = static_cast<OVTV_SYSTEM_EVENT_INFO const*>(extraInfo);
+        if (info->eventType == OVTV_EVENT_TYPE_WHEEL) {
+            if (info->amount > 0)
+                ScreenManager::scrollWheelUp();
+            else if (info->amount < 0)
+                ScreenManager::scrollWheelDown();
+        }
+    }
+    return 1;
+}
+
+void _MediaEventCallback(OVTV_CHANNEL channel, int message)
+{
+    // Channel 0 is the music. Freeing finished effect channels and feeding
+    // looping sounds belong to the sound channel table, which is not part
+    // of the program yet.
+    if (channel != 0)
+        return;
+    if (message == OVTV_MEDIA_EVENT_MUSIC_STARTED) {
+        trial = 0;
+    } else if (message == OVTV_MEDIA_EVENT_MUSIC_ERROR) {
+        // No track is restarted until the sound manager names the current one.
+        OVTV_MEDIA_Stop(0);
+    }
+}

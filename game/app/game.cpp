@@ -1,0 +1,80 @@
+// The frame loop and the frame.
+#include "game/app/game.h"
+
+#include "engine/core/ScreenCoord.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/screens/ScreenManager.h"
+#include "game/app/FrameLoopFlags.h"
+#include "game/app/FrameTimeStep.h"
+#include "game/app/GameSettings.h"
+#include "game/app/OpenGLES.h"
+#include "game/app/initgame.h"
+#include "platform/ovtv.h"
+
+#include <EGL/egl.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <sys/time.h>
+
+#include <cstdint>
+
+using Tavrin::GraphicsGL;
+using Tavrin::ScreenManager;
+using Varno::FrameTimeStep;
+using Varno::GameSettings;
+
+void Game_Run()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GraphicsGL::setViewport(0, 0, _gDispWidth, _gDispHeight);
+    initGame();
+    // Set only now, so a quit that arrives during start-up does not stop the loop.
+    _gIsRunning = 1;
+    while (_gIsRunning != 0) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        run_nembo();
+        eglSwapBuffers(_gEglDisplay, _gEglSurface);
+        // Our television stand-in delivers its callbacks, saves requested
+        // frames and mixes sound here, once per frame after the swap.
+        OVTV_SYSTEM_Dispatch();
+    }
+    _FinalizeRender();
+}
+
+void run_nembo()
+{
+    static int64_t mPrevTime = 0;
+    timeval clock;
+    gettimeofday(&clock, nullptr);
+    int64_t const now = FrameTimeStep::clockMilliseconds(clock.tv_sec, clock.tv_usec);
+    float const measured = FrameTimeStep::measuredStep(now, mPrevTime);
+    mPrevTime = now;
+    float const step = FrameTimeStep::stepForState(measured, GameSettings::inPuppetShow, GameSettings::levelOn,
+                                                   GameSettings::isQ17);
+
+    ScreenManager::update(step);
+
+    // A frame whose drawing throws is dropped; the next one runs.
+    try {
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+        // The cache must agree with the binding just made.
+        GraphicsGL::getState().boundFramebuffer = 0;
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // Render textures change the viewport; the screens draw full-screen.
+        GraphicsGL::setViewport(0, 0, static_cast<int>(Tavrin::ScreenCoord::sScreenSize.x),
+                                static_cast<int>(Tavrin::ScreenCoord::sScreenSize.y));
+        ScreenManager::draw(15);
+    } catch (...) {
+    }
+}
+
+void _FinalizeRender()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    eglSwapBuffers(_gEglDisplay, _gEglSurface);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    eglSwapBuffers(_gEglDisplay, _gEglSurface);
+}

@@ -1,0 +1,117 @@
+// The program entry: starts the television platform, its media service and
+// the drawing surface, runs the game, and shuts everything down in order.
+// Each shut-down step is printed to the platform's debug log.
+#include "game/app/ChipFamily.h"
+#include "game/app/CustomCursor.h"
+#include "game/app/FramebufferExtension.h"
+#include "game/app/GameSettings.h"
+#include "game/app/OpenGLES.h"
+#include "game/app/PlatformCallbacks.h"
+#include "game/app/game.h"
+#include "platform/ovtv.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The game needs a deeper stack than the usual 8 MiB.
+rlim_t const STACK_SIZE = 24 * 1024 * 1024;
+
+// Raises the soft stack limit when it is lower; false when the limits cannot be read.
+bool raiseStackLimit(rlimit& original)
+{
+    if (getrlimit(RLIMIT_STACK, &original) != 0)
+        return false;
+    if (original.rlim_cur != RLIM_INFINITY && original.rlim_cur < STACK_SIZE) {
+        rlimit raised = original;
+        raised.rlim_cur = STACK_SIZE;
+        if (setrlimit(RLIMIT_STACK, &raised) != 0)
+            OVTV_LOG_DBGPrint("main: the stack limit stays at %lu bytes\n",
+                              static_cast<unsigned long>(original.rlim_cur));
+    }
+    return true;
+}
+
+void restoreStackLimit(rlimit const& original)
+{
+    rlimit current;
+    if (getrlimit(RLIMIT_STACK, &current) != 0)
+        return;
+    current.rlim_cur = original.rlim_cur;
+    setrlimit(RLIMIT_STACK, &current);
+}
+
+void readChipFamily()
+{
+    char info[512] = {};
+    OVTV_SYSTEM_GetSystemInfo(info, sizeof(info));
+    Varno::ChipFamily::applySystemInfo(info);
+}
+
+void installCursor()
+{
+    Varno::CustomCursor::mInstalled = false;
+    if (Varno::CustomCursor::fill(cc, std::getenv("PWD"))) {
+        OVTV_LOG_DBGPrint("%s: custom cursor name = %s\n", "main", cc.path);
+        Varno::CustomCursor::mInstalled = OVTV_SYSTEM_SetCustomCursor(&cc) == 0;
+    } else {
+        OVTV_LOG_DBGPrint("%s: no custom cursor: PWD is unset or too long\n", "main");
+    }
+    // Without its image the custom shape would show nothing the player can follow.
+    if (Varno::CustomCursor::mInstalled)
+        OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
+}
+
+void shutDown(bool stackLimitKnown, rlimit const& stackLimit)
+{
+    OpenGLES_Finalize();
+    OVTV_LOG_DBGPrint("main: shut-down: graphics released\n");
+    OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_DEFAULT, 0, 0);
+    OVTV_LOG_DBGPrint("main: shut-down: default cursor\n");
+    usleep(500000);
+    // The sound manager stops its channels and the music here once it exists.
+    usleep(500000);
+    OVTV_MEDIA_PlayFile(0, "appsrc://", 1);
+    OVTV_MEDIA_Finalize();
+    OVTV_LOG_DBGPrint("main: shut-down: media finalised\n");
+    OVTV_SYSTEM_Finalize();
+    OVTV_LOG_DBGPrint("main: shut-down: platform finalised\n");
+    if (stackLimitKnown)
+        restoreStackLimit(stackLimit);
+    OVTV_LOG_DBGPrint("main: shut-down: stack limit restored\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    rlimit stackLimit = {};
+    bool const stackLimitKnown = raiseStackLimit(stackLimit);
+
+    // Pointers now; usable once the context is current.
+    Varno::fetchFramebufferExtension();
+
+    OVTV_SYSTEM_CALLBACKS const callbacks = {MsgEventHandler, KeyEventCallback, MouseEventCallback};
+    if (OVTV_SYSTEM_Initialize(argc, argv, &callbacks) != 0)
+        return 1;
+    readChipFamily();
+    OVTV_MEDIA_CONFIG const mediaConfig = {{1, 5, 0, 20}};
+    if (OVTV_MEDIA_Initialize(_MediaEventCallback, &mediaConfig) != 0) {
+        OVTV_SYSTEM_Finalize();
+        return 1;
+    }
+    int const graphics = OpenGLES_Initialize(1280, 720, 32, 1);
+    installCursor();
+
+    if (graphics == 1)
+        Game_Run();
+    else
+        OVTV_LOG_DBGPrint("main: no graphics, the game does not run\n");
+
+    shutDown(stackLimitKnown, stackLimit);
+    return 0;
+}

@@ -1,0 +1,151 @@
+// Runs the real game headless with scripted input and looks at what a player
+// would see (the saved frames) and at the order of its shut-down.
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+#include <SOIL/SOIL.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One saved frame, top row first.
+class Frame {
+public:
+    explicit Frame(std::string const& path)
+    {
+        int channels = 0;
+        mPixels = SOIL_load_image(path.c_str(), &mWidth, &mHeight, &channels, SOIL_LOAD_RGBA);
+    }
+    ~Frame() { SOIL_free_image_data(mPixels); }
+
+    bool loaded() const { return mPixels != nullptr && mWidth == 1280 && mHeight == 720; }
+    unsigned char const* at(int x, int y) const { return mPixels + (static_cast<size_t>(y) * mWidth + x) * 4; }
+    bool bright(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200; }
+    bool dark(int x, int y) const { return at(x, y)[0] < 64 && at(x, y)[1] < 64 && at(x, y)[2] < 64; }
+
+private:
+    unsigned char* mPixels = nullptr;
+    int mWidth = 0;
+    int mHeight = 0;
+};
+
+// Where each of the lines first appears in the text; npos when missing.
+std::vector<size_t> positions(std::string const& text, std::vector<std::string> const& lines)
+{
+    std::vector<size_t> found;
+    for (std::string const& line : lines)
+        found.push_back(text.find(line));
+    return found;
+}
+
+size_t occurrences(std::string const& text, std::string const& fragment)
+{
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
+        ++count;
+    return count;
+}
+
+class VarnoHeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
+        ASSERT_EQ(0, symlink(content.c_str(), mDir.file("Varno").c_str()));
+    }
+
+    TestSupport::ProgramRun runGame(std::vector<std::string> const& arguments)
+    {
+        std::vector<std::string> all = {"--headless"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return TestSupport::ProgramRun::run(VARNO_EXECUTABLE, all, mDir.path(), 120.0);
+    }
+
+    TestSupport::TempDir mDir;
+};
+
+TEST_F(VarnoHeadlessTest, PointerInputReachesTheScreenAndShutDownRunsInOrder)
+{
+    // Events of frame N are delivered after frame N is saved, so frame N+1 is
+    // the first to show them.
+    std::string const script = mDir.write("input.txt",
+                                          "5 press 200 150\n"
+                                          "8 move 600 400\n"
+                                          "11 release 600 400\n"
+                                          "12 key 412 press\n"
+                                          "13 key 412 release\n");
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=20", "--capture=3,6,9,15",
+                                                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+
+    Frame const before(mDir.file("frames/frame-000003.png"));
+    Frame const pressed(mDir.file("frames/frame-000006.png"));
+    Frame const moved(mDir.file("frames/frame-000009.png"));
+    Frame const released(mDir.file("frames/frame-000015.png"));
+    ASSERT_TRUE(before.loaded() && pressed.loaded() && moved.loaded() && released.loaded());
+
+    EXPECT_TRUE(before.dark(200, 150));
+    EXPECT_TRUE(before.dark(640, 360));
+
+    EXPECT_TRUE(pressed.bright(200, 150));
+    EXPECT_TRUE(pressed.bright(215, 135));
+    EXPECT_TRUE(pressed.dark(260, 150));
+    EXPECT_TRUE(pressed.dark(600, 400));
+    EXPECT_TRUE(pressed.dark(5, 5));
+    EXPECT_TRUE(pressed.dark(1270, 710));
+
+    EXPECT_TRUE(moved.bright(600, 400));
+    EXPECT_TRUE(moved.bright(585, 415));
+    EXPECT_TRUE(moved.dark(200, 150));
+    EXPECT_TRUE(moved.dark(600, 460));
+
+    // The square stays where the pointer was let go.
+    EXPECT_TRUE(released.bright(600, 400));
+    EXPECT_TRUE(released.dark(200, 150));
+
+    EXPECT_NE(std::string::npos, run.output.find("pbuffer surface 1280x720 opened")) << run.output;
+    EXPECT_NE(std::string::npos,
+              run.output.find("main: custom cursor name = " + mDir.path() + "/Varno/Cursors/ovtvpg4blankcursor.png\n"))
+        << run.output;
+    EXPECT_EQ(1u, occurrences(run.output, "BootScreen: back key\n")) << run.output;
+
+    std::vector<size_t> const order =
+        positions(run.output, {"BootScreen: back key", "main: shut-down: graphics released",
+                               "main: shut-down: default cursor", "main: shut-down: media finalised",
+                               "main: shut-down: platform finalised", "main: shut-down: stack limit restored"});
+    for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_NE(std::string::npos, order[i]) << "step " << i << " missing:\n" << run.output;
+        if (i > 0) {
+            EXPECT_LT(order[i - 1], order[i]) << "step " << i << " out of order:\n" << run.output;
+        }
+    }
+}
+
+TEST_F(VarnoHeadlessTest, PlatformThatCannotStart_ExitsWithOneAndRunsNothing)
+{
+    TestSupport::ProgramRun const run = runGame({"--quit-frame=soon"});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(1, run.exitStatus) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("surface")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("shut-down")) << run.output;
+}
+
+TEST_F(VarnoHeadlessTest, QuitAtTheFirstFrame_StillEndsCleanly)
+{
+    TestSupport::ProgramRun const run = runGame({"--quit-frame=1", "--capture=1", "--capture-dir=" + mDir.path()});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    Frame const first(mDir.file("frame-000001.png"));
+    ASSERT_TRUE(first.loaded());
+    EXPECT_TRUE(first.dark(640, 360));
+    EXPECT_NE(std::string::npos, run.output.find("main: shut-down: stack limit restored")) << run.output;
+}
+
+} // namespace
