@@ -51,10 +51,11 @@ bool prepareContext(benchmark::State& state)
     return true;
 }
 
-// Small 8x8 quads spread over the screen, so the software rasteriser's share
-// of the time stays small beside the batch's own.
+// What a measured frame includes beside recording the draw calls.
 enum Timed { RECORD_ONLY, SUBMITTED, FINISHED };
 
+// Small 8x8 quads spread over the screen, so the software rasteriser's share
+// of the time stays small beside the batch's own.
 void batchQuads(benchmark::State& state, SpriteBatch::BatchMode mode, Timed timed)
 {
     if (!prepareContext(state))
