@@ -393,7 +393,7 @@ void BitmapFont::_drawStringLeft(char const* text, Vector2 const& position, floa
     float const cosine = std::cos(angle * DEG_TO_RAD);
     float const sine = std::sin(angle * DEG_TO_RAD);
     for (PositionTextureColorVert& vert : mVerts)
-        vert.color = colour;
+        vert.setColor(colour);
     Vector2 pen = position;
     for (unsigned int i = 0;; ++i) {
         unsigned int const code = _getGlyphKey(i, string);
@@ -477,7 +477,7 @@ void BitmapFont::flush()
         GLsizei const stride = sizeof(PositionTextureColorVert);
         glVertexPointer(2, GL_FLOAT, stride, &buffer[0].x);
         glTexCoordPointer(2, GL_FLOAT, stride, &buffer[0].u);
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &buffer[0].color);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &buffer[0].r);
         GraphicsGL::setVertexArrayEnabled(true);
         GraphicsGL::setTexCoordArrayEnabled(true);
         GraphicsGL::setColorArrayEnabled(true);

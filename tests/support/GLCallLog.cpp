@@ -81,6 +81,10 @@ void __real_glColor4f(GLfloat, GLfloat, GLfloat, GLfloat);
 GLenum __real_glGetError();
 GLubyte const* __real_glGetString(GLenum);
 void __real_glBindFramebufferOES(GLenum, GLuint);
+void __real_glDrawArrays(GLenum, GLint, GLsizei);
+void __real_glVertexPointer(GLint, GLenum, GLsizei, void const*);
+void __real_glTexCoordPointer(GLint, GLenum, GLsizei, void const*);
+void __real_glColorPointer(GLint, GLenum, GLsizei, void const*);
 
 void __wrap_glEnable(GLenum cap)
 {
@@ -169,6 +173,34 @@ void __wrap_glBindFramebufferOES(GLenum target, GLuint framebuffer)
 {
     TestSupport::record("glBindFramebufferOES", {target, framebuffer});
     __real_glBindFramebufferOES(target, framebuffer);
+}
+
+void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    TestSupport::record("glDrawArrays", {mode, static_cast<unsigned long>(first), static_cast<unsigned long>(count)});
+    __real_glDrawArrays(mode, first, count);
+}
+
+// Array pointers are logged by address.
+void __wrap_glVertexPointer(GLint size, GLenum type, GLsizei stride, void const* pointer)
+{
+    TestSupport::record("glVertexPointer", {static_cast<unsigned long>(size), type,
+                                            static_cast<unsigned long>(stride), reinterpret_cast<unsigned long>(pointer)});
+    __real_glVertexPointer(size, type, stride, pointer);
+}
+
+void __wrap_glTexCoordPointer(GLint size, GLenum type, GLsizei stride, void const* pointer)
+{
+    TestSupport::record("glTexCoordPointer", {static_cast<unsigned long>(size), type,
+                                              static_cast<unsigned long>(stride), reinterpret_cast<unsigned long>(pointer)});
+    __real_glTexCoordPointer(size, type, stride, pointer);
+}
+
+void __wrap_glColorPointer(GLint size, GLenum type, GLsizei stride, void const* pointer)
+{
+    TestSupport::record("glColorPointer", {static_cast<unsigned long>(size), type,
+                                           static_cast<unsigned long>(stride), reinterpret_cast<unsigned long>(pointer)});
+    __real_glColorPointer(size, type, stride, pointer);
 }
 
 } // extern "C"

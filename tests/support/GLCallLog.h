@@ -1,6 +1,7 @@
-// Records the GL state calls of a test executable linked with the GL call
-// wrappers (varno_record_gl_calls in tests/CMakeLists.txt), so a test sees
-// exactly which calls reached GL. Each call still goes on to GL.
+// Records the GL state, array-pointer and draw calls of a test executable
+// linked with the GL call wrappers (varno_record_gl_calls in
+// tests/CMakeLists.txt), so a test sees exactly which calls reached GL. Each
+// call still goes on to GL.
 #pragma once
 
 #include <initializer_list>
