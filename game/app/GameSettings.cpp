@@ -6,6 +6,8 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Message.h"
+#include "engine/core/PropertyList.h"
+#include "engine/screens/ScreenManager.h"
 
 #include <cerrno>
 #include <climits>
@@ -192,6 +194,18 @@ std::string GameSettings::appendTheme(std::string name)
 std::string GameSettings::appendPromotion(std::string name)
 {
     return _withSuffix(name, promotionSuffix);
+}
+
+// The main menu's screen type, until the screen types have their own table.
+static const unsigned int kMainMenuScreenType = 518;
+
+void GameSettings::goMainMenu(bool firstLoad)
+{
+    Tavrin::PropertyList list;
+    if (firstLoad)
+        list.setValueForKey("FirstLoad", 1);
+    Tavrin::ScreenManager::popAllScreens();
+    Tavrin::ScreenManager::pushScreen(kMainMenuScreenType, list);
 }
 
 void GameSettings::levelStarted()

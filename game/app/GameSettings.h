@@ -42,6 +42,8 @@ public:
 
     // Announces the level being started (message 90, "LevelID", "LevelPackID").
     static void levelStarted();
+    // Queues the way back to the main menu; the next commit applies it.
+    static void goMainMenu(bool firstLoad);
     // Time, star and overflow scores of a finished level and their total, in
     // this order. Time is in whole seconds; finishing after par scores 0.
     static std::vector<int> calculateScores(int time, int parTime, int stars, int overflow);

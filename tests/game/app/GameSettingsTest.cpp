@@ -5,6 +5,9 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/MessageReceiver.h"
 #include "engine/core/TextManager.h"
+#include "engine/core/PropertyList.h"
+#include "engine/screens/GameScreen.h"
+#include "engine/screens/ScreenManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -453,3 +456,52 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the main menu and keeps the parameters it was handed.
+class MenuProbe : public Tavrin::GameScreen {
+public:
+    explicit MenuProbe(unsigned int name) : Tavrin::GameScreen(name) {}
+    void enter() override {}
+    void exit() override {}
+    void update(float, bool) override {}
+    void draw(int) override {}
+    void loadPropertyList(Tavrin::PropertyList const& parameters) override { firstLoad = parameters.keyExists("FirstLoad") ? parameters["FirstLoad"].asInt() : -1; }
+    static int firstLoad;
+};
+int MenuProbe::firstLoad = -1;
+
+// Records which screens the manager was asked for.
+class RecordingLoaderTarget {
+public:
+    static void load(void* data)
+    {
+        auto* p = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
+        requested.push_back(p->name);
+        p->screen = new MenuProbe(p->name);
+    }
+    static std::vector<unsigned int> requested;
+};
+std::vector<unsigned int> RecordingLoaderTarget::requested;
+
+} // namespace
+
+TEST(GameSettingsNavigation, GoMainMenuQueuesMenuWithFirstLoadFlagAndWaitsForCommit)
+{
+    RecordingLoaderTarget::requested.clear();
+    Tavrin::SharedPtr<Tavrin::Callback> loader(new Tavrin::Callback(&RecordingLoaderTarget::load));
+    Tavrin::ScreenManager::addScreenLoader(50, loader);
+    Tavrin::ScreenManager::beginScreenChanges(1);
+    Varno::GameSettings::goMainMenu(true);
+    Tavrin::ScreenManager::update(0.0f);
+    EXPECT_TRUE(RecordingLoaderTarget::requested.empty()) << "held changes wait for the commit";
+    Tavrin::ScreenManager::commitScreenChanges();
+    Tavrin::ScreenManager::update(0.0f);
+    Tavrin::ScreenManager::update(0.0f);
+    EXPECT_EQ((std::vector<unsigned int>{518u}), RecordingLoaderTarget::requested);
+    EXPECT_EQ(1, MenuProbe::firstLoad);
+    Tavrin::ScreenManager::popAllScreens();
+    Tavrin::ScreenManager::update(0.0f);
+    Tavrin::ScreenManager::removeScreenLoader(loader);
+}
