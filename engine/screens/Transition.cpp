@@ -4,6 +4,7 @@
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/StringHelper.h"
+#include "engine/graphics/FontManager.h"
 
 namespace Tavrin {
 
@@ -122,10 +123,9 @@ void Transition::_drawFont()
     // angle 0, mFontScale, mFontDrawColor and mFontJustification.
 }
 
-BitmapFont* Transition::_findFont(std::string const&)
+BitmapFont* Transition::_findFont(std::string const& name)
 {
-    // Pending the font manager: FontManager::getInstancePtr()->getFont(name).
-    return nullptr;
+    return FontManager::getInstancePtr()->getFont(name);
 }
 
 } // namespace Tavrin

@@ -2,6 +2,7 @@
 // names, and finger answers that never take a finger and give one back at once.
 #include "engine/widgets/Widget.h"
 
+#include "engine/graphics/FontManager.h"
 #include "engine/widgets/WidgetManager.h"
 
 #include <cstdio>
@@ -124,9 +125,8 @@ void Widget::setFont(std::string const& name)
 
 void Widget::reloadFont()
 {
-    // Pending the font manager: font = FontManager::getInstancePtr()->getFont(fontName),
-    // null when it has no font of that name. Until then no font is known.
-    font = nullptr;
+    // Asked again by name: the fonts may have been replaced since the last look-up.
+    font = FontManager::getInstancePtr()->getFont(fontName);
 }
 
 bool Widget::update(float, WidgetActionRet&)

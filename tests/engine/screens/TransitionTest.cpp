@@ -1,6 +1,10 @@
 #include "engine/screens/Transition.h"
 
+#include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
+#include "engine/graphics/FontManager.h"
+#include "support/FontXml.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,53 @@ TEST_F(TransitionTest, CaptionWithoutFontText_HasAnEmptyText)
     transition.mFontText = "left over";
     transition.setup(0.5f, options);
     EXPECT_TRUE(transition.mFontText.empty());
+}
+
+// A caption font registered without pages, so no texture (and no GL) is involved.
+class TransitionFontTest : public TransitionTest {
+protected:
+    void SetUp() override
+    {
+        TransitionTest::SetUp();
+        files = Tavrin::FileManager::getInstancePtr();
+        files->mDefaultHandler->mSearchPrefixes.clear();
+        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        fonts = Tavrin::FontManager::getInstancePtr();
+        fonts->removeAllFonts();
+        TestSupport::FontXml xml;
+        xml.pages.clear();
+        content.write("/Fonts/caption.fnt", xml.text());
+        fonts->addFont("normal", "/Fonts/caption.fnt");
+        fonts->addFont("outlined", "/Fonts/caption.fnt");
+    }
+    void TearDown() override
+    {
+        fonts->removeAllFonts();
+        files->mDefaultHandler->mSearchPrefixes.clear();
+        files->mPendingReads.clear();
+        TransitionTest::TearDown();
+    }
+
+    TestSupport::TempDir content;
+    Tavrin::FileManager* files = nullptr;
+    Tavrin::FontManager* fonts = nullptr;
+};
+
+TEST_F(TransitionFontTest, Caption_TakesTheRegisteredFontNamedInTheOptions)
+{
+    struct Row {
+        std::string name;
+        bool known;
+    };
+    for (Row const& row : std::vector<Row>{{"normal", true}, {"outlined", true}, {"missing", false}}) {
+        SCOPED_TRACE(row.name);
+        DefaultsTransition transition;
+        PropertyList options = captionOptions();
+        options.setValueForKey(Transition::tk_fontName, Property(row.name));
+        transition.setup(0.5f, options);
+        EXPECT_EQ(fonts->getFont(row.name), transition.mFont);
+        EXPECT_EQ(row.known, transition.mFont != nullptr);
+    }
 }
 
 TEST_F(TransitionTest, CaptionOptions_PositionScaleAndColour)

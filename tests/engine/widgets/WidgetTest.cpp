@@ -1,6 +1,10 @@
 #include "engine/widgets/Widget.h"
 
+#include "engine/core/FileManager.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/graphics/Node.h"
+#include "support/FontXml.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +228,71 @@ TEST(WidgetTest, SetFont_KeepsTheNameAndNoFontWhenNoneIsKnown)
     widget->setFont("normal");
     EXPECT_EQ(widget->fontName, "normal");
     EXPECT_EQ(widget->font, nullptr);
+    delete widget;
+}
+
+// Fonts without pages, so no texture (and no GL) is involved.
+class WidgetFontTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        files = Tavrin::FileManager::getInstancePtr();
+        files->mDefaultHandler->mSearchPrefixes.clear();
+        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        fonts = Tavrin::FontManager::getInstancePtr();
+        fonts->removeAllFonts();
+    }
+    void TearDown() override
+    {
+        fonts->removeAllFonts();
+        files->mDefaultHandler->mSearchPrefixes.clear();
+        files->mPendingReads.clear();
+    }
+    void addFont(std::string const& name, std::string const& face)
+    {
+        TestSupport::FontXml xml;
+        xml.face = face;
+        xml.pages.clear();
+        content.write("/Fonts/" + face + ".fnt", xml.text());
+        fonts->addFont(name, "/Fonts/" + face + ".fnt");
+    }
+
+    TestSupport::TempDir content;
+    Tavrin::FileManager* files = nullptr;
+    Tavrin::FontManager* fonts = nullptr;
+};
+
+TEST_F(WidgetFontTest, SetFont_TakesTheRegisteredFontOfThatName)
+{
+    addFont("normal", "Plain");
+    addFont("outlined", "Outline");
+    Widget* widget = makeWidget(Tavrin::WO_PORTRAIT_UP);
+    widget->setFont("outlined");
+    ASSERT_NE(nullptr, widget->font);
+    EXPECT_EQ(fonts->getFont("outlined"), widget->font);
+    EXPECT_EQ("Outline", widget->font->mFace);
+    widget->setFont("missing");
+    EXPECT_EQ(nullptr, widget->font);
+    delete widget;
+}
+
+TEST_F(WidgetFontTest, ReloadFont_FollowsTheFontsReplacedUnderItsName)
+{
+    addFont("normal", "Plain");
+    Widget* widget = makeWidget(Tavrin::WO_PORTRAIT_UP);
+    widget->setFont("normal");
+    ASSERT_NE(nullptr, widget->font);
+
+    fonts->removeAllFonts();
+    widget->reloadFont();
+    EXPECT_EQ(nullptr, widget->font) << "a deleted font must not be kept";
+
+    addFont("normal", "Other");
+    widget->reloadFont();
+    ASSERT_NE(nullptr, widget->font);
+    EXPECT_EQ(fonts->getFont("normal"), widget->font);
+    EXPECT_EQ("Other", widget->font->mFace);
+    EXPECT_EQ("normal", widget->fontName);
     delete widget;
 }
 
