@@ -2,6 +2,9 @@
 #include "engine/screens/TransitionLoader.h"
 
 #include "engine/screens/Transition.h"
+#include "engine/screens/Transition_Block.h"
+#include "engine/screens/Transition_Fade.h"
+#include "engine/screens/Transition_Wipe.h"
 
 namespace Tavrin {
 
@@ -30,9 +33,21 @@ void TransitionLoader::transitionFromNameDefault(void* parameters)
     if (parameters == nullptr)
         return;
     TransitionCallbackParameters* record = static_cast<TransitionCallbackParameters*>(parameters);
-    record->transition = nullptr;
-    // Ids 0 wipe, 1 fade, 2 block, 3 slide, 4 iris and 5 widget slide are made
-    // here once those transitions exist; until then no id gives one.
+    switch (record->name) {
+    case 0:
+        record->transition = new Transition_Wipe();
+        break;
+    case 1:
+        record->transition = new Transition_Fade();
+        break;
+    case 2:
+        record->transition = new Transition_Block();
+        break;
+    default:
+        // 3 slide, 4 iris and 5 widget slide join here once they exist.
+        record->transition = nullptr;
+        break;
+    }
 }
 
 } // namespace Tavrin

@@ -36,7 +36,9 @@ protected:
         mLoader.know(GAME, "G");
         mLoader.know(POPUP, "P");
         ScreenManager::addScreenLoader(50, mLoader.callback());
-        Tavrin::TransitionLoader::mTransitionFunctions.push_back(mFactory.callback());
+        // Asked before the engine's factory, which makes a real fade for id 1.
+        Tavrin::TransitionLoader::mTransitionFunctions.insert(
+            Tavrin::TransitionLoader::mTransitionFunctions.begin(), mFactory.callback());
     }
 
     void TearDown() override

@@ -1,10 +1,17 @@
 #include "engine/screens/TransitionLoader.h"
 
 #include "ScreenTestKit.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/screens/Transition_Block.h"
+#include "engine/screens/Transition_Fade.h"
+#include "engine/screens/Transition_Wipe.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <string>
 
 using Tavrin::TransitionLoader;
 using namespace ScreenTestKit;
@@ -96,6 +103,72 @@ TEST_F(TransitionLoaderTest, FactoryThatRegistersAnotherWhileAsked_IsSafeAndTheN
     EXPECT_EQ(nullptr, TransitionLoader::createTransition(3));
     std::unique_ptr<Tavrin::Transition> made(TransitionLoader::createTransition(3));
     EXPECT_NE(nullptr, made.get());
+}
+
+TEST_F(TransitionLoaderTest, EngineFactory_MakesWipeFadeAndBlockForIdsZeroToTwo)
+{
+    struct Row {
+        unsigned int id;
+        std::string kind; // empty: no transition yet
+    };
+    std::vector<Row> rows = {{0, "wipe"}, {1, "fade"}, {2, "block"}, {3, ""}, {4, ""}, {5, ""}};
+    for (Row const& row : rows) {
+        // Straight through the engine's factory, as screens that run their own do.
+        TransitionLoader::TransitionCallbackParameters record = {row.id, nullptr};
+        TransitionLoader::transitionFromNameDefault(&record);
+        std::unique_ptr<Tavrin::Transition> direct(record.transition);
+        std::unique_ptr<Tavrin::Transition> listed(TransitionLoader::createTransition(row.id));
+        for (Tavrin::Transition* made : {direct.get(), listed.get()}) {
+            std::string kind;
+            if (dynamic_cast<Tavrin::Transition_Wipe*>(made) != nullptr)
+                kind = "wipe";
+            else if (dynamic_cast<Tavrin::Transition_Fade*>(made) != nullptr)
+                kind = "fade";
+            else if (dynamic_cast<Tavrin::Transition_Block*>(made) != nullptr)
+                kind = "block";
+            else if (made != nullptr)
+                kind = "other";
+            EXPECT_EQ(row.kind, kind) << row.id;
+        }
+    }
+}
+
+// Every engine transition shares one timing: covering, one covered frame, the
+// covered report, revealing (held through the pause), done.
+TEST_F(TransitionLoaderTest, EngineTransitions_ReportTheSamePhasesForTheSameTimes)
+{
+    Tavrin::Vector2 const savedScreen = Tavrin::ScreenCoord::sScreenSize;
+    Tavrin::ScreenCoord::sScreenSize = Tavrin::Vector2(1280.0f, 720.0f);
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        char const* name;
+        float duration;
+        float pause;
+        std::vector<float> steps;
+        std::vector<unsigned int> phases;
+    };
+    std::vector<Row> rows = {
+        {"uneven steps", 1.0f, 0.0f, {0.25f, 0.25f, 0.1f, 0.2f, 0.25f}, {1, 1, 2, 3, 4}},
+        {"with a pause", 1.0f, 0.5f, {0.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, {1, 2, 3, 3, 4, 4}},
+        {"one long step", 1.0f, 0.0f, {0.9f, 0.05f, 0.1f}, {1, 2, 4}},
+        {"zero duration", 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}, {1, 2, 4}},
+        {"zero duration, paused", 0.0f, 0.3f, {0.1f, 0.1f, 0.05f, 0.1f}, {1, 2, 3, 4}},
+        {"unusable duration", nan, 0.0f, {0.02f, 0.02f, 0.02f}, {1, 2, 4}},
+    };
+    for (unsigned int id : {0u, 1u, 2u}) {
+        for (Row const& row : rows) {
+            std::unique_ptr<Tavrin::Transition> made(TransitionLoader::createTransition(id));
+            ASSERT_NE(nullptr, made.get()) << id;
+            Tavrin::PropertyList options;
+            options.setValueForKey(Tavrin::Transition::tk_pauseLength, Tavrin::Property(row.pause));
+            made->setup(row.duration, options);
+            std::vector<unsigned int> phases;
+            for (float dt : row.steps)
+                phases.push_back(made->update(dt));
+            EXPECT_EQ(row.phases, phases) << "id " << id << ", " << row.name;
+        }
+    }
+    Tavrin::ScreenCoord::sScreenSize = savedScreen;
 }
 
 } // namespace

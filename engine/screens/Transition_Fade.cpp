@@ -1,0 +1,98 @@
+// A full-screen quad whose black fades in over the first half of the
+// duration and out over the second, with the caption fading along.
+#include "engine/screens/Transition_Fade.h"
+
+#include "engine/core/ScreenCoord.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/screens/TransitionHelper.h"
+
+namespace Tavrin {
+
+Transition_Fade::Transition_Fade()
+    : mRevealing(false)
+    , mRotation(0.0f)
+    , mDrawColor(0, 0, 0, 0)
+    , mStartColor(0, 0, 0, 0)
+    , mEndColor(0, 0, 0, 255)
+{
+    setup(0.0f);
+}
+
+Transition_Fade::~Transition_Fade() {}
+
+void Transition_Fade::setup(float duration)
+{
+    mElapsed = 0.0f;
+    mPauseLength = 0.0f;
+    mCovered = false;
+    mRevealing = false;
+    mDuration = TransitionHelper::sanitiseSeconds(duration, "fade duration");
+    mRotation = 0.0f;
+    mQuadSize = ScreenCoord::sScreenSize;
+    mQuadCentre = ScreenCoord::sScreenSize * 0.5f;
+    mDrawColor = mStartColor;
+}
+
+void Transition_Fade::setup(float duration, PropertyList const& options)
+{
+    // The common reading runs our setup(duration) first.
+    Transition::setup(duration, options);
+    mPauseLength = TransitionHelper::sanitiseSeconds(mPauseLength, "fade pause");
+    TransitionHelper::readFlag(options, tk_fadeIn, mTransitionIn);
+    TransitionHelper::readFlag(options, tk_fadeOut, mTransitionOut);
+}
+
+unsigned int Transition_Fade::update(float dt)
+{
+    mElapsed += dt;
+    float const half = mDuration * 0.5f;
+
+    if (!mRevealing) {
+        if (mCovered) {
+            mRevealing = true;
+            return 2;
+        }
+        if (mElapsed < half) {
+            float const t = TransitionHelper::progress(mElapsed, half);
+            mDrawColor = _blend(mStartColor, mEndColor, t);
+            mFontDrawColor = _blend(mFontStartColor, mFontColor, t);
+            return 1;
+        }
+        // One frame drawn fully covered before the covered phase is reported.
+        mDrawColor = mEndColor;
+        mFontDrawColor = mFontColor;
+        mCovered = true;
+        return 1;
+    }
+
+    if (mElapsed >= mDuration + mPauseLength) {
+        mDrawColor = mStartColor;
+        return 4;
+    }
+    float const t = mElapsed < half + mPauseLength ? 0.0f
+                                                   : TransitionHelper::progress(mElapsed - half - mPauseLength, half);
+    mDrawColor = _blend(mEndColor, mStartColor, t);
+    mFontDrawColor = _blend(mFontColor, mFontStartColor, t);
+    return 3;
+}
+
+void Transition_Fade::draw()
+{
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    mOverlayBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
+    TransitionHelper::setOverlayProjection();
+    mOverlayBatch.drawQuadColored(mQuadCentre, mRotation, mQuadSize, mDrawColor);
+    _drawFont();
+    mOverlayBatch.flush();
+}
+
+Color Transition_Fade::_blend(Color const& from, Color const& to, float t)
+{
+    auto channel = [t](uint8_t a, uint8_t b) {
+        int const value = int(a) + static_cast<int>((int(b) - int(a)) * t);
+        return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+    };
+    return Color(channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a));
+}
+
+} // namespace Tavrin

@@ -1,0 +1,37 @@
+// Fades the whole screen to black and back, the transition the menus move
+// between screens with.
+#pragma once
+
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/screens/Transition.h"
+
+namespace Tavrin {
+
+class Transition_Fade : public Transition {
+public:
+    Transition_Fade();
+    ~Transition_Fade() override;
+
+    void setup(float duration) override;
+    // "fadeIn" and "fadeOut" only set the in and out flags; "color" does not change the fade.
+    void setup(float duration, PropertyList const& options) override;
+    unsigned int update(float dt) override;
+    void draw() override;
+
+    bool mRevealing; // set once the covered phase has been reported
+    float mRotation;
+    Vector2 mQuadSize;   // pixels
+    Vector2 mQuadCentre; // pixels
+    Color mDrawColor;
+    Color mStartColor;
+    Color mEndColor;
+
+    // Until the screens' shared batch is in, the cover is drawn through this one.
+    SpriteBatch mOverlayBatch;
+
+private:
+    // from + int((to - from) * t) per channel, clamped to 0..255.
+    static Color _blend(Color const& from, Color const& to, float t);
+};
+
+} // namespace Tavrin
