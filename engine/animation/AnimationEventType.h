@@ -1,0 +1,16 @@
+// The event codes every kind of animation reports to its listeners, one bit
+// each, so an update can hand back what it saw; receivers compare for equality.
+#pragma once
+
+namespace Tavrin {
+
+enum AnimationEventType {
+    AET_PLAY = 1,
+    AET_PAUSE = 2,
+    AET_STOP = 4,
+    AET_LOOPED = 8,
+    AET_FINISHED = 16,
+    AET_MARKER = 32,
+};
+
+} // namespace Tavrin
