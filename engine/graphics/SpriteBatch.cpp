@@ -1,9 +1,10 @@
-// The sprite batch's recording, its recycling of draw actions and its
-// submission through the GL state cache.
+// The sprite batch's recording of quads, strips, circles and text, its
+// recycling of draw actions and its submission through the GL state cache.
 #include "engine/graphics/SpriteBatch.h"
 
 #include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
+#include "engine/core/StringHelper.h"
 #include "engine/graphics/GraphicsGL.h"
 
 #include <algorithm>
@@ -34,6 +35,24 @@ Rect ownRegion(SharedPtr<Texture> const& texture)
     Vector2 const& low = texture->mMinUV;
     Vector2 const& high = texture->mMaxUV;
     return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+bool isLineBreak(unsigned int code) { return code == 10 || code == 13 || code == 8232; }
+
+// The glyph at index and its character, or null at the end of the text: the
+// terminating zero, a zero byte, or a character cut off by the end (which the
+// font decodes as 0 without reading past the text). Ending on the decoded
+// character too keeps a font without a code-0 glyph from drawing its
+// fallback glyph past the end.
+BitmapFont::GlyphInfo const* nextGlyph(BitmapFont const& font, unsigned int& index, std::string const& text,
+                                       unsigned int& code)
+{
+    unsigned int probe = index;
+    code = font._getGlyphKey(probe, text);
+    if (code == 0)
+        return nullptr;
+    BitmapFont::GlyphInfo const& glyph = font.getGlyph(index, text);
+    return glyph.code == 0 ? nullptr : &glyph;
 }
 
 } // namespace
@@ -179,6 +198,85 @@ void SpriteBatch::drawQuadColored(Vector2 const& centre, float angle, Vector2 co
     Color const corners[4] = {colour, colour, colour, colour};
     _addQuadToBatchUVRect(action->verts, action->blendSections, Rect::UnitRect, centre, std::cos(angle),
                           std::sin(angle), size, corners, VCBM_MODULATE);
+}
+
+void SpriteBatch::drawLineColored(Vector2 const& start, Vector2 const& end, float width, Color const& colour)
+{
+    Vector2 const delta(end.x - start.x, end.y - start.y);
+    float const length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    drawQuadColored(Vector2((start.x + end.x) / 2, (start.y + end.y) / 2), std::atan2(delta.y, delta.x),
+                    Vector2(length, width), colour);
+}
+
+void SpriteBatch::drawTri(int layer, SharedPtr<Texture> const& texture, Vector2 const* positions,
+                          Vector2 const* texCoords, Color const* colours, VertexColorBlendMode blendMode)
+{
+    _drawVerts(true, layer, texture, 3, true, positions, texCoords, colours, blendMode);
+}
+
+void SpriteBatch::drawTri(SharedPtr<Texture> const& texture, Vector2 const* positions, Vector2 const* texCoords,
+                          Color const* colours, VertexColorBlendMode blendMode)
+{
+    _drawVerts(false, 0, texture, 3, true, positions, texCoords, colours, blendMode);
+}
+
+void SpriteBatch::drawCircle(int layer, SharedPtr<Texture> const& texture, Vector2 const& centre, float radius,
+                             Color const& colour, VertexColorBlendMode blendMode)
+{
+    if (!_isRecording())
+        return;
+    unsigned int name = 0;
+    if (_textureName(texture, name))
+        _drawCircle(true, layer, name, centre, radius, colour, blendMode);
+}
+
+void SpriteBatch::drawCircle(SharedPtr<Texture> const& texture, Vector2 const& centre, float radius,
+                             Color const& colour, VertexColorBlendMode blendMode)
+{
+    if (!_isRecording())
+        return;
+    unsigned int name = 0;
+    if (_textureName(texture, name))
+        _drawCircle(false, 0, name, centre, radius, colour, blendMode);
+}
+
+void SpriteBatch::drawCircleColored(Vector2 const& centre, float radius, Color const& colour)
+{
+    if (_isRecording())
+        _drawCircle(false, 0, 0, centre, radius, colour, VCBM_MODULATE);
+}
+
+void SpriteBatch::drawString(int layer, BitmapFont* font, std::string text, Vector2 const& position, float angle,
+                             float scale, Color const& colour, Justification justification)
+{
+    TextRun run;
+    if (_startText(true, layer, font, colour, run))
+        _drawString(run, text, position, angle, scale, justification);
+}
+
+void SpriteBatch::drawString(BitmapFont* font, std::string text, Vector2 const& position, float angle,
+                             float scale, Color const& colour, Justification justification)
+{
+    TextRun run;
+    if (_startText(false, 0, font, colour, run))
+        _drawString(run, text, position, angle, scale, justification);
+}
+
+void SpriteBatch::drawStringClipped(int layer, BitmapFont* font, std::string text, Vector2 const& position,
+                                    Rect const& clip, float angle, float scale, Color const& colour,
+                                    Justification justification)
+{
+    TextRun run;
+    if (_startText(true, layer, font, colour, run))
+        _drawStringClip(run, text, position, clip, angle, scale, justification);
+}
+
+void SpriteBatch::drawStringClipped(BitmapFont* font, std::string text, Vector2 const& position, Rect const& clip,
+                                    float angle, float scale, Color const& colour, Justification justification)
+{
+    TextRun run;
+    if (_startText(false, 0, font, colour, run))
+        _drawStringClip(run, text, position, clip, angle, scale, justification);
 }
 
 void SpriteBatch::drawVerts(int layer, SharedPtr<Texture> const& texture, unsigned int count, bool join,
@@ -392,6 +490,216 @@ void SpriteBatch::_addToBlendSection(std::vector<BlendSection>& blendSections, V
     if (blendSections.empty() || blendSections.back().mode != mode)
         blendSections.push_back(BlendSection{mode, 0});
     blendSections.back().count += count;
+}
+
+void SpriteBatch::_drawCircle(bool hasLayer, int layer, unsigned int textureName, Vector2 const& centre,
+                              float radius, Color const& colour, VertexColorBlendMode blendMode)
+{
+    _chooseLayer(hasLayer, layer);
+    DrawAction* action = mBatchMode == BM_IMMEDIATE || mBatchMode == BM_IMMEDIATE_LAYERS
+                             ? _takeActionOnCurrentLayer(textureName)
+                             : _getDrawActionForTextureOnLayer(mCurrentLayer, textureName);
+    _addToBlendSection(action->blendSections, blendMode, 10);
+    for (int k = 0; k < 8; ++k) {
+        float const a = mTeardropAngles[k];
+        Vector2 const offset(-std::sin(a), std::cos(a));
+        PositionTextureColorVert const vert =
+            makeVert(centre.x + radius * offset.x, centre.y + radius * offset.y, 0.5f + 0.5f * offset.x,
+                     0.5f + 0.5f * offset.y, colour);
+        action->verts.push_back(vert);
+        // The doubled ends join the octagon to its neighbours in the strip.
+        if (k == 0 || k == 7)
+            action->verts.push_back(vert);
+    }
+}
+
+bool SpriteBatch::_startText(bool hasLayer, int layer, BitmapFont* font, Color const& colour, TextRun& run)
+{
+    if (!_isRecording())
+        return false;
+    _chooseLayer(hasLayer, layer);
+    if (font == nullptr) {
+        Logger::printf("Tavrin", 3, "SpriteBatch: a text without a font was dropped");
+        return false;
+    }
+    run.font = font;
+    for (Color& corner : run.colours)
+        corner = colour;
+    run.blendMode = font->mVertexColorBlendMode;
+    run.textureName = NO_TEXTURE;
+    run.action = nullptr;
+    run.reportedMissingPage = false;
+    return true;
+}
+
+void SpriteBatch::_drawString(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                              float scale, Justification justification)
+{
+    switch (justification) {
+    case JUSTIFY_CENTER:
+        _drawStringCenter(run, text, position, angle, scale);
+        break;
+    case JUSTIFY_RIGHT:
+        _drawStringRight(run, text, position, angle, scale);
+        break;
+    default:
+        _drawStringLeft(run, text, position, angle, scale);
+        break;
+    }
+}
+
+void SpriteBatch::_drawStringLeft(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                                  float scale)
+{
+    float const c = std::cos(angle);
+    float const s = std::sin(angle);
+    Vector2 pen = position;
+    int line = 1;
+    unsigned int code = 0;
+    for (unsigned int i = 0;; ++i) {
+        BitmapFont::GlyphInfo const* glyph = nextGlyph(*run.font, i, text, code);
+        if (glyph == nullptr)
+            break;
+        if (isLineBreak(code)) {
+            // Each line starts from the first line's pen, (0, d) turned with the text.
+            float const d = scale * run.font->mLineHeight * static_cast<float>(line);
+            pen = Vector2(position.x - s * d, position.y + c * d);
+            ++line;
+            continue;
+        }
+        pen = _drawGlyph(run, *glyph, pen, scale, c, s);
+    }
+}
+
+void SpriteBatch::_drawStringCenter(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                                    float scale)
+{
+    std::vector<std::string> const lines = StringHelper::split(text, '\n');
+    if (lines.empty()) {
+        float const width = run.font->measureString(text, scale).x;
+        _drawStringLeft(run, text, Vector2(position.x - width / 2, position.y), angle, scale);
+        return;
+    }
+    // Line by line, each centred; the offsets down are not turned with the text.
+    float below = 0.0f;
+    for (std::string const& line : lines) {
+        Vector2 const size = run.font->measureString(line, scale);
+        _drawStringLeft(run, line, Vector2(position.x - size.x / 2, position.y + below), angle, scale);
+        below += size.y;
+    }
+}
+
+void SpriteBatch::_drawStringRight(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                                   float scale)
+{
+    // The whole text's width shifts every line alike.
+    float const width = run.font->measureString(text, scale).x;
+    _drawStringLeft(run, text, Vector2(position.x - width, position.y), angle, scale);
+}
+
+void SpriteBatch::_drawStringClip(TextRun& run, std::string const& text, Vector2 const& position,
+                                  Rect const& clip, float angle, float scale, Justification justification)
+{
+    // Nothing can show through an empty rectangle (a widget's before its borders are known).
+    if (!(clip.size.x > 0.0f) || !(clip.size.y > 0.0f))
+        return;
+    Vector2 start = position;
+    if (justification == JUSTIFY_CENTER)
+        start.x -= run.font->measureString(text, scale).x / 2;
+    else if (justification == JUSTIFY_RIGHT)
+        start.x -= run.font->measureString(text, scale).x;
+    _drawStringLeftClip(run, text, start, clip, angle, scale);
+}
+
+void SpriteBatch::_drawStringLeftClip(TextRun& run, std::string const& text, Vector2 const& position,
+                                      Rect const& clip, float angle, float scale)
+{
+    float const c = std::cos(angle);
+    float const s = std::sin(angle);
+    Vector2 pen = position;
+    unsigned int code = 0;
+    for (unsigned int i = 0;; ++i) {
+        BitmapFont::GlyphInfo const* glyph = nextGlyph(*run.font, i, text, code);
+        if (glyph == nullptr)
+            break;
+        if (isLineBreak(code)) {
+            // Straight down by the base: clipped text is laid out unturned.
+            pen = Vector2(position.x, pen.y + scale * run.font->mBase);
+            continue;
+        }
+        pen = _drawGlyphClip(run, *glyph, pen, clip, scale, c, s);
+    }
+}
+
+Vector2 SpriteBatch::_drawGlyph(TextRun& run, BitmapFont::GlyphInfo const& glyph, Vector2 const& pen, float scale,
+                                float cosine, float sine)
+{
+    // The offsets are applied unturned; only the advance follows the angle.
+    if (DrawAction* action = _glyphAction(run, glyph)) {
+        Vector2 const size(scale * glyph.size.x, scale * glyph.size.y);
+        Vector2 const centre(pen.x + scale * glyph.offset.x + size.x / 2, pen.y + scale * glyph.offset.y + size.y / 2);
+        _addQuadToBatchUVRect(action->verts, action->blendSections, glyph.textureRect, centre, cosine, sine, size,
+                              run.colours, run.blendMode);
+    }
+    float const advance = scale * glyph.xAdvance;
+    return Vector2(pen.x + cosine * advance, pen.y + sine * advance);
+}
+
+Vector2 SpriteBatch::_drawGlyphClip(TextRun& run, BitmapFont::GlyphInfo const& glyph, Vector2 const& pen,
+                                    Rect const& clip, float scale, float cosine, float sine)
+{
+    float const advance = scale * glyph.xAdvance;
+    Vector2 const next(pen.x + cosine * advance, pen.y + sine * advance);
+    float const left = pen.x + scale * glyph.offset.x;
+    float const width = scale * glyph.size.x;
+    float const right = left + width;
+    float const height = scale * glyph.size.y;
+    float const centreY = pen.y + scale * glyph.offset.y + height / 2;
+    // The last column drawn is one short of the rectangle's right edge.
+    float const clipLeft = clip.origin.x;
+    float const clipRight = clip.origin.x + clip.size.x - 1;
+
+    Rect texRect = glyph.textureRect;
+    float shownLeft = left;
+    float shownRight = right;
+    if (left < clipLeft || right >= clipRight) {
+        // Cut at whichever edges it crosses, both for a glyph wider than the
+        // rectangle; nothing left over (or no width to cut) is skipped.
+        shownLeft = std::max(left, clipLeft);
+        shownRight = std::min(right, clipRight);
+        if (!(shownRight > shownLeft) || !(width > 0.0f))
+            return next;
+        float const u = glyph.textureRect.size.x / width;
+        texRect.origin.x = glyph.textureRect.origin.x + (shownLeft - left) * u;
+        texRect.size.x = (shownRight - shownLeft) * u;
+    }
+    if (DrawAction* action = _glyphAction(run, glyph)) {
+        Vector2 const centre((shownLeft + shownRight) / 2, centreY);
+        _addQuadToBatchUVRect(action->verts, action->blendSections, texRect, centre, cosine, sine,
+                              Vector2(shownRight - shownLeft, height), run.colours, run.blendMode);
+    }
+    return next;
+}
+
+SpriteBatch::DrawAction* SpriteBatch::_glyphAction(TextRun& run, BitmapFont::GlyphInfo const& glyph)
+{
+    std::vector<SharedPtr<Texture>> const& pages = run.font->mPageTextures;
+    bool const hasPage = glyph.page >= 0 && static_cast<size_t>(glyph.page) < pages.size()
+                         && !pages[static_cast<size_t>(glyph.page)].isNull()
+                         && pages[static_cast<size_t>(glyph.page)]->mGLName >= 0;
+    if (!hasPage) {
+        if (!run.reportedMissingPage)
+            Logger::printf("Tavrin", 3, "SpriteBatch: font '%s' has no texture for page %d; its glyphs are not drawn",
+                           run.font->mFace.c_str(), static_cast<int>(glyph.page));
+        run.reportedMissingPage = true;
+        return nullptr;
+    }
+    unsigned int const name = static_cast<unsigned int>(pages[static_cast<size_t>(glyph.page)]->mGLName);
+    if (run.action == nullptr || name != run.textureName) {
+        run.textureName = name;
+        run.action = _getDrawActionForTextureOnLayer(static_cast<unsigned int>(mCurrentLayer), name);
+    }
+    return run.action;
 }
 
 void SpriteBatch::_flushOptimal()

@@ -1,6 +1,7 @@
 // The layered batch renderer through which screens, transitions, the overlay
-// and the level world draw their 2-D content: draw calls only record strips
-// per layer and texture, and flush turns them into few GL draws.
+// and the level world draw their 2-D content (quads, strips, circles and
+// bitmap-font text): draw calls only record strips per layer and texture, and
+// flush turns them into few GL draws.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -8,12 +9,14 @@
 #include "engine/core/Rect.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/PositionTextureColorVert.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexColorBlendMode.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace Tavrin {
@@ -26,6 +29,13 @@ public:
         BM_IMMEDIATE_LAYERS = 2, // as 1, on the given or a fresh layer
         BM_OPTIMAL_LAYERS = 3,   // one action per (layer, texture), given or fresh layers
         BM_OPTIMAL = 4,          // as 3, on one layer
+    };
+
+    // Any value other than 0 and 1 draws from the left.
+    enum Justification : int32_t {
+        JUSTIFY_CENTER = 0,
+        JUSTIFY_RIGHT = 1,
+        JUSTIFY_LEFT = 2,
     };
 
     // A run of consecutive vertices of one action drawn with one blend mode.
@@ -77,6 +87,13 @@ public:
                   Color const& colour, VertexColorBlendMode blendMode);
     void drawQuadColored(int layer, Vector2 const& centre, float angle, Vector2 const& size, Color const& colour);
     void drawQuadColored(Vector2 const& centre, float angle, Vector2 const& size, Color const& colour);
+    // An untextured quad of the given width from start to end.
+    void drawLineColored(Vector2 const& start, Vector2 const& end, float width, Color const& colour);
+    // Three positions and texture coordinates, joined to the action's strip.
+    void drawTri(int layer, SharedPtr<Texture> const& texture, Vector2 const* positions, Vector2 const* texCoords,
+                 Color const* colours, VertexColorBlendMode blendMode);
+    void drawTri(SharedPtr<Texture> const& texture, Vector2 const* positions, Vector2 const* texCoords,
+                 Color const* colours, VertexColorBlendMode blendMode);
     // The caller's own triangle strip of count vertices; with join set the
     // first and last are doubled so it joins its neighbours invisibly. Null
     // colours give opaque white.
@@ -85,6 +102,29 @@ public:
                    VertexColorBlendMode blendMode);
     void drawVerts(SharedPtr<Texture> const& texture, unsigned int count, bool join, Vector2 const* positions,
                    Vector2 const* texCoords, Color const* colours, VertexColorBlendMode blendMode);
+
+    // An octagon over the texture's inscribed octagon; a disc texture shows a circle.
+    void drawCircle(int layer, SharedPtr<Texture> const& texture, Vector2 const& centre, float radius,
+                    Color const& colour, VertexColorBlendMode blendMode);
+    void drawCircle(SharedPtr<Texture> const& texture, Vector2 const& centre, float radius, Color const& colour,
+                    VertexColorBlendMode blendMode);
+    void drawCircleColored(Vector2 const& centre, float radius, Color const& colour);
+
+    // UTF-8 text; position is the pen of the first line (its left end,
+    // centre or right end). Lines step down by scale times the line height,
+    // turned with the text. The font's pages must have their textures.
+    void drawString(int layer, BitmapFont* font, std::string text, Vector2 const& position, float angle,
+                    float scale, Color const& colour, Justification justification);
+    void drawString(BitmapFont* font, std::string text, Vector2 const& position, float angle, float scale,
+                    Color const& colour, Justification justification);
+    // As drawString, with glyphs cut to the clip rectangle's width (its y and
+    // height are not used); lines step down by scale times the font's base.
+    // An empty clip rectangle draws nothing.
+    void drawStringClipped(int layer, BitmapFont* font, std::string text, Vector2 const& position,
+                           Rect const& clip, float angle, float scale, Color const& colour,
+                           Justification justification);
+    void drawStringClipped(BitmapFont* font, std::string text, Vector2 const& position, Rect const& clip,
+                           float angle, float scale, Color const& colour, Justification justification);
 
     // A spare or new action, in use until the next flush; its texture name is
     // the caller's to set.
@@ -117,6 +157,17 @@ public:
     DrawActionList mUsedActions;
 
 private:
+    // What one text call carries from glyph to glyph.
+    struct TextRun {
+        BitmapFont const* font;
+        Color colours[4];
+        VertexColorBlendMode blendMode;
+        // The page texture of the action below; looked up again when a glyph's page differs.
+        unsigned int textureName;
+        DrawAction* action;
+        bool reportedMissingPage;
+    };
+
     bool _isRecording() const;
     // Gives the layer for a call with (hasLayer) or without a layer argument.
     void _chooseLayer(bool hasLayer, int layer);
@@ -149,6 +200,31 @@ private:
                                       Color const* colours, VertexColorBlendMode blendMode);
     static void _addToBlendSection(std::vector<BlendSection>& blendSections, VertexColorBlendMode mode,
                                    int32_t count);
+
+    void _drawCircle(bool hasLayer, int layer, unsigned int textureName, Vector2 const& centre, float radius,
+                     Color const& colour, VertexColorBlendMode blendMode);
+    // Applies the layer rule; false when the call draws nothing.
+    bool _startText(bool hasLayer, int layer, BitmapFont* font, Color const& colour, TextRun& run);
+    void _drawString(TextRun& run, std::string const& text, Vector2 const& position, float angle, float scale,
+                     Justification justification);
+    void _drawStringLeft(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                         float scale);
+    void _drawStringCenter(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                           float scale);
+    void _drawStringRight(TextRun& run, std::string const& text, Vector2 const& position, float angle,
+                          float scale);
+    void _drawStringClip(TextRun& run, std::string const& text, Vector2 const& position, Rect const& clip,
+                         float angle, float scale, Justification justification);
+    void _drawStringLeftClip(TextRun& run, std::string const& text, Vector2 const& position, Rect const& clip,
+                             float angle, float scale);
+    // Both return the pen moved by the glyph's advance.
+    Vector2 _drawGlyph(TextRun& run, BitmapFont::GlyphInfo const& glyph, Vector2 const& pen, float scale,
+                       float cosine, float sine);
+    Vector2 _drawGlyphClip(TextRun& run, BitmapFont::GlyphInfo const& glyph, Vector2 const& pen,
+                           Rect const& clip, float scale, float cosine, float sine);
+    // The action for the glyph's page texture, or null (with one diagnostic
+    // per text) when the font has no texture for that page.
+    DrawAction* _glyphAction(TextRun& run, BitmapFont::GlyphInfo const& glyph);
 
     void _flushOptimal();
     void _flushImmediate();

@@ -119,8 +119,8 @@ void Transition::_drawFont()
 {
     if (mFont == nullptr)
         return;
-    // Pending the sprite batch: queue mFontText with mFont at mFontPosition,
-    // angle 0, mFontScale, mFontDrawColor and mFontJustification.
+    mSpriteBatch.drawString(mFont, mFontText, mFontPosition, 0.0f, mFontScale, mFontDrawColor,
+                            static_cast<SpriteBatch::Justification>(mFontJustification));
 }
 
 BitmapFont* Transition::_findFont(std::string const& name)

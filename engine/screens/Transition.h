@@ -6,12 +6,11 @@
 #include "engine/core/Color.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/SpriteBatch.h"
 
 #include <string>
 
 namespace Tavrin {
-
-class BitmapFont;
 
 class Transition {
 public:
@@ -64,6 +63,8 @@ public:
     static const std::string tk_widgetSlideIn;
     static const std::string tk_widgetSlideOut;
 
+    // What the transition and its caption are drawn with.
+    SpriteBatch mSpriteBatch;
     float mElapsed;     // seconds since the start
     float mDuration;    // seconds covering and revealing
     float mPauseLength; // seconds the picture stays covered

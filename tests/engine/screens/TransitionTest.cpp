@@ -2,12 +2,18 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
+#include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/FontManager.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/Texture2D.h"
+#include "platform/PngWriter.h"
 #include "support/FontXml.h"
+#include "support/PixelTest.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,3 +284,132 @@ TEST_F(TransitionTest, OptionKeys_HaveTheirTexts)
 }
 
 } // namespace
+
+namespace {
+
+// Draws nothing of its own, only its caption, the way the concrete
+// transitions do after drawing themselves.
+class CaptionTransition : public Transition {
+public:
+    void draw() override
+    {
+        mSpriteBatch.start();
+        _drawFont();
+        mSpriteBatch.flush();
+    }
+};
+
+class TransitionCaptionTest : public TestSupport::PixelTest {
+protected:
+    void SetUp() override
+    {
+        PixelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
+        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        files = Tavrin::FileManager::getInstancePtr();
+        files->mDefaultHandler->mSearchPrefixes.clear();
+        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+
+        // One glyph, A: a 4x5 red block that advances 6.
+        std::vector<uint8_t> rgba(16 * 16 * 4, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 4; ++x) {
+                uint8_t* texel = &rgba[(size_t(y) * 16 + x) * 4];
+                texel[0] = 255, texel[3] = 255;
+            }
+        std::vector<uint8_t> png = Ovtv::PngWriter::encode(16, 16, rgba.data());
+        content.write("/tiny_0.png", std::string(png.begin(), png.end()));
+        Tavrin::TextureSettings nearest;
+        nearest.minFilter = GL_NEAREST;
+        nearest.magFilter = GL_NEAREST;
+        Tavrin::SharedPtr<Tavrin::Texture2D> page = Tavrin::createTexture2D("/tiny_0.png", nearest);
+        page->loadFromFile(Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_PLAIN_ONLY);
+        ASSERT_GE(page->mGLName, 0);
+
+        TestSupport::FontXml xml;
+        xml.glyphs = {{65, 0, 0, 4, 5, 0, 0, 6, 0}};
+        std::string const text = xml.text();
+        Tavrin::PropertyList userData;
+        Tavrin::FileManager::ReadFileCallbackParameters record;
+        record.path = "/tiny.fnt";
+        record.buffer = new char[text.size()];
+        std::memcpy(record.buffer, text.data(), text.size());
+        record.length = static_cast<uint32_t>(text.size());
+        record.result = "FILE_SYSTEM";
+        record.userData = &userData;
+        font._xmlFileLoaded(&record);
+        font.mPageTextures.push_back(Tavrin::static_pointer_cast<Tavrin::Texture>(page));
+        Tavrin::SpriteBatch::setDefaultProjectionMatrix();
+    }
+
+    void TearDown() override
+    {
+        if (files != nullptr) {
+            files->mDefaultHandler->mSearchPrefixes.clear();
+            files->mPendingReads.clear();
+        }
+        PixelTest::TearDown();
+    }
+
+    bool red(Vector2 const& p) { return isColour(screenPixel(p), Color::Red); }
+
+    TestSupport::TempDir content;
+    Tavrin::FileManager* files = nullptr;
+    Tavrin::BitmapFont font;
+};
+
+} // namespace
+
+TEST_F(TransitionCaptionTest, Draw_CaptionIsDrawnWithItsFontPositionScaleAndJustification)
+{
+    struct Row {
+        int justification;
+        float left; // where A's pen lands: 6 * 4 wide
+    };
+    for (Row const& row : std::vector<Row>{{2, 640}, {0, 628}, {1, 616}}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        CaptionTransition transition;
+        transition.mFont = &font;
+        transition.mFontText = "A";
+        transition.mFontPosition = Vector2(640, 360);
+        transition.mFontScale = 4;
+        transition.mFontDrawColor = Color::White;
+        transition.mFontJustification = row.justification;
+        transition.draw();
+        // A at scale 4 is 16 by 20 from its pen.
+        EXPECT_TRUE(red(Vector2(row.left + 0.5f, 360.5f))) << row.justification;
+        EXPECT_TRUE(red(Vector2(row.left + 15.5f, 379.5f))) << row.justification;
+        EXPECT_FALSE(red(Vector2(row.left - 0.5f, 370))) << row.justification;
+        EXPECT_FALSE(red(Vector2(row.left + 16.5f, 370))) << row.justification;
+    }
+}
+
+TEST_F(TransitionCaptionTest, Draw_CaptionTakesTheDrawColourAndNeedsAFont)
+{
+    struct Row {
+        char const* name;
+        bool withFont;
+        Color drawColour;
+        bool shows;
+    };
+    std::vector<Row> const rows = {
+        {"shown", true, Color::White, true},
+        {"as a caption set-up leaves it: transparent", true, Color(0, 0, 0, 0), false},
+        {"white but transparent", true, Color(255, 255, 255, 0), false},
+        {"no font", false, Color::White, false},
+    };
+    for (Row const& row : rows) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        CaptionTransition transition;
+        transition.mFont = row.withFont ? &font : nullptr;
+        transition.mFontText = "A";
+        transition.mFontPosition = Vector2(100, 100);
+        transition.mFontScale = 4;
+        transition.mFontJustification = 2;
+        transition.mFontDrawColor = row.drawColour;
+        transition.draw();
+        EXPECT_EQ(row.shows, red(Vector2(108, 110))) << row.name;
+    }
+}
