@@ -1,0 +1,227 @@
+// The effect particle pool: taking and freeing slots, the per-frame step,
+// the fades and size phases, and the quads it queues in a sprite batch.
+#include "engine/particles/ParticleSet.h"
+
+#include "engine/core/Logger.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tavrin {
+
+namespace {
+float const HALF_PI = 1.5707963f;
+}
+
+ParticleSet::ParticleSet(unsigned maxParticles)
+    : mParticles(maxParticles)
+    , mHighestIndex(-1)
+    , mLiveCount(0)
+    , mMaxParticles(maxParticles)
+    , mOmegaDamping(1.0f)
+{
+    for (unsigned i = 0; i < maxParticles; ++i)
+        mFreeIndices.push_back(i);
+}
+
+ParticleSet::~ParticleSet() {}
+
+void ParticleSet::initParticles(unsigned count)
+{
+    if (!mParticles.empty()) {
+        Logger::printf("Tavrin", 3, "Particle set already holds %u particles, not filled again",
+                       unsigned(mParticles.size()));
+        return;
+    }
+    mParticles.insert(mParticles.begin(), count, Particle());
+    for (unsigned i = 0; i < count; ++i)
+        mFreeIndices.push_back(i);
+    mMaxParticles = count;
+}
+
+bool ParticleSet::addParticle(float mass, Vector2 const& pos, Vector2 const& oldPos, float angle,
+                              Vector2 const& size, Vector2 const& vel, Vector2 const& force, float life,
+                              float omega, int textureIndex, int& index)
+{
+    if (mFreeIndices.empty()) {
+        Logger::printf("Tavrin", 2, "No more free particles!!!\n");
+        index = -1;
+        return false;
+    }
+    unsigned const slot = mFreeIndices.front();
+    mFreeIndices.pop_front();
+    Particle& p = mParticles[slot];
+    p.mass = mass;
+    p.invMass = mass != 0.0f ? 1.0f / mass : 0.0f;
+    p.angle = angle;
+    p.pos = pos;
+    p.oldPos = oldPos;
+    p.vel = vel;
+    p.force = force;
+    p.size = size;
+    p.lifeLeft = life;
+    p.lifeTime = life;
+    p.omega = omega;
+    p.textureIndex = textureIndex;
+    p.alive = true;
+    p.useForce = true;
+    p.growToSize = size;
+    p.fadeOutTime = 0.5f;
+    ++mLiveCount;
+    if (int32_t(slot) > mHighestIndex)
+        mHighestIndex = int32_t(slot);
+    index = int(slot);
+    return true;
+}
+
+int32_t ParticleSet::_visitEnd() const
+{
+    return std::min<int32_t>(mHighestIndex + 1, int32_t(mParticles.size()));
+}
+
+void ParticleSet::_kill(int32_t index)
+{
+    mParticles[index].alive = false;
+    --mLiveCount;
+    mFreeIndices.push_front(unsigned(index));
+    if (index == mHighestIndex && index != 0) {
+        int32_t lower = index - 1;
+        while (lower > 0 && !mParticles[lower].alive)
+            --lower;
+        mHighestIndex = lower;
+    }
+}
+
+void ParticleSet::updateParticles(float dt)
+{
+    float const keep = 1.0f - mIntegrator.mDamping;
+    for (int32_t i = 0; i < _visitEnd(); ++i) {
+        Particle& p = mParticles[i];
+        if (!p.alive)
+            continue;
+        if (p.lifeLeft > 0.0f) {
+            p.lifeLeft -= dt;
+            if (p.lifeLeft <= 0.0f) {
+                _kill(i);
+                continue;
+            }
+        }
+        if (p.omega != 0.0f) {
+            p.omega *= mOmegaDamping;
+            p.angle += p.omega;
+        }
+        p.force *= p.invMass;
+        Vector2 const old = p.pos;
+        p.pos = old + (old - p.oldPos) * keep + (p.force * dt) * dt;
+        p.oldPos = old;
+        // A step of no time keeps the last velocity instead of dividing by zero.
+        if (dt != 0.0f)
+            p.vel = (p.pos - p.oldPos) / dt;
+        p.force = Vector2();
+    }
+    if (!mUpdateCallback.isNull()) {
+        ParticleSetCallbackParameters record;
+        record.particleSet = this;
+        mUpdateCallback->invoke(&record);
+    }
+}
+
+Color ParticleSet::_scaleColor(Color const& base, float factor)
+{
+    auto channel = [factor](uint8_t value) -> uint8_t {
+        float const scaled = float(value) * factor;
+        // Compared as floats first: a huge factor must not overflow the conversion.
+        if (!(scaled > 0.0f))
+            return 0;
+        if (scaled >= 255.0f)
+            return 255;
+        return uint8_t(scaled);
+    };
+    return Color(channel(base.r), channel(base.g), channel(base.b), channel(base.a));
+}
+
+Vector2 ParticleSet::_turn(Vector2 const& offset, float degrees)
+{
+    float const a = degrees * DEGREES_TO_RADIANS;
+    float const c = std::cos(a);
+    float const s = std::sin(a);
+    return Vector2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+}
+
+Color ParticleSet::_getParticleColor(Particle const* particle, Color const& base) const
+{
+    float const age = particle->lifeTime - particle->lifeLeft;
+    // Without a fade-in time the quotient means nothing; only the end fade applies.
+    if (particle->fadeInTime != 0.0f) {
+        float const f = age / particle->fadeInTime;
+        if (f <= 0.0f)
+            return _scaleColor(base, 0.0f);
+        if (f < 1.0f)
+            return _scaleColor(base, f);
+    }
+    if (particle->fadeOutTime == 0.0f)
+        return base;
+    return _scaleColor(base, particle->lifeLeft / particle->fadeOutTime);
+}
+
+void ParticleSet::_drawParticle(SpriteBatch& batch, SharedPtr<Texture> const& texture, Particle const& p,
+                                Color const& color, int layer, float scale, bool fade) const
+{
+    Vector2 const centre = p.pos + _turn(p.offset, p.angle);
+    Vector2 size = p.size;
+    Color colour = color;
+    if (p.lifeLeft != -1.0f) {
+        float const age = p.lifeTime - p.lifeLeft;
+        if (p.apexStart > age) {
+            // A phase of no length would divide by zero; it starts and ends at once.
+            float t = p.apexStart != 0.0f ? age / p.apexStart : 0.0f;
+            if (p.sizeSlerpStart)
+                t = std::sin(t * HALF_PI);
+            size = p.startSize + (p.size - p.startSize) * t;
+        } else if (age >= p.apexEnd) {
+            float const length = p.lifeTime - p.apexEnd;
+            float t = length != 0.0f ? (age - p.apexEnd) / length : 0.0f;
+            if (p.sizeSlerpEnd)
+                t = 1.0f - std::cos(t * HALF_PI);
+            size = p.size + (p.growToSize - p.size) * t;
+        }
+        if (fade)
+            colour = _getParticleColor(&p, color);
+    }
+    batch.drawQuad(layer, texture, centre, p.angle * DEGREES_TO_RADIANS, size * scale, colour, VCBM_MODULATE);
+}
+
+void ParticleSet::drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer,
+                                float scale, bool fade)
+{
+    for (int32_t i = 0; i < _visitEnd(); ++i) {
+        if (mParticles[i].alive)
+            _drawParticle(batch, texture, mParticles[i], color, layer, scale, fade);
+    }
+}
+
+void ParticleSet::drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer)
+{
+    drawParticles(batch, texture, color, layer, 1.0f, true);
+}
+
+void ParticleSet::drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Texture>> textures, Color const& color,
+                                int layer)
+{
+    bool reported = false;
+    for (int32_t i = 0; i < _visitEnd(); ++i) {
+        Particle const& p = mParticles[i];
+        if (!p.alive)
+            continue;
+        if (p.textureIndex < 0 || size_t(p.textureIndex) >= textures.size()) {
+            if (!reported)
+                Logger::printf("Tavrin", 3, "Particle %d asks for texture %d of %u, not drawn", int(i),
+                               int(p.textureIndex), unsigned(textures.size()));
+            reported = true;
+            continue;
+        }
+        _drawParticle(batch, textures[size_t(p.textureIndex)], p, color, layer, 1.0f, true);
+    }
+}
+
+} // namespace Tavrin

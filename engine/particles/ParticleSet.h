@@ -1,0 +1,75 @@
+// The engine's pool of simple particles: effect spawners take particles that
+// fade and expire, point-mass owners take immortal ones and push them with
+// forces; one damped Verlet step per update, drawn as textured quads.
+#pragma once
+
+#include "engine/core/Callback.h"
+#include "engine/core/Color.h"
+#include "engine/core/Noncopyable.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/Vector2.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/Texture.h"
+#include "engine/particles/Particle.h"
+#include "engine/particles/ParticleSetCallbackParameters.h"
+#include "engine/particles/VerletIntegrator.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace Tavrin {
+
+class ParticleSet : private Utilities::noncopyable_::noncopyable {
+public:
+    explicit ParticleSet(unsigned maxParticles);
+    ~ParticleSet();
+
+    // For a set built with 0 that learns its size later. A set that already
+    // holds particles is left alone: shifting them would break the free list.
+    void initParticles(unsigned count);
+
+    // False, with index -1 and a diagnostic, when no slot is free.
+    bool addParticle(float mass, Vector2 const& pos, Vector2 const& oldPos, float angle, Vector2 const& size,
+                     Vector2 const& vel, Vector2 const& force, float life, float omega, int textureIndex,
+                     int& index);
+
+    void updateParticles(float dt);
+
+    Color _getParticleColor(Particle const* particle, Color const& base) const;
+
+    void drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer, float scale,
+                       bool fade);
+    void drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer);
+    // Each particle with the texture at its textureIndex; a particle whose
+    // index lies outside the list is not drawn.
+    void drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Texture>> textures, Color const& color,
+                       int layer);
+
+    // Each channel times the factor, truncated and held to 0..255.
+    static Color _scaleColor(Color const& base, float factor);
+    // The offset turned by an angle in degrees.
+    static Vector2 _turn(Vector2 const& offset, float degrees);
+
+    static constexpr float DEGREES_TO_RADIANS = 0.017453292f;
+
+    std::vector<Particle> mParticles;
+    // Freed slots go to the front, and spawners take from the front.
+    std::list<unsigned> mFreeIndices;
+    // -1 until the first particle is taken; after that never below 0.
+    int32_t mHighestIndex;
+    int32_t mLiveCount;
+    unsigned mMaxParticles;
+    float mOmegaDamping;
+    VerletIntegrator mIntegrator;
+    SharedPtr<Callback> mUpdateCallback;
+
+private:
+    void _kill(int32_t index);
+    void _drawParticle(SpriteBatch& batch, SharedPtr<Texture> const& texture, Particle const& particle,
+                       Color const& color, int layer, float scale, bool fade) const;
+    // The slot count the loops may visit: up to mHighestIndex, never past the pool.
+    int32_t _visitEnd() const;
+};
+
+} // namespace Tavrin

@@ -1,0 +1,249 @@
+// A pool of particles that each draw as a textured ribbon through the last N
+// points of their path, fading as they die: the streaks blown out of fans and
+// the wind of the results pop-up.
+#pragma once
+
+#include "engine/core/Callback.h"
+#include "engine/core/Color.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Noncopyable.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/Vector2.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/Texture.h"
+#include "engine/particles/ParticleSet.h"
+#include "engine/particles/RibbonParticle.h"
+#include "engine/particles/VerletIntegrator.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <list>
+#include <vector>
+
+namespace Tavrin {
+
+template <int N>
+class RibbonParticleSet : private Utilities::noncopyable_::noncopyable {
+public:
+    typedef RibbonParticle<N> ParticleType;
+
+    // What the update callback receives; valid during the call only.
+    struct RibbonParticleSetCallbackParameters {
+        RibbonParticleSet* particleSet;
+    };
+
+    static constexpr int32_t VERTEX_COUNT = 2 * N + 2;
+
+    explicit RibbonParticleSet(unsigned int capacity)
+        : mParticles(capacity)
+        , mHighestIndex(0)
+        , mLiveCount(0)
+        , mMaxParticles(int32_t(capacity))
+        , mSpareFactor(0.0f)
+        , mNumVerts(VERTEX_COUNT)
+    {
+        for (unsigned int i = 0; i < capacity; ++i)
+            mFreeIndices.push_back(int32_t(i));
+        mVertPositions.fill(Vector2());
+        mVertTexCoords.fill(Vector2());
+        mVertColors.fill(Color(0, 0, 0, 255));
+    }
+
+    // False, with index -1 and a diagnostic, when no slot is free. Every trail
+    // point starts at the position.
+    bool addParticle(float mass, Vector2 const& pos, Vector2 const& oldPos, float angle, Vector2 const& size,
+                     Vector2 const& vel, Vector2 const& force, float life, float omega, int tag, int& index)
+    {
+        if (mFreeIndices.empty()) {
+            Logger::printf("Tavrin", 2, "No more free particles!!!\n");
+            index = -1;
+            return false;
+        }
+        int32_t const slot = mFreeIndices.front();
+        mFreeIndices.pop_front();
+        ParticleType& p = mParticles[size_t(slot)];
+        p.mass = mass;
+        p.invMass = mass != 0.0f ? 1.0f / mass : 0.0f;
+        p.angle = angle;
+        p.pos = pos;
+        p.oldPos = oldPos;
+        p.vel = vel;
+        p.force = force;
+        p.size = size;
+        p.lifeLeft = life;
+        p.lifeTime = life;
+        p.omega = omega;
+        p.textureIndex = tag;
+        p.alive = true;
+        p.useForce = true;
+        p.growToSize = size;
+        p.fadeOutTime = 0.5f;
+        for (int k = 0; k < N; ++k)
+            p.points[k] = pos;
+        p.turn = 0.0f;
+        ++mLiveCount;
+        if (slot > mHighestIndex)
+            mHighestIndex = slot;
+        index = int(slot);
+        return true;
+    }
+
+    // Owners call this right after updateParticles while particles live: the
+    // oldest point drops out and the current position becomes the newest.
+    void updateTrails()
+    {
+        for (int32_t i = 0; i < _visitEnd(); ++i) {
+            ParticleType& p = mParticles[size_t(i)];
+            for (int k = N - 2; k >= 0; --k)
+                p.points[k + 1] = p.points[k];
+            p.points[0] = p.pos;
+        }
+    }
+
+    void updateParticles(float dt)
+    {
+        float const keep = 1.0f - mIntegrator.mDamping;
+        for (int32_t i = 0; i < _visitEnd(); ++i) {
+            ParticleType& p = mParticles[size_t(i)];
+            if (!p.alive)
+                continue;
+            if (p.lifeLeft > 0.0f) {
+                p.lifeLeft -= dt;
+                if (p.lifeLeft <= 0.0f) {
+                    _kill(i);
+                    continue;
+                }
+            }
+            p.force *= p.invMass;
+            Vector2 const old = p.pos;
+            p.pos = old + (old - p.oldPos) * keep + (p.force * dt) * dt;
+            p.oldPos = old;
+            // A step of no time keeps the last velocity instead of dividing by zero.
+            if (dt != 0.0f)
+                p.vel = (p.pos - old) * (1.0f / dt);
+            p.force = Vector2();
+        }
+        if (!mUpdateCallback.isNull()) {
+            RibbonParticleSetCallbackParameters record;
+            record.particleSet = this;
+            mUpdateCallback->invoke(&record);
+        }
+    }
+
+    // A particle of life exactly -1 is a quad; every other one a strip
+    // through its trail, faded by life over fade time.
+    void drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer)
+    {
+        for (int32_t i = 0; i < _visitEnd(); ++i) {
+            ParticleType const& p = mParticles[size_t(i)];
+            if (!p.alive)
+                continue;
+            if (p.lifeLeft == -1.0f) {
+                batch.drawQuad(layer, texture, p.pos + ParticleSet::_turn(p.offset, p.angle),
+                               p.angle * ParticleSet::DEGREES_TO_RADIANS, p.size, color, VCBM_MODULATE);
+                continue;
+            }
+            _drawRibbon(batch, texture, p, color, layer);
+        }
+    }
+
+    std::vector<ParticleType> mParticles;
+    // Freed slots go to the front, and additions take from the front.
+    std::list<int32_t> mFreeIndices;
+    // Starts at 0, so slot 0 is visited even before anything was added.
+    int32_t mHighestIndex;
+    int32_t mLiveCount;
+    int32_t mMaxParticles;
+    float mSpareFactor;
+    VerletIntegrator mIntegrator;
+    int32_t mNumVerts;
+    // Scratch for one ribbon at a time, so drawing allocates nothing.
+    std::array<Vector2, VERTEX_COUNT> mVertPositions;
+    std::array<Vector2, VERTEX_COUNT> mVertTexCoords;
+    std::array<Color, VERTEX_COUNT> mVertColors;
+    SharedPtr<Callback> mUpdateCallback;
+
+private:
+    // The loops run to mHighestIndex but never past the pool (an empty pool
+    // still has mHighestIndex 0).
+    int32_t _visitEnd() const
+    {
+        int32_t const size = int32_t(mParticles.size());
+        return mHighestIndex + 1 < size ? mHighestIndex + 1 : size;
+    }
+
+    void _kill(int32_t index)
+    {
+        mParticles[size_t(index)].alive = false;
+        --mLiveCount;
+        mFreeIndices.push_front(index);
+        if (index == mHighestIndex && index != 0) {
+            int32_t lower = index - 1;
+            while (lower > 0 && !mParticles[size_t(lower)].alive)
+                --lower;
+            mHighestIndex = lower;
+        }
+    }
+
+    // The approximate 1 / sqrt(x) with one Newton step; 0 gives a huge but
+    // finite value, so a zero direction stays zero.
+    static float _fastInverseSqrt(float x)
+    {
+        int32_t bits;
+        float const half = 0.5f * x;
+        std::memcpy(&bits, &x, sizeof bits);
+        bits = 0x5F3759DF - (bits >> 1);
+        float y;
+        std::memcpy(&y, &bits, sizeof y);
+        return y * (1.5f - y * (half * y));
+    }
+
+    void _drawRibbon(SpriteBatch& batch, SharedPtr<Texture> const& texture, ParticleType const& p,
+                     Color const& tint, int layer)
+    {
+        // A point count that is not the trail's own is held to it, and a
+        // trail of fewer than two points has no direction to draw along.
+        int const count = p.numPoints < N ? int(p.numPoints) : N;
+        if (count < 2)
+            return;
+        // Without a fade time the colour is the tint, not a division by zero.
+        Color const colour =
+            p.fadeOutTime != 0.0f ? ParticleSet::_scaleColor(tint, p.lifeLeft / p.fadeOutTime) : tint;
+        Vector2 const offset = ParticleSet::_turn(p.offset, p.angle);
+        float const halfWidth = p.size.x / 2.0f;
+        float const halfLength = p.size.y / 2.0f;
+        float const vStep = 1.0f / float(count - 1);
+        for (int j = 0; j < count; ++j) {
+            Vector2 const d = j < count - 1 ? p.points[j] - p.points[j + 1] : p.points[j - 1] - p.points[j];
+            Vector2 const n = d * _fastInverseSqrt(d.x * d.x + d.y * d.y);
+            Vector2 const across = Vector2(-n.y, n.x) * halfWidth;
+            Vector2 const centre = p.points[j] + offset;
+            Vector2 left = centre + across;
+            Vector2 right = centre - across;
+            if (j == 0) {
+                left += n * halfLength;
+                right += n * halfLength;
+            } else if (j == count - 1) {
+                left -= n * halfLength;
+                right -= n * halfLength;
+            }
+            float const v = float(j) * vStep;
+            mVertPositions[size_t(2 * j + 1)] = left;
+            mVertTexCoords[size_t(2 * j + 1)] = Vector2(1.0f, v);
+            mVertPositions[size_t(2 * j + 2)] = right;
+            mVertTexCoords[size_t(2 * j + 2)] = Vector2(0.0f, v);
+        }
+        int const verts = 2 * count + 2;
+        mVertPositions[0] = mVertPositions[1];
+        mVertTexCoords[0] = mVertTexCoords[1];
+        mVertPositions[size_t(verts - 1)] = mVertPositions[size_t(verts - 2)];
+        mVertTexCoords[size_t(verts - 1)] = mVertTexCoords[size_t(verts - 2)];
+        for (int k = 0; k < verts; ++k)
+            mVertColors[size_t(k)] = colour;
+        batch.drawVerts(layer, texture, unsigned(verts), false, mVertPositions.data(), mVertTexCoords.data(),
+                        mVertColors.data(), VCBM_MODULATE);
+    }
+};
+
+} // namespace Tavrin
