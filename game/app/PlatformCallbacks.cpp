@@ -1,14 +1,19 @@
 // The platform callbacks: pointer and keys into the screen manager, system
-// messages into the loop flag and the cursor, media events into the music.
+// messages into the loop flag and the cursor, media events into the sound
+// channel table and the music.
 #include "game/app/PlatformCallbacks.h"
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/Vector2.h"
 #include "engine/screens/ScreenManager.h"
+#include "engine/sound/ChannelTable.h"
+
+#include <string>
 #include "game/app/CustomCursor.h"
 #include "game/app/FrameLoopFlags.h"
 #include "game/app/GameSettings.h"
 
+using Tavrin::ChannelState;
 using Tavrin::ScreenCoord;
 using Tavrin::ScreenManager;
 using Tavrin::Vector2;
@@ -93,15 +98,32 @@ int MouseEventCallback(int x, int y, int keyCode, int condition, void* extraInfo
 
 void _MediaEventCallback(OVTV_CHANNEL channel, int message)
 {
-    // Channel 0 is the music. Freeing finished effect channels and feeding
-    // looping sounds belong to the sound channel table, which is not part
-    // of the program yet.
-    if (channel != 0)
-        return;
-    if (message == OVTV_MEDIA_EVENT_MUSIC_STARTED) {
-        trial = 0;
-    } else if (message == OVTV_MEDIA_EVENT_MUSIC_ERROR) {
-        // No track is restarted until the sound manager names the current one.
-        OVTV_MEDIA_Stop(0);
+    // Channels outside the table read as "no channel" and are left alone.
+    ChannelState const status = Tavrin::_getChannelStatus(channel);
+    uint32_t const bufferSize = Tavrin::_getChannelSoundBufferSize(channel);
+    switch (message) {
+    case OVTV_MEDIA_EVENT_CHANNEL_FINISHED:
+        // A channel fed a looping sound runs dry between chunks; it stays busy.
+        if (status != Tavrin::CHANNEL_FREE && status != Tavrin::CHANNEL_NONE && bufferSize == 0)
+            Tavrin::_setChannelStatus(channel, Tavrin::CHANNEL_FREE);
+        break;
+    case OVTV_MEDIA_EVENT_MUSIC_STARTED:
+        if (channel == 0)
+            trial = 0;
+        break;
+    case OVTV_MEDIA_EVENT_NEXT_CHUNK:
+        if (bufferSize != 0)
+            Tavrin::playBufferOnChannel(channel);
+        break;
+    case OVTV_MEDIA_EVENT_MUSIC_ERROR:
+        if (channel == 0 && OVTV_MEDIA_Stop(0) == 0) {
+            std::string const& track = Tavrin::_getCurrentMusicTrack();
+            // At most three restarts until the music reports it started again.
+            if (!track.empty() && trial <= 2 && OVTV_MEDIA_PlayFile(0, track.c_str(), 0) == 0)
+                ++trial;
+        }
+        break;
+    default:
+        break;
     }
 }

@@ -8,10 +8,15 @@
 #include "engine/screens/Transition.h"
 #include "game/app/CustomCursor.h"
 #include "game/app/FrameLoopFlags.h"
+#include "engine/sound/ChannelTable.h"
+#include "platform/WavWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -217,3 +222,175 @@ TEST_F(PlatformCallbacksTest, QuitMessage_StopsTheLoopAndIsRemembered)
 }
 
 } // namespace
+
+namespace {
+
+// The real headless platform with its media service reporting to the game's
+// media callback, and the mixed sound kept in a WAV file.
+class MediaEventsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tavrin::_resetChannelTable();
+        Tavrin::_setCurrentMusicTrack("");
+        trial = 0;
+        mWavPath = mDir.file("out.wav");
+        mArguments = {"varno", "--headless", "--wav=" + mWavPath};
+        std::vector<char*> argv;
+        for (std::string& argument : mArguments)
+            argv.push_back(&argument[0]);
+        OVTV_SYSTEM_CALLBACKS callbacks = {&MsgEventHandler, &KeyEventCallback, &MouseEventCallback};
+        ASSERT_EQ(0, OVTV_SYSTEM_Initialize(static_cast<int>(argv.size()), argv.data(), &callbacks));
+        OVTV_MEDIA_CONFIG config = {{1, 5, 0, 20}};
+        ASSERT_EQ(0, OVTV_MEDIA_Initialize(&_MediaEventCallback, &config));
+    }
+
+    void TearDown() override
+    {
+        OVTV_MEDIA_Finalize();
+        OVTV_SYSTEM_Finalize();
+        Tavrin::_resetChannelTable();
+        Tavrin::_setCurrentMusicTrack("");
+        trial = 0;
+    }
+
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(0, OVTV_SYSTEM_Dispatch());
+    }
+
+    // The samples of the WAV file, once the platform has closed it.
+    std::vector<int16_t> finishAndReadWav()
+    {
+        OVTV_MEDIA_Finalize();
+        OVTV_SYSTEM_Finalize();
+        std::ifstream file(mWavPath, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples;
+        for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+            samples.push_back(static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+        return samples;
+    }
+
+    TestSupport::TempDir mDir;
+    std::string mWavPath;
+    std::vector<std::string> mArguments;
+};
+
+} // namespace
+
+TEST_F(MediaEventsTest, OneShotBuffer_IsHeardAndItsFinishedEventFreesTheChannel)
+{
+    std::vector<int16_t> tone(1600); // 0.1 s at 16 kHz
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(1000 + i);
+    ASSERT_EQ(0, OVTV_MEDIA_PlayBuffer(3, tone.data(), 3200));
+    Tavrin::_setChannelStatus(3, Tavrin::CHANNEL_PLAYING);
+    Tavrin::_soundCallToBeIgnored[3] = true;
+    for (OVTV_CHANNEL other : {2, 4, 5, 6, 7})
+        Tavrin::_setChannelStatus(other, Tavrin::CHANNEL_PAUSED);
+    EXPECT_EQ(Tavrin::NO_CHANNEL, Tavrin::_getFreeChannel());
+
+    frames(5); // 5/60 s: still playing
+    EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(3));
+    frames(2);
+    EXPECT_EQ(Tavrin::CHANNEL_FREE, Tavrin::_getChannelStatus(3));
+    EXPECT_EQ(3, Tavrin::_getFreeChannel());
+
+    std::vector<int16_t> heard = finishAndReadWav();
+    ASSERT_GE(heard.size(), 1700u);
+    for (size_t i = 0; i < 1700; ++i)
+        ASSERT_EQ(i < 1600 ? tone[i] : 0, heard[i]) << i;
+}
+
+TEST_F(MediaEventsTest, LoopingSound_IsFedChunkByChunkWithoutAGapUntilStopped)
+{
+    // Three chunks, each a constant level, so the WAV shows which chunk played.
+    uint32_t const chunkSamples = Tavrin::SOUND_CHUNK_BYTES / 2;
+    std::vector<int16_t> loop(3 * chunkSamples);
+    for (size_t i = 0; i < loop.size(); ++i)
+        loop[i] = static_cast<int16_t>(100 * (1 + i / chunkSamples));
+    Tavrin::_clearChannelSoundResource(2);
+    Tavrin::_channelSoundBuffer[2] = reinterpret_cast<char const*>(loop.data());
+    Tavrin::_channelSoundBufferSize[2] = 3 * Tavrin::SOUND_CHUNK_BYTES;
+    ASSERT_EQ(0, Tavrin::playBufferOnChannel(2));
+    Tavrin::_setChannelStatus(2, Tavrin::CHANNEL_PLAYING);
+
+    frames(90); // 1.5 s: nearly eight chunks
+    EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(2));
+    Tavrin::s3eSoundStopAllChannels();
+    EXPECT_EQ(Tavrin::CHANNEL_FREE, Tavrin::_getChannelStatus(2));
+    frames(30);
+
+    std::vector<int16_t> heard = finishAndReadWav();
+    ASSERT_EQ(16000u * 2, heard.size());
+    for (size_t i = 0; i < 24000; ++i)
+        ASSERT_EQ(100 * (1 + (i / chunkSamples) % 3), heard[i]) << i;
+    for (size_t i = 24000; i < heard.size(); ++i)
+        ASSERT_EQ(0, heard[i]) << i;
+}
+
+TEST_F(MediaEventsTest, MusicErrors_RestartTheTrackThreeTimesUntilItStarts)
+{
+    std::string missing = mDir.file("missing.wav");
+    Tavrin::_setCurrentMusicTrack(missing);
+    Tavrin::_setChannelStatus(0, Tavrin::CHANNEL_PLAYING);
+    ASSERT_EQ(0, OVTV_MEDIA_PlayFile(0, missing.c_str(), 0));
+    std::vector<int> trials;
+    for (int i = 0; i < 6; ++i) {
+        frames(1);
+        trials.push_back(trial);
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 3, 3, 3}), trials);
+    EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(0));
+
+    // A track that plays reports its start, which makes restarts available again.
+    std::string track = mDir.file("track.wav");
+    Ovtv::WavWriter writer;
+    std::vector<int16_t> samples(8000, 5);
+    ASSERT_TRUE(writer.open(track, 16000));
+    ASSERT_TRUE(writer.append(samples.data(), samples.size()));
+    ASSERT_TRUE(writer.close());
+    ASSERT_EQ(0, OVTV_MEDIA_PlayFile(0, track.c_str(), 0));
+    frames(1);
+    EXPECT_EQ(0, trial);
+}
+
+TEST_F(MediaEventsTest, MusicErrorWithoutARecordedTrack_RestartsNothing)
+{
+    ASSERT_EQ(0, OVTV_MEDIA_PlayFile(0, mDir.file("missing.wav").c_str(), 0));
+    frames(3);
+    EXPECT_EQ(0, trial);
+}
+
+TEST_F(MediaEventsTest, EventsForOtherChannels_ChangeNothing)
+{
+    struct Row {
+        OVTV_CHANNEL channel;
+        int message;
+    };
+    std::vector<char> data(2 * Tavrin::SOUND_CHUNK_BYTES);
+    for (OVTV_CHANNEL channel = 1; channel < Tavrin::CHANNEL_TABLE_SIZE; ++channel)
+        Tavrin::_setChannelStatus(channel, Tavrin::CHANNEL_PLAYING);
+    // Channel 4 is being fed a looping sound: its finished event keeps it busy.
+    Tavrin::_channelSoundBuffer[4] = data.data();
+    Tavrin::_channelSoundBufferSize[4] = static_cast<uint32_t>(data.size());
+    Tavrin::_soundCallToBeIgnored[4] = true;
+    trial = 2;
+    std::vector<Row> rows = {
+        {4, OVTV_MEDIA_EVENT_CHANNEL_FINISHED}, {4, OVTV_MEDIA_EVENT_NEXT_CHUNK},
+        {3, OVTV_MEDIA_EVENT_MUSIC_STARTED},    {3, OVTV_MEDIA_EVENT_MUSIC_ERROR},
+        {-1, OVTV_MEDIA_EVENT_CHANNEL_FINISHED}, {8, OVTV_MEDIA_EVENT_CHANNEL_FINISHED},
+        {8, OVTV_MEDIA_EVENT_NEXT_CHUNK},       {-7, OVTV_MEDIA_EVENT_MUSIC_ERROR},
+        {5, 77},
+    };
+    for (Row const& row : rows)
+        _MediaEventCallback(row.channel, row.message);
+    for (OVTV_CHANNEL channel = 1; channel < Tavrin::CHANNEL_TABLE_SIZE; ++channel)
+        EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(channel)) << channel;
+    EXPECT_EQ(0u, Tavrin::offsets[4]);
+    EXPECT_EQ(2, trial);
+    frames(2);
+    EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(4));
+}

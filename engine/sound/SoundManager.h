@@ -1,0 +1,142 @@
+// The single owner of the game's sounds: the groups the sound list declares,
+// the three volumes, the music on channel 0, the subtitle hook, and the
+// requests waiting for sounds still being read.
+#pragma once
+
+#include "engine/core/Callback.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/TextManager.h"
+#include "engine/sound/SoundEffectInstance.h"
+#include "engine/sound/SoundResource.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Tavrin {
+
+class SoundManager {
+public:
+    struct SoundInfo {
+        std::string filename;
+        // Empty while not loaded.
+        SharedPtr<SoundResource> resource;
+        float baseVolume = 1.0f;
+        bool loop = false;
+        bool isMusic = false;
+        bool isVoice = false;
+        std::string subtitleId;
+    };
+    struct SoundGroup {
+        // A sound's index is its position here.
+        std::vector<SoundInfo> available;
+        // Declared, but the file was missing.
+        std::vector<SoundInfo> waiting;
+    };
+    struct MusicGroup {
+        std::vector<std::string> tracks;
+        std::vector<std::string> waitingTracks;
+        int32_t currentTrack = 0;
+    };
+    struct GotSoundCallbackData {
+        PropertyList userData;
+        SharedPtr<Callback> callback;
+    };
+    struct SoundEffectInstanceLoadedParameters {
+        int group;
+        int index;
+        SharedPtr<SoundEffectInstance> instance;
+        PropertyList userData;
+    };
+    struct SoundFileInstanceLoadedParameters {
+        std::string filename;
+        SharedPtr<SoundEffectInstance> instance;
+        PropertyList userData;
+    };
+    struct SubtitleCallbackParameters {
+        std::string subtitleId;
+        float duration;
+    };
+
+    // Never null; builds a fresh manager after a teardown.
+    static SoundManager* getInstancePtr();
+    // Stops every sound and the music and destroys the manager.
+    static void teardown();
+
+    void update(float) {}
+    void debugLogMemory() {}
+
+    // Each clamps into 0..1.
+    void setSoundVolume(float volume);
+    void setVoiceVolume(float volume);
+    // 0 stops the music that plays.
+    void setMusicVolume(float volume);
+    void pushVolumeSettings();
+
+    void setSoundsPaused(bool paused);
+    void setVoicesPaused(bool) {}
+    void setMusicPaused(bool paused);
+    void setAllPaused(bool paused);
+    void stopAllSoundChannels();
+    // True exactly when the voice channel is free.
+    bool canPlayVoice() const;
+
+    bool playMusicFromGroup(int group, bool force);
+    bool playCurrentTrackInGroup(int group);
+    bool playCurrentTrack();
+    bool playNextTrackInGroup(int group);
+    bool playSpecificMusicFromGroup(int group, int trackIndex);
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    bool isMusicPlaying() const { return mMusicPlaying; }
+    bool isMusicPaused() const { return mMusicPlaying && mMusicPaused; }
+    // Another application's music; there is none on this platform.
+    bool systemMusicIsPlaying() const { return false; }
+    void updateMusicMuteStatus() {}
+    void modifyMusicFilePath(std::string const&, std::string&) {}
+
+    void freeGroup(int group, bool force);
+    void optimize(bool force);
+    void removeGroup(int group);
+    int soundCountForGroup(int group) const;
+    void unloadAllSounds();
+
+    // Hands the id and duration to the subtitle hook, when one is installed.
+    void subtitlePlayed(std::string const& subtitleId, float duration);
+
+    std::map<Language, std::string> mFolderMappings;
+    std::map<unsigned, SoundGroup> mSoundGroups;
+    std::set<unsigned> mAlwaysInMemoryGroups;
+    std::list<SoundInfo> mSoundFiles;
+    std::map<unsigned, MusicGroup> mMusicGroups;
+    float mSoundVolume;
+    float mVoiceVolume;
+    float mMusicVolume;
+    bool mMusicPlaying;
+    bool mMusicPaused;
+    std::string mBasePath;
+    int32_t mCurrentMusicGroup;
+    uint32_t mSampleRate;
+    bool mVoicesBlocked;
+    std::multimap<std::pair<unsigned, unsigned>, GotSoundCallbackData> mPendingSounds;
+    std::multimap<std::string, GotSoundCallbackData> mPendingFiles;
+    SharedPtr<Callback> mSubtitleCallback;
+
+    static SoundManager* mInstancePtr;
+
+private:
+    SoundManager();
+    ~SoundManager();
+
+    // The shared steps of the four music starts.
+    bool _startTrack(int group, int trackIndex);
+    MusicGroup* _musicGroupWithTracks(int group);
+};
+
+} // namespace Tavrin
