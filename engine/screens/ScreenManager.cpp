@@ -5,6 +5,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/Transition.h"
 #include "engine/screens/TransitionLoader.h"
@@ -419,7 +420,7 @@ void ScreenManager::_removeAndDelete(GameScreen* screen)
 void ScreenManager::_releaseUnusedResources()
 {
     TextureManager::getInstancePtr()->memoryWarning(false);
-    // The sound manager frees its memory here too, once it exists.
+    SoundManager::getInstancePtr()->optimize(false);
 }
 
 void ScreenManager::_updateTransitions(float elapsedSeconds)

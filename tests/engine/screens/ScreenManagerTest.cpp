@@ -2,6 +2,7 @@
 
 #include "ScreenTestKit.h"
 #include "engine/core/ScreenCoord.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/screens/TransitionLoader.h"
 #include "support/LogCapture.h"
 
@@ -183,6 +184,26 @@ TEST_F(ScreenManagerTest, PopStep_ExitsDeletesThenTellsTheNewTop)
     EXPECT_EQ(std::vector<std::string>({"M"}), stack());
     std::vector<std::string> expected = {"G:exit", "G:deleted", "M:regainedTop", "M:update top"};
     EXPECT_EQ(expected, eventsSince(0));
+}
+
+TEST_F(ScreenManagerTest, PopStep_DropsTexturesThatNothingElseHolds)
+{
+    Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
+    textures->reset();
+    Tavrin::SharedPtr<Tavrin::Texture> kept =
+        textures->getTexture("/Varno/Textures/kept.png", Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_TAGGED_FIRST, true);
+    textures->getTexture("/Varno/Textures/dropped.png", Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_TAGGED_FIRST, true);
+    ASSERT_EQ(2u, textures->textures.size());
+
+    stackScreens({MENU, GAME});
+    ScreenManager::popScreen();
+    ScreenManager::commitScreenChanges();
+    ScreenManager::update(0.02f);
+
+    EXPECT_EQ(1u, textures->textures.size());
+    EXPECT_EQ(1u, textures->textures.count("/Varno/Textures/kept.png"));
+    kept = Tavrin::SharedPtr<Tavrin::Texture>();
+    textures->reset();
 }
 
 TEST_F(ScreenManagerTest, SwapStep_ReplacesTheTopWithoutRegainingTheOneBelow)
