@@ -5,8 +5,6 @@
 #include "engine/core/NumberScan.h"
 #include "engine/core/VectorTools.h"
 
-#include <libxml/tree.h>
-
 namespace Tavrin {
 
 namespace {
@@ -31,22 +29,12 @@ BezierCurve::~BezierCurve()
 
 void BezierCurve::loadFromXmlNode(_xmlNode* node)
 {
-    if (node == nullptr)
-        return;
-    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-        if (_readLoopAttribute(child) || !_isElement(child, "Keys"))
-            continue;
-        for (xmlNodePtr keyNode = child->children; keyNode != nullptr; keyNode = keyNode->next) {
-            if (!_isElement(keyNode, "Key"))
-                continue;
-            CurveKey key = {};
-            key.position = _parseFloat(_getAttribute(keyNode, "position"));
-            key.value = _parseFloat(_getAttribute(keyNode, "value"));
-            key.setHandles(parsePair(_getAttribute(keyNode, "handle_left")),
-                           parsePair(_getAttribute(keyNode, "handle_right")));
-            addCurveKey(key);
-        }
-    }
+    auto readKey = [this](_xmlNode* keyNode, CurveKey& key) {
+        key.setHandles(parsePair(_getAttribute(keyNode, "handle_left")),
+                       parsePair(_getAttribute(keyNode, "handle_right")));
+        addCurveKey(key);
+    };
+    _readXmlKeys(node, readKey, nullptr);
 }
 
 Vector2 BezierCurve::getMinMaxNonTimeValue() const

@@ -460,6 +460,27 @@ bool Curve::_readLoopAttribute(_xmlNode* node)
     return false;
 }
 
+void Curve::_readXmlKeys(_xmlNode* node, std::function<void(_xmlNode* keyNode, CurveKey& key)> const& readKey,
+                         std::function<void()> const& keysRead)
+{
+    if (node == nullptr)
+        return;
+    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
+        if (_readLoopAttribute(child) || !_isElement(child, "Keys"))
+            continue;
+        for (xmlNodePtr keyNode = child->children; keyNode != nullptr; keyNode = keyNode->next) {
+            if (!_isElement(keyNode, "Key"))
+                continue;
+            CurveKey key = {};
+            key.position = _parseFloat(_getAttribute(keyNode, "position"));
+            key.value = _parseFloat(_getAttribute(keyNode, "value"));
+            readKey(keyNode, key);
+        }
+        if (keysRead)
+            keysRead();
+    }
+}
+
 Curve* Curve::loadFromXml(_xmlNode* node)
 {
     if (node == nullptr)

@@ -8,6 +8,7 @@
 #include "engine/core/Vector2.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct _xmlNode;
@@ -107,6 +108,12 @@ protected:
     // Takes a "PreLoop" or "PostLoop" element's "value" attribute; false for
     // any other node.
     bool _readLoopAttribute(_xmlNode* node);
+    // The key-list XML form: walks node's children, taking the loop elements,
+    // and hands every "Key" of each "Keys" element to readKey with its
+    // position and value read; readKey adds it. keysRead, when set, runs after
+    // each "Keys" element. A null node reads nothing.
+    void _readXmlKeys(_xmlNode* node, std::function<void(_xmlNode* keyNode, CurveKey& key)> const& readKey,
+                      std::function<void()> const& keysRead);
 
 private:
     float _evaluateLoop(float position, int32_t loop, bool before) const;

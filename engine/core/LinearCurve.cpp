@@ -1,8 +1,6 @@
 // Straight-line interpolation, slope tangents and the linear XML form.
 #include "engine/core/LinearCurve.h"
 
-#include <libxml/tree.h>
-
 namespace Tavrin {
 
 LinearCurve::LinearCurve()
@@ -15,21 +13,7 @@ LinearCurve::~LinearCurve()
 
 void LinearCurve::loadFromXmlNode(_xmlNode* node)
 {
-    if (node == nullptr)
-        return;
-    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-        if (_readLoopAttribute(child) || !_isElement(child, "Keys"))
-            continue;
-        for (xmlNodePtr keyNode = child->children; keyNode != nullptr; keyNode = keyNode->next) {
-            if (!_isElement(keyNode, "Key"))
-                continue;
-            CurveKey key = {};
-            key.position = _parseFloat(_getAttribute(keyNode, "position"));
-            key.value = _parseFloat(_getAttribute(keyNode, "value"));
-            addCurveKey(key);
-        }
-        computeTangents();
-    }
+    _readXmlKeys(node, [this](_xmlNode*, CurveKey& key) { addCurveKey(key); }, [this] { computeTangents(); });
 }
 
 void LinearCurve::computeTangents()

@@ -21,35 +21,26 @@ TweenedLinearCurve::~TweenedLinearCurve()
 
 void TweenedLinearCurve::loadFromXmlNode(_xmlNode* node)
 {
-    if (node == nullptr)
-        return;
-    for (xmlNodePtr child = node->children; child != nullptr; child = child->next) {
-        if (_readLoopAttribute(child) || !_isElement(child, "Keys"))
-            continue;
-        for (xmlNodePtr keyNode = child->children; keyNode != nullptr; keyNode = keyNode->next) {
-            if (!_isElement(keyNode, "Key"))
-                continue;
-            CurveKey key = {};
-            key.position = _parseFloat(_getAttribute(keyNode, "position"));
-            key.value = _parseFloat(_getAttribute(keyNode, "value"));
-            unsigned int const before = mKeys.mCount;
-            addCurveKey(key);
-            // A dropped key takes its easing with it, keeping the lists in step.
-            if (mKeys.mCount == before)
-                continue;
-            Tweens::EasingFunction easing = &Tweens::linearTween;
-            if (xmlHasProp(keyNode, reinterpret_cast<xmlChar const*>("tween")) != nullptr) {
-                float const direction = _parseFloat(_getAttribute(keyNode, "tweenValue"));
-                // Truncated toward zero; only the sign matters, so huge numbers
-                // are clamped first to keep the conversion defined.
-                int const whole = std::isnan(direction) ? 0 : int(std::fmax(-1e6f, std::fmin(1e6f, direction)));
-                easing = Tweens::getEasingFunctionForString(_getAttribute(keyNode, "tween"), whole);
-            }
-            mEasings.append(easing);
+    auto readKey = [this](_xmlNode* keyNode, CurveKey& key) {
+        unsigned int const before = mKeys.mCount;
+        addCurveKey(key);
+        // A dropped key takes its easing with it, keeping the lists in step.
+        if (mKeys.mCount == before)
+            return;
+        Tweens::EasingFunction easing = &Tweens::linearTween;
+        if (xmlHasProp(keyNode, reinterpret_cast<xmlChar const*>("tween")) != nullptr) {
+            float const direction = _parseFloat(_getAttribute(keyNode, "tweenValue"));
+            // Truncated toward zero; only the sign matters, so huge numbers
+            // are clamped first to keep the conversion defined.
+            int const whole = std::isnan(direction) ? 0 : int(std::fmax(-1e6f, std::fmin(1e6f, direction)));
+            easing = Tweens::getEasingFunctionForString(_getAttribute(keyNode, "tween"), whole);
         }
+        mEasings.append(easing);
+    };
+    _readXmlKeys(node, readKey, [this] {
         _computeDurations();
         computeTangents();
-    }
+    });
 }
 
 void TweenedLinearCurve::_computeDurations()

@@ -51,13 +51,13 @@ void XML::parsePropertyList(xmlNode* node, PropertyList& list)
         if (!hasName(child, "Property"))
             continue;
         std::string key;
-        if (!_readAttribute(child, "name", key)) {
+        if (!readAttribute(child, "name", key)) {
             Logger::printf("Tavrin", 3, "XML: \"Property\" without \"name\" on line %ld skipped",
                            xmlGetLineNo(child));
             continue;
         }
         std::string value;
-        _readAttribute(child, "value", value);
+        readAttribute(child, "value", value);
         list.setValueForKey(key, Property(value));
     }
 }
@@ -65,7 +65,7 @@ void XML::parsePropertyList(xmlNode* node, PropertyList& list)
 float XML::parseFloat(xmlNode* node, char const* name, float defaultValue)
 {
     std::string text;
-    if (!_readAttribute(node, name, text))
+    if (!readAttribute(node, name, text))
         return defaultValue;
     float value = 0.0f;
     NumberScan::readFloats(text.c_str(), &value, 1);
@@ -75,7 +75,7 @@ float XML::parseFloat(xmlNode* node, char const* name, float defaultValue)
 bool XML::parseBool(xmlNode* node, char const* name, bool defaultValue)
 {
     std::string text;
-    if (!_readAttribute(node, name, text))
+    if (!readAttribute(node, name, text))
         return defaultValue;
     return text == "true" || text == "True" || text == "TRUE" || text == "yes" || text == "Yes" ||
            text == "YES";
@@ -84,7 +84,7 @@ bool XML::parseBool(xmlNode* node, char const* name, bool defaultValue)
 Color XML::parseColor8bit(xmlNode* node, char const* name, Color const& defaultValue)
 {
     std::string text;
-    if (!_readAttribute(node, name, text))
+    if (!readAttribute(node, name, text))
         return defaultValue;
     return Color::parseColorFromString(text);
 }
@@ -92,12 +92,12 @@ Color XML::parseColor8bit(xmlNode* node, char const* name, Color const& defaultV
 std::string XML::parseString(xmlNode* node, char const* name, std::string const& defaultValue)
 {
     std::string text;
-    if (!_readAttribute(node, name, text))
+    if (!readAttribute(node, name, text))
         return defaultValue;
     return text;
 }
 
-bool XML::_readAttribute(xmlNode* node, char const* name, std::string& text)
+bool XML::readAttribute(xmlNode* node, char const* name, std::string& text)
 {
     if (node == nullptr || name == nullptr)
         return false;

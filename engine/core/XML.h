@@ -34,9 +34,9 @@ public:
     static std::string parseString(_xmlNode* node, char const* name,
                                    std::string const& defaultValue = std::string());
 
-private:
-    // The attribute's text, or false when the element or attribute is absent.
-    static bool _readAttribute(_xmlNode* node, char const* name, std::string& text);
+    // The attribute's text, or false (text untouched) when the element or
+    // attribute is absent.
+    static bool readAttribute(_xmlNode* node, char const* name, std::string& text);
 };
 
 } // namespace Tavrin

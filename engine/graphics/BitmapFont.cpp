@@ -7,6 +7,7 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/StringHelper.h"
 #include "engine/core/UTF8Helper.h"
+#include "engine/core/XML.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/QuadHelper.h"
@@ -37,27 +38,17 @@ bool isElement(xmlNode const* node, char const* name)
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<xmlChar const*>(name)) == 0;
 }
 
-bool readText(xmlNode* node, char const* name, std::string& text)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<xmlChar const*>(name));
-    if (value == nullptr)
-        return false;
-    text = reinterpret_cast<char const*>(value);
-    xmlFree(value);
-    return true;
-}
-
 // False when the attribute is absent or does not begin with a number.
 bool readFloat(xmlNode* node, char const* name, float& value)
 {
     std::string text;
-    return readText(node, name, text) && std::sscanf(text.c_str(), "%f", &value) == 1;
+    return XML::readAttribute(node, name, text) && std::sscanf(text.c_str(), "%f", &value) == 1;
 }
 
 bool readInt(xmlNode* node, char const* name, int& value)
 {
     std::string text;
-    return readText(node, name, text) && std::sscanf(text.c_str(), "%d", &value) == 1;
+    return XML::readAttribute(node, name, text) && std::sscanf(text.c_str(), "%d", &value) == 1;
 }
 
 std::string kerningKey(unsigned int first, unsigned int second)
@@ -98,7 +89,7 @@ bool readCommon(xmlNode* node, FontFile& file, std::string const& name)
         return false;
     }
     std::string text;
-    if (readText(node, "drawScale", text)) {
+    if (XML::readAttribute(node, "drawScale", text)) {
         float drawScale = 0.0f;
         if (std::sscanf(text.c_str(), "%f", &drawScale) == 1 && drawScale > 0.0f && std::isfinite(drawScale))
             file.drawScale = drawScale;
@@ -158,7 +149,7 @@ bool readFontFile(xmlNode* root, FontFile& file, std::string const& name)
 {
     for (xmlNode* node = root->children; node != nullptr; node = node->next) {
         if (isElement(node, "info")) {
-            readText(node, "face", file.face);
+            XML::readAttribute(node, "face", file.face);
         } else if (isElement(node, "common")) {
             if (!readCommon(node, file, name))
                 return false;
@@ -174,7 +165,7 @@ bool readFontFile(xmlNode* root, FontFile& file, std::string const& name)
             continue;
         for (xmlNode* page = node->children; page != nullptr; page = page->next) {
             std::string fileName;
-            if (isElement(page, "page") && readText(page, "file", fileName))
+            if (isElement(page, "page") && XML::readAttribute(page, "file", fileName))
                 file.pageFileNames.push_back(fileName);
         }
     }

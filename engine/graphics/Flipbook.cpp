@@ -3,6 +3,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
+#include "engine/core/XML.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/graphics/TextureManager.h"
 
@@ -22,16 +23,6 @@ namespace {
 float const DEFAULT_DURATION = 0.1f;
 // Tiling counts are truncated to int; anything at or above this would not fit.
 float const TILING_LIMIT = 2147483648.0f;
-
-bool readAttribute(xmlNode* node, char const* name, std::string& text)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<xmlChar const*>(name));
-    if (value == nullptr)
-        return false;
-    text = reinterpret_cast<char const*>(value);
-    xmlFree(value);
-    return true;
-}
 
 // A duration has to be a finite number of seconds, 0 or more, or the update
 // could never catch up with it.
@@ -72,13 +63,13 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
 {
     std::string text;
     float defaultDuration = DEFAULT_DURATION;
-    if (readAttribute(root, "defaultDuration", text) && !parseDuration(text, defaultDuration))
+    if (XML::readAttribute(root, "defaultDuration", text) && !parseDuration(text, defaultDuration))
         Logger::printf("Tavrin", 3, "Flipbook: %s has an unusable defaultDuration \"%s\"; using %g s",
                        path.c_str(), text.c_str(), double(DEFAULT_DURATION));
 
     float columnsRead = 0.0f;
     float rowsRead = 0.0f;
-    if (!readAttribute(root, "tiling", text) || std::sscanf(text.c_str(), "%f %f", &columnsRead, &rowsRead) != 2) {
+    if (!XML::readAttribute(root, "tiling", text) || std::sscanf(text.c_str(), "%f %f", &columnsRead, &rowsRead) != 2) {
         Logger::printf("Tavrin", 4, "Flipbook: %s lacks a tiling of columns and rows", path.c_str());
         return;
     }
@@ -92,7 +83,7 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
     int64_t const tiles = int64_t(columns) * int64_t(rows);
 
     std::string textureName;
-    if (!readAttribute(root, "texture", textureName) || textureName.empty()) {
+    if (!XML::readAttribute(root, "texture", textureName) || textureName.empty()) {
         Logger::printf("Tavrin", 4, "Flipbook: %s names no texture", path.c_str());
         return;
     }
@@ -102,7 +93,7 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
     for (xmlNode* node = root->children; node != nullptr; node = node->next) {
         if (!isElementNamed(node, "Frame"))
             continue;
-        if (!readAttribute(node, "img", text)) {
+        if (!XML::readAttribute(node, "img", text)) {
             Logger::printf("Tavrin", 3, "Flipbook: %s has a frame without img; skipped", path.c_str());
             continue;
         }
@@ -120,7 +111,7 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
         int const row = static_cast<int>(index / columns);
         FlipbookFrame frame;
         frame.mDuration = defaultDuration;
-        if (readAttribute(node, "duration", text) && !parseDuration(text, frame.mDuration))
+        if (XML::readAttribute(node, "duration", text) && !parseDuration(text, frame.mDuration))
             Logger::printf("Tavrin", 3, "Flipbook: %s has an unusable frame duration \"%s\"; using %g s",
                            path.c_str(), text.c_str(), double(defaultDuration));
         frame.mTexRect = Rect(float(column) / float(columns), float(row) / float(rows), 1.0f / float(columns),

@@ -124,51 +124,39 @@ void pushLinks(std::vector<PCSNode*>& stack, PCSNode* node)
         stack.push_back(node->mFirstChild);
 }
 
+// The first node from start, in that order, that matches.
+template <typename Match>
+PCSNode* firstMatch(PCSNode* start, Match const& matches)
+{
+    std::vector<PCSNode*> stack;
+    if (start)
+        stack.push_back(start);
+    while (!stack.empty()) {
+        PCSNode* node = stack.back();
+        stack.pop_back();
+        if (matches(node))
+            return node;
+        pushLinks(stack, node);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PCSNode* PCSNode::_depthFirstNameSearch(PCSNode* start, std::string const& name)
 {
-    std::vector<PCSNode*> stack;
-    if (start)
-        stack.push_back(start);
-    while (!stack.empty()) {
-        PCSNode* node = stack.back();
-        stack.pop_back();
-        if (_nameMatches(node->mName, name))
-            return node;
-        pushLinks(stack, node);
-    }
-    return nullptr;
+    return firstMatch(start, [&](PCSNode* node) { return _nameMatches(node->mName, name); });
 }
 
 PCSNode* PCSNode::_depthFirstNameSearchWithGroupID(PCSNode* start, std::string const& name, int groupID)
 {
-    std::vector<PCSNode*> stack;
-    if (start)
-        stack.push_back(start);
-    while (!stack.empty()) {
-        PCSNode* node = stack.back();
-        stack.pop_back();
-        if (node->mGroupID == groupID && _nameMatches(node->mName, name))
-            return node;
-        pushLinks(stack, node);
-    }
-    return nullptr;
+    return firstMatch(start,
+                      [&](PCSNode* node) { return node->mGroupID == groupID && _nameMatches(node->mName, name); });
 }
 
 PCSNode* PCSNode::_depthFirstGroupIDSearch(PCSNode* start, int groupID)
 {
-    std::vector<PCSNode*> stack;
-    if (start)
-        stack.push_back(start);
-    while (!stack.empty()) {
-        PCSNode* node = stack.back();
-        stack.pop_back();
-        if (node->mGroupID == groupID)
-            return node;
-        pushLinks(stack, node);
-    }
-    return nullptr;
+    return firstMatch(start, [&](PCSNode* node) { return node->mGroupID == groupID; });
 }
 
 void PCSNode::_depthFirstGroupIDSearchMultipleResults(PCSNode* start, int groupID, std::vector<PCSNode*>& out)

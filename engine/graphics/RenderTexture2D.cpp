@@ -178,13 +178,7 @@ void RenderTexture2D::unbind()
 
 void RenderTexture2D::_applySettings()
 {
-    if (mGLName == -1)
-        return;
-    GraphicsGL::bindTexture(static_cast<unsigned>(mGLName));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mSettings.minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mSettings.magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mSettings.wrapU);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mSettings.wrapV);
+    _applySettingsToGLTexture();
 }
 
 void RenderTexture2D::invalidate()

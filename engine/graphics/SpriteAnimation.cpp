@@ -6,6 +6,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/StringHelper.h"
+#include "engine/core/XML.h"
 #include "engine/graphics/Subtexture.h"
 #include "engine/graphics/TextureManager.h"
 
@@ -25,20 +26,10 @@ float const QUARTER_TURN = 1.5707964f;
 // count as that frame, so 3 frames of 1/8 s start on frame 3.
 float const FRAME_SNAP = 0.001f;
 
-bool readText(xmlNode* node, char const* name, std::string& text)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<xmlChar const*>(name));
-    if (value == nullptr)
-        return false;
-    text = reinterpret_cast<char const*>(value);
-    xmlFree(value);
-    return true;
-}
-
 std::string textOr(xmlNode* node, char const* name)
 {
     std::string text;
-    readText(node, name, text);
+    XML::readAttribute(node, name, text);
     return text;
 }
 
@@ -47,7 +38,7 @@ float floatOr0(xmlNode* node, char const* name)
 {
     float value = 0.0f;
     std::string text;
-    if (readText(node, name, text) && std::sscanf(text.c_str(), "%f", &value) != 1)
+    if (XML::readAttribute(node, name, text) && std::sscanf(text.c_str(), "%f", &value) != 1)
         value = 0.0f;
     return value;
 }
@@ -56,7 +47,7 @@ int intOr0(xmlNode* node, char const* name)
 {
     int value = 0;
     std::string text;
-    if (readText(node, name, text) && std::sscanf(text.c_str(), "%d", &value) != 1)
+    if (XML::readAttribute(node, name, text) && std::sscanf(text.c_str(), "%d", &value) != 1)
         value = 0;
     return value;
 }
@@ -64,7 +55,7 @@ int intOr0(xmlNode* node, char const* name)
 bool readPair(xmlNode* node, char const* name, Vector2& value)
 {
     std::string text;
-    if (!readText(node, name, text))
+    if (!XML::readAttribute(node, name, text))
         return false;
     float x = 0.0f, y = 0.0f;
     int const read = std::sscanf(text.c_str(), "%f %f", &x, &y);
@@ -144,14 +135,14 @@ void SpriteAnimation::loadFromXML(_xmlNode* element, SharedPtr<Callback> loaded)
         import.scale = Vector2(1.0f, 1.0f);
         readPair(child, "scale", import.scale);
         std::string text;
-        if (readText(child, "angleDeg", text))
+        if (XML::readAttribute(child, "angleDeg", text))
             import.angle = floatOr0(child, "angleDeg") * DEGREES_TO_RADIANS;
         else
             import.angle = floatOr0(child, "angleRad");
         import.color = Color::White;
-        if (readText(child, "color", text))
+        if (XML::readAttribute(child, "color", text))
             import.color = Color::parseColorFromString(text);
-        if (readText(child, "alphaPercent", text)) {
+        if (XML::readAttribute(child, "alphaPercent", text)) {
             float const factor = floatOr0(child, "alphaPercent");
             import.color = Color(scaledByte(import.color.r, factor), scaledByte(import.color.g, factor),
                                  scaledByte(import.color.b, factor), scaledByte(import.color.a, factor));

@@ -42,6 +42,17 @@ void Texture::_getData(SharedPtr<Callback> callback)
 
 void Texture::_applySettings() {}
 
+void Texture::_applySettingsToGLTexture()
+{
+    if (mGLName == -1)
+        return;
+    GraphicsGL::bindTexture(static_cast<unsigned>(mGLName));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mSettings.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mSettings.magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mSettings.wrapU);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mSettings.wrapV);
+}
+
 void Texture::_deleteGLTexture()
 {
     if (mGLName == -1)

@@ -78,6 +78,9 @@ protected:
     // of units bound to it goes back to 0, as GL's binding does, so a new
     // texture given the same name is really bound.
     void _deleteGLTexture();
+    // Binds the GL texture and gives it the filters and wraps of mSettings;
+    // nothing without a GL texture.
+    void _applySettingsToGLTexture();
 };
 
 } // namespace Tavrin

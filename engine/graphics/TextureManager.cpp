@@ -7,6 +7,7 @@
 #include "engine/core/PlatformManager.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/StringHelper.h"
+#include "engine/core/XML.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Subtexture.h"
@@ -32,16 +33,6 @@ void answer(SharedPtr<Callback> const& callback, std::string const& fileName)
         return;
     std::string name = fileName;
     callback->invoke(&name);
-}
-
-bool attribute(_xmlNode* node, char const* name, std::string& text)
-{
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<xmlChar const*>(name));
-    if (value == nullptr)
-        return false;
-    text = reinterpret_cast<char const*>(value);
-    xmlFree(value);
-    return true;
 }
 
 // Reads exactly count blank-separated numbers, all finite.
@@ -522,17 +513,17 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
     std::string file;
     std::string basePath;
     float size[2] = {0.0f, 0.0f};
-    if (!attribute(root, "imgSize", sizeText) || !numbers(sizeText, 2, size) || !(size[0] > 0.0f)
+    if (!XML::readAttribute(root, "imgSize", sizeText) || !numbers(sizeText, 2, size) || !(size[0] > 0.0f)
         || !(size[1] > 0.0f)) {
         Logger::printf("Tavrin", 4, "Atlas '%s': \"imgSize\" missing or not two positive numbers, nothing registered",
                        atlasName.c_str());
         return false;
     }
-    if (!attribute(root, "file", file) || file.empty()) {
+    if (!XML::readAttribute(root, "file", file) || file.empty()) {
         Logger::printf("Tavrin", 4, "Atlas '%s': no \"file\", nothing registered", atlasName.c_str());
         return false;
     }
-    if (!attribute(root, "textureBasePath", basePath)) {
+    if (!XML::readAttribute(root, "textureBasePath", basePath)) {
         Logger::printf("Tavrin", 4, "Atlas '%s': no \"textureBasePath\", nothing registered", atlasName.c_str());
         return false;
     }
@@ -541,7 +532,7 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
 
     float drawScale = 1.0f;
     std::string scaleText;
-    if (attribute(root, "drawScale", scaleText) && !numbers(scaleText, 1, &drawScale))
+    if (XML::readAttribute(root, "drawScale", scaleText) && !numbers(scaleText, 1, &drawScale))
         drawScale = 0.0f;
 
     atlasOfTexture[fileName] = atlasName;
@@ -552,7 +543,8 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
         SubTexInfo info;
         std::string rectText;
         float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        if (!attribute(child, "name", info.name) || !attribute(child, "rect", rectText) || !numbers(rectText, 4, rect)) {
+        if (!XML::readAttribute(child, "name", info.name) || !XML::readAttribute(child, "rect", rectText)
+            || !numbers(rectText, 4, rect)) {
             Logger::printf("Tavrin", 3, "Atlas '%s': a picture without a name or a four-number rect is skipped",
                            atlasName.c_str());
             continue;
@@ -560,7 +552,7 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
         info.name = basePath + info.name;
         float offset[2] = {0.0f, 0.0f};
         std::string offsetText;
-        if (attribute(child, "offset", offsetText) && !numbers(offsetText, 2, offset)) {
+        if (XML::readAttribute(child, "offset", offsetText) && !numbers(offsetText, 2, offset)) {
             Logger::printf("Tavrin", 3, "Atlas '%s': offset of '%s' not understood, (0, 0) used", atlasName.c_str(),
                            info.name.c_str());
             offset[0] = offset[1] = 0.0f;

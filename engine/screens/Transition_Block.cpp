@@ -117,7 +117,7 @@ unsigned int Transition_Block::update(float dt)
 void Transition_Block::draw()
 {
     GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    mOverlayBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
+    mSpriteBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     TransitionHelper::setOverlayProjection();
     Vector2 const screen = ScreenCoord::sScreenSize;
     float const columnShare = 1.0f / float(std::max(mColumns, 1));
@@ -129,10 +129,10 @@ void Transition_Block::draw()
         int const row = i / mColumns;
         Vector2 const centre((columnShare * 0.5f + columnShare * float(column)) * screen.x,
                              (rowShare * 0.5f + rowShare * float(row)) * screen.y);
-        mOverlayBatch.drawQuadColored(centre, mRotation, mBlockSize, mColor);
+        mSpriteBatch.drawQuadColored(centre, mRotation, mBlockSize, mColor);
     }
     _drawFont();
-    mOverlayBatch.flush();
+    mSpriteBatch.flush();
 }
 
 void Transition_Block::_setGrid(int columns, int rows)

@@ -2,7 +2,6 @@
 // takes them away again in random order.
 #pragma once
 
-#include "engine/graphics/SpriteBatch.h"
 #include "engine/screens/Transition.h"
 
 #include <vector>
@@ -31,9 +30,6 @@ public:
     int mBlocksChanged; // shown while covering, hidden while revealing
     int mColumns;
     int mRows;
-
-    // Until the screens' shared batch is in, the blocks are drawn through this one.
-    SpriteBatch mOverlayBatch;
 
 private:
     // Columns and rows of 0 or less leave a grid without blocks.

@@ -79,11 +79,11 @@ unsigned int Transition_Fade::update(float dt)
 void Transition_Fade::draw()
 {
     GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    mOverlayBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
+    mSpriteBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     TransitionHelper::setOverlayProjection();
-    mOverlayBatch.drawQuadColored(mQuadCentre, mRotation, mQuadSize, mDrawColor);
+    mSpriteBatch.drawQuadColored(mQuadCentre, mRotation, mQuadSize, mDrawColor);
     _drawFont();
-    mOverlayBatch.flush();
+    mSpriteBatch.flush();
 }
 
 Color Transition_Fade::_blend(Color const& from, Color const& to, float t)

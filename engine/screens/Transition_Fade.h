@@ -2,7 +2,6 @@
 // between screens with.
 #pragma once
 
-#include "engine/graphics/SpriteBatch.h"
 #include "engine/screens/Transition.h"
 
 namespace Tavrin {
@@ -25,9 +24,6 @@ public:
     Color mDrawColor;
     Color mStartColor;
     Color mEndColor;
-
-    // Until the screens' shared batch is in, the cover is drawn through this one.
-    SpriteBatch mOverlayBatch;
 
 private:
     // from + int((to - from) * t) per channel, clamped to 0..255.

@@ -92,11 +92,11 @@ unsigned int Transition_Wipe::update(float dt)
 void Transition_Wipe::draw()
 {
     // An opaque panel: whatever blending is on leaves it black.
-    mOverlayBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
+    mSpriteBatch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     TransitionHelper::setOverlayProjection();
-    mOverlayBatch.drawQuadColored(mDrawCentre, mRotation, mPanelSize, mPanelColor);
+    mSpriteBatch.drawQuadColored(mDrawCentre, mRotation, mPanelSize, mPanelColor);
     _drawFont();
-    mOverlayBatch.flush();
+    mSpriteBatch.flush();
 }
 
 bool Transition_Wipe::_directionCentres(int direction, Vector2& start, Vector2& end)

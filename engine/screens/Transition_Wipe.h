@@ -1,7 +1,6 @@
 // Slides a black panel over the screen from one side and off it to another.
 #pragma once
 
-#include "engine/graphics/SpriteBatch.h"
 #include "engine/screens/Transition.h"
 
 namespace Tavrin {
@@ -27,9 +26,6 @@ public:
     float mRotation;
     Vector2 mPanelSize; // pixels
     Color mPanelColor;
-
-    // Until the screens' shared batch is in, the panel is drawn through this one.
-    SpriteBatch mOverlayBatch;
 
 private:
     // Where a direction starts and ends the panel; false for a value outside 0 to 3.

@@ -4,6 +4,7 @@
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,50 @@ GLContext::GLContext()
     mCurrent = true;
     if (!Varno::fetchFramebufferExtension())
         mFailure = "framebuffer-object entry points missing";
+}
+
+void GLContext::resetState() const
+{
+    if (!mCurrent)
+        return;
+    if (mFailure.empty())
+        glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glScissor(0, 0, WIDTH, HEIGHT);
+    for (GLenum capability : {GL_BLEND, GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_CULL_FACE, GL_LINE_SMOOTH,
+                              GL_POINT_SMOOTH, GL_STENCIL_TEST, GL_COLOR_LOGIC_OP, GL_LIGHTING, GL_FOG})
+        glDisable(capability);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY})
+        glDisableClientState(array);
+    // Unit 1 first, so unit 0 is the active one afterwards, as in a new context.
+    for (GLenum unit : {GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glClientActiveTexture(unit);
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 std::vector<uint8_t> GLContext::readPixels(int x, int y, int width, int height) const

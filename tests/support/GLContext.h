@@ -28,6 +28,11 @@ public:
     std::vector<uint8_t> readPixels(int x, int y, int width, int height) const;
     Pixel readPixel(int x, int y) const;
 
+    // Puts back, straight through GL, the state a new context starts with
+    // in everything the engine and the tests change, so no test inherits
+    // another's left-overs. Leaves the state cache's record alone.
+    void resetState() const;
+
 private:
     GLContext();
 

@@ -62,7 +62,6 @@ protected:
         files->mDefaultHandler->mSearchPrefixes.clear();
         files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
         files->mReadCounts.clear();
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         textures = Tavrin::TextureManager::getInstancePtr();
         textures->reset();
     }
@@ -71,12 +70,6 @@ protected:
         if (files == nullptr)
             return;
         textures->reset();
-        // Leave GL as the next test's fresh state record believes it to be.
-        Tavrin::GraphicsGL::setActiveTextureUnit(0);
-        Tavrin::GraphicsGL::bindTexture(0);
-        Tavrin::GraphicsGL::setTextureEnabled(false);
-        Tavrin::GraphicsGL::setTexCoordArrayEnabled(false);
-        Tavrin::GraphicsGL::setVertexArrayEnabled(false);
         files->mDefaultHandler->mSearchPrefixes.clear();
         files->mPendingReads.clear();
         files->mPlatformTags = savedTags;

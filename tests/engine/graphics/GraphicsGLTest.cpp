@@ -91,7 +91,10 @@ void expectInFreshProcess(std::function<std::string()> const& check)
 }
 
 // First use of the cache: these tests must not touch it before the check.
-class GraphicsGLFirstUse : public TestSupport::GLTest {};
+class GraphicsGLFirstUse : public TestSupport::GLTest {
+protected:
+    GraphicsGLFirstUse() { mStartFromKnownState = false; }
+};
 
 TEST_F(GraphicsGLFirstUse, BuildingTheRecordPutsGLIntoTheRememberedState)
 {

@@ -1,19 +1,17 @@
 #include "engine/screens/Transition.h"
 
+#include "TinyCaptionFont.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpriteBatch.h"
-#include "engine/graphics/Texture2D.h"
-#include "platform/PngWriter.h"
 #include "support/FontXml.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -313,34 +311,7 @@ protected:
         files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
 
         // One glyph, A: a 4x5 red block that advances 6.
-        std::vector<uint8_t> rgba(16 * 16 * 4, 0);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 4; ++x) {
-                uint8_t* texel = &rgba[(size_t(y) * 16 + x) * 4];
-                texel[0] = 255, texel[3] = 255;
-            }
-        std::vector<uint8_t> png = Ovtv::PngWriter::encode(16, 16, rgba.data());
-        content.write("/tiny_0.png", std::string(png.begin(), png.end()));
-        Tavrin::TextureSettings nearest;
-        nearest.minFilter = GL_NEAREST;
-        nearest.magFilter = GL_NEAREST;
-        Tavrin::SharedPtr<Tavrin::Texture2D> page = Tavrin::createTexture2D("/tiny_0.png", nearest);
-        page->loadFromFile(Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_PLAIN_ONLY);
-        ASSERT_GE(page->mGLName, 0);
-
-        TestSupport::FontXml xml;
-        xml.glyphs = {{65, 0, 0, 4, 5, 0, 0, 6, 0}};
-        std::string const text = xml.text();
-        Tavrin::PropertyList userData;
-        Tavrin::FileManager::ReadFileCallbackParameters record;
-        record.path = "/tiny.fnt";
-        record.buffer = new char[text.size()];
-        std::memcpy(record.buffer, text.data(), text.size());
-        record.length = static_cast<uint32_t>(text.size());
-        record.result = "FILE_SYSTEM";
-        record.userData = &userData;
-        font._xmlFileLoaded(&record);
-        font.mPageTextures.push_back(Tavrin::static_pointer_cast<Tavrin::Texture>(page));
+        ASSERT_TRUE(tiny.load(content));
         Tavrin::SpriteBatch::setDefaultProjectionMatrix();
     }
 
@@ -357,7 +328,8 @@ protected:
 
     TestSupport::TempDir content;
     Tavrin::FileManager* files = nullptr;
-    Tavrin::BitmapFont font;
+    ScreenTestKit::TinyCaptionFont tiny;
+    Tavrin::BitmapFont& font = tiny.mFont;
 };
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "engine/screens/Transition_Fade.h"
 
 #include "ScreenTestKit.h"
+#include "TinyCaptionFont.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/TransitionLoader.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +335,76 @@ TEST_F(Transition_FadePixelTest, HalfWayIntoTheCover_DarkensAWhiteFrameToHalf)
                 EXPECT_NEAR(row.grey, pixel[size_t(channel)], 1) << row.elapsed << " " << describe(pixel);
         }
     }
+}
+
+// A fade with a caption, the way a set-up with a font leaves it, over a
+// white frame.
+class Transition_FadeCaptionTest : public Transition_FadePixelTest {
+protected:
+    void SetUp() override
+    {
+        Transition_FadePixelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        files = Tavrin::FileManager::getInstancePtr();
+        files->mDefaultHandler->mSearchPrefixes.clear();
+        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        ASSERT_TRUE(tiny.load(content));
+    }
+
+    void TearDown() override
+    {
+        if (files != nullptr) {
+            files->mDefaultHandler->mSearchPrefixes.clear();
+            files->mPendingReads.clear();
+        }
+        Transition_FadePixelTest::TearDown();
+    }
+
+    void setupWithCaption(Transition_Fade& fade)
+    {
+        fade.setup(1.0f);
+        fade.mFont = &tiny.mFont;
+        fade.mFontText = "A";
+        fade.mFontPosition = Vector2(640, 360);
+        fade.mFontScale = 4;
+        fade.mFontJustification = 2;
+        fade.mFontStartColor = Color(0, 0, 0, 0);
+        fade.mFontColor = Color::White;
+        fade.mFontDrawColor = Color(0, 0, 0, 0);
+    }
+
+    TestSupport::TempDir content;
+    Tavrin::FileManager* files = nullptr;
+    ScreenTestKit::TinyCaptionFont tiny;
+};
+
+TEST_F(Transition_FadeCaptionTest, CoveredMoment_ShowsTheCaptionOverTheCover)
+{
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Transition_Fade fade;
+    setupWithCaption(fade);
+    ASSERT_EQ(1u, fade.update(0.5f));
+    ASSERT_TRUE(fade.mCovered);
+    fade.draw();
+    // A at scale 4 covers 16 by 20 pixels from its pen at the centre.
+    for (Vector2 const& point : {Vector2(640.5f, 360.5f), Vector2(655.5f, 379.5f)})
+        EXPECT_TRUE(isColour(screenPixel(point), Color::Red)) << describe(screenPixel(point));
+    for (Vector2 const& point : {Vector2(639.5f, 370.0f), Vector2(656.5f, 370.0f), Vector2(1.0f, 1.0f)})
+        EXPECT_TRUE(isColour(screenPixel(point), Color::Black)) << describe(screenPixel(point));
+}
+
+TEST_F(Transition_FadeCaptionTest, Start_CaptionIsStillTransparent)
+{
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Transition_Fade fade;
+    setupWithCaption(fade);
+    ASSERT_EQ(1u, fade.update(0.0f));
+    fade.draw();
+    EXPECT_TRUE(isColour(screenPixel(Vector2(648.0f, 370.0f)), Color::White))
+        << describe(screenPixel(Vector2(648.0f, 370.0f)));
 }
 
 } // namespace
