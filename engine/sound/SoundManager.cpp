@@ -2,9 +2,14 @@
 #include "engine/sound/SoundManager.h"
 
 #include "engine/core/Logger.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/XML.h"
+#include "engine/core/XMLDocument.h"
 #include "engine/sound/ChannelTable.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <libxml/tree.h>
 
 namespace Tavrin {
 
@@ -22,6 +27,51 @@ float clampVolume(float volume)
     if (volume >= 1.0f)
         return 1.0f;
     return volume;
+}
+
+char const* const LOC_TEST_KEY = "is_loc_test";
+
+// One slash between the parts, whatever either side brings.
+std::string joinPath(std::string left, std::string right)
+{
+    if (!left.empty() && left.back() == '/')
+        left.pop_back();
+    if (!right.empty() && right.front() == '/')
+        right.erase(0, 1);
+    return left + "/" + right;
+}
+
+// Up to and including the last slash; empty without one.
+std::string folderPart(std::string const& path)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string lastComponent(std::string const& path)
+{
+    size_t const slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int intValue(PropertyList const* list, char const* key, int fallback)
+{
+    if (list == nullptr)
+        return fallback;
+    Property const* value = const_cast<PropertyList*>(list)->getValueForKey(key);
+    return value == nullptr ? fallback : value->asInt();
+}
+
+bool isElement(_xmlNode* node, char const* name)
+{
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<char const*>(node->name), name) == 0;
+}
+
+// Attribute presence, whatever its text.
+bool hasAttribute(_xmlNode* node, char const* name)
+{
+    std::string ignored;
+    return XML::readAttribute(node, name, ignored);
 }
 
 } // namespace
@@ -276,6 +326,296 @@ void SoundManager::unloadAllSounds()
     mSoundGroups.clear();
     mAlwaysInMemoryGroups.clear();
     mSoundFiles.clear();
+}
+
+SharedPtr<Callback> SoundManager::_callback(void (SoundManager::*step)(void*))
+{
+    return static_pointer_cast<Callback>(
+        SharedPtr<MemberCallback<SoundManager>>(new MemberCallback<SoundManager>(this, step)));
+}
+
+void SoundManager::init(std::string const& path, uint32_t sampleRate)
+{
+    mSampleRate = sampleRate;
+    FileManager::getInstancePtr()->readFile(path, _callback(&SoundManager::_initConfigFileRead), PropertyList(),
+                                            FileManager::PLATFORM_TAGGED_FIRST);
+}
+
+void SoundManager::_initConfigFileRead(void* parameters)
+{
+    auto* read = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
+    if (read->buffer == nullptr) {
+        Logger::printf("Tavrin", 3, "sound list %s not found; no sounds declared", read->path.c_str());
+        return;
+    }
+    XMLDocument::_routeParserErrors();
+    XMLDocument document(read->buffer, read->length, "SoundList");
+    delete[] read->buffer;
+    read->buffer = nullptr;
+    if (document.mRootNode == nullptr) {
+        Logger::printf("Tavrin", 3, "sound list %s has no SoundList root; no sounds declared", read->path.c_str());
+        return;
+    }
+    std::string text;
+    for (_xmlNode* child = document.mRootNode->children; child != nullptr; child = child->next) {
+        if (isElement(child, "Group")) {
+            if (!XML::readAttribute(child, "id", text)) {
+                Logger::printf("Tavrin", 2, "sound list: a Group without id is skipped");
+                continue;
+            }
+            unsigned const id = static_cast<unsigned>(std::atoi(text.c_str()));
+            bool const loop = XML::parseBool(child, "loop", false);
+            bool const inMemory = hasAttribute(child, "alwaysInMemory");
+            bool const isMusic = hasAttribute(child, "isMusic");
+            bool const isVO = hasAttribute(child, "isVO");
+            if (inMemory)
+                mAlwaysInMemoryGroups.insert(id);
+            for (_xmlNode* sound = child->children; sound != nullptr; sound = sound->next) {
+                if (!isElement(sound, "Sound"))
+                    continue;
+                if (!XML::readAttribute(sound, "filename", text)) {
+                    Logger::printf("Tavrin", 2, "sound list: a Sound without filename in group %u is skipped", id);
+                    continue;
+                }
+                addSound(id, text, loop, XML::parseFloat(sound, "volume", 1.0f), inMemory, isMusic, isVO);
+            }
+        } else if (isElement(child, "Music")) {
+            for (_xmlNode* group = child->children; group != nullptr; group = group->next) {
+                if (!isElement(group, "Group"))
+                    continue;
+                if (!XML::readAttribute(group, "id", text)) {
+                    Logger::printf("Tavrin", 2, "sound list: a music Group without id is skipped");
+                    continue;
+                }
+                int const id = std::atoi(text.c_str());
+                for (_xmlNode* track = group->children; track != nullptr; track = track->next) {
+                    if (!isElement(track, "Track"))
+                        continue;
+                    if (!XML::readAttribute(track, "filename", text)) {
+                        Logger::printf("Tavrin", 2, "sound list: a Track without filename in group %d is skipped", id);
+                        continue;
+                    }
+                    PropertyList userData;
+                    userData.setValueForKey("group", Property(id));
+                    userData.setValueForKey("is_stream", Property(1));
+                    FileManager::getInstancePtr()->fileExists(text, _callback(&SoundManager::_loadSoundFileExists),
+                                                              userData, FileManager::PLATFORM_TAGGED_FIRST);
+                }
+            }
+        } else if (isElement(child, "FolderMappings")) {
+            for (_xmlNode* mapping = child->children; mapping != nullptr; mapping = mapping->next) {
+                if (!isElement(mapping, "Mapping"))
+                    continue;
+                std::string folder;
+                Language language;
+                if (!XML::readAttribute(mapping, "language", text) || !XML::readAttribute(mapping, "folder", folder)) {
+                    Logger::printf("Tavrin", 2, "sound list: a Mapping without language or folder is skipped");
+                    continue;
+                }
+                if (!TextManager::stringToLanguage(text, language)) {
+                    Logger::printf("Tavrin", 2, "sound list: unknown language %s in a Mapping is skipped", text.c_str());
+                    continue;
+                }
+                mFolderMappings[language] = folder;
+            }
+        }
+    }
+}
+
+void SoundManager::addSound(unsigned group, std::string const& filename, bool loop, float baseVolume, bool loadNow,
+                            bool isMusic, bool isVO)
+{
+    mSoundGroups[group];
+    PropertyList userData;
+    userData.setValueForKey("group", Property(static_cast<int>(group)));
+    userData.setValueForKey("loop", Property(loop ? 1 : 0));
+    userData.setValueForKey("base_vol", Property(baseVolume));
+    userData.setValueForKey("load_now", Property(loadNow ? 1 : 0));
+    userData.setValueForKey("is_music", Property(isMusic ? 1 : 0));
+    userData.setValueForKey("is_vo", Property(isVO ? 1 : 0));
+    FileManager::getInstancePtr()->fileExists(filename, _callback(&SoundManager::_loadSoundFileExists), userData,
+                                              FileManager::PLATFORM_TAGGED_FIRST);
+}
+
+void SoundManager::_loadSoundFileExists(void* parameters)
+{
+    auto* record = static_cast<FileManager::FileExistsCallbackParameters*>(parameters);
+    PropertyList* userData = const_cast<PropertyList*>(record->userData);
+    unsigned const group = static_cast<unsigned>(intValue(userData, "group", 0));
+    if (userData != nullptr && userData->keyExists("is_stream")) {
+        MusicGroup& music = mMusicGroups[group];
+        std::string const& path = record->fullPath.empty() ? record->path : record->fullPath;
+        if (record->exists) {
+            music.tracks.push_back(path);
+        } else {
+            Logger::printf("Tavrin", 2, "music track %s not found; it waits", record->path.c_str());
+            music.waitingTracks.push_back(path);
+        }
+        return;
+    }
+    SoundInfo info;
+    info.filename = record->path;
+    Property const* volume = userData == nullptr ? nullptr : userData->getValueForKey("base_vol");
+    info.baseVolume = volume == nullptr ? 1.0f : volume->asFloat();
+    info.loop = intValue(userData, "loop", 0) == 1;
+    info.isMusic = intValue(userData, "is_music", 0) == 1;
+    info.isVoice = intValue(userData, "is_vo", 0) == 1;
+    SoundGroup& entry = mSoundGroups[group];
+    if (!record->exists) {
+        Logger::printf("Tavrin", 2, "sound %s not found; it waits", record->path.c_str());
+        entry.waiting.push_back(info);
+        return;
+    }
+    entry.available.push_back(info);
+    if (intValue(userData, "load_now", 0) == 1)
+        _loadSound(group, static_cast<unsigned>(entry.available.size() - 1), SharedPtr<Callback>(), PropertyList());
+}
+
+std::string SoundManager::_languagePath(std::string const& filename, PropertyList& userData) const
+{
+    auto mapped = mFolderMappings.find(TextManager::mCurrentLanguage);
+    if (mapped == mFolderMappings.end())
+        return filename;
+    userData.setValueForKey(LOC_TEST_KEY, Property(1));
+    return joinPath(joinPath(folderPart(filename), mapped->second), lastComponent(filename));
+}
+
+bool SoundManager::_fellBackToPlainFile(FileManager::ReadFileCallbackParameters* parameters,
+                                        void (SoundManager::*step)(void*))
+{
+    if (parameters->buffer != nullptr || intValue(parameters->userData, LOC_TEST_KEY, 0) != 1)
+        return false;
+    std::string folder = folderPart(parameters->path);
+    if (!folder.empty())
+        folder.pop_back();
+    std::string const plain = joinPath(folderPart(folder), lastComponent(parameters->path));
+    PropertyList userData = *parameters->userData;
+    userData.removeValueForKey(LOC_TEST_KEY);
+    FileManager::getInstancePtr()->readFile(plain, _callback(step), userData, FileManager::PLATFORM_TAGGED_FIRST);
+    return true;
+}
+
+void SoundManager::_loadSound(unsigned group, unsigned index, SharedPtr<Callback> callback,
+                              PropertyList const& userData)
+{
+    auto found = mSoundGroups.find(group);
+    if (found == mSoundGroups.end() || index >= found->second.available.size())
+        return;
+    std::pair<unsigned, unsigned> const key(group, index);
+    bool const underWay = mPendingSounds.count(key) != 0;
+    mPendingSounds.insert(std::make_pair(key, GotSoundCallbackData{userData, callback}));
+    if (underWay)
+        return;
+    SoundInfo const& sound = found->second.available[index];
+    PropertyList readData;
+    readData.setValueForKey("group", Property(static_cast<int>(group)));
+    readData.setValueForKey("id", Property(static_cast<int>(index)));
+    readData.setValueForKey("loop", Property(sound.loop ? 1 : 0));
+    readData.setValueForKey("filename", Property(sound.filename));
+    std::string const path = _languagePath(sound.filename, readData);
+    FileManager::getInstancePtr()->readFile(path, _callback(&SoundManager::_loadSoundFileRead), readData,
+                                            FileManager::PLATFORM_TAGGED_FIRST);
+}
+
+SharedPtr<SoundResource> SoundManager::_loadSoundResource(FileManager::ReadFileCallbackParameters* parameters,
+                                                          bool loop)
+{
+    char* data = parameters->buffer;
+    uint32_t const size = data == nullptr ? 0 : parameters->length;
+    parameters->buffer = nullptr;
+    return SharedPtr<SoundResource>(new SoundResource(data, size, loop));
+}
+
+void SoundManager::_loadSoundFileRead(void* parameters)
+{
+    auto* read = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
+    if (_fellBackToPlainFile(read, &SoundManager::_loadSoundFileRead))
+        return;
+    unsigned const group = static_cast<unsigned>(intValue(read->userData, "group", 0));
+    unsigned const index = static_cast<unsigned>(intValue(read->userData, "id", 0));
+    bool const loop = intValue(read->userData, "loop", 0) == 1;
+    std::pair<unsigned, unsigned> const key(group, index);
+    auto found = mSoundGroups.find(group);
+    if (found == mSoundGroups.end() || index >= found->second.available.size()) {
+        // Dropping the requests too: left queued, they would stop every later read of this key.
+        Logger::printf("Tavrin", 3, "sound %s read for group %u index %u, which no longer exists",
+                       read->path.c_str(), group, index);
+        delete[] read->buffer;
+        read->buffer = nullptr;
+        mPendingSounds.erase(key);
+        return;
+    }
+    if (read->buffer == nullptr)
+        Logger::printf("Tavrin", 3, "sound %s not found; it plays nothing", read->path.c_str());
+    SoundInfo& sound = found->second.available[index];
+    sound.resource = _loadSoundResource(read, loop);
+    SoundEffectInstance::ChannelGroupType const kind =
+        sound.isMusic ? SoundEffectInstance::CGT_MUSIC
+                      : (sound.isVoice ? SoundEffectInstance::CGT_VOICE : SoundEffectInstance::CGT_EFFECTS);
+    // Taken out first: a callback may ask for this sound again.
+    std::vector<GotSoundCallbackData> waiting;
+    auto range = mPendingSounds.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        waiting.push_back(it->second);
+    mPendingSounds.erase(key);
+    for (GotSoundCallbackData& request : waiting) {
+        if (request.callback.isNull())
+            continue;
+        SoundEffectInstanceLoadedParameters loaded{
+            static_cast<int>(group), static_cast<int>(index),
+            SharedPtr<SoundEffectInstance>(
+                new SoundEffectInstance(sound.resource, kind, sound.baseVolume, sound.subtitleId, loop)),
+            request.userData};
+        request.callback->invoke(&loaded);
+    }
+}
+
+void SoundManager::refreshSound(std::string const& path, bool reload, int group)
+{
+    for (auto& entry : mSoundGroups) {
+        if (group != -1 && entry.first != static_cast<unsigned>(group))
+            continue;
+        std::vector<SoundInfo>& available = entry.second.available;
+        for (size_t i = 0; i < available.size(); ++i) {
+            if (available[i].filename == path) {
+                _loadSound(entry.first, static_cast<unsigned>(i), SharedPtr<Callback>(), PropertyList());
+                return;
+            }
+        }
+        std::vector<SoundInfo>& waiting = entry.second.waiting;
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            if (waiting[i].filename == path) {
+                available.push_back(waiting[i]);
+                waiting.erase(waiting.begin() + static_cast<long>(i));
+                if (reload)
+                    _loadSound(entry.first, static_cast<unsigned>(available.size() - 1), SharedPtr<Callback>(),
+                               PropertyList());
+                return;
+            }
+        }
+    }
+}
+
+void SoundManager::refreshStreamedTrack(std::string const& path, int group)
+{
+    std::string const name = lastComponent(path);
+    auto matches = [&name](std::string const& track) {
+        size_t const slash = track.rfind('/');
+        return track.find(name, slash == std::string::npos ? 0 : slash) != std::string::npos;
+    };
+    for (auto& entry : mMusicGroups) {
+        if (group != -1 && entry.first != static_cast<unsigned>(group))
+            continue;
+        for (std::vector<std::string>* list : {&entry.second.waitingTracks, &entry.second.tracks}) {
+            for (size_t i = 0; i < list->size(); ++i) {
+                if (matches((*list)[i])) {
+                    list->erase(list->begin() + static_cast<long>(i));
+                    entry.second.tracks.push_back(path);
+                    return;
+                }
+            }
+        }
+    }
 }
 
 void SoundManager::subtitlePlayed(std::string const& subtitleId, float duration)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Callback.h"
+#include "engine/core/FileManager.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/TextManager.h"
@@ -107,6 +108,20 @@ public:
     int soundCountForGroup(int group) const;
     void unloadAllSounds();
 
+    // Reads the sound list at path; the files it names are raw PCM at sampleRate.
+    void init(std::string const& path, uint32_t sampleRate);
+    void addSound(unsigned group, std::string const& filename, bool loop, float baseVolume, bool loadNow,
+                  bool isMusic, bool isVO);
+    // group -1 searches every group in ascending id; the first match ends the search.
+    void refreshSound(std::string const& path, bool reload, int group);
+    void refreshStreamedTrack(std::string const& path, int group);
+
+    void _initConfigFileRead(void* parameters);
+    void _loadSoundFileExists(void* parameters);
+    void _loadSound(unsigned group, unsigned index, SharedPtr<Callback> callback, PropertyList const& userData);
+    void _loadSoundFileRead(void* parameters);
+    SharedPtr<SoundResource> _loadSoundResource(FileManager::ReadFileCallbackParameters* parameters, bool loop);
+
     // Hands the id and duration to the subtitle hook, when one is installed.
     void subtitlePlayed(std::string const& subtitleId, float duration);
 
@@ -137,6 +152,12 @@ private:
     // The shared steps of the four music starts.
     bool _startTrack(int group, int trackIndex);
     MusicGroup* _musicGroupWithTracks(int group);
+    // The path to read for filename: its folder version for the current
+    // language when one is mapped (and userData is marked as such), else itself.
+    std::string _languagePath(std::string const& filename, PropertyList& userData) const;
+    // True when a folder-version read found nothing and the plain file was asked for instead.
+    bool _fellBackToPlainFile(FileManager::ReadFileCallbackParameters* parameters, void (SoundManager::*step)(void*));
+    SharedPtr<Callback> _callback(void (SoundManager::*step)(void*));
 };
 
 } // namespace Tavrin
