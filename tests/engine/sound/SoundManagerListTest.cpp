@@ -1,0 +1,323 @@
+#include "engine/sound/SoundManager.h"
+
+#include "engine/core/FileManager.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/sound/ChannelTable.h"
+#include "support/LogCapture.h"
+#include "support/MediaCallLog.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Tavrin;
+
+namespace {
+
+const char* const LIST = "/Varno/Audio/sounds.xml";
+
+struct Received {
+    std::vector<SoundManager::SoundEffectInstanceLoadedParameters> loaded;
+    void got(void* parameters)
+    {
+        loaded.push_back(*static_cast<SoundManager::SoundEffectInstanceLoadedParameters*>(parameters));
+    }
+};
+
+class SoundListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        mDir.reset(new TestSupport::TempDir());
+        mPrefix = FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
+            std::make_pair(0u, mDir->path()));
+        mLanguage = TextManager::mCurrentLanguage;
+    }
+    void TearDown() override
+    {
+        SoundManager::teardown();
+        _resetChannelTable();
+        FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        TextManager::mCurrentLanguage = mLanguage;
+        mDir.reset();
+    }
+
+    void list(std::string const& body) { mDir->write(LIST, body); }
+    void initList() { mManager->init(LIST, 16000); }
+    std::string data(SoundManager::SoundInfo const& info)
+    {
+        if (info.resource.isNull() || info.resource->mData == nullptr)
+            return "<none>";
+        return std::string(info.resource->mData, info.resource->mSize);
+    }
+    SharedPtr<Callback> callback(Received& received)
+    {
+        return static_pointer_cast<Callback>(
+            SharedPtr<MemberCallback<Received>>(new MemberCallback<Received>(&received, &Received::got)));
+    }
+
+    TestSupport::MediaCallLog mMedia;
+    TestSupport::LogCapture mLog;
+    std::unique_ptr<TestSupport::TempDir> mDir;
+    std::multimap<unsigned, std::string>::iterator mPrefix;
+    Language mLanguage = LANGUAGE_ENGLISH_NTSC;
+    SoundManager* mManager = nullptr;
+};
+
+} // namespace
+
+TEST_F(SoundListTest, GroupAttributes_SetLoopVoiceMusicAndMemory)
+{
+    struct Row {
+        std::string attributes;
+        bool loop, isMusic, isVoice, inMemory;
+    };
+    std::vector<Row> rows = {
+        {"", false, false, false, false},
+        {"loop=\"yes\"", true, false, false, false},
+        {"loop=\"TRUE\"", true, false, false, false},
+        {"loop=\"1\"", false, false, false, false},
+        {"loop=\"on\"", false, false, false, false},
+        {"isVO=\"false\"", false, false, true, false},
+        {"isMusic=\"no\"", false, true, false, false},
+        {"alwaysInMemory=\"false\"", false, false, false, true},
+    };
+    for (Row const& row : rows) {
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        mDir->write("/a.raw", "abcd");
+        list("<SoundList><Group id=\"2\" " + row.attributes + "><Sound filename=\"/a.raw\"/></Group></SoundList>");
+        initList();
+        ASSERT_EQ(1u, mManager->mSoundGroups[2].available.size()) << row.attributes;
+        SoundManager::SoundInfo const& sound = mManager->mSoundGroups[2].available[0];
+        EXPECT_EQ(row.loop, sound.loop) << row.attributes;
+        EXPECT_EQ(row.isMusic, sound.isMusic) << row.attributes;
+        EXPECT_EQ(row.isVoice, sound.isVoice) << row.attributes;
+        EXPECT_EQ(row.inMemory, mManager->mAlwaysInMemoryGroups.count(2) == 1) << row.attributes;
+        // Only always-in-memory groups are read at once.
+        EXPECT_EQ(row.inMemory ? "abcd" : "<none>", data(sound)) << row.attributes;
+    }
+}
+
+TEST_F(SoundListTest, SoundVolume_DefaultsToOneAndNonNumbersGiveZero)
+{
+    mDir->write("/a.raw", "ab");
+    list("<SoundList><Group id=\"1\"><Sound filename=\"/a.raw\"/><Sound filename=\"/a.raw\" volume=\"loud\"/>"
+         "<Sound filename=\"/a.raw\" volume=\"0.25\"/></Group></SoundList>");
+    initList();
+    std::vector<SoundManager::SoundInfo> const& sounds = mManager->mSoundGroups[1].available;
+    ASSERT_EQ(3u, sounds.size());
+    EXPECT_FLOAT_EQ(1.0f, sounds[0].baseVolume);
+    EXPECT_FLOAT_EQ(0.0f, sounds[1].baseVolume);
+    EXPECT_FLOAT_EQ(0.25f, sounds[2].baseVolume);
+    EXPECT_EQ(16000u, mManager->mSampleRate);
+}
+
+TEST_F(SoundListTest, MissingSoundFile_WaitsAndLaterSoundsTakeTheNextIndex)
+{
+    mDir->write("/one.raw", "1");
+    mDir->write("/three.raw", "3");
+    list("<SoundList><Group id=\"4\"><Sound filename=\"/one.raw\"/><Sound filename=\"/two.raw\"/>"
+         "<Other/><Sound filename=\"/three.raw\"/></Group></SoundList>");
+    initList();
+    SoundManager::SoundGroup const& group = mManager->mSoundGroups[4];
+    ASSERT_EQ(2u, group.available.size());
+    EXPECT_EQ("/one.raw", group.available[0].filename);
+    EXPECT_EQ("/three.raw", group.available[1].filename);
+    ASSERT_EQ(1u, group.waiting.size());
+    EXPECT_EQ("/two.raw", group.waiting[0].filename);
+    EXPECT_TRUE(mLog.contains("/two.raw"));
+}
+
+TEST_F(SoundListTest, SameIdGroupsAppendAndReadingTwiceDoublesEverySound)
+{
+    mDir->write("/a.raw", "a");
+    mDir->write("/b.raw", "b");
+    list("<SoundList><Group id=\"1\" loop=\"yes\"><Sound filename=\"/a.raw\"/></Group>"
+         "<Group id=\"1\"><Sound filename=\"/b.raw\"/></Group></SoundList>");
+    initList();
+    initList();
+    std::vector<SoundManager::SoundInfo> const& sounds = mManager->mSoundGroups[1].available;
+    ASSERT_EQ(4u, sounds.size());
+    std::vector<std::string> names;
+    for (auto const& sound : sounds)
+        names.push_back(sound.filename + (sound.loop ? "+loop" : ""));
+    EXPECT_EQ((std::vector<std::string>{"/a.raw+loop", "/b.raw", "/a.raw+loop", "/b.raw"}), names);
+}
+
+TEST_F(SoundListTest, MusicTracks_AreFiledByWhetherTheirFileExists)
+{
+    mDir->write("/m/here.ogg", "x");
+    list("<SoundList><Music><Group id=\"3\"><Track filename=\"/m/here.ogg\"/><Track filename=\"/m/gone.ogg\"/>"
+         "</Group><Group><Track filename=\"/m/here.ogg\"/></Group></Music></SoundList>");
+    initList();
+    ASSERT_EQ(1u, mManager->mMusicGroups.size());
+    SoundManager::MusicGroup const& music = mManager->mMusicGroups[3];
+    ASSERT_EQ(1u, music.tracks.size());
+    EXPECT_NE(std::string::npos, music.tracks[0].find("/m/here.ogg"));
+    ASSERT_EQ(1u, music.waitingTracks.size());
+    EXPECT_NE(std::string::npos, music.waitingTracks[0].find("gone.ogg"));
+}
+
+TEST_F(SoundListTest, UnusableSoundList_DeclaresNothingAndSaysWhy)
+{
+    struct Row {
+        bool write;
+        std::string body;
+    };
+    std::vector<Row> rows = {
+        {false, ""},
+        {true, "<SoundList><Group id="},
+        {true, "<Sounds><Group id=\"1\"><Sound filename=\"/a.raw\"/></Group></Sounds>"},
+        {true, ""},
+    };
+    mDir->write("/a.raw", "a");
+    for (Row const& row : rows) {
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        mDir->write(LIST, row.body);
+        if (!row.write)
+            std::remove(mDir->file(LIST).c_str());
+        mLog.mLines.clear();
+        initList();
+        EXPECT_TRUE(mManager->mSoundGroups.empty()) << row.body;
+        EXPECT_TRUE(mLog.contains("sound list")) << row.body;
+        EXPECT_FALSE(mManager->playMusicFromGroup(0, true)) << row.body;
+    }
+}
+
+TEST_F(SoundListTest, FolderMappings_SkipUnknownLanguagesAndLaterOnesReplace)
+{
+    list("<SoundList><FolderMappings><Mapping language=\"french\" folder=\"f1\"/>"
+         "<Mapping language=\"klingon\" folder=\"k\"/><Mapping language=\"german\" folder=\"de\"/>"
+         "<Mapping language=\"FRENCH\" folder=\"fr\"/><Mapping folder=\"x\"/></FolderMappings></SoundList>");
+    initList();
+    EXPECT_EQ((std::map<Language, std::string>{{LANGUAGE_FRENCH_NTSC, "fr"}, {LANGUAGE_GERMAN, "de"}}),
+              mManager->mFolderMappings);
+    EXPECT_TRUE(mLog.contains("klingon"));
+}
+
+TEST_F(SoundListTest, LanguageFolder_IsReadFirstAndThePlainFileWhenItIsMissing)
+{
+    struct Row {
+        Language language;
+        bool localFileExists;
+        std::string expected;
+    };
+    std::vector<Row> rows = {
+        {LANGUAGE_FRENCH_NTSC, true, "french"},
+        {LANGUAGE_FRENCH_NTSC, false, "plain"},
+        {LANGUAGE_ITALIAN, true, "plain"},
+    };
+    for (Row const& row : rows) {
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        TextManager::mCurrentLanguage = row.language;
+        mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
+        mDir->write("/dir/sub/name.raw", "plain");
+        std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());
+        if (row.localFileExists)
+            mDir->write("/dir/sub/fr/name.raw", "french");
+        mManager->addSound(1, "/dir/sub/name.raw", false, 1.0f, true, false, false);
+        ASSERT_EQ(1u, mManager->mSoundGroups[1].available.size());
+        EXPECT_EQ(row.expected, data(mManager->mSoundGroups[1].available[0])) << row.expected;
+        EXPECT_TRUE(mManager->mPendingSounds.empty());
+    }
+}
+
+TEST_F(SoundListTest, LoadSound_HandsEachRequestItsOwnInstanceOfTheKindTheSoundHas)
+{
+    struct Row {
+        bool isMusic, isVoice;
+        SoundEffectInstance::ChannelGroupType kind;
+    };
+    std::vector<Row> rows = {{false, false, SoundEffectInstance::CGT_EFFECTS},
+                             {false, true, SoundEffectInstance::CGT_VOICE},
+                             {true, true, SoundEffectInstance::CGT_MUSIC}};
+    mDir->write("/s.raw", "wxyz");
+    for (Row const& row : rows) {
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        mManager->addSound(6, "/s.raw", true, 0.5f, false, row.isMusic, row.isVoice);
+        Received received;
+        PropertyList mark;
+        mark.setValueForKey("who", Property(7));
+        mManager->_loadSound(6, 0, callback(received), mark);
+        mManager->_loadSound(6, 3, callback(received), mark);
+        ASSERT_EQ(1u, received.loaded.size());
+        SoundManager::SoundEffectInstanceLoadedParameters& got = received.loaded[0];
+        EXPECT_EQ(6, got.group);
+        EXPECT_EQ(0, got.index);
+        EXPECT_EQ(row.kind, got.instance->mKind);
+        EXPECT_FLOAT_EQ(0.5f, got.instance->mVolume);
+        EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->mPlayMode);
+        EXPECT_EQ(7, got.userData["who"].asInt());
+        EXPECT_EQ(mManager->mSoundGroups[6].available[0].resource.get(), got.instance->mResource.get());
+        EXPECT_EQ("wxyz", data(mManager->mSoundGroups[6].available[0]));
+    }
+}
+
+TEST_F(SoundListTest, RequestsForASoundBeingRead_ShareOneReadAndAreServedInOrder)
+{
+    mDir->write("/s.raw", "ab");
+    mManager->addSound(1, "/s.raw", false, 1.0f, false, false, false);
+    Received received;
+    PropertyList first, second;
+    first.setValueForKey("n", Property(1));
+    second.setValueForKey("n", Property(2));
+    // A read already under way for (1, 0).
+    mManager->mPendingSounds.insert(std::make_pair(std::make_pair(1u, 0u),
+                                                   SoundManager::GotSoundCallbackData{first, callback(received)}));
+    mManager->_loadSound(1, 0, callback(received), second);
+    EXPECT_TRUE(received.loaded.empty());
+    EXPECT_TRUE(mManager->mSoundGroups[1].available[0].resource.isNull());
+
+    PropertyList readData;
+    readData.setValueForKey("group", Property(1));
+    readData.setValueForKey("id", Property(0));
+    readData.setValueForKey("loop", Property(0));
+    FileManager::ReadFileCallbackParameters read{"/s.raw", new char[2]{'q', 'r'}, 2, "", "FILE_SYSTEM", &readData};
+    mManager->_loadSoundFileRead(&read);
+    ASSERT_EQ(2u, received.loaded.size());
+    EXPECT_EQ(1, received.loaded[0].userData["n"].asInt());
+    EXPECT_EQ(2, received.loaded[1].userData["n"].asInt());
+    EXPECT_NE(received.loaded[0].instance.get(), received.loaded[1].instance.get());
+    EXPECT_EQ("qr", data(mManager->mSoundGroups[1].available[0]));
+    EXPECT_TRUE(mManager->mPendingSounds.empty());
+}
+
+TEST_F(SoundListTest, SoundFileGoneAtReadTime_StillServesAnInstanceWithoutData)
+{
+    std::string const path = mDir->write("/s.raw", "ab");
+    mManager->addSound(1, "/s.raw", false, 1.0f, false, false, false);
+    std::remove(path.c_str());
+    Received received;
+    mManager->_loadSound(1, 0, callback(received), PropertyList());
+    ASSERT_EQ(1u, received.loaded.size());
+    ASSERT_FALSE(received.loaded[0].instance->mResource.isNull());
+    EXPECT_EQ(nullptr, received.loaded[0].instance->mResource->mData);
+    EXPECT_TRUE(mLog.contains("/s.raw"));
+}
+
+TEST_F(SoundListTest, ReadForARemovedGroup_IsDiscardedAndDoesNotBlockLaterReads)
+{
+    mDir->write("/s.raw", "ab");
+    Received received;
+    mManager->mPendingSounds.insert(std::make_pair(std::make_pair(9u, 0u),
+                                                   SoundManager::GotSoundCallbackData{{}, callback(received)}));
+    PropertyList readData;
+    readData.setValueForKey("group", Property(9));
+    readData.setValueForKey("id", Property(0));
+    FileManager::ReadFileCallbackParameters read{"/s.raw", new char[2](), 2, "", "FILE_SYSTEM", &readData};
+    mManager->_loadSoundFileRead(&read);
+    EXPECT_TRUE(received.loaded.empty());
+    EXPECT_TRUE(mLog.contains("no longer exists"));
+    mManager->addSound(9, "/s.raw", false, 1.0f, false, false, false);
+    mManager->_loadSound(9, 0, callback(received), PropertyList());
+    EXPECT_EQ(1u, received.loaded.size());
+}
