@@ -321,3 +321,113 @@ TEST_F(SoundListTest, ReadForARemovedGroup_IsDiscardedAndDoesNotBlockLaterReads)
     mManager->_loadSound(9, 0, callback(received), PropertyList());
     EXPECT_EQ(1u, received.loaded.size());
 }
+
+namespace {
+
+SoundManager::SoundInfo info(std::string const& filename)
+{
+    SoundManager::SoundInfo sound;
+    sound.filename = filename;
+    return sound;
+}
+
+std::vector<std::string> names(std::vector<SoundManager::SoundInfo> const& sounds)
+{
+    std::vector<std::string> result;
+    for (auto const& sound : sounds)
+        result.push_back(sound.filename);
+    return result;
+}
+
+} // namespace
+
+TEST_F(SoundListTest, RefreshSound_TakesTheFirstMatchAvailableBeforeWaitingInAscendingGroups)
+{
+    struct Row {
+        std::string path;
+        bool reload;
+        int group;
+        // Expected afterwards, in groups 2 and 5.
+        std::vector<std::string> available2, waiting2, available5, waiting5;
+        // Which group's last available sound holds data afterwards (-1: none read).
+        int readGroup;
+        size_t readIndex;
+    };
+    std::vector<Row> rows = {
+        // Already available: read again whatever reload says.
+        {"/a.raw", false, -1, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, 2, 0},
+        {"/a.raw", false, 5, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, 5, 0},
+        // Waiting: moved to the end of the available sounds, read only on reload.
+        {"/w.raw", false, -1, {"/a.raw", "/w.raw"}, {}, {"/a.raw"}, {"/w.raw", "/v.raw"}, -1, 0},
+        {"/w.raw", true, -1, {"/a.raw", "/w.raw"}, {}, {"/a.raw"}, {"/w.raw", "/v.raw"}, 2, 1},
+        {"/w.raw", true, 5, {"/a.raw"}, {"/w.raw"}, {"/a.raw", "/w.raw"}, {"/v.raw"}, 5, 1},
+        {"/v.raw", false, -1, {"/a.raw"}, {"/w.raw"}, {"/a.raw", "/v.raw"}, {"/w.raw"}, -1, 0},
+        // Exact bytes only; a group without the sound; an unknown group.
+        {"a.raw", true, -1, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, -1, 0},
+        {"/v.raw", true, 2, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, -1, 0},
+        {"/a.raw", true, 7, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, -1, 0},
+    };
+    for (char const* name : {"/a.raw", "/w.raw", "/v.raw"})
+        mDir->write(name, name);
+    for (Row const& row : rows) {
+        std::string const label = row.path + " " + std::to_string(row.reload) + " " + std::to_string(row.group);
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        mManager->mSoundGroups[5].available = {info("/a.raw")};
+        mManager->mSoundGroups[5].waiting = {info("/w.raw"), info("/v.raw")};
+        mManager->mSoundGroups[2].available = {info("/a.raw")};
+        mManager->mSoundGroups[2].waiting = {info("/w.raw")};
+        mManager->refreshSound(row.path, row.reload, row.group);
+        EXPECT_EQ(row.available2, names(mManager->mSoundGroups[2].available)) << label;
+        EXPECT_EQ(row.waiting2, names(mManager->mSoundGroups[2].waiting)) << label;
+        EXPECT_EQ(row.available5, names(mManager->mSoundGroups[5].available)) << label;
+        EXPECT_EQ(row.waiting5, names(mManager->mSoundGroups[5].waiting)) << label;
+        int loaded = 0;
+        for (auto const& entry : mManager->mSoundGroups)
+            for (size_t i = 0; i < entry.second.available.size(); ++i)
+                if (!entry.second.available[i].resource.isNull()) {
+                    ++loaded;
+                    EXPECT_EQ(row.readGroup, static_cast<int>(entry.first)) << label;
+                    EXPECT_EQ(row.readIndex, i) << label;
+                    EXPECT_EQ(entry.second.available[i].filename, data(entry.second.available[i])) << label;
+                }
+        EXPECT_EQ(row.readGroup == -1 ? 0 : 1, loaded) << label;
+    }
+}
+
+TEST_F(SoundListTest, RefreshStreamedTrack_ReplacesTheFirstMatchWaitingBeforePresent)
+{
+    struct Row {
+        std::string path;
+        int group;
+        std::vector<std::string> tracks3, waiting3, tracks8, waiting8;
+    };
+    std::vector<Row> rows = {
+        {"/store/x.ogg", -1, {"/m/x.ogg", "/store/x.ogg"}, {"/m/y.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
+        {"/store/x.ogg", 8, {"/m/x.ogg"}, {"/m/x.ogg", "/m/y.ogg"}, {"/m/z.ogg", "/store/x.ogg"}, {}},
+        {"/store/y.ogg", -1, {"/m/x.ogg", "/store/y.ogg"}, {"/m/x.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
+        // Present tracks match when no waiting one does; the path goes to the end.
+        {"/store/z.ogg", -1, {"/m/x.ogg"}, {"/m/x.ogg", "/m/y.ogg"}, {"/store/z.ogg"}, {"/m/x.ogg"}},
+        // The name may sit anywhere after the entry's last slash, never before it.
+        {"z", 3, {"/m/x.ogg"}, {"/m/x.ogg", "/m/y.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
+        {"m", -1, {"/m/x.ogg"}, {"/m/x.ogg", "/m/y.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
+        {"y.og", -1, {"/m/x.ogg", "y.og"}, {"/m/x.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
+        {"/store/q.ogg", -1, {"/m/x.ogg"}, {"/m/x.ogg", "/m/y.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
+    };
+    for (Row const& row : rows) {
+        std::string const label = row.path + " " + std::to_string(row.group);
+        SoundManager::teardown();
+        mManager = SoundManager::getInstancePtr();
+        mManager->mMusicGroups[8].tracks = {"/m/z.ogg"};
+        mManager->mMusicGroups[8].waitingTracks = {"/m/x.ogg"};
+        mManager->mMusicGroups[3].tracks = {"/m/x.ogg"};
+        mManager->mMusicGroups[3].waitingTracks = {"/m/x.ogg", "/m/y.ogg"};
+        mManager->mMusicGroups[3].currentTrack = 5;
+        mManager->refreshStreamedTrack(row.path, row.group);
+        EXPECT_EQ(row.tracks3, mManager->mMusicGroups[3].tracks) << label;
+        EXPECT_EQ(row.waiting3, mManager->mMusicGroups[3].waitingTracks) << label;
+        EXPECT_EQ(row.tracks8, mManager->mMusicGroups[8].tracks) << label;
+        EXPECT_EQ(row.waiting8, mManager->mMusicGroups[8].waitingTracks) << label;
+        EXPECT_EQ(5, mManager->mMusicGroups[3].currentTrack) << label;
+    }
+}
