@@ -36,6 +36,29 @@ struct Particle : public BaseParticle {
     float apexEnd = 0.0f;
     bool sizeSlerpStart = false;
     bool sizeSlerpEnd = false;
+
+    // Fills a slot taken off a set's free list; every set spawns this way.
+    void spawn(float newMass, Vector2 const& newPos, Vector2 const& newOldPos, float newAngle,
+               Vector2 const& newSize, Vector2 const& newVel, Vector2 const& newForce, float life,
+               float newOmega, int32_t tag)
+    {
+        mass = newMass;
+        invMass = newMass != 0.0f ? 1.0f / newMass : 0.0f;
+        angle = newAngle;
+        pos = newPos;
+        oldPos = newOldPos;
+        vel = newVel;
+        force = newForce;
+        size = newSize;
+        lifeLeft = life;
+        lifeTime = life;
+        omega = newOmega;
+        textureIndex = tag;
+        alive = true;
+        useForce = true;
+        growToSize = newSize;
+        fadeOutTime = 0.5f;
+    }
 };
 
 } // namespace Tavrin

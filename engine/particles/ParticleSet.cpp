@@ -51,22 +51,7 @@ bool ParticleSet::addParticle(float mass, Vector2 const& pos, Vector2 const& old
     unsigned const slot = mFreeIndices.front();
     mFreeIndices.pop_front();
     Particle& p = mParticles[slot];
-    p.mass = mass;
-    p.invMass = mass != 0.0f ? 1.0f / mass : 0.0f;
-    p.angle = angle;
-    p.pos = pos;
-    p.oldPos = oldPos;
-    p.vel = vel;
-    p.force = force;
-    p.size = size;
-    p.lifeLeft = life;
-    p.lifeTime = life;
-    p.omega = omega;
-    p.textureIndex = textureIndex;
-    p.alive = true;
-    p.useForce = true;
-    p.growToSize = size;
-    p.fadeOutTime = 0.5f;
+    p.spawn(mass, pos, oldPos, angle, size, vel, force, life, omega, textureIndex);
     ++mLiveCount;
     if (int32_t(slot) > mHighestIndex)
         mHighestIndex = int32_t(slot);

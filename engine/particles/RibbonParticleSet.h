@@ -63,22 +63,7 @@ public:
         int32_t const slot = mFreeIndices.front();
         mFreeIndices.pop_front();
         ParticleType& p = mParticles[size_t(slot)];
-        p.mass = mass;
-        p.invMass = mass != 0.0f ? 1.0f / mass : 0.0f;
-        p.angle = angle;
-        p.pos = pos;
-        p.oldPos = oldPos;
-        p.vel = vel;
-        p.force = force;
-        p.size = size;
-        p.lifeLeft = life;
-        p.lifeTime = life;
-        p.omega = omega;
-        p.textureIndex = tag;
-        p.alive = true;
-        p.useForce = true;
-        p.growToSize = size;
-        p.fadeOutTime = 0.5f;
+        p.spawn(mass, pos, oldPos, angle, size, vel, force, life, omega, tag);
         for (int k = 0; k < N; ++k)
             p.points[k] = pos;
         p.turn = 0.0f;
