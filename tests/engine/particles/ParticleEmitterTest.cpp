@@ -1,0 +1,642 @@
+#include "engine/particles/ParticleEmitter.h"
+
+#include "engine/core/FileManager.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/graphics/Node.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TextureFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using Tavrin::Color;
+using Tavrin::FileManager;
+using Tavrin::Node;
+using Tavrin::Particle;
+using Tavrin::ParticleEmitter;
+using Tavrin::SharedPtr;
+using Tavrin::Vector2;
+
+namespace {
+
+float const PI = 3.14159265f;
+
+// Remembers each bool a loaded callback receives.
+struct LoadListener {
+    void onLoaded(void* p) { answers.push_back(*static_cast<bool*>(p)); }
+    SharedPtr<Tavrin::Callback> callback()
+    {
+        return Tavrin::static_pointer_cast<Tavrin::Callback>(SharedPtr<Tavrin::MemberCallback<LoadListener>>(
+            new Tavrin::MemberCallback<LoadListener>(this, &LoadListener::onLoaded)));
+    }
+    std::vector<bool> answers;
+};
+
+std::vector<Particle const*> live(ParticleEmitter const& emitter)
+{
+    std::vector<Particle const*> out;
+    for (Particle const& p : emitter.mParticleSet.mParticles)
+        if (p.alive)
+            out.push_back(&p);
+    return out;
+}
+
+// The launch angle of a particle in degrees, 0 to 360, from its first displacement.
+float launchDegrees(Particle const& p)
+{
+    Vector2 const d = p.pos - p.oldPos;
+    float degrees = std::atan2(d.y, d.x) * 180.0f / PI;
+    if (degrees < -0.01f)
+        degrees += 360.0f;
+    return degrees;
+}
+
+} // namespace
+
+// A temp content folder behind the file manager, for descriptions without textures.
+class ParticleEmitterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        files = FileManager::getInstancePtr();
+        savedTags = files->mPlatformTags;
+        files->mPlatformTags = {"-HD", ""};
+        prefix = files->mDefaultHandler->mSearchPrefixes.insert({0, content.path()});
+        std::srand(7);
+    }
+    void TearDown() override
+    {
+        files->mDefaultHandler->mSearchPrefixes.erase(prefix);
+        files->mPlatformTags = savedTags;
+        files->mPendingReads.clear();
+    }
+
+    // Writes an emitter file whose root holds the given attributes and children, and loads it.
+    std::unique_ptr<ParticleEmitter> load(std::string const& attributes, std::string const& children,
+                                          int maxParticles = 0)
+    {
+        content.write("/fx/test.emitter", "<Emitter " + attributes + ">" + children + "</Emitter>");
+        std::unique_ptr<ParticleEmitter> emitter(new ParticleEmitter(maxParticles));
+        emitter->loadFromXML("/fx/test.emitter", listener.callback());
+        return emitter;
+    }
+
+    TestSupport::TempDir content;
+    FileManager* files = nullptr;
+    std::multimap<unsigned int, std::string>::iterator prefix;
+    std::vector<std::string> savedTags;
+    LoadListener listener;
+};
+
+TEST_F(ParticleEmitterTest, NewEmitterIsInactiveUnlimitedAndEmpty)
+{
+    ParticleEmitter emitter(0);
+    EXPECT_FALSE(emitter.mActive);
+    EXPECT_EQ(-1, emitter.mEmitCount);
+    EXPECT_FLOAT_EQ(1.0f, emitter.mGravityScale);
+    EXPECT_FALSE(emitter.mScreenSpace);
+    EXPECT_FALSE(emitter.mHasGravity);
+    EXPECT_TRUE(emitter.mZones.empty());
+    EXPECT_EQ(0u, emitter.mParticleSet.mParticles.size());
+    EXPECT_EQ(Vector2(1, 1), emitter.mSizeMin);
+    EXPECT_EQ(Vector2(1, 1), emitter.mGrowToSizeMax);
+    EXPECT_FLOAT_EQ(1.0f, emitter.mMassMin);
+    EXPECT_FLOAT_EQ(0.5f, emitter.mFadeTimeMax);
+    EXPECT_FLOAT_EQ(0.0f, emitter.mEmitInterval);
+
+    ParticleEmitter negative(-5);
+    EXPECT_EQ(0u, negative.mParticleSet.mParticles.size()) << "a negative size is taken as none";
+}
+
+TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
+{
+    auto e = load("name=\"Sparks\" maxParticles=\"12\" active=\"1\"",
+                  "<EmitterZones>"
+                  "  <EmitterZone position=\"3 4\" radius=\"2.5\" rect=\"6 8\" ringparticles=\"5\" ringradius=\"1.5\"/>"
+                  "  <EmitterZone/>"
+                  "</EmitterZones>"
+                  "<Gravity force=\"0 -9.5\"/>"
+                  "<Particles number=\"7\">"
+                  "  <Size min=\"2 3\" max=\"4 5\"/>"
+                  "  <StartSize min=\"0.5 0.25\"/>"
+                  "  <Directions><Direction min=\"90\" max=\"180\"/><Direction min=\"-45\"/><Direction max=\"9\"/></Directions>"
+                  "  <Speed min=\"1\" max=\"2\"/>"
+                  "  <ScreenSpeed min=\"3\" max=\"4\"/>"
+                  "  <ParticlesPerSecond min=\"20\"/>"
+                  "  <Mass min=\"2\" max=\"3\"/>"
+                  "  <Angle min=\"10\" max=\"20\"/>"
+                  "  <Omega min=\"-1\" max=\"1\"/>"
+                  "  <LifeTime min=\"0.5\" max=\"1.5\"/>"
+                  "  <FadeTime min=\"0.2\" max=\"0.3\"/>"
+                  "  <Apex start=\"0.1\" end=\"0.4\"/>"
+                  "  <SizeSlerp start=\"1\" end=\"0\"/>"
+                  "  <Unknown min=\"99\"/>"
+                  "</Particles>");
+    ASSERT_EQ(std::vector<bool>{true}, listener.answers);
+    EXPECT_STREQ("Sparks", e->getName());
+    EXPECT_EQ(12u, e->mParticleSet.mParticles.size());
+    EXPECT_TRUE(e->mActive);
+
+    ASSERT_EQ(2u, e->mZones.size());
+    EXPECT_EQ(Vector2(3, 4), e->mZones[0].position);
+    EXPECT_FLOAT_EQ(2.5f, e->mZones[0].radius);
+    EXPECT_EQ(Vector2(6, 8), e->mZones[0].rect);
+    EXPECT_EQ(5, e->mZones[0].ringParticles);
+    EXPECT_FLOAT_EQ(1.5f, e->mZones[0].ringRadius);
+    EXPECT_EQ(Vector2(0, 0), e->mZones[1].position) << "attributes default";
+    EXPECT_EQ(1, e->mZones[1].ringParticles);
+
+    EXPECT_TRUE(e->mHasGravity);
+    EXPECT_EQ(Vector2(0, -9.5f), e->mGravity);
+    EXPECT_EQ(7, e->mEmitCount);
+    EXPECT_EQ(Vector2(2, 3), e->mSizeMin);
+    EXPECT_EQ(Vector2(4, 5), e->mSizeMax);
+    EXPECT_EQ(Vector2(2, 3), e->mGrowToSizeMin) << "Size sets the grow-to range too";
+    EXPECT_EQ(Vector2(4, 5), e->mGrowToSizeMax);
+    EXPECT_EQ(Vector2(0.5f, 0.25f), e->mStartSizeMin);
+    EXPECT_EQ(Vector2(0.5f, 0.25f), e->mStartSizeMax) << "max defaults to min";
+
+    ASSERT_EQ(2u, e->mDirections.size()) << "a Direction without min is skipped";
+    EXPECT_NEAR(PI / 2, e->mDirections[0].first, 1e-5f) << "degrees in the file, radians kept";
+    EXPECT_NEAR(PI, e->mDirections[0].second, 1e-5f);
+    EXPECT_NEAR(-PI / 4, e->mDirections[1].first, 1e-5f);
+    EXPECT_NEAR(-PI / 4, e->mDirections[1].second, 1e-5f);
+
+    EXPECT_FLOAT_EQ(1.0f, e->mSpeedMin);
+    EXPECT_FLOAT_EQ(2.0f, e->mSpeedMax);
+    EXPECT_FLOAT_EQ(3.0f, e->mScreenSpeedMin);
+    EXPECT_FLOAT_EQ(4.0f, e->mScreenSpeedMax);
+    EXPECT_FLOAT_EQ(20.0f, e->mRateMin);
+    EXPECT_FLOAT_EQ(20.0f, e->mRateMax);
+    EXPECT_FLOAT_EQ(0.05f, e->mEmitInterval) << "the first interval is drawn on reading";
+    EXPECT_FLOAT_EQ(2.0f, e->mMassMin);
+    EXPECT_FLOAT_EQ(3.0f, e->mMassMax);
+    EXPECT_FLOAT_EQ(10.0f, e->mAngleMin);
+    EXPECT_FLOAT_EQ(20.0f, e->mAngleMax);
+    EXPECT_FLOAT_EQ(-1.0f, e->mOmegaMin);
+    EXPECT_FLOAT_EQ(1.0f, e->mOmegaMax);
+    EXPECT_FLOAT_EQ(0.5f, e->mLifeTimeMin);
+    EXPECT_FLOAT_EQ(1.5f, e->mLifeTimeMax);
+    EXPECT_FLOAT_EQ(0.2f, e->mFadeTimeMin);
+    EXPECT_FLOAT_EQ(0.3f, e->mFadeTimeMax);
+    EXPECT_FLOAT_EQ(0.1f, e->mApexStart);
+    EXPECT_FLOAT_EQ(0.4f, e->mApexEnd);
+    EXPECT_TRUE(e->mSizeSlerpStart);
+    EXPECT_FALSE(e->mSizeSlerpEnd);
+}
+
+TEST_F(ParticleEmitterTest, RangeElementsFollowTheirOrderAndDefaults)
+{
+    struct Row {
+        std::string why;
+        std::string particles;
+        std::function<void(ParticleEmitter const&)> check;
+    };
+    std::vector<Row> const rows = {
+        {"a Size after GrowToSize replaces the grow-to range",
+         "<GrowToSize min=\"9 9\"/><Size min=\"2 2\"/>",
+         [](ParticleEmitter const& e) { EXPECT_EQ(Vector2(2, 2), e.mGrowToSizeMin); }},
+        {"a GrowToSize after Size wins",
+         "<Size min=\"2 2\"/><GrowToSize min=\"9 9\" max=\"10 10\"/>",
+         [](ParticleEmitter const& e) {
+             EXPECT_EQ(Vector2(9, 9), e.mGrowToSizeMin);
+             EXPECT_EQ(Vector2(10, 10), e.mGrowToSizeMax);
+             EXPECT_EQ(Vector2(2, 2), e.mSizeMax);
+         }},
+        {"without min the element is ignored",
+         "<Speed max=\"5\"/><Mass max=\"4\"/><Apex end=\"3\"/><SizeSlerp end=\"1\"/>",
+         [](ParticleEmitter const& e) {
+             EXPECT_FLOAT_EQ(0.0f, e.mSpeedMax);
+             EXPECT_FLOAT_EQ(1.0f, e.mMassMax);
+             EXPECT_FLOAT_EQ(0.0f, e.mApexEnd);
+             EXPECT_FALSE(e.mSizeSlerpEnd);
+         }},
+        {"a later element of the same name overwrites",
+         "<LifeTime min=\"1\" max=\"2\"/><LifeTime min=\"3\"/>",
+         [](ParticleEmitter const& e) {
+             EXPECT_FLOAT_EQ(3.0f, e.mLifeTimeMin);
+             EXPECT_FLOAT_EQ(3.0f, e.mLifeTimeMax);
+         }},
+        {"end defaults to start",
+         "<Apex start=\"0.7\"/><SizeSlerp start=\"2\"/>",
+         [](ParticleEmitter const& e) {
+             EXPECT_FLOAT_EQ(0.7f, e.mApexEnd);
+             EXPECT_TRUE(e.mSizeSlerpEnd);
+         }},
+        {"text that does not parse gives 0",
+         "<Angle min=\"steep\"/><Size min=\"big\"/>",
+         [](ParticleEmitter const& e) {
+             EXPECT_FLOAT_EQ(0.0f, e.mAngleMin);
+             EXPECT_EQ(Vector2(0, 0), e.mSizeMin);
+         }},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto e = load("", "<Particles>" + row.particles + "</Particles>");
+        row.check(*e);
+    }
+}
+
+TEST_F(ParticleEmitterTest, ActiveIsReadAsAnInteger)
+{
+    struct Row {
+        std::string text;
+        bool active;
+    };
+    std::vector<Row> const rows = {{"1", true}, {"3", true}, {"0", false}, {"true", false}, {"", false}};
+    for (Row const& row : rows) {
+        auto e = load("active=\"" + row.text + "\"", "");
+        EXPECT_EQ(row.active, e->mActive) << "active=\"" << row.text << "\"";
+    }
+}
+
+TEST_F(ParticleEmitterTest, RootAttributesSizeTheSetAndNameTheNode)
+{
+    auto keeps = load("", "", 4);
+    EXPECT_EQ(4u, keeps->mParticleSet.mParticles.size()) << "without maxParticles the constructor's size stays";
+
+    TestSupport::LogCapture log;
+    auto negative = load("maxParticles=\"-3\"", "");
+    EXPECT_EQ(0u, negative->mParticleSet.mParticles.size()) << "a negative size is refused";
+    EXPECT_TRUE(log.contains("maxParticles -3"));
+
+    auto named = load("name=\"" + std::string(60, 'x') + "\"", "");
+    EXPECT_EQ(std::string(47, 'x'), named->getName());
+}
+
+TEST_F(ParticleEmitterTest, FailedReadsAndForeignRootsLoadNothing)
+{
+    struct Row {
+        std::string why;
+        std::string path;
+        std::string text;
+        bool answer;
+    };
+    std::vector<Row> const rows = {
+        {"missing file", "/fx/missing.emitter", "", false},
+        {"other root", "/fx/other.emitter", "<Sprayer active=\"1\"><Particles number=\"3\"/></Sprayer>", true},
+        {"not XML", "/fx/broken.emitter", "<Emitter active=\"1\"", true},
+    };
+    for (Row const& row : rows) {
+        if (!row.text.empty())
+            content.write(row.path, row.text);
+        LoadListener heard;
+        ParticleEmitter emitter(0);
+        emitter.loadFromXML(row.path, heard.callback());
+        EXPECT_EQ(std::vector<bool>{row.answer}, heard.answers) << row.why;
+        EXPECT_FALSE(emitter.mActive) << row.why;
+        EXPECT_EQ(-1, emitter.mEmitCount) << row.why;
+    }
+
+    ParticleEmitter quiet(0);
+    quiet.loadFromXML("/fx/missing.emitter", SharedPtr<Tavrin::Callback>());
+    EXPECT_FALSE(quiet.mActive) << "an empty callback is allowed";
+}
+
+TEST_F(ParticleEmitterTest, WithoutARateNothingIsEverEmitted)
+{
+    for (std::string const& particles : {std::string(""), std::string("<ParticlesPerSecond min=\"0\"/>")}) {
+        auto e = load("maxParticles=\"10\" active=\"1\"", "<Particles>" + particles + "<LifeTime min=\"5\"/></Particles>");
+        for (int i = 0; i < 20; ++i)
+            e->update(0.5f);
+        EXPECT_EQ(0, e->mParticleSet.mLiveCount) << particles;
+    }
+}
+
+TEST_F(ParticleEmitterTest, InactiveOrExhaustedEmitterDoesNotEmit)
+{
+    auto e = load("maxParticles=\"10\"", "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"50\"/></Particles>");
+    e->update(3.0f);
+    EXPECT_EQ(0, e->mParticleSet.mLiveCount) << "inactive";
+    e->mActive = true;
+    e->mEmitCount = 0;
+    e->update(3.0f);
+    EXPECT_EQ(0, e->mParticleSet.mLiveCount) << "nothing left to emit";
+}
+
+TEST_F(ParticleEmitterTest, NumberAllowsExactlyThatManySpawnEvents)
+{
+    auto e = load("maxParticles=\"40\" active=\"1\"",
+                  "<EmitterZones><EmitterZone ringparticles=\"2\"/></EmitterZones>"
+                  "<Particles number=\"3\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/></Particles>");
+    e->update(1.0f);
+    EXPECT_EQ(2, e->mEmitCount);
+    EXPECT_EQ(2, e->mParticleSet.mLiveCount) << "one spawn event of a ring of two";
+    for (int i = 0; i < 10; ++i)
+        e->update(1.0f);
+    EXPECT_EQ(6, e->mParticleSet.mLiveCount) << "three events, then emission stops";
+    EXPECT_EQ(0, e->mEmitCount);
+    EXPECT_TRUE(e->mActive) << "the emitter stays switched on";
+
+    e->mEmitCount = 1;
+    e->update(1.0f);
+    EXPECT_EQ(8, e->mParticleSet.mLiveCount) << "an owner may allow more";
+}
+
+TEST_F(ParticleEmitterTest, LongFrameReleasesSeveralEventsAndCarriesTheRemainder)
+{
+    auto e = load("maxParticles=\"20\" active=\"1\"",
+                  "<Particles><ParticlesPerSecond min=\"10\"/><LifeTime min=\"100\"/></Particles>");
+    e->update(0.35f);
+    EXPECT_EQ(3, e->mParticleSet.mLiveCount);
+    EXPECT_NEAR(0.05f, e->mEmitTimer, 1e-5f);
+    e->update(0.04f);
+    EXPECT_EQ(3, e->mParticleSet.mLiveCount);
+    e->update(0.02f);
+    EXPECT_EQ(4, e->mParticleSet.mLiveCount) << "0.05 + 0.04 + 0.02 passed the interval";
+}
+
+TEST_F(ParticleEmitterTest, UnlimitedEmitterKeepsCountingNothingDown)
+{
+    auto e = load("maxParticles=\"5\" active=\"1\"",
+                  "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/></Particles>");
+    for (int i = 0; i < 4; ++i)
+        e->update(1.0f);
+    EXPECT_EQ(4, e->mParticleSet.mLiveCount);
+    EXPECT_EQ(-1, e->mEmitCount);
+}
+
+TEST_F(ParticleEmitterTest, FullSetSkipsParticlesAndEmissionGoesOn)
+{
+    auto e = load("maxParticles=\"3\" active=\"1\"",
+                  "<EmitterZones><EmitterZone ringparticles=\"2\"/></EmitterZones>"
+                  "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"2.5\"/></Particles>");
+    e->update(1.0f);
+    e->update(1.0f);
+    EXPECT_EQ(3, e->mParticleSet.mLiveCount) << "the fourth particle did not fit";
+    e->update(1.0f);
+    EXPECT_EQ(1, e->mParticleSet.mLiveCount) << "nothing fitted before the first pair ran out in the step";
+    e->update(1.0f);
+    int fresh = 0;
+    for (Particle const* p : live(*e))
+        fresh += std::fabs(p->lifeLeft - 1.5f) < 1e-4f ? 1 : 0;
+    EXPECT_EQ(2, fresh) << "emission went on into the freed slots";
+    EXPECT_EQ(-1, e->mEmitCount);
+}
+
+TEST_F(ParticleEmitterTest, ParticlesWithoutLifeTimeNeverDieAndDrawInvisible)
+{
+    auto e = load("maxParticles=\"3\" active=\"1\"", "<Particles><ParticlesPerSecond min=\"1\"/></Particles>");
+    for (int i = 0; i < 10; ++i)
+        e->update(1.0f);
+    ASSERT_EQ(3, e->mParticleSet.mLiveCount) << "the set fills once and stays full";
+    Particle const& p = e->mParticleSet.mParticles[0];
+    EXPECT_FLOAT_EQ(0.0f, p.lifeLeft);
+    EXPECT_EQ(0, e->mParticleSet._getParticleColor(&p, Color::White).a) << "the end-fade factor is 0";
+}
+
+TEST_F(ParticleEmitterTest, ParticleIsFilledFromTheRangesAndScaledByTheNode)
+{
+    auto e = load("maxParticles=\"4\" active=\"1\"",
+                  "<Particles number=\"1\">"
+                  "<ParticlesPerSecond min=\"1\"/><Speed min=\"3\"/><Size min=\"2 4\"/><StartSize min=\"1 1\"/>"
+                  "<GrowToSize min=\"6 8\"/><Mass min=\"2\"/><Angle min=\"30\"/><Omega min=\"0\"/>"
+                  "<LifeTime min=\"5\"/><FadeTime min=\"0.75\"/><Apex start=\"1\" end=\"2\"/><SizeSlerp start=\"0\" end=\"1\"/>"
+                  "</Particles>");
+    e->setLocalScale(Vector2(2, 0.5f));
+    e->update(1.0f);
+    std::vector<Particle const*> particles = live(*e);
+    ASSERT_EQ(1u, particles.size());
+    Particle const& p = *particles[0];
+    EXPECT_FLOAT_EQ(2.0f, p.mass);
+    EXPECT_FLOAT_EQ(0.5f, p.invMass);
+    EXPECT_FLOAT_EQ(30.0f, p.angle);
+    EXPECT_EQ(Vector2(4, 2), p.size) << "scaled by the node's world scale";
+    EXPECT_EQ(Vector2(2, 0.5f), p.startSize);
+    EXPECT_EQ(Vector2(12, 4), p.growToSize);
+    EXPECT_FLOAT_EQ(5.0f, p.lifeTime);
+    EXPECT_FLOAT_EQ(0.75f, p.fadeOutTime);
+    EXPECT_FLOAT_EQ(1.0f, p.apexStart);
+    EXPECT_FLOAT_EQ(2.0f, p.apexEnd);
+    EXPECT_FALSE(p.sizeSlerpStart);
+    EXPECT_TRUE(p.sizeSlerpEnd);
+    EXPECT_FALSE(p.useForce) << "no Gravity element";
+    EXPECT_FLOAT_EQ(0.0f, p.fadeInTime);
+    EXPECT_EQ(Vector2(0, 0), p.offset);
+    EXPECT_EQ(-1, p.textureIndex) << "no texture listed, none chosen";
+    // Launched along +x after the scale: the speed stays 3 per step (less the damping).
+    EXPECT_EQ(Vector2(0, 0), p.oldPos) << "the step started at the node";
+    EXPECT_NEAR(3.0f * (1.0f - 1e-4f), p.pos.x, 1e-4f);
+    EXPECT_NEAR(0.0f, p.pos.y, 1e-5f);
+}
+
+TEST_F(ParticleEmitterTest, ScreenSpaceUsesTheScreenSpeed)
+{
+    auto e = load("maxParticles=\"4\" active=\"1\"",
+                  "<Particles><ParticlesPerSecond min=\"1\"/><Speed min=\"1\"/><ScreenSpeed min=\"10\"/>"
+                  "<LifeTime min=\"5\"/></Particles>");
+    e->mScreenSpace = true;
+    e->update(1.0f);
+    ASSERT_EQ(1u, live(*e).size());
+    EXPECT_NEAR(10.0f, (live(*e)[0]->pos - live(*e)[0]->oldPos).x, 1e-2f);
+}
+
+TEST_F(ParticleEmitterTest, RingOfEightLeavesOnePointFortyFiveDegreesApartTurnedByBaseAndNode)
+{
+    auto e = load("maxParticles=\"8\" active=\"1\"",
+                  "<EmitterZones><EmitterZone position=\"5 0\" ringparticles=\"8\" ringradius=\"0\"/></EmitterZones>"
+                  "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/><Speed min=\"2\"/><LifeTime min=\"5\"/>"
+                  "<Directions><Direction min=\"10\"/></Directions></Particles>");
+    Node parent;
+    parent.addChild(e.get());
+    parent.setLocalPosition(Vector2(100, 50));
+    parent.setLocalAngle(PI / 2);
+    e->update(1.0f);
+    std::vector<Particle const*> particles = live(*e);
+    ASSERT_EQ(8u, particles.size());
+    std::vector<float> angles;
+    for (Particle const* p : particles) {
+        // The zone offset is not turned, only scaled: P + position x S.
+        EXPECT_NEAR(105.0f, p->oldPos.x, 1e-3f);
+        EXPECT_NEAR(50.0f, p->oldPos.y, 1e-3f);
+        EXPECT_NEAR(2.0f, (p->pos - p->oldPos).length(), 1e-3f);
+        angles.push_back(launchDegrees(*p));
+    }
+    std::sort(angles.begin(), angles.end());
+    for (size_t i = 0; i < angles.size(); ++i)
+        EXPECT_NEAR(10.0f + 90.0f + 45.0f * float(i) - (i >= 6 ? 360.0f : 0.0f),
+                    angles[(i + 2) % angles.size()], 1e-2f)
+            << "the base direction 10 plus the node's quarter turn, then every 45 degrees";
+}
+
+TEST_F(ParticleEmitterTest, RingRadiusSpreadsTheStartPoints)
+{
+    // A ring of four on radius 3, under a node scaled (2, 1): on the ellipse, not turned by the direction.
+    auto ring = load("maxParticles=\"4\" active=\"1\"",
+                     "<EmitterZones><EmitterZone ringparticles=\"4\" ringradius=\"3\"/></EmitterZones>"
+                     "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"5\"/>"
+                     "<Directions><Direction min=\"45\"/></Directions></Particles>");
+    ring->setLocalScale(Vector2(2, 1));
+    ring->update(1.0f);
+    std::vector<Vector2> starts;
+    for (Particle const* p : live(*ring))
+        starts.push_back(p->oldPos);
+    ASSERT_EQ(4u, starts.size());
+    for (Vector2 const& expected : {Vector2(6, 0), Vector2(0, 3), Vector2(-6, 0), Vector2(0, -3)}) {
+        bool found = false;
+        for (Vector2 const& s : starts)
+            found = found || (std::fabs(s.x - expected.x) < 1e-3f && std::fabs(s.y - expected.y) < 1e-3f);
+        EXPECT_TRUE(found) << expected.x << ", " << expected.y;
+    }
+
+    // A single particle starts the ring radius out along its launch direction.
+    auto single = load("maxParticles=\"4\" active=\"1\"",
+                       "<EmitterZones><EmitterZone ringradius=\"3\"/></EmitterZones>"
+                       "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/><Speed min=\"1\"/><LifeTime min=\"5\"/>"
+                       "<Directions><Direction min=\"90\"/></Directions></Particles>");
+    single->update(1.0f);
+    ASSERT_EQ(1u, live(*single).size());
+    EXPECT_NEAR(0.0f, live(*single)[0]->oldPos.x, 1e-3f);
+    EXPECT_NEAR(3.0f, live(*single)[0]->oldPos.y, 1e-3f);
+}
+
+TEST_F(ParticleEmitterTest, ZonesFollowTheNodeAndStayInsideTheirBounds)
+{
+    auto e = load("maxParticles=\"200\" active=\"1\"",
+                  "<EmitterZones><EmitterZone position=\"10 5\" radius=\"2\" rect=\"4 6\"/></EmitterZones>"
+                  "<Particles number=\"200\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"500\"/></Particles>");
+    Node parent;
+    parent.addChild(e.get());
+    parent.setLocalPosition(Vector2(100, 50));
+    parent.setLocalScale(Vector2(2, 3));
+    e->update(200.0f);
+    std::vector<Particle const*> particles = live(*e);
+    ASSERT_EQ(200u, particles.size());
+    float minX = 1e9f, maxX = -1e9f;
+    for (Particle const* p : particles) {
+        // Centre (120, 65); radius 2 and half the box, both scaled by (2, 3).
+        Vector2 const d = p->oldPos - Vector2(120, 65);
+        EXPECT_LE(std::fabs(d.x), (2.0f + 2.0f) * 2.0f + 1e-3f);
+        EXPECT_LE(std::fabs(d.y), (2.0f + 3.0f) * 3.0f + 1e-3f);
+        minX = std::min(minX, d.x);
+        maxX = std::max(maxX, d.x);
+    }
+    EXPECT_LT(minX, -3.0f) << "spread over the zone, not all at its centre";
+    EXPECT_GT(maxX, 3.0f);
+}
+
+TEST_F(ParticleEmitterTest, WithoutZonesParticlesStartAtTheNodesWorldPosition)
+{
+    auto e = load("maxParticles=\"2\" active=\"1\"",
+                  "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"5\"/></Particles>");
+    Node parent;
+    parent.addChild(e.get());
+    parent.setLocalPosition(Vector2(-20, 7));
+    e->setLocalPosition(Vector2(1, 1));
+    e->update(1.0f);
+    ASSERT_EQ(1u, live(*e).size());
+    EXPECT_EQ(Vector2(-19, 8), live(*e)[0]->oldPos);
+}
+
+TEST_F(ParticleEmitterTest, GravityIsAForceDividedByMassAndScaledByTheMultiplier)
+{
+    struct Row {
+        std::string why;
+        std::string mass;
+        float scale;
+        float expectedDrop;
+    };
+    float const dt = 0.5f;
+    std::vector<Row> const rows = {
+        {"mass 1", "1", 1.0f, -8.0f * dt * dt},
+        {"mass 2 falls half as fast", "2", 1.0f, -4.0f * dt * dt},
+        {"mass 0 ignores gravity", "0", 1.0f, 0.0f},
+        {"a negated multiplier pulls the other way", "1", -1.0f, 8.0f * dt * dt},
+    };
+    for (Row const& row : rows) {
+        auto e = load("maxParticles=\"2\" active=\"1\"",
+                      "<Gravity force=\"0 -8\"/><Particles number=\"1\"><ParticlesPerSecond min=\"2\"/>"
+                      "<Mass min=\"" + row.mass + "\"/><LifeTime min=\"50\"/></Particles>");
+        e->mGravityScale = row.scale;
+        e->update(dt);
+        ASSERT_EQ(1u, live(*e).size()) << row.why;
+        Particle const& p = *live(*e)[0];
+        EXPECT_TRUE(p.useForce) << row.why;
+        EXPECT_EQ(Vector2(0, -8) * row.scale, p.force) << row.why << ": added after the step, for the next";
+        e->update(dt);
+        EXPECT_NEAR(row.expectedDrop, p.pos.y, 1e-5f) << row.why;
+    }
+}
+
+TEST_F(ParticleEmitterTest, DeletingTheEmitterUnlinksItFromItsParent)
+{
+    Node parent;
+    Node sibling;
+    parent.addChild(&sibling);
+    auto* emitter = new ParticleEmitter(0);
+    parent.addChild(emitter);
+    delete emitter;
+    EXPECT_EQ(&sibling, parent.mFirstChild);
+    EXPECT_EQ(nullptr, sibling.mNextSibling);
+}
+
+// Descriptions with textures, drawn through a sprite batch.
+class ParticleEmitterDrawTest : public TestSupport::TextureFixture {};
+
+TEST_F(ParticleEmitterDrawTest, TexturesAreFetchedAndParticlesDrawnOnLayer100InWhite)
+{
+    writePng("/fx/a.png", 2, 2, picture(2, 2));
+    writePng("/fx/b.png", 2, 2, picture(2, 2, 5));
+    writeText("/fx/t.emitter",
+              "<Emitter maxParticles=\"6\" active=\"1\">"
+              "<Textures><Texture path=\"/fx/a.png\"/><Texture/><Texture path=\"/fx/b.png\"/></Textures>"
+              "<Particles number=\"6\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/>"
+              "<FadeTime min=\"0\"/><Size min=\"4 4\"/></Particles></Emitter>");
+    std::srand(3);
+    ParticleEmitter emitter(0);
+    emitter.loadFromXML("/fx/t.emitter", none());
+    ASSERT_EQ(2u, emitter.mTextures.size()) << "a Texture without path is skipped";
+    EXPECT_EQ(textures->getTexture("/fx/a.png").get(), emitter.mTextures[0].get());
+    EXPECT_EQ(textures->getTexture("/fx/b.png").get(), emitter.mTextures[1].get());
+
+    emitter.update(6.0f);
+    ASSERT_EQ(6, emitter.mParticleSet.mLiveCount);
+    for (Particle const* p : live(emitter))
+        EXPECT_TRUE(p->textureIndex == 0 || p->textureIndex == 1);
+
+    Tavrin::SpriteBatch batch;
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    emitter.draw(&batch);
+    ASSERT_EQ(1u, batch.mLayers.size());
+    ASSERT_EQ(1u, batch.mLayers.count(ParticleEmitter::DRAW_LAYER));
+    size_t verts = 0;
+    for (Tavrin::SpriteBatch::DrawAction const* action : batch.mLayers[ParticleEmitter::DRAW_LAYER]) {
+        verts += action->verts.size();
+        for (Tavrin::PositionTextureColorVert const& v : action->verts)
+            EXPECT_EQ(Color(255, 255, 255, 255), Color(v.r, v.g, v.b, v.a));
+    }
+    EXPECT_EQ(6u * 6u, verts);
+    batch.flush();
+
+    emitter.draw(nullptr);
+}
+
+TEST_F(ParticleEmitterDrawTest, ParticlesOfAnEmitterWithoutTexturesAreNotDrawn)
+{
+    writeText("/fx/bare.emitter",
+              "<Emitter maxParticles=\"2\" active=\"1\"><Particles><ParticlesPerSecond min=\"1\"/>"
+              "<LifeTime min=\"100\"/></Particles></Emitter>");
+    ParticleEmitter emitter(0);
+    emitter.loadFromXML("/fx/bare.emitter", none());
+    emitter.update(2.0f);
+    ASSERT_EQ(2, emitter.mParticleSet.mLiveCount);
+    Tavrin::SpriteBatch batch;
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    emitter.draw(&batch);
+    size_t verts = 0;
+    for (auto const& layer : batch.mLayers)
+        for (Tavrin::SpriteBatch::DrawAction const* action : layer.second)
+            verts += action->verts.size();
+    EXPECT_EQ(0u, verts);
+    batch.flush();
+}
