@@ -1,5 +1,6 @@
-// The event codes every kind of animation reports to its listeners, one bit
-// each, so an update can hand back what it saw; receivers compare for equality.
+// The event codes that sprite animations and skeletal animations report to
+// their listeners, one bit each, so an update can hand back what it saw;
+// receivers compare for equality.
 #pragma once
 
 namespace Tavrin {

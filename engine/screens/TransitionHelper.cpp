@@ -105,6 +105,26 @@ float TransitionHelper::ease(float t)
     return 0.5f - 0.5f * std::cos(t * 3.1415927f);
 }
 
+TransitionHelper::HalvesStep TransitionHelper::stepHalves(float elapsed, float duration, float pause,
+                                                          bool& covered, bool& revealing)
+{
+    float const half = duration * 0.5f;
+    if (!revealing) {
+        if (covered) {
+            revealing = true;
+            return {2, 1.0f, true};
+        }
+        if (elapsed < half)
+            return {1, progress(elapsed, half), false};
+        covered = true;
+        return {1, 1.0f, true};
+    }
+    if (elapsed >= duration + pause)
+        return {4, 1.0f, false};
+    float const t = elapsed < half + pause ? 0.0f : progress(elapsed - half - pause, half);
+    return {3, t, false};
+}
+
 float TransitionHelper::progress(float part, float whole)
 {
     if (!(whole > 0.0f))

@@ -30,6 +30,17 @@ public:
     // part / whole clamped to [0, 1]; a whole of 0 or less counts as complete.
     static float progress(float part, float whole);
 
+    // Where a transition that covers over the first half of its duration and
+    // reveals over the second half (after an optional pause) stands after a
+    // step. One frame is drawn fully covered before the covered phase is
+    // reported, and the picture stays covered through the pause.
+    struct HalvesStep {
+        unsigned int phase; // 1 covering, 2 covered, 3 revealing, 4 done
+        float progress;     // through the covering or the revealing, 0 to 1
+        bool fullyCovered;  // the frame that shows the whole cover
+    };
+    static HalvesStep stepHalves(float elapsed, float duration, float pause, bool& covered, bool& revealing);
+
     // Identity, then pixels with the origin at the top left and y down.
     static void setOverlayProjection();
 };

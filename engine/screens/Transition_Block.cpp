@@ -76,42 +76,32 @@ void Transition_Block::setup(float duration, PropertyList const& options)
 unsigned int Transition_Block::update(float dt)
 {
     mElapsed += dt;
-    float const half = mDuration * 0.5f;
-
-    if (!mRevealing) {
-        if (mCovered) {
+    TransitionHelper::HalvesStep const step =
+        TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
+    switch (step.phase) {
+    case 1:
+    case 3:
+        if (step.fullyCovered) {
             _setAll(true);
-            mRevealing = true;
-            return 2;
-        }
-        if (mElapsed < half) {
-            int const target = static_cast<int>(mBlockCount * TransitionHelper::progress(mElapsed, half));
+        } else {
+            // Blocks only ever change one way within a half; the pause keeps the cover whole.
+            int const target = static_cast<int>(mBlockCount * step.progress);
             if (target > mBlocksChanged) {
-                _changeBlocks(target - mBlocksChanged, true);
+                _changeBlocks(target - mBlocksChanged, step.phase == 1);
                 mBlocksChanged = target;
             }
-            return 1;
         }
-        // One frame drawn fully covered before the covered phase is reported.
+        break;
+    case 2:
         _setAll(true);
-        mCovered = true;
-        return 1;
-    }
-
-    if (mElapsed >= mDuration + mPauseLength) {
+        break;
+    case 4:
         _setAll(false);
-        return 4;
+        break;
+    default:
+        break;
     }
-    // During the pause the cover stays whole.
-    if (mElapsed >= half + mPauseLength) {
-        float const t = TransitionHelper::progress(mElapsed - half - mPauseLength, half);
-        int const target = static_cast<int>(mBlockCount * t);
-        if (target > mBlocksChanged) {
-            _changeBlocks(target - mBlocksChanged, false);
-            mBlocksChanged = target;
-        }
-    }
-    return 3;
+    return step.phase;
 }
 
 void Transition_Block::draw()

@@ -45,35 +45,29 @@ void Transition_Fade::setup(float duration, PropertyList const& options)
 unsigned int Transition_Fade::update(float dt)
 {
     mElapsed += dt;
-    float const half = mDuration * 0.5f;
-
-    if (!mRevealing) {
-        if (mCovered) {
-            mRevealing = true;
-            return 2;
+    TransitionHelper::HalvesStep const step =
+        TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
+    switch (step.phase) {
+    case 1:
+        if (step.fullyCovered) {
+            mDrawColor = mEndColor;
+            mFontDrawColor = mFontColor;
+        } else {
+            mDrawColor = _blend(mStartColor, mEndColor, step.progress);
+            mFontDrawColor = _blend(mFontStartColor, mFontColor, step.progress);
         }
-        if (mElapsed < half) {
-            float const t = TransitionHelper::progress(mElapsed, half);
-            mDrawColor = _blend(mStartColor, mEndColor, t);
-            mFontDrawColor = _blend(mFontStartColor, mFontColor, t);
-            return 1;
-        }
-        // One frame drawn fully covered before the covered phase is reported.
-        mDrawColor = mEndColor;
-        mFontDrawColor = mFontColor;
-        mCovered = true;
-        return 1;
-    }
-
-    if (mElapsed >= mDuration + mPauseLength) {
+        break;
+    case 3:
+        mDrawColor = _blend(mEndColor, mStartColor, step.progress);
+        mFontDrawColor = _blend(mFontColor, mFontStartColor, step.progress);
+        break;
+    case 4:
         mDrawColor = mStartColor;
-        return 4;
+        break;
+    default:
+        break;
     }
-    float const t = mElapsed < half + mPauseLength ? 0.0f
-                                                   : TransitionHelper::progress(mElapsed - half - mPauseLength, half);
-    mDrawColor = _blend(mEndColor, mStartColor, t);
-    mFontDrawColor = _blend(mFontColor, mFontStartColor, t);
-    return 3;
+    return step.phase;
 }
 
 void Transition_Fade::draw()

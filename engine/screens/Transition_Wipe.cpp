@@ -61,32 +61,24 @@ void Transition_Wipe::setup(float duration, PropertyList const& options)
 unsigned int Transition_Wipe::update(float dt)
 {
     mElapsed += dt;
-    float const half = mDuration * 0.5f;
-
-    if (!mRevealing) {
-        if (mCovered) {
-            mRevealing = true;
-            return 2;
-        }
-        if (mElapsed < half) {
-            float const s = TransitionHelper::ease(TransitionHelper::progress(mElapsed, half));
-            mDrawCentre = mStartCentre + (mCoverCentre - mStartCentre) * s;
-            return 1;
-        }
-        // One frame drawn fully covered before the covered phase is reported.
-        mDrawCentre = mCoverCentre;
-        mCovered = true;
-        return 1;
-    }
-
-    if (mElapsed >= mDuration + mPauseLength) {
+    TransitionHelper::HalvesStep const step =
+        TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
+    switch (step.phase) {
+    case 1:
+        mDrawCentre = step.fullyCovered
+                          ? mCoverCentre
+                          : mStartCentre + (mCoverCentre - mStartCentre) * TransitionHelper::ease(step.progress);
+        break;
+    case 3:
+        mDrawCentre = mCoverCentre + (mEndCentre - mCoverCentre) * TransitionHelper::ease(step.progress);
+        break;
+    case 4:
         mDrawCentre = mEndCentre;
-        return 4;
+        break;
+    default:
+        break;
     }
-    float const t = mElapsed < half + mPauseLength ? 0.0f
-                                                   : TransitionHelper::progress(mElapsed - half - mPauseLength, half);
-    mDrawCentre = mCoverCentre + (mEndCentre - mCoverCentre) * TransitionHelper::ease(t);
-    return 3;
+    return step.phase;
 }
 
 void Transition_Wipe::draw()

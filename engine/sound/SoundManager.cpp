@@ -1,8 +1,10 @@
-// The sound manager's life, volumes, pausing, music and memory.
+// The sound manager's life, volumes, pausing, music, memory, the sound list
+// and the requests that hand out instances of its sounds.
 #include "engine/sound/SoundManager.h"
 
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"
+#include "engine/core/StringHelper.h"
 #include "engine/core/XML.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/sound/ChannelTable.h"
@@ -60,6 +62,77 @@ int intValue(PropertyList const* list, char const* key, int fallback)
         return fallback;
     Property const* value = const_cast<PropertyList*>(list)->getValueForKey(key);
     return value == nullptr ? fallback : value->asInt();
+}
+
+std::string textValue(PropertyList const* list, char const* key, std::string const& fallback)
+{
+    Property const* value = list == nullptr ? nullptr : list->getValueForKey(key);
+    return value == nullptr ? fallback : value->asString();
+}
+
+float floatValue(PropertyList const& list, char const* key, float fallback)
+{
+    Property const* value = list.getValueForKey(key);
+    return value == nullptr ? fallback : value->asFloat();
+}
+
+// A voice sound's subtitle is keyed by its bare name: no folders, no extension.
+std::string subtitleKey(std::string const& filename)
+{
+    return StringHelper::removeExtension(lastComponent(filename));
+}
+
+SoundEffectInstance::ChannelGroupType instanceKind(SoundManager::SoundInfo const& sound)
+{
+    if (sound.isMusic)
+        return SoundEffectInstance::CGT_MUSIC;
+    return sound.isVoice ? SoundEffectInstance::CGT_VOICE : SoundEffectInstance::CGT_EFFECTS;
+}
+
+SharedPtr<SoundEffectInstance> newInstance(SoundManager::SoundInfo const& sound)
+{
+    return SharedPtr<SoundEffectInstance>(
+        new SoundEffectInstance(sound.resource, instanceKind(sound), sound.baseVolume, sound.subtitleId, sound.loop));
+}
+
+// Out of the map before any is answered: an answer may ask for the same key
+// again, which must find no request of this round still waiting.
+template <class Map>
+std::vector<SoundManager::GotSoundCallbackData> takeRequests(Map& pending, typename Map::key_type const& key)
+{
+    std::vector<SoundManager::GotSoundCallbackData> taken;
+    auto range = pending.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+        taken.push_back(it->second);
+    pending.erase(key);
+    return taken;
+}
+
+SharedPtr<Callback> plainCallback(Callback::Function function)
+{
+    return SharedPtr<Callback>(new Callback(function));
+}
+
+PropertyList playData(float volume)
+{
+    PropertyList userData;
+    userData.setValueForKey("vol", Property(volume));
+    return userData;
+}
+
+PropertyList playData(float volume, float pitch)
+{
+    PropertyList userData = playData(volume);
+    userData.setValueForKey("pitch", Property(pitch));
+    return userData;
+}
+
+void playOnce(SoundEffectInstance* instance, PropertyList const& userData)
+{
+    if (instance == nullptr)
+        return;
+    instance->play(floatValue(userData, "vol", 1.0f));
+    instance->setPitch(floatValue(userData, "pitch", 1.0f));
 }
 
 bool isElement(_xmlNode* node, char const* name)
@@ -545,28 +618,138 @@ void SoundManager::_loadSoundFileRead(void* parameters)
         mPendingSounds.erase(key);
         return;
     }
+    SoundInfo& sound = found->second.available[index];
+    std::string const requested = textValue(read->userData, "filename", sound.filename);
+    if (requested != sound.filename) {
+        // The group was declared anew while the read was under way: these bytes
+        // belong to another sound, so the one there now is read for the requests.
+        Logger::printf("Tavrin", 3, "sound %s read for group %u index %u, which now holds %s", requested.c_str(),
+                       group, index, sound.filename.c_str());
+        delete[] read->buffer;
+        read->buffer = nullptr;
+        for (GotSoundCallbackData const& request : takeRequests(mPendingSounds, key))
+            _loadSound(group, index, request.callback, request.userData);
+        return;
+    }
     if (read->buffer == nullptr)
         Logger::printf("Tavrin", 3, "sound %s not found; it plays nothing", read->path.c_str());
-    SoundInfo& sound = found->second.available[index];
     sound.resource = _loadSoundResource(read, loop);
-    SoundEffectInstance::ChannelGroupType const kind =
-        sound.isMusic ? SoundEffectInstance::CGT_MUSIC
-                      : (sound.isVoice ? SoundEffectInstance::CGT_VOICE : SoundEffectInstance::CGT_EFFECTS);
-    // Taken out first: a callback may ask for this sound again.
-    std::vector<GotSoundCallbackData> waiting;
-    auto range = mPendingSounds.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        waiting.push_back(it->second);
-    mPendingSounds.erase(key);
-    for (GotSoundCallbackData& request : waiting) {
+    // A copy: an answer may declare or drop sounds and move the one in the group.
+    SoundInfo served = sound;
+    served.loop = loop;
+    for (GotSoundCallbackData& request : takeRequests(mPendingSounds, key)) {
         if (request.callback.isNull())
             continue;
-        SoundEffectInstanceLoadedParameters loaded{
-            static_cast<int>(group), static_cast<int>(index),
-            SharedPtr<SoundEffectInstance>(
-                new SoundEffectInstance(sound.resource, kind, sound.baseVolume, sound.subtitleId, loop)),
-            request.userData};
+        SoundEffectInstanceLoadedParameters loaded{static_cast<int>(group), static_cast<int>(index),
+                                                   newInstance(served), request.userData};
         request.callback->invoke(&loaded);
+    }
+}
+
+void SoundManager::newSoundSpecific(int group, int index, SharedPtr<Callback> callback, PropertyList const& userData)
+{
+    if (group < 0 || index < 0)
+        return;
+    auto found = mSoundGroups.find(static_cast<unsigned>(group));
+    if (found == mSoundGroups.end() || static_cast<size_t>(index) >= found->second.available.size())
+        return;
+    SoundInfo const& sound = found->second.available[static_cast<size_t>(index)];
+    if (sound.resource.isNull()) {
+        _loadSound(static_cast<unsigned>(group), static_cast<unsigned>(index), callback, userData);
+        return;
+    }
+    if (callback.isNull())
+        return;
+    SoundEffectInstanceLoadedParameters loaded{group, index, newInstance(sound), userData};
+    callback->invoke(&loaded);
+}
+
+void SoundManager::newSoundFromGroup(int group, SharedPtr<Callback> callback, PropertyList const& userData)
+{
+    int const count = soundCountForGroup(group);
+    if (count == 0)
+        return;
+    newSoundSpecific(group, rand() % count, callback, userData);
+}
+
+void SoundManager::playSoundSpecific(int group, int index, float volume, float pitch)
+{
+    newSoundSpecific(group, index, plainCallback(&SoundManager::_oneShotCallback), playData(volume, pitch));
+}
+
+void SoundManager::playSoundSpecific(int group, int index, float volume)
+{
+    newSoundSpecific(group, index, plainCallback(&SoundManager::_oneShotCallback), playData(volume));
+}
+
+void SoundManager::playSoundFromGroup(int group, float volume, float pitch)
+{
+    newSoundFromGroup(group, plainCallback(&SoundManager::_oneShotCallback), playData(volume, pitch));
+}
+
+void SoundManager::_oneShotCallback(void* parameters)
+{
+    auto* loaded = static_cast<SoundEffectInstanceLoadedParameters*>(parameters);
+    playOnce(loaded->instance.get(), loaded->userData);
+}
+
+void SoundManager::getSoundFile(std::string const& filename, SharedPtr<Callback> callback,
+                                PropertyList const& userData, bool isVoice)
+{
+    PropertyList readData;
+    readData.setValueForKey("is_vo", Property(isVoice ? 1 : 0));
+    readData.setValueForKey("filename", Property(filename));
+    std::string const path = _languagePath(filename, readData);
+    bool const underWay = mPendingFiles.count(filename) != 0;
+    mPendingFiles.insert(std::make_pair(filename, GotSoundCallbackData{userData, callback}));
+    if (underWay)
+        return;
+    FileManager::getInstancePtr()->readFile(path, _callback(&SoundManager::_loadSoundFileDirectRead), readData,
+                                            FileManager::PLATFORM_TAGGED_FIRST);
+}
+
+void SoundManager::_loadSoundFileDirectRead(void* parameters)
+{
+    auto* read = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
+    if (_fellBackToPlainFile(read, &SoundManager::_loadSoundFileDirectRead))
+        return;
+    std::string const filename = textValue(read->userData, "filename", read->path);
+    if (read->buffer == nullptr)
+        Logger::printf("Tavrin", 3, "sound file %s not found; it plays nothing", read->path.c_str());
+    SoundInfo sound;
+    sound.filename = read->path;
+    sound.resource = _loadSoundResource(read, false);
+    sound.isVoice = intValue(read->userData, "is_vo", 0) == 1;
+    if (sound.isVoice && TextManager::subtitleExists(subtitleKey(read->path)))
+        sound.subtitleId = subtitleKey(read->path);
+    mSoundFiles.push_back(sound);
+    for (GotSoundCallbackData& request : takeRequests(mPendingFiles, filename)) {
+        if (request.callback.isNull())
+            continue;
+        SoundFileInstanceLoadedParameters loaded{filename, newInstance(sound), request.userData};
+        request.callback->invoke(&loaded);
+    }
+}
+
+void SoundManager::playSoundFile(std::string const& filename, float volume, float pitch, bool isVoice)
+{
+    getSoundFile(filename, plainCallback(&SoundManager::_oneShotCallbackDirectFile), playData(volume, pitch),
+                 isVoice);
+}
+
+void SoundManager::_oneShotCallbackDirectFile(void* parameters)
+{
+    auto* loaded = static_cast<SoundFileInstanceLoadedParameters*>(parameters);
+    playOnce(loaded->instance.get(), loaded->userData);
+}
+
+void SoundManager::preloadSoundGroup(int group)
+{
+    // By index and looked up anew each time: a read may declare more sounds.
+    for (int i = 0; i < soundCountForGroup(group); ++i) {
+        unsigned const id = static_cast<unsigned>(group);
+        if (mSoundGroups[id].available[static_cast<size_t>(i)].resource.isNull())
+            _loadSound(id, static_cast<unsigned>(i), SharedPtr<Callback>(), PropertyList());
     }
 }
 
@@ -614,6 +797,19 @@ void SoundManager::refreshStreamedTrack(std::string const& path, int group)
                     return;
                 }
             }
+        }
+    }
+}
+
+void SoundManager::initDefaultSubtitleText()
+{
+    for (auto& entry : mSoundGroups) {
+        for (SoundInfo& sound : entry.second.available) {
+            if (!sound.isVoice)
+                continue;
+            std::string const key = subtitleKey(sound.filename);
+            if (TextManager::subtitleExists(key))
+                sound.subtitleId = key;
         }
     }
 }

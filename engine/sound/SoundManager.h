@@ -102,6 +102,23 @@ public:
     void updateMusicMuteStatus() {}
     void modifyMusicFilePath(std::string const&, std::string&) {}
 
+    // Requests by group answer with a SoundEffectInstanceLoadedParameters: at
+    // once when the sound is loaded, else once its file has been read. A group
+    // or index that does not exist answers nothing.
+    void newSoundSpecific(int group, int index, SharedPtr<Callback> callback, PropertyList const& userData);
+    void newSoundFromGroup(int group, SharedPtr<Callback> callback, PropertyList const& userData);
+    // Play once: the instance goes as soon as it has started, so a looping
+    // sound stops again at once.
+    void playSoundSpecific(int group, int index, float volume, float pitch);
+    void playSoundSpecific(int group, int index, float volume);
+    void playSoundFromGroup(int group, float volume, float pitch);
+    // Answers with a SoundFileInstanceLoadedParameters once the file has been
+    // read; files read by name are never cached.
+    void getSoundFile(std::string const& filename, SharedPtr<Callback> callback, PropertyList const& userData,
+                      bool isVoice);
+    void playSoundFile(std::string const& filename, float volume, float pitch, bool isVoice);
+    void preloadSoundGroup(int group);
+
     void freeGroup(int group, bool force);
     void optimize(bool force);
     void removeGroup(int group);
@@ -120,10 +137,18 @@ public:
     void _loadSoundFileExists(void* parameters);
     void _loadSound(unsigned group, unsigned index, SharedPtr<Callback> callback, PropertyList const& userData);
     void _loadSoundFileRead(void* parameters);
+    void _loadSoundFileDirectRead(void* parameters);
     SharedPtr<SoundResource> _loadSoundResource(FileManager::ReadFileCallbackParameters* parameters, bool loop);
 
     // Hands the id and duration to the subtitle hook, when one is installed.
     void subtitlePlayed(std::string const& subtitleId, float duration);
+    // Gives every available voice sound whose name has a subtitle in the
+    // current language that name as its subtitle id.
+    void initDefaultSubtitleText();
+
+    // The play-once callbacks: play with the request's "vol" and "pitch".
+    static void _oneShotCallback(void* parameters);
+    static void _oneShotCallbackDirectFile(void* parameters);
 
     std::map<Language, std::string> mFolderMappings;
     std::map<unsigned, SoundGroup> mSoundGroups;

@@ -572,10 +572,9 @@ std::string readWhole(std::string const& path)
 
 TEST_F(TextManagerTest, ShippedTablesLoadCleanlyInBothLanguages)
 {
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("tests/engine/core/"));
-    std::string script = readWhole(root + "content/Varno/Script/Zeph.txt");
-    std::string voice = readWhole(root + "content/Varno/Script/VO.txt");
+    std::string const root = VARNO_CONTENT_DIR;
+    std::string script = readWhole(root + "/Varno/Script/Zeph.txt");
+    std::string voice = readWhole(root + "/Varno/Script/VO.txt");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(voice.empty());
 

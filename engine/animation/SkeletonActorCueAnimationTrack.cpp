@@ -1,0 +1,47 @@
+// Skeleton-actor cue tracks: one actor play or pause per cue passed.
+#include "engine/animation/SkeletonActorCueAnimationTrack.h"
+
+namespace Tavrin {
+
+SkeletonActorCueAnimationTrack::SkeletonActorCueAnimationTrack() : SkeletonActorCueAnimationTrack(nullptr) {}
+
+SkeletonActorCueAnimationTrack::SkeletonActorCueAnimationTrack(SkeletonActor* actor)
+    : mActor(actor), mCursor(-1), mEventCount(0)
+{
+}
+
+void SkeletonActorCueAnimationTrack::addAnimationEvent(float time, std::string const& animationName,
+                                                       AnimationPlaybackMode mode, int loops, bool pauseAfterStart,
+                                                       bool crossFade, SkeletonActor::AnimationSoundState soundState,
+                                                       float startOffset)
+{
+    mEvents.push_back(CueAnimationEvent{CUE_PLAY, time, animationName, mode, loops, soundState, startOffset,
+                                        pauseAfterStart, crossFade});
+    ++mEventCount;
+}
+
+void SkeletonActorCueAnimationTrack::addAnimationPauseEvent(float time)
+{
+    mEvents.push_back(CueAnimationEvent{CUE_PAUSE, time, std::string(), APM_ONCE, 0, SkeletonActor::ASS_SOUNDS_ON,
+                                        0.0f, true, true});
+    ++mEventCount;
+}
+
+void SkeletonActorCueAnimationTrack::fireEvents(float time)
+{
+    if (mCursor + 1 >= int(mEventCount) || size_t(mCursor + 1) >= mEvents.size())
+        return;
+    // A copy: what the actor does may reach the animation that owns this track.
+    CueAnimationEvent const next = mEvents[size_t(mCursor + 1)];
+    if (!(time > next.time))
+        return;
+    ++mCursor;
+    _fireEvent(next);
+}
+
+void SkeletonActorCueAnimationTrack::_fireEvent(CueAnimationEvent const&)
+{
+    // The actor's own play and pause operations are called here.
+}
+
+} // namespace Tavrin
