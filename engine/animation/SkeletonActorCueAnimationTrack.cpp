@@ -1,6 +1,9 @@
 // Skeleton-actor cue tracks: one actor play or pause per cue passed.
 #include "engine/animation/SkeletonActorCueAnimationTrack.h"
 
+#include "engine/animation/Skeleton.h"
+#include "engine/animation/SkeletonActor.h"
+
 namespace Tavrin {
 
 SkeletonActorCueAnimationTrack::SkeletonActorCueAnimationTrack() : SkeletonActorCueAnimationTrack(nullptr) {}
@@ -39,9 +42,25 @@ void SkeletonActorCueAnimationTrack::fireEvents(float time)
     _fireEvent(next);
 }
 
-void SkeletonActorCueAnimationTrack::_fireEvent(CueAnimationEvent const&)
+void SkeletonActorCueAnimationTrack::_fireEvent(CueAnimationEvent const& event)
 {
-    // The actor's own play and pause operations are called here.
+    if (mActor == nullptr)
+        return;
+    switch (event.kind) {
+    case CUE_PLAY:
+        mActor->playAnimation(event.animationName, event.soundState, event.startOffset, event.playbackMode,
+                              event.loops, event.crossFade);
+        // Holds the pose at the start offset until a later cue moves on.
+        if (event.pauseAfterStart && mActor->mSkeleton != nullptr)
+            mActor->mSkeleton->mAnimationManager.pauseCurrentAnimation();
+        break;
+    case CUE_PAUSE:
+        if (mActor->mSkeleton != nullptr)
+            mActor->mSkeleton->mAnimationManager.pauseCurrentAnimation();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace Tavrin

@@ -1,0 +1,35 @@
+// Keeps the characters that outlive the screens and worlds showing them (the
+// hero under id 1000), so that one loaded actor is reused by each of them.
+#pragma once
+
+#include <map>
+
+namespace Tavrin {
+
+class SkeletonActor;
+
+class CharacterManager {
+public:
+    // Built on the first call; destroyed, with every actor left, at exit.
+    static CharacterManager* getInstancePtr();
+
+    CharacterManager();
+    ~CharacterManager();
+    CharacterManager(CharacterManager const&) = delete;
+    CharacterManager& operator=(CharacterManager const&) = delete;
+
+    // A new, unloaded actor; null, changing nothing, when the id is taken.
+    SkeletonActor* createSkeletonActorWithID(int id);
+    SkeletonActor* getSkeletonActorWithID(int id)
+    {
+        auto found = mActors.find(id);
+        return found != mActors.end() ? found->second : nullptr;
+    }
+    // Users must drop their pointers to the actor.
+    void destroySkeletonActorWithID(int id);
+
+    // Owned; never a null entry.
+    std::map<int, SkeletonActor*> mActors;
+};
+
+} // namespace Tavrin
