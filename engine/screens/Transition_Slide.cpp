@@ -171,7 +171,7 @@ void Transition_Slide::_setupRenderTextureBuffer()
     Vector2 const screen = ScreenCoord::sScreenSize;
     float const width = float(int(screen.x)) * scale;
     float const height = float(int(screen.y)) * scale;
-    if (!(width >= 0.0f && width <= MAX_RENDER_SIDE && height >= 0.0f && height <= MAX_RENDER_SIDE)) {
+    if (!(width >= 1.0f && width <= MAX_RENDER_SIDE && height >= 1.0f && height <= MAX_RENDER_SIDE)) {
         Logger::printf("Tavrin", 3, "Transition_Slide: render scale %f is unusable; drawing at 1",
                        static_cast<double>(scale));
         scale = 1.0f;
