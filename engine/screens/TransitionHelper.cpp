@@ -44,6 +44,23 @@ bool TransitionHelper::readInt(PropertyList const& options, std::string const& k
     return true;
 }
 
+bool TransitionHelper::readFloat(PropertyList const& options, std::string const& key, float& value)
+{
+    Property const* property = find(options, key);
+    if (property == nullptr)
+        return false;
+    float read = 0.0f;
+    bool const readable =
+        (property->getType() == Property::TYPE_FLOAT || property->getType() == Property::TYPE_STRING)
+        && NumberScan::readFloats(property->asString().c_str(), &read, 1) == 1 && std::isfinite(read);
+    if (!readable) {
+        reportUnreadable(key, "finite number");
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 bool TransitionHelper::readVector2(PropertyList const& options, std::string const& key, Vector2& value)
 {
     Property const* property = find(options, key);
@@ -94,6 +111,15 @@ float TransitionHelper::sanitiseSeconds(float seconds, char const* what)
         return seconds;
     Logger::printf("Tavrin", 3, "Transition: %s of %f seconds counts as 0", what, static_cast<double>(seconds));
     return 0.0f;
+}
+
+Color TransitionHelper::blend(Color const& from, Color const& to, float t)
+{
+    auto channel = [t](uint8_t a, uint8_t b) {
+        int const value = int(a) + static_cast<int>((int(b) - int(a)) * t);
+        return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
+    };
+    return Color(channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a));
 }
 
 float TransitionHelper::ease(float t)

@@ -17,6 +17,8 @@ public:
     // holds something that does not read as that kind; a present but
     // unreadable value also raises a diagnostic.
     static bool readInt(PropertyList const& options, std::string const& key, int& value);
+    // Infinities and NaN count as unreadable.
+    static bool readFloat(PropertyList const& options, std::string const& key, float& value);
     static bool readVector2(PropertyList const& options, std::string const& key, Vector2& value);
     static bool readColor(PropertyList const& options, std::string const& key, Color& value);
     // In and out keys: true exactly when the value is 1.
@@ -24,6 +26,9 @@ public:
 
     // A negative or non-finite time would stop a transition from ever ending; it counts as 0.
     static float sanitiseSeconds(float seconds, char const* what);
+
+    // from + int((to - from) * t) per channel, truncated toward zero and clamped to 0..255.
+    static Color blend(Color const& from, Color const& to, float t);
 
     // 0.5 - 0.5 cos(t pi), t clamped to [0, 1].
     static float ease(float t);

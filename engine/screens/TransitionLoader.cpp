@@ -4,6 +4,8 @@
 #include "engine/screens/Transition.h"
 #include "engine/screens/Transition_Block.h"
 #include "engine/screens/Transition_Fade.h"
+#include "engine/screens/Transition_Iris.h"
+#include "engine/screens/Transition_Slide.h"
 #include "engine/screens/Transition_Wipe.h"
 
 namespace Tavrin {
@@ -43,8 +45,14 @@ void TransitionLoader::transitionFromNameDefault(void* parameters)
     case 2:
         record->transition = new Transition_Block();
         break;
+    case 3:
+        record->transition = new Transition_Slide();
+        break;
+    case 4:
+        record->transition = new Transition_Iris();
+        break;
     default:
-        // 3 slide, 4 iris and 5 widget slide join here once they exist.
+        // 5, the widget slide, joins here once it exists.
         record->transition = nullptr;
         break;
     }

@@ -53,13 +53,13 @@ unsigned int Transition_Fade::update(float dt)
             mDrawColor = mEndColor;
             mFontDrawColor = mFontColor;
         } else {
-            mDrawColor = _blend(mStartColor, mEndColor, step.progress);
-            mFontDrawColor = _blend(mFontStartColor, mFontColor, step.progress);
+            mDrawColor = TransitionHelper::blend(mStartColor, mEndColor, step.progress);
+            mFontDrawColor = TransitionHelper::blend(mFontStartColor, mFontColor, step.progress);
         }
         break;
     case 3:
-        mDrawColor = _blend(mEndColor, mStartColor, step.progress);
-        mFontDrawColor = _blend(mFontColor, mFontStartColor, step.progress);
+        mDrawColor = TransitionHelper::blend(mEndColor, mStartColor, step.progress);
+        mFontDrawColor = TransitionHelper::blend(mFontColor, mFontStartColor, step.progress);
         break;
     case 4:
         mDrawColor = mStartColor;
@@ -78,15 +78,6 @@ void Transition_Fade::draw()
     mSpriteBatch.drawQuadColored(mQuadCentre, mRotation, mQuadSize, mDrawColor);
     _drawFont();
     mSpriteBatch.flush();
-}
-
-Color Transition_Fade::_blend(Color const& from, Color const& to, float t)
-{
-    auto channel = [t](uint8_t a, uint8_t b) {
-        int const value = int(a) + static_cast<int>((int(b) - int(a)) * t);
-        return static_cast<uint8_t>(value < 0 ? 0 : (value > 255 ? 255 : value));
-    };
-    return Color(channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), channel(from.a, to.a));
 }
 
 } // namespace Tavrin

@@ -24,10 +24,6 @@ public:
     Color mDrawColor;
     Color mStartColor;
     Color mEndColor;
-
-private:
-    // from + int((to - from) * t) per channel, clamped to 0..255.
-    static Color _blend(Color const& from, Color const& to, float t);
 };
 
 } // namespace Tavrin

@@ -5,6 +5,8 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/Transition_Block.h"
 #include "engine/screens/Transition_Fade.h"
+#include "engine/screens/Transition_Iris.h"
+#include "engine/screens/Transition_Slide.h"
 #include "engine/screens/Transition_Wipe.h"
 
 #include <gtest/gtest.h>
@@ -105,13 +107,13 @@ TEST_F(TransitionLoaderTest, FactoryThatRegistersAnotherWhileAsked_IsSafeAndTheN
     EXPECT_NE(nullptr, made.get());
 }
 
-TEST_F(TransitionLoaderTest, EngineFactory_MakesWipeFadeAndBlockForIdsZeroToTwo)
+TEST_F(TransitionLoaderTest, EngineFactory_MakesTheTransitionOfEachId)
 {
     struct Row {
         unsigned int id;
         std::string kind; // empty: no transition yet
     };
-    std::vector<Row> rows = {{0, "wipe"}, {1, "fade"}, {2, "block"}, {3, ""}, {4, ""}, {5, ""}};
+    std::vector<Row> rows = {{0, "wipe"}, {1, "fade"}, {2, "block"}, {3, "slide"}, {4, "iris"}, {5, ""}};
     for (Row const& row : rows) {
         // Straight through the engine's factory, as screens that run their own do.
         TransitionLoader::TransitionCallbackParameters record = {row.id, nullptr};
@@ -126,6 +128,10 @@ TEST_F(TransitionLoaderTest, EngineFactory_MakesWipeFadeAndBlockForIdsZeroToTwo)
                 kind = "fade";
             else if (dynamic_cast<Tavrin::Transition_Block*>(made) != nullptr)
                 kind = "block";
+            else if (dynamic_cast<Tavrin::Transition_Slide*>(made) != nullptr)
+                kind = "slide";
+            else if (dynamic_cast<Tavrin::Transition_Iris*>(made) != nullptr)
+                kind = "iris";
             else if (made != nullptr)
                 kind = "other";
             EXPECT_EQ(row.kind, kind) << row.id;

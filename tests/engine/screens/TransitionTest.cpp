@@ -1,5 +1,6 @@
 #include "engine/screens/Transition.h"
 
+#include "ScreenSizeTest.h"
 #include "TinyCaptionFont.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
@@ -37,15 +38,8 @@ public:
     int mOwnSetups = 0;
 };
 
-class TransitionTest : public ::testing::Test {
+class TransitionTest : public ScreenTestKit::ScreenSizeTest {
 protected:
-    void SetUp() override
-    {
-        mSavedScreenSize = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(1280.0f, 720.0f);
-    }
-    void TearDown() override { Tavrin::ScreenCoord::sScreenSize = mSavedScreenSize; }
-
     static PropertyList captionOptions()
     {
         PropertyList options;
@@ -53,8 +47,6 @@ protected:
         options.setValueForKey(Transition::tk_fontText, Property("Loading"));
         return options;
     }
-
-    Vector2 mSavedScreenSize;
 };
 
 void expectSameState(Transition const& a, Transition const& b)

@@ -1,5 +1,6 @@
 #include "engine/screens/Transition_Block.h"
 
+#include "ScreenSizeTest.h"
 #include "engine/core/ScreenCoord.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
@@ -23,15 +24,13 @@ namespace {
 const float W = 1280.0f;
 const float H = 720.0f;
 
-class Transition_BlockTest : public ::testing::Test {
+class Transition_BlockTest : public ScreenTestKit::ScreenSizeTest {
 protected:
     void SetUp() override
     {
-        mSavedScreenSize = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(W, H);
+        ScreenSizeTest::SetUp();
         std::srand(7);
     }
-    void TearDown() override { Tavrin::ScreenCoord::sScreenSize = mSavedScreenSize; }
 
     static int visible(Transition_Block const& block)
     {
@@ -44,8 +43,6 @@ protected:
         options.setValueForKey(Transition::tk_blockDimensions, value);
         return options;
     }
-
-    Vector2 mSavedScreenSize;
 };
 
 TEST_F(Transition_BlockTest, DefaultGrid_HasTenColumnsOfFifteenRows)

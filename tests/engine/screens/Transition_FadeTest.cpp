@@ -1,5 +1,6 @@
 #include "engine/screens/Transition_Fade.h"
 
+#include "ScreenSizeTest.h"
 #include "ScreenTestKit.h"
 #include "TinyCaptionFont.h"
 #include "engine/core/FileManager.h"
@@ -26,16 +27,7 @@ using Tavrin::Vector2;
 
 namespace {
 
-class Transition_FadeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        mSavedScreenSize = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(1280.0f, 720.0f);
-    }
-    void TearDown() override { Tavrin::ScreenCoord::sScreenSize = mSavedScreenSize; }
-
-    Vector2 mSavedScreenSize;
+class Transition_FadeTest : public ScreenTestKit::ScreenSizeTest {
 };
 
 // One update: the time it brings the transition to, and what it should report.

@@ -1,5 +1,6 @@
 #include "engine/screens/Transition_Wipe.h"
 
+#include "ScreenSizeTest.h"
 #include "engine/core/ScreenCoord.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
@@ -20,16 +21,7 @@ namespace {
 const float W = 1280.0f;
 const float H = 720.0f;
 
-class Transition_WipeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        mSavedScreenSize = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(W, H);
-    }
-    void TearDown() override { Tavrin::ScreenCoord::sScreenSize = mSavedScreenSize; }
-
-    Vector2 mSavedScreenSize;
+class Transition_WipeTest : public ScreenTestKit::ScreenSizeTest {
 };
 
 void expectNear(Vector2 const& expected, Vector2 const& actual, std::string const& what)
