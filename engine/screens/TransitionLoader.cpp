@@ -4,6 +4,7 @@
 #include "engine/screens/Transition.h"
 #include "engine/screens/Transition_Block.h"
 #include "engine/screens/Transition_Fade.h"
+#include "engine/screens/Transition_Widget_Slide.h"
 #include "engine/screens/Transition_Wipe.h"
 
 namespace Tavrin {
@@ -43,8 +44,11 @@ void TransitionLoader::transitionFromNameDefault(void* parameters)
     case 2:
         record->transition = new Transition_Block();
         break;
+    case 5:
+        record->transition = new Transition_Widget_Slide();
+        break;
     default:
-        // 3 slide, 4 iris and 5 widget slide join here once they exist.
+        // 3 slide and 4 iris join here once they exist.
         record->transition = nullptr;
         break;
     }
