@@ -58,11 +58,12 @@ bool widgetId(Widget const* widget, int& id)
     return Widget::_generateWidgetName(id) == name;
 }
 
-bool isStacked(WidgetManager const* manager)
+// Addresses are compared, never followed: the screen may be gone.
+bool isStacked(GameScreen const* screen, WidgetManager const* manager)
 {
-    for (GameScreen* screen : ScreenManager::mScreenStack) {
-        if (screen != nullptr && screen->mWidgetManager == manager)
-            return true;
+    for (GameScreen* stacked : ScreenManager::mScreenStack) {
+        if (stacked == screen)
+            return stacked->mWidgetManager == manager;
     }
     return false;
 }
@@ -79,6 +80,7 @@ Transition_Widget_Slide::Transition_Widget_Slide()
     , mNumScreensInStack(-1)
     , mStagger(true)
     , mWidgetSource(nullptr)
+    , mSourceScreen(nullptr)
 {
     setup(0.0f);
 }
@@ -87,6 +89,7 @@ Transition_Widget_Slide::~Transition_Widget_Slide()
 {
     mWidgetTimers.clear();
     mWidgetSource = nullptr;
+    mSourceScreen = nullptr;
 }
 
 void Transition_Widget_Slide::setup(float duration)
@@ -106,6 +109,7 @@ void Transition_Widget_Slide::setup(float duration)
     // A new run never touches the widgets of an earlier one.
     mWidgetTimers.clear();
     mWidgetSource = nullptr;
+    mSourceScreen = nullptr;
 }
 
 void Transition_Widget_Slide::setup(float duration, PropertyList const& options)
@@ -186,6 +190,10 @@ unsigned int Transition_Widget_Slide::update(float dt)
     }
 
     if (mTransitionOut) {
+        // Without an arrival the map still holds the leaving screen's widgets,
+        // which the flush has usually deleted: they are not moved again.
+        if (!mArrivalStarted)
+            mWidgetTimers.clear();
         _moveSweep(mOutEnd);
         _findWidgetsInAABB();
         _updateWidgetManagers(dt);
@@ -209,6 +217,7 @@ void Transition_Widget_Slide::_populateWidgetManagerMap()
 {
     mWidgetTimers.clear();
     mWidgetSource = nullptr;
+    mSourceScreen = nullptr;
     AABB box;
 
     GameScreen* top = ScreenManager::peekTop();
@@ -218,6 +227,7 @@ void Transition_Widget_Slide::_populateWidgetManagerMap()
                        top == nullptr ? "not been stacked" : "no widget manager");
     } else {
         mWidgetSource = manager;
+        mSourceScreen = top;
         int const highest = std::max(manager->highestWidgetId, mHighestWidgetIndex);
         // Only ids that some widget carries: a large index option costs nothing.
         std::set<int> ids;
@@ -327,12 +337,11 @@ void Transition_Widget_Slide::_forgetLostWidgets()
 {
     if (mWidgetTimers.empty())
         return;
-    // A manager no stacked screen holds may be gone with its screen: its
-    // address is compared, never followed.
-    if (mWidgetSource == nullptr || !isStacked(mWidgetSource)) {
+    if (mWidgetSource == nullptr || !isStacked(mSourceScreen, mWidgetSource)) {
         Logger::printf("Tavrin", 1, "Transition_Widget_Slide: the screen of the sliding widgets has left the stack");
         mWidgetTimers.clear();
         mWidgetSource = nullptr;
+        mSourceScreen = nullptr;
         return;
     }
     std::vector<Widget*> const present = widgetsIn(mWidgetSource);

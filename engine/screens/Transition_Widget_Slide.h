@@ -9,6 +9,7 @@
 
 namespace Tavrin {
 
+class GameScreen;
 class Widget;
 class WidgetManager;
 
@@ -51,8 +52,10 @@ public:
     bool mStagger;
     // Seconds of motion left per collected widget; -1 not yet started.
     std::map<Widget*, float> mWidgetTimers;
-    // The manager the map was filled from; its widgets are the only ones touched.
+    // The screen and manager the map was filled from; the widgets are touched
+    // only while that screen is stacked with that manager and they hang in it.
     WidgetManager* mWidgetSource;
+    GameScreen* mSourceScreen;
 
 private:
     // Seconds one widget takes to move.
@@ -62,9 +65,8 @@ private:
     void _moveSweep(Vector2 const& current);
     // Caption drawn colour between two colours, clamped per channel.
     void _blendCaption(Color const& from, Color const& to, float t);
-    // Drops the widgets that have left their manager, or all of them when the
-    // manager no longer belongs to a stacked screen, so none is touched after
-    // it is gone.
+    // Drops the widgets that have left their manager, or all of them when
+    // their screen has left the stack, so none is touched after it is gone.
     void _forgetLostWidgets();
     // Puts every arriving widget that has not finished its motion in its place.
     void _settleArrivals();
