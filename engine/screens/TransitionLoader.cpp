@@ -6,6 +6,7 @@
 #include "engine/screens/Transition_Fade.h"
 #include "engine/screens/Transition_Iris.h"
 #include "engine/screens/Transition_Slide.h"
+#include "engine/screens/Transition_Widget_Slide.h"
 #include "engine/screens/Transition_Wipe.h"
 
 namespace Tavrin {
@@ -51,8 +52,10 @@ void TransitionLoader::transitionFromNameDefault(void* parameters)
     case 4:
         record->transition = new Transition_Iris();
         break;
+    case 5:
+        record->transition = new Transition_Widget_Slide();
+        break;
     default:
-        // 5, the widget slide, joins here once it exists.
         record->transition = nullptr;
         break;
     }

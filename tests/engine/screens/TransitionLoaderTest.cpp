@@ -7,6 +7,7 @@
 #include "engine/screens/Transition_Fade.h"
 #include "engine/screens/Transition_Iris.h"
 #include "engine/screens/Transition_Slide.h"
+#include "engine/screens/Transition_Widget_Slide.h"
 #include "engine/screens/Transition_Wipe.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(TransitionLoaderTest, EngineFactory_MakesTheTransitionOfEachId)
         unsigned int id;
         std::string kind; // empty: no transition yet
     };
-    std::vector<Row> rows = {{0, "wipe"}, {1, "fade"}, {2, "block"}, {3, "slide"}, {4, "iris"}, {5, ""}};
+    std::vector<Row> rows = {{0, "wipe"}, {1, "fade"}, {2, "block"}, {3, "slide"}, {4, "iris"}, {5, "widget slide"}};
     for (Row const& row : rows) {
         // Straight through the engine's factory, as screens that run their own do.
         TransitionLoader::TransitionCallbackParameters record = {row.id, nullptr};
@@ -132,6 +133,8 @@ TEST_F(TransitionLoaderTest, EngineFactory_MakesTheTransitionOfEachId)
                 kind = "slide";
             else if (dynamic_cast<Tavrin::Transition_Iris*>(made) != nullptr)
                 kind = "iris";
+            else if (dynamic_cast<Tavrin::Transition_Widget_Slide*>(made) != nullptr)
+                kind = "widget slide";
             else if (made != nullptr)
                 kind = "other";
             EXPECT_EQ(row.kind, kind) << row.id;
@@ -161,7 +164,7 @@ TEST_F(TransitionLoaderTest, EngineTransitions_ReportTheSamePhasesForTheSameTime
         {"zero duration, paused", 0.0f, 0.3f, {0.1f, 0.1f, 0.05f, 0.1f}, {1, 2, 3, 4}},
         {"unusable duration", nan, 0.0f, {0.02f, 0.02f, 0.02f}, {1, 2, 4}},
     };
-    for (unsigned int id : {0u, 1u, 2u}) {
+    for (unsigned int id : {0u, 1u, 2u, 5u}) {
         for (Row const& row : rows) {
             std::unique_ptr<Tavrin::Transition> made(TransitionLoader::createTransition(id));
             ASSERT_NE(nullptr, made.get()) << id;
