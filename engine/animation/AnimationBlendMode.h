@@ -3,8 +3,9 @@
 
 namespace Tavrin {
 
-// Any other value makes the continuous tracks write nothing.
-enum AnimationBlendMode {
+// Held as an int, so any other value is still a valid one: it makes the
+// continuous tracks write nothing.
+enum AnimationBlendMode : int {
     ABM_REPLACE = 0,
     ABM_ADD = 1,
 };

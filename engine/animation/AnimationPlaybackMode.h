@@ -3,7 +3,8 @@
 
 namespace Tavrin {
 
-enum AnimationPlaybackMode {
+// Held as an int: callers pass modes through as numbers, and an unknown one must stay a valid value.
+enum AnimationPlaybackMode : int {
     APM_ONCE = 0,
     APM_LOOP = 1,
     APM_PINGPONG = 2,
