@@ -6,6 +6,7 @@
 #include "engine/core/TextManager.h"
 #include "game/app/GameConstants.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,42 @@ public:
     // Time, star and overflow scores of a finished level and their total, in
     // this order. Time is in whole seconds; finishing after par scores 0.
     static std::vector<int> calculateScores(int time, int parTime, int stars, int overflow);
+
+    // Level and pack progress. Every call asks the save database afresh, so
+    // what one call unlocks the next one sees. Positions count from 0.
+
+    // Fills the outputs from the level's row and its pack's row; outputs whose
+    // row is missing keep the values they had.
+    static void packAndLevelInfoFromLevelFilename(std::string const& filename, std::string& packName,
+                                                  int& packIndex, std::string& packShareName,
+                                                  std::string& levelName, int& levelIndex, int& storyline,
+                                                  bool& isBonus, bool& isSecret, bool& unlocked);
+    // Makes the level current and starts it on the in-game screen, or goes to
+    // the chapter select when it is locked and not forced. The int is unused.
+    static void goPlayLevel(std::string const& filename, bool force, int unused);
+    // Starts the pack's first level, or goes to the level select when the pack
+    // has no position or no level.
+    static void goPlayPack(std::string const& packName, int packIndex, bool& wentToLevelSelect);
+    static bool onLastLevelInPack();
+    static bool nextLevelUnlockable();
+    // False when the next level may not be unlocked by progress, or the write failed.
+    static bool unlockNextLevel();
+    // Left unchanged when no next level follows by progress; empty after the
+    // pack's last level.
+    static void getNextLevelPath(std::string& path);
+    static int getLevelCountForChapter(std::string const& packName);
+    static int getTotalStarCountForChapter(std::string const& packName);
+    static int getStarCountForChapter(std::string const& packName);
+    // The flag changes nothing; callers pass false.
+    static int getTotalLevelCount(GC::StorylineType storyline, bool unused);
+    static int getTotalStarCount(GC::StorylineType storyline);
+    static int getStarCount(GC::StorylineType storyline);
+    // The first locked pack of the current storyline that the stars earned
+    // plus extraStars reach; packIndex is left as it was when there is none.
+    static bool canUnlockNextLevelPack(int& packIndex, int extraStars);
+    // Unlocks every locked pack of the current storyline the stars earned
+    // reach; packIndex ends at the last one unlocked.
+    static bool unlockNextLevelPack(int& packIndex);
 
     static std::string currentLevelName;
     // -1 for a secret level.
@@ -98,6 +135,10 @@ private:
     static void _updateRow(std::string const& table, std::string const& assignments,
                            std::string const& keyColumn, std::string const& key);
     static std::string _withSuffix(std::string const& name, std::string const& suffix);
+    // Counted levels (IgnoreInStarCount = 0) of the storyline's level packs, or
+    // of the whole table when the storyline has none.
+    static std::string _countedLevelsOfStoryline(GC::StorylineType storyline);
+    static int64_t _sumStars(std::string const& where);
 };
 
 } // namespace Varno

@@ -49,3 +49,69 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
      'deep_digger.png', 20, 0, 2, '', 0),
     ('ACH_STEAM_WHISTLE', 1, 'ACH_STEAM_WHISTLE_PRE', 'ACH_STEAM_WHISTLE_EARNED', 'ACH_STEAM_WHISTLE_FB',
      'steam_whistle.png', 30, 0, 3, '', 0);
+
+-- Level packs (chapters). Packs with a negative ID and packs that are not
+-- level packs take no part in pack positions or star totals.
+CREATE TABLE LevelPackInfo (
+    ID INTEGER PRIMARY KEY,
+    Storyline INTEGER NOT NULL DEFAULT 1000,
+    PackName TEXT NOT NULL UNIQUE,
+    Hidden INTEGER NOT NULL DEFAULT 0,
+    Unlocked INTEGER NOT NULL DEFAULT 0,
+    StarsRequired INTEGER NOT NULL DEFAULT 0,
+    TitleText TEXT,
+    SubtitleText TEXT,
+    LockedText TEXT,
+    MainTexture TEXT,
+    FrameTexture TEXT,
+    LockedTexture TEXT,
+    IsLevelPack INTEGER NOT NULL DEFAULT 1,
+    FB_AlbumName TEXT,
+    SimulateUnlock INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO LevelPackInfo (ID, Storyline, PackName, Hidden, Unlocked, StarsRequired, TitleText, SubtitleText,
+                           LockedText, MainTexture, FrameTexture, LockedTexture, IsLevelPack, FB_AlbumName,
+                           SimulateUnlock) VALUES
+    (1, 1000, 'LP_ONE', 0, 1, 0, 'LP_ONE_TITLE', 'LP_ONE_SUBTITLE', 'LP_ONE_LOCKED', 'pack_one.png',
+     'pack_frame.png', 'pack_locked.png', 1, 'Drain Depths', 0),
+    (2, 1000, 'LP_TWO', 0, 0, 4, 'LP_TWO_TITLE', 'LP_TWO_SUBTITLE', 'LP_TWO_LOCKED', 'pack_two.png',
+     'pack_frame.png', 'pack_locked.png', 1, 'Boiler Row', 0),
+    (3, 1000, 'LP_BONUS', 0, 1, 0, 'LP_BONUS_TITLE', 'LP_BONUS_SUBTITLE', 'LP_BONUS_LOCKED', 'pack_bonus.png',
+     'pack_frame.png', 'pack_locked.png', 0, 'Odd Pipes', 0),
+    (-1, 1000, 'LP_SECRET', 1, 1, 0, 'LP_SECRET_TITLE', 'LP_SECRET_SUBTITLE', 'LP_SECRET_LOCKED',
+     'pack_secret.png', 'pack_frame.png', 'pack_locked.png', 1, 'Hidden Cisterns', 0);
+
+-- Levels and the player's progress in them. Filename is the level picture's
+-- path without ".png". Type 2 levels open only by other means; type 1 levels
+-- follow by progress only while Available.
+CREATE TABLE LevelInfo (
+    ID INTEGER PRIMARY KEY,
+    Name TEXT NOT NULL,
+    Filename TEXT NOT NULL UNIQUE,
+    PackName TEXT NOT NULL,
+    Stars INTEGER NOT NULL DEFAULT 0,
+    Unlocked INTEGER NOT NULL DEFAULT 0,
+    TimesPlayed INTEGER NOT NULL DEFAULT 0,
+    TimesFinished INTEGER NOT NULL DEFAULT 0,
+    ParTime INTEGER NOT NULL DEFAULT 60,
+    BestScore INTEGER NOT NULL DEFAULT 0,
+    CollectibleFound INTEGER NOT NULL DEFAULT 0,
+    PlayTime INTEGER NOT NULL DEFAULT 0,
+    TimesRetried INTEGER NOT NULL DEFAULT 0,
+    IgnoreInStarCount INTEGER NOT NULL DEFAULT 0,
+    Type INTEGER NOT NULL DEFAULT 0,
+    StartDate TEXT,
+    EndDate TEXT,
+    Available INTEGER NOT NULL DEFAULT 1,
+    IsBonus INTEGER NOT NULL DEFAULT 0,
+    ForceVO INTEGER NOT NULL DEFAULT 0
+);
+INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
+                       IsBonus) VALUES
+    (1, 'First Drops', '/Varno/Levels/LP_ONE/first_drops', 'LP_ONE', 1, 45, 0, 0, 1, 0),
+    (2, 'Down the Chute', '/Varno/Levels/LP_ONE/down_the_chute', 'LP_ONE', 0, 60, 0, 0, 1, 0),
+    (3, 'Two Spouts', '/Varno/Levels/LP_ONE/two_spouts', 'LP_ONE', 0, 75, 0, 0, 1, 0),
+    (4, 'Steam Rising', '/Varno/Levels/LP_TWO/steam_rising', 'LP_TWO', 0, 60, 0, 0, 1, 0),
+    (5, 'Valve Puzzle', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0),
+    (6, 'Ooze Garden', '/Varno/Levels/LP_BONUS/ooze_garden', 'LP_BONUS', 1, 60, 1, 0, 1, 1),
+    (7, 'Sunken Reservoir', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0);
