@@ -214,9 +214,23 @@ int WidgetManager::_parseWidgetId(char const* name)
 // Every handler or widget call may change the fingers, so records are looked
 // up again by id after one, never kept across it.
 
+namespace {
+
+// A NaN or infinite position would leave a finger that no box contains and
+// hand widgets drags and release points that mean nothing.
+bool usablePosition(Vector2 const& pos, char const* call, int id)
+{
+    if (std::isfinite(pos.x) && std::isfinite(pos.y))
+        return true;
+    Logger::printf("Tavrin", 3, "WidgetManager: ignored %s of finger %i at an unusable position", call, id);
+    return false;
+}
+
+} // namespace
+
 void WidgetManager::touchDown(int id, Vector2 pos)
 {
-    if (!acceptingTouches)
+    if (!acceptingTouches || !usablePosition(pos, "touchDown", id))
         return;
     if (!multiTouch && !fingers.empty())
         return;
@@ -237,7 +251,7 @@ void WidgetManager::touchDown(int id, Vector2 pos)
 
 void WidgetManager::touchMoved(int id, Vector2 pos, Vector2)
 {
-    if (!acceptingTouches)
+    if (!acceptingTouches || !usablePosition(pos, "touchMoved", id))
         return;
     FingerInfo* finger = _finger(id);
     if (!finger)
