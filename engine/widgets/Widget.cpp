@@ -4,6 +4,8 @@
 
 #include "engine/graphics/FontManager.h"
 #include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/Widget_Group.h"
+#include "engine/widgets/Widget_ScrollableGroup.h"
 
 #include <cstdio>
 #include <utility>
@@ -57,6 +59,9 @@ Widget::Widget(int id, unsigned widgetTypeValue, Vector2 position, Vector2 size,
 Widget::~Widget()
 {
     WidgetManager::_widgetDestroyed(this);
+    // Groups and scroll areas hold their members and content by pointer too.
+    Widget_Group::_widgetDestroyed(this);
+    Widget_ScrollableGroup::_widgetDestroyed(this);
 }
 
 void Widget::setLocalPosition(Vector2 const& position)

@@ -37,8 +37,8 @@ public:
     // The node is named after the id and gets priority -1 until it is added
     // to a manager; the bounds are valid on return.
     Widget(int id, unsigned widgetType, Vector2 position, Vector2 size, WidgetOrientation orientation, int layer);
-    // Every live widget manager forgets the widget, so no finger is left
-    // holding it.
+    // Every live widget manager, group and scroll area forgets the widget,
+    // so no finger, member record or content is left holding it.
     ~Widget() override;
 
     void setLocalPosition(Vector2 const& position) override;
