@@ -23,7 +23,7 @@ Property const* find(PropertyList const& options, std::string const& key)
 
 void reportUnreadable(std::string const& key, char const* kind)
 {
-    Logger::printf("Tavrin", 3, "Transition: option \"%s\" is not a %s; the default stays", key.c_str(), kind);
+    Logger::printf("Tavrin", 3, "Option \"%s\" is not a %s; the default stays", key.c_str(), kind);
 }
 
 } // namespace
@@ -75,6 +75,23 @@ bool TransitionHelper::readVector2(PropertyList const& options, std::string cons
         return false;
     }
     value = Vector2(read[0], read[1]);
+    return true;
+}
+
+bool TransitionHelper::readRect(PropertyList const& options, std::string const& key, Rect& value)
+{
+    Property const* property = find(options, key);
+    if (property == nullptr)
+        return false;
+    float read[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool const readable =
+        (property->getType() == Property::TYPE_RECT || property->getType() == Property::TYPE_STRING)
+        && NumberScan::readFloats(property->asString().c_str(), read, 4) == 4;
+    if (!readable) {
+        reportUnreadable(key, "rectangle");
+        return false;
+    }
+    value = Rect(read[0], read[1], read[2], read[3]);
     return true;
 }
 

@@ -1,10 +1,11 @@
-// What the full-screen transitions share: the option reads that fall back to
-// the transition's own default when a value is missing or unreadable, the
+// What the full-screen transitions and the comic strip share: the option reads
+// that fall back to the reader's own default when a value is missing or unreadable, the
 // guard on times, the cosine ease and the screen-space overlay projection.
 #pragma once
 
 #include "engine/core/Color.h"
 #include "engine/core/PropertyList.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 
 #include <string>
@@ -20,6 +21,8 @@ public:
     // Infinities and NaN count as unreadable.
     static bool readFloat(PropertyList const& options, std::string const& key, float& value);
     static bool readVector2(PropertyList const& options, std::string const& key, Vector2& value);
+    // Four numbers: x, y, width, height.
+    static bool readRect(PropertyList const& options, std::string const& key, Rect& value);
     static bool readColor(PropertyList const& options, std::string const& key, Color& value);
     // In and out keys: true exactly when the value is 1.
     static bool readFlag(PropertyList const& options, std::string const& key, bool& value);
