@@ -1,19 +1,21 @@
 -- The save database the game ships with: every settings and progress row the
 -- game reads or updates exists here, since the game never adds or removes rows.
 
--- Player settings, keyed by name; values are whole numbers.
+-- Player settings, keyed by name; values are whole numbers. The ids are
+-- shared with the companion edition, whose settings are imported by id.
 CREATE TABLE Settings (
+    ID INTEGER UNIQUE,
     Name TEXT NOT NULL UNIQUE,
     Value INTEGER
 );
-INSERT INTO Settings (Name, Value) VALUES
-    ('AudioOn', 1),
-    ('MusicOn', 1),
-    ('VoiceOn', 1),
-    ('SubtitlesOn', 1),
-    ('CloudSync', 0),
+INSERT INTO Settings (ID, Name, Value) VALUES
+    (10, 'AudioOn', 1),
+    (11, 'MusicOn', 1),
+    (12, 'VoiceOn', 1),
+    (13, 'SubtitlesOn', 1),
+    (20, 'CloudSync', 0),
     -- -1: the player has not been asked yet.
-    ('AllowFacebookPublishing', -1);
+    (21, 'AllowFacebookPublishing', -1);
 
 -- Player events, keyed by event name.
 CREATE TABLE PlayerData (
@@ -86,7 +88,7 @@ INSERT INTO LevelPackInfo (ID, Storyline, PackName, Hidden, Unlocked, StarsRequi
 -- follow by progress only while Available.
 CREATE TABLE LevelInfo (
     ID INTEGER PRIMARY KEY,
-    Name TEXT NOT NULL,
+    Name TEXT NOT NULL UNIQUE,
     Filename TEXT NOT NULL UNIQUE,
     PackName TEXT NOT NULL,
     Stars INTEGER NOT NULL DEFAULT 0,
@@ -95,7 +97,7 @@ CREATE TABLE LevelInfo (
     TimesFinished INTEGER NOT NULL DEFAULT 0,
     ParTime INTEGER NOT NULL DEFAULT 60,
     BestScore INTEGER NOT NULL DEFAULT 0,
-    CollectibleFound INTEGER NOT NULL DEFAULT 0,
+    CollectibleFound TEXT NOT NULL DEFAULT '',
     PlayTime INTEGER NOT NULL DEFAULT 0,
     TimesRetried INTEGER NOT NULL DEFAULT 0,
     IgnoreInStarCount INTEGER NOT NULL DEFAULT 0,
@@ -115,3 +117,19 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
     (5, 'Valve Puzzle', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0),
     (6, 'Ooze Garden', '/Varno/Levels/LP_BONUS/ooze_garden', 'LP_BONUS', 1, 60, 1, 0, 1, 1),
     (7, 'Sunken Reservoir', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0);
+
+-- Collectibles found in levels, grouped by Type.
+CREATE TABLE CollectibleInfo (
+    ID INTEGER PRIMARY KEY,
+    Unlocked INTEGER NOT NULL DEFAULT 0,
+    HasViewed INTEGER NOT NULL DEFAULT 0,
+    Type INTEGER NOT NULL DEFAULT 0,
+    IconTexture TEXT,
+    FullTexture TEXT,
+    BaseName TEXT NOT NULL UNIQUE,
+    LevelFile TEXT
+);
+INSERT INTO CollectibleInfo (ID, Type, IconTexture, FullTexture, BaseName, LevelFile) VALUES
+    (1, 0, 'pebble_icon', 'pebble_full', 'pebble', '/Varno/Levels/LP_ONE/down_the_chute'),
+    (2, 0, 'shell_icon', 'shell_full', 'shell', '/Varno/Levels/LP_TWO/steam_rising'),
+    (3, 1, 'gear_icon', 'gear_full', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden');
