@@ -3,6 +3,7 @@
 #include "engine/core/DatabaseIterator.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -26,14 +27,6 @@ using Tavrin::SharedPtr;
 using TestSupport::TestDatabase;
 
 namespace {
-
-std::string readBytes(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class DatabaseManagerTest : public ::testing::Test {
 protected:
@@ -203,14 +196,14 @@ TEST_F(DatabaseManagerTest, OpenFailsOnMissingUnreadableOrForeignFilesAndCreates
         SCOPED_TRACE(row.name);
         std::string path = row.make();
         bool existed = std::filesystem::exists(path);
-        std::string before = existed && !std::filesystem::is_directory(path) ? readBytes(path) : "";
+        std::string before = existed && !std::filesystem::is_directory(path) ? TestSupport::readWholeFile(path) : "";
         TestSupport::LogCapture capture;
         EXPECT_FALSE(DatabaseManager::openDatabase(path));
         EXPECT_EQ(nullptr, DatabaseManager::Database);
         EXPECT_GE(capture.countAtLeast(4), 1u);
         EXPECT_EQ(existed, std::filesystem::exists(path));
         if (existed && !std::filesystem::is_directory(path)) {
-            EXPECT_EQ(before, readBytes(path));
+            EXPECT_EQ(before, TestSupport::readWholeFile(path));
         }
         EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
         EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
@@ -249,7 +242,7 @@ TEST_F(DatabaseManagerTest, WithoutAConnectionEveryOperationFallsBack)
     DatabaseIterator rows("A", "T");
     EXPECT_FALSE(rows.next());
     EXPECT_TRUE(capture.contains("no database open"));
-    EXPECT_EQ(std::string(2048, '\x5a'), readBytes(corrupt));
+    EXPECT_EQ(std::string(2048, '\x5a'), TestSupport::readWholeFile(corrupt));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/core/TextManager.h"
 
 #include "engine/core/FileManager.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -562,19 +563,11 @@ TEST_F(TextManagerTest, SubtitleBadFilesStoreNothing)
 
 // ---- The shipped tables ----
 
-std::string readWhole(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(TextManagerTest, ShippedTablesLoadCleanlyInBothLanguages)
 {
     std::string const root = VARNO_CONTENT_DIR;
-    std::string script = readWhole(root + "/Varno/Script/Zeph.txt");
-    std::string voice = readWhole(root + "/Varno/Script/VO.txt");
+    std::string script = TestSupport::readWholeFile(root + "/Varno/Script/Zeph.txt");
+    std::string voice = TestSupport::readWholeFile(root + "/Varno/Script/VO.txt");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(voice.empty());
 

@@ -6,6 +6,7 @@
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/Transition.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -26,14 +27,6 @@ using TestSupport::TestDatabase;
 using Varno::GameSettings;
 
 namespace {
-
-std::string seedScript()
-{
-    std::ifstream in(VARNO_SEED_SQL, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string const kFirstDrops = "/Varno/Levels/LP_ONE/first_drops";
 std::string const kDownTheChute = "/Varno/Levels/LP_ONE/down_the_chute";
@@ -118,7 +111,7 @@ protected:
     // The seed database, then the test's own changes to it.
     void openSeed(std::vector<std::string> const& changes = {})
     {
-        std::vector<std::string> statements = {seedScript()};
+        std::vector<std::string> statements = {TestSupport::readWholeFile(VARNO_SEED_SQL)};
         statements.insert(statements.end(), changes.begin(), changes.end());
         ASSERT_TRUE(TestDatabase::make(dbPath, statements));
         ASSERT_TRUE(DatabaseManager::openDatabase(dbPath));

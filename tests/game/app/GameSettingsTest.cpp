@@ -8,6 +8,7 @@
 #include "engine/core/PropertyList.h"
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -29,14 +30,6 @@ using TestSupport::TestDatabase;
 using Varno::GameSettings;
 
 namespace {
-
-std::string seedScript()
-{
-    std::ifstream in(VARNO_SEED_SQL, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Hears the game's messages as the game's own handler would.
 class GameMessageListener : public Tavrin::MessageReceiver {
@@ -82,7 +75,7 @@ protected:
     // The database the game ships with, made from its SQL text.
     void openSeedDatabase()
     {
-        ASSERT_TRUE(TestDatabase::make(dbPath, {seedScript()}));
+        ASSERT_TRUE(TestDatabase::make(dbPath, {TestSupport::readWholeFile(VARNO_SEED_SQL)}));
         ASSERT_TRUE(DatabaseManager::openDatabase(dbPath));
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/DatabaseIterator.h"
 #include "engine/core/DatabaseManager.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -21,14 +22,6 @@ using TestSupport::LogCapture;
 using TestSupport::TestDatabase;
 
 namespace {
-
-std::string seedScript()
-{
-    std::ifstream in(VARNO_SEED_SQL, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The player's packs and levels, numbered as the companion numbers them.
 std::string const kPlayerPacks =
@@ -71,7 +64,7 @@ protected:
         std::remove(full.c_str());
         // The shipped achievements differ; the save gets the companion's own.
         // Its levels and packs are the companion's too, so ids and names match.
-        ASSERT_TRUE(TestDatabase::make(full, {seedScript(), "INSERT INTO Achievements (ID, PercentComplete) VALUES "
+        ASSERT_TRUE(TestDatabase::make(full, {TestSupport::readWholeFile(VARNO_SEED_SQL), "INSERT INTO Achievements (ID, PercentComplete) VALUES "
                                                             "('ACH_FIRST_FILE', 0), ('ACH_ONE_BONUS', 0), "
                                                             "('ACH_PERSISTENCE', 0)",
                                               "DELETE FROM LevelInfo", "DELETE FROM LevelPackInfo",
