@@ -10,6 +10,7 @@
 #include "engine/core/LinearCurve.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
+#include "support/HoldingHandler.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -112,40 +113,6 @@ protected:
     std::multimap<unsigned int, std::string> savedPrefixes;
 };
 
-// Holds the reads it is asked for until released, then lets the next source answer.
-class HoldingHandler : public Tavrin::FileManager::FileHandler {
-public:
-    struct Held {
-        std::string name;
-        Tavrin::SharedPtr<Tavrin::Callback> callback;
-        Tavrin::PropertyList userData;
-    };
-    void fileExists(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
-                    Tavrin::PropertyList const& userData) override
-    {
-        Tavrin::FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
-    }
-    void readFile(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
-                  Tavrin::PropertyList const& userData) override
-    {
-        if (holding) {
-            held.push_back({name, callback, userData});
-            return;
-        }
-        Tavrin::FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
-    }
-    void release()
-    {
-        holding = false;
-        std::vector<Held> waiting;
-        waiting.swap(held);
-        for (Held const& request : waiting)
-            Tavrin::FileManager::getInstancePtr()->_readFail(request.name, this, request.callback, request.userData);
-    }
-    std::string getName() override { return "HOLDING"; }
-
-    bool holding = true;
-    std::vector<Held> held;
-};
+using HoldingHandler = TestSupport::HoldingHandler;
 
 } // namespace AnimationTests

@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationEventType.h"
 #include "engine/core/PropertyList.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/SpriteFrames.h"
 #include "support/TextureFixture.h"
@@ -341,42 +342,7 @@ TEST(SpriteDrawing, DrawsNothingWhenHiddenOrWithoutFrames)
 
 // ---- Sprite files, over a real atlas ----
 
-// Holds the reads it is asked for until released, then lets the default
-// source answer them and every later read.
-class HoldingHandler : public FileManager::FileHandler {
-public:
-    struct Held {
-        std::string name;
-        SharedPtr<Callback> callback;
-        Tavrin::PropertyList userData;
-    };
-    void fileExists(std::string const& name, SharedPtr<Callback> callback,
-                    Tavrin::PropertyList const& userData) override
-    {
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
-    }
-    void readFile(std::string const& name, SharedPtr<Callback> callback,
-                  Tavrin::PropertyList const& userData) override
-    {
-        if (holding) {
-            held.push_back({name, callback, userData});
-            return;
-        }
-        FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
-    }
-    void release()
-    {
-        holding = false;
-        std::vector<Held> waiting = held;
-        held.clear();
-        for (Held const& request : waiting)
-            FileManager::getInstancePtr()->_readFail(request.name, this, request.callback, request.userData);
-    }
-    std::string getName() override { return "HOLDING"; }
-
-    bool holding = true;
-    std::vector<Held> held;
-};
+using TestSupport::HoldingHandler;
 
 class SpriteFileTest : public TestSupport::TextureFixture {
 protected:

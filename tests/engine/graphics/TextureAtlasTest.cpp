@@ -2,6 +2,7 @@
 #include "engine/graphics/TextureManager.h"
 
 #include "engine/core/PropertyList.h"
+#include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/TextureFixture.h"
 
@@ -15,42 +16,7 @@ using TestSupport::Colors;
 
 namespace {
 
-// Holds the first read it is asked for until released, then lets every
-// request go on to the next source.
-class HoldingHandler : public FileManager::FileHandler {
-public:
-    struct Held {
-        std::string name;
-        SharedPtr<Callback> callback;
-        Tavrin::PropertyList userData;
-    };
-    void fileExists(std::string const& name, SharedPtr<Callback> callback,
-                    Tavrin::PropertyList const& userData) override
-    {
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
-    }
-    void readFile(std::string const& name, SharedPtr<Callback> callback,
-                  Tavrin::PropertyList const& userData) override
-    {
-        if (holding) {
-            held.push_back({name, callback, userData});
-            return;
-        }
-        FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
-    }
-    void release()
-    {
-        holding = false;
-        std::vector<Held> waiting = held;
-        held.clear();
-        for (Held const& request : waiting)
-            FileManager::getInstancePtr()->_readFail(request.name, this, request.callback, request.userData);
-    }
-    std::string getName() override { return "HOLDING"; }
-
-    bool holding = true;
-    std::vector<Held> held;
-};
+using TestSupport::HoldingHandler;
 
 // Notes in one shared list which of several waiters was answered when.
 struct OrderedWaiter {

@@ -3,6 +3,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
+#include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -19,42 +20,11 @@ using namespace Tavrin;
 
 namespace {
 
-// Holds every read it is asked for until released, then lets each go on to the
-// next source; existence checks pass straight through.
-class HoldingHandler : public FileManager::FileHandler {
+// Registered first for the whole test, so every read waits until released.
+class HoldingHandler : public TestSupport::HoldingHandler {
 public:
-    struct Held {
-        std::string name;
-        SharedPtr<Callback> callback;
-        PropertyList userData;
-    };
     HoldingHandler() { FileManager::getInstancePtr()->addFileHandler(0, this); }
     ~HoldingHandler() override { FileManager::getInstancePtr()->removeFileHandler(this); }
-
-    void fileExists(std::string const& name, SharedPtr<Callback> callback, PropertyList const& userData) override
-    {
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
-    }
-    void readFile(std::string const& name, SharedPtr<Callback> callback, PropertyList const& userData) override
-    {
-        if (holding) {
-            held.push_back({name, callback, userData});
-            return;
-        }
-        FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
-    }
-    void release()
-    {
-        holding = false;
-        std::vector<Held> waiting = held;
-        held.clear();
-        for (Held const& request : waiting)
-            FileManager::getInstancePtr()->_readFail(request.name, this, request.callback, request.userData);
-    }
-    std::string getName() override { return "HOLDING"; }
-
-    bool holding = true;
-    std::vector<Held> held;
 };
 
 struct Answer {
