@@ -1,5 +1,5 @@
-// A 1x1 texture of one colour made straight in GL, for tests that draw with
-// the sprite batch and need a real texture name without any file.
+// Tiny textures made straight in GL, for tests that draw with the sprite batch
+// and need a real texture name without any file.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -9,31 +9,55 @@
 
 namespace TestSupport {
 
-class SolidTexture : public Tavrin::Texture {
+// RGBA texels, top row first, sampled without filtering.
+class TexelTexture : public Tavrin::Texture {
 public:
-    explicit SolidTexture(Tavrin::Color const& colour) : Texture("solid", TT_TEXTURE2D)
+    TexelTexture(char const* name, int width, int height, unsigned char const* texels)
+        : Texture(name, TT_TEXTURE2D)
     {
-        GLuint name = 0;
-        glGenTextures(1, &name);
+        GLuint glName = 0;
+        glGenTextures(1, &glName);
         Tavrin::GraphicsGL::setActiveTextureUnit(0);
-        Tavrin::GraphicsGL::bindTexture(name);
-        unsigned char const texel[4] = {colour.r, colour.g, colour.b, colour.a};
+        Tavrin::GraphicsGL::bindTexture(glName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-        mGLName = int32_t(name);
-        mWidth = 1;
-        mHeight = 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        mGLName = int32_t(glName);
+        mWidth = width;
+        mHeight = height;
         mMinUV = Tavrin::Vector2(0, 0);
         mMaxUV = Tavrin::Vector2(1, 1);
+    }
+    ~TexelTexture() override { _deleteGLTexture(); }
+};
+
+// One texel of one colour.
+class SolidTexture : public TexelTexture {
+public:
+    explicit SolidTexture(Tavrin::Color const& colour) : TexelTexture("solid", 1, 1, texel(colour).bytes)
+    {
         mContentSize = Tavrin::Vector2(1, 1);
     }
-    ~SolidTexture() override { _deleteGLTexture(); }
 
     static Tavrin::SharedPtr<Tavrin::Texture> make(Tavrin::Color const& colour)
     {
         return Tavrin::SharedPtr<Tavrin::Texture>(new SolidTexture(colour));
     }
+
+private:
+    struct Texel {
+        unsigned char bytes[4];
+    };
+    static Texel texel(Tavrin::Color const& colour) { return Texel{{colour.r, colour.g, colour.b, colour.a}}; }
+};
+
+// Two texels, red above blue, stored top row first as picture files are.
+class TwoRowTexture : public TexelTexture {
+public:
+    TwoRowTexture() : TexelTexture("two rows", 1, 2, kTexels) {}
+
+private:
+    static constexpr unsigned char kTexels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
 };
 
 } // namespace TestSupport

@@ -52,27 +52,7 @@ public:
     Color mBottom;
 };
 
-// Two texels, red above blue, stored top row first as picture files are.
-class TwoRowTexture : public Tavrin::Texture {
-public:
-    TwoRowTexture() : Texture("two rows", TT_TEXTURE2D)
-    {
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        Tavrin::GraphicsGL::setActiveTextureUnit(0);
-        Tavrin::GraphicsGL::bindTexture(name);
-        unsigned char const texels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        mGLName = int32_t(name);
-        mWidth = 1;
-        mHeight = 2;
-        mMinUV = Vector2(0, 0);
-        mMaxUV = Vector2(1, 1);
-    }
-    ~TwoRowTexture() override { _deleteGLTexture(); }
-};
+using TestSupport::TwoRowTexture;
 
 // What the texture cache hands out while the file is still being read.
 class UnloadedTexture : public Tavrin::Texture {
