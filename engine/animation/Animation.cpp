@@ -213,6 +213,17 @@ float Animation::lastKeyPosition(SharedPtr<Curve> const& curve)
     return curve->mKeys[curve->mKeys.mCount - 1].position;
 }
 
+namespace {
+
+// An event track reaches as far as its last event; events are kept in the order added.
+template <class Track>
+float lastEventTime(Track const* track)
+{
+    return track->mEvents.empty() ? 0.0f : track->mEvents.back().time;
+}
+
+} // namespace
+
 void Animation::_raiseLength(float length)
 {
     if (length > mLength)
@@ -243,8 +254,7 @@ void Animation::addSpriteTrack(SpriteAnimationTrack* track)
         return;
     track->mAnimation = this;
     mSpriteTracks.push_back(track);
-    if (!track->mEvents.empty())
-        _raiseLength(track->mEvents.back().time);
+    _raiseLength(lastEventTime(track));
 }
 
 void Animation::addAnimationCueTrack(AnimationCueAnimationTrack* track)
@@ -253,8 +263,7 @@ void Animation::addAnimationCueTrack(AnimationCueAnimationTrack* track)
         return;
     track->mAnimation = this;
     mAnimationCueTracks.push_back(track);
-    if (!track->mEvents.empty())
-        _raiseLength(track->mEvents.back().time);
+    _raiseLength(lastEventTime(track));
 }
 
 void Animation::addSkeletonActorCueTrack(SkeletonActorCueAnimationTrack* track)
@@ -262,8 +271,7 @@ void Animation::addSkeletonActorCueTrack(SkeletonActorCueAnimationTrack* track)
     if (track == nullptr)
         return;
     mSkeletonActorCueTracks.push_back(track);
-    if (!track->mEvents.empty())
-        _raiseLength(track->mEvents.back().time);
+    _raiseLength(lastEventTime(track));
 }
 
 void Animation::addMarker(float time, int value)
