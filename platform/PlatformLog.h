@@ -2,12 +2,14 @@
 // logger under the tag "OVTV", and problems also to the debug console.
 #pragma once
 
+#include "engine/core/Logger.h"
+
 namespace Ovtv {
 
 class PlatformLog {
 public:
-    // Severity 0..5 as the engine's logger; 3 and above are also printed.
-    static void print(int severity, char const* format, ...) __attribute__((format(printf, 2, 3)));
+    // Warnings and above are also printed.
+    static void print(Tavrin::Logger::Severity severity, char const* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
 } // namespace Ovtv

@@ -66,19 +66,19 @@ bool PngWriter::save(std::string const& path, int width, int height, uint8_t con
 {
     std::vector<uint8_t> png = encode(width, height, rgba);
     if (png.empty()) {
-        PlatformLog::print(4, "cannot encode a %dx%d picture for %s", width, height, path.c_str());
+        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot encode a %dx%d picture for %s", width, height, path.c_str());
         return false;
     }
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        PlatformLog::print(4, "cannot open %s for writing", path.c_str());
+        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot open %s for writing", path.c_str());
         return false;
     }
     bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
     if (fclose(file) != 0)
         written = false;
     if (!written)
-        PlatformLog::print(4, "cannot write %s", path.c_str());
+        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot write %s", path.c_str());
     return written;
 }
 

@@ -44,7 +44,7 @@ bool hasRequired(xmlNode* node, std::initializer_list<char const*> names)
 {
     for (char const* name : names) {
         if (!hasAttribute(node, name)) {
-            Logger::printf("Tavrin", 4, "Animation file: \"%s\" (line %ld) lacks \"%s\"; skipped",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Animation file: \"%s\" (line %ld) lacks \"%s\"; skipped",
                            reinterpret_cast<char const*>(node->name), long(xmlGetLineNo(node)), name);
             return false;
         }
@@ -59,7 +59,7 @@ bool readCurvePair(xmlNode* node, char const* xName, char const* yName, std::str
         return false;
     if (XML::readAttribute(node, yName, y))
         return true;
-    Logger::printf("Tavrin", 4, "Animation file: \"%s\" without \"%s\"; that channel is skipped", xName, yName);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Animation file: \"%s\" without \"%s\"; that channel is skipped", xName, yName);
     return false;
 }
 
@@ -446,7 +446,7 @@ Animation* Animation::createAnimationFromXmlNode(_xmlNode* element, Skeleton* sk
             std::string const name = XML::parseString(child, "node");
             Node* node = skeleton != nullptr ? skeleton->getNode(name) : nullptr;
             if (node == nullptr) {
-                Logger::printf("Tavrin", 3, "Animation \"%s\": the skeleton has no node \"%s\"; track skipped",
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Animation \"%s\": the skeleton has no node \"%s\"; track skipped",
                                animation->mName.c_str(), name.c_str());
                 if (skeleton != nullptr)
                     PCSNode::printTree(skeleton);
@@ -459,7 +459,7 @@ Animation* Animation::createAnimationFromXmlNode(_xmlNode* element, Skeleton* sk
             std::string const name = XML::parseString(child, "sprite");
             Sprite* sprite = skeleton != nullptr ? skeleton->getSprite(name) : nullptr;
             if (sprite == nullptr) {
-                Logger::printf("Tavrin", 3, "Animation \"%s\": the skeleton has no sprite \"%s\"; track skipped",
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Animation \"%s\": the skeleton has no sprite \"%s\"; track skipped",
                                animation->mName.c_str(), name.c_str());
                 return;
             }

@@ -113,7 +113,7 @@ void AnimationManager::playAnimation(std::string const& name, float startTime, A
 {
     Animation* animation = getAnimation(name);
     if (animation == nullptr) {
-        Logger::printf("Tavrin", 2, "AnimationManager: no animation \"%s\" to play", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "AnimationManager: no animation \"%s\" to play", name.c_str());
         return;
     }
     _dropCurrentCopy();
@@ -146,7 +146,7 @@ void AnimationManager::crossFade(std::string const& name, float startTime, float
     }
     Animation* named = getAnimation(name);
     if (named == nullptr) {
-        Logger::printf("Tavrin", 2, "AnimationManager: no animation \"%s\" to cross-fade to", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "AnimationManager: no animation \"%s\" to cross-fade to", name.c_str());
         return;
     }
     if (mCurrentIsCopy) {

@@ -36,7 +36,7 @@ bool required(xmlNode* node, char const* name, std::string& text)
 {
     if (XML::readAttribute(node, name, text))
         return true;
-    Logger::printf("Tavrin", 4, "Skeleton file: \"%s\" (line %ld) lacks \"%s\"; skipped",
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Skeleton file: \"%s\" (line %ld) lacks \"%s\"; skipped",
                    reinterpret_cast<char const*>(node->name), long(xmlGetLineNo(node)), name);
     return false;
 }
@@ -88,7 +88,7 @@ void Skeleton::_skeletonHasLoaded(void* parameters)
 {
     auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
     if (record == nullptr || record->buffer == nullptr) {
-        Logger::printf("Tavrin", 4, "Skeleton: \"%s\" could not be read",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Skeleton: \"%s\" could not be read",
                        record != nullptr ? record->path.c_str() : "");
         return;
     }
@@ -107,7 +107,7 @@ void Skeleton::_skeletonHasLoaded(void* parameters)
     {
         XMLDocument document(record->buffer, record->length, "Skeleton");
         if (document.mRootNode == nullptr) {
-            Logger::printf("Tavrin", 4, "Skeleton: \"%s\" is not a \"Skeleton\" document", record->path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Skeleton: \"%s\" is not a \"Skeleton\" document", record->path.c_str());
         } else {
             Skeleton* skeleton = createFromXmlNode(document.mRootNode);
             if (skeleton != nullptr) {
@@ -265,14 +265,14 @@ void Skeleton::_animationsHaveLoaded(void* parameters)
 {
     auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
     if (record == nullptr || record->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "Skeleton '%s': animation file \"%s\" not found; no animations", getName(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Skeleton '%s': animation file \"%s\" not found; no animations", getName(),
                        record != nullptr ? record->path.c_str() : "");
         return;
     }
     {
         XMLDocument document(record->buffer, record->length, "Animations");
         if (document.mRootNode == nullptr)
-            Logger::printf("Tavrin", 3, "Skeleton '%s': \"%s\" is not an \"Animations\" document", getName(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Skeleton '%s': \"%s\" is not an \"Animations\" document", getName(),
                            record->path.c_str());
         for (xmlNode* child = document.mRootNode != nullptr ? document.mRootNode->children : nullptr;
              child != nullptr; child = child->next) {

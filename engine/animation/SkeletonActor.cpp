@@ -194,13 +194,13 @@ void SkeletonActor::_xmlFileLoaded(void* params)
                 if (_xmlNode* section = XML::getNode(root, "Emitters"))
                     _readEmitters(section);
             } else {
-                Logger::printf("Tavrin", 3, "SkeletonActor: \"%s\" is no animation list", record->path.c_str());
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SkeletonActor: \"%s\" is no animation list", record->path.c_str());
             }
         }
         delete[] record->buffer;
         record->buffer = nullptr;
     } else {
-        Logger::printf("Tavrin", 3, "SkeletonActor: could not read the animation list \"%s\"",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SkeletonActor: could not read the animation list \"%s\"",
                        record != nullptr ? record->path.c_str() : "");
     }
 
@@ -245,7 +245,7 @@ void SkeletonActor::_readScenes(_xmlNode* section)
         ++count;
     }
     if (count > MAX_BITS)
-        Logger::printf("Tavrin", 3, "SkeletonActor: %d scenes, only %d can be told apart", count, MAX_BITS);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SkeletonActor: %d scenes, only %d can be told apart", count, MAX_BITS);
 }
 
 void SkeletonActor::_readGroups(_xmlNode* section)
@@ -262,7 +262,7 @@ void SkeletonActor::_readGroups(_xmlNode* section)
             continue;
         }
         if (count >= MAX_BITS) {
-            Logger::printf("Tavrin", 3, "SkeletonActor: group \"%s\" is past the %d that can be told apart",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SkeletonActor: group \"%s\" is past the %d that can be told apart",
                            name.c_str(), MAX_BITS);
             mGroupBits[name] = 0;
             ++count;
@@ -757,7 +757,7 @@ void SkeletonActor::_animationEventCallback(void* params)
     if (data == mAnimations.end())
         return;
     if (mEventDepth >= MAX_EVENT_DEPTH) {
-        Logger::printf("Tavrin", 3, "SkeletonActor: events of \"%s\" nest %d deep, this one is dropped",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SkeletonActor: events of \"%s\" nest %d deep, this one is dropped",
                        armatureName.c_str(), mEventDepth);
         return;
     }

@@ -53,14 +53,14 @@ void ZipUtilities::_xmlFileRead(void* record)
 {
     auto* read = static_cast<FileManager::ReadFileCallbackParameters*>(record);
     if (read->buffer == nullptr) {
-        Logger::printf("Tavrin", 2, "Archive description %s not found", read->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "Archive description %s not found", read->path.c_str());
         return;
     }
     mPackDiskFolder = StringHelper::getPath(read->fullPath);
     {
         XMLDocument document(read->buffer, read->length, "ArchiveDescription");
         if (document.mRootNode == nullptr) {
-            Logger::printf("Tavrin", 3, "Archive description %s is not usable; nothing done", read->path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Archive description %s is not usable; nothing done", read->path.c_str());
         } else {
             _xmlNode* files = XML::getNode(document.mRootNode, "Files");
             if (files != nullptr) {
@@ -158,7 +158,7 @@ void ZipUtilities::_handleSQLFile(XMLDocument::NamedIterator it)
             continue;
         // A pack may only change the save through scripts it brought along.
         if (!_isConfined(path, mPackFolder)) {
-            Logger::printf("Tavrin", 4, "Archive script %s lies outside its pack; not run", path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Archive script %s lies outside its pack; not run", path.c_str());
             continue;
         }
         DatabaseManager::runSQL(path, SharedPtr<Callback>(new Callback(&ZipUtilities::_sqlScriptRead)),
@@ -193,7 +193,7 @@ void ZipUtilities::_sqlScriptRead(void* record)
 {
     auto* completed = static_cast<DatabaseManager::RunSqlScriptCompletedCallbackParameters*>(record);
     if (completed->errorCount != 0) {
-        Logger::printf("Tavrin", 3, "Archive script %s had %d failed statements; kept", completed->scriptPath.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Archive script %s had %d failed statements; kept", completed->scriptPath.c_str(),
                        completed->errorCount);
         return;
     }
@@ -207,7 +207,7 @@ void ZipUtilities::_sqlScriptRead(void* record)
 void ZipUtilities::_sqlScriptError(void* record)
 {
     auto* failure = static_cast<DatabaseManager::RunSqlScriptErrorCallbackParameters*>(record);
-    Logger::printf("Tavrin", 4, "Archive script statement failed (%d): %s: %s", failure->resultCode,
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Archive script statement failed (%d): %s: %s", failure->resultCode,
                    failure->statement.c_str(), failure->errorMessage.c_str());
 }
 
@@ -226,7 +226,7 @@ bool ZipUtilities::_isConfined(std::string const& path, std::string const& folde
 void ZipUtilities::_deleteConfined(std::string const& path)
 {
     if (!_isConfined(path, mUserStoreBasePath) && !_isConfined(path, mPackDiskFolder)) {
-        Logger::printf("Tavrin", 4, "Archive deletion %s lies outside the user store and the pack; refused",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Archive deletion %s lies outside the user store and the pack; refused",
                        path.c_str());
         return;
     }

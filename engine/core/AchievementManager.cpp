@@ -40,7 +40,7 @@ void AchievementManager::loadAchievements(std::string const& table)
     mAchievementMap.clear();
     mCompletedAchievementsToPublishToFacebook.clear();
     if (rows.mStatement == nullptr) {
-        Logger::printf("Tavrin", 4, "achievements table %s could not be read", table.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "achievements table %s could not be read", table.c_str());
         return;
     }
     while (rows.next()) {
@@ -72,7 +72,7 @@ bool AchievementManager::reportAchievement(std::string const& id, float percent,
     record->percentComplete = percent;
     bool stored = _setDBPercentComplete(id, percent);
     if (!stored)
-        Logger::printf("Tavrin", 4, "progress of achievement %s was not saved", id.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "progress of achievement %s was not saved", id.c_str());
 
     // The player did earn it: the platform and the overlay hear of it even
     // when the table refused the write.
@@ -92,7 +92,7 @@ void AchievementManager::resetAchievementProgress()
     for (auto& entry : mAchievementMap) {
         entry.second->percentComplete = 0.0f;
         if (!_setDBPercentComplete(entry.first, 0.0f))
-            Logger::printf("Tavrin", 4, "reset of achievement %s was not saved", entry.first.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "reset of achievement %s was not saved", entry.first.c_str());
     }
 }
 

@@ -70,7 +70,7 @@ unsigned int BezierCurve::writeToBuffer(char* buffer, unsigned int flags, Compre
 {
     if (flags == 0)
         return Curve::writeToBuffer(buffer, 0, positionRecord, valueRecord);
-    Logger::printf("Tavrin", 3, "Bezier curves have no compressed form (flags %u); nothing written", flags);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Bezier curves have no compressed form (flags %u); nothing written", flags);
     return 0;
 }
 

@@ -151,13 +151,13 @@ float Curve::_evaluateLoop(float position, int32_t loop, bool before) const
 void Curve::addCurveKey(CurveKey key)
 {
     if (std::isnan(key.position)) {
-        Logger::printf("Tavrin", 3, "Curve key dropped: its position is not a number");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Curve key dropped: its position is not a number");
         return;
     }
     if (mKeys.mCount > 0) {
         float const lastPosition = mKeys[mKeys.mCount - 1].position;
         if (lastPosition >= key.position) {
-            Logger::printf("Tavrin", 3, "Curve key at %f dropped: not after the previous key at %f",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Curve key at %f dropped: not after the previous key at %f",
                            double(key.position), double(lastPosition));
             return;
         }
@@ -342,7 +342,7 @@ bool Curve::readFromBuffer(char const* buffer, unsigned int length, unsigned int
     BufferReader in(buffer, length, at);
     uint32_t count = 0;
     if (!in.readU32(count) || !in.holds(1, uint64_t(count) * FULL_KEY_SIZE + FULL_FORM_OVERHEAD - 4)) {
-        Logger::printf("Tavrin", 4, "Curve refused: %u keys do not fit in the %u bytes left", count,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Curve refused: %u keys do not fit in the %u bytes left", count,
                        length > readPosition ? length - readPosition : 0);
         return false;
     }
@@ -373,7 +373,7 @@ bool Curve::readFromBuffer(char const* buffer, unsigned int length, unsigned int
     uint32_t count = 0;
     unsigned int const keySize = _compressedKeySize(flags);
     if (!in.readU32(count) || (keySize > 0 && !in.holds(count, keySize))) {
-        Logger::printf("Tavrin", 4, "Curve refused: %u compressed keys do not fit in the %u bytes left", count,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Curve refused: %u compressed keys do not fit in the %u bytes left", count,
                        length > readPosition ? length - readPosition : 0);
         return false;
     }
@@ -497,7 +497,7 @@ Curve* Curve::loadFromXml(_xmlNode* node)
         else
             curve = new LinearCurve();
     } else {
-        Logger::printf("Tavrin", 3, "No curve in an element named %s", reinterpret_cast<char const*>(node->name));
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "No curve in an element named %s", reinterpret_cast<char const*>(node->name));
         return nullptr;
     }
     curve->loadFromXmlNode(node);
@@ -508,7 +508,7 @@ Curve* Curve::loadFromXml(std::string const& path)
 {
     xmlDocPtr document = xmlReadFile(path.c_str(), nullptr, 0);
     if (document == nullptr) {
-        Logger::printf("Tavrin", 4, "Curve file %s does not parse", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Curve file %s does not parse", path.c_str());
         return nullptr;
     }
     Curve* curve = nullptr;

@@ -107,7 +107,7 @@ void CurveManager::_initCurveFileLoaded(void* record)
     std::string const name = _requestedName(record);
     if (params->buffer == nullptr) {
         // Not cached, so a later request looks for the file again.
-        Logger::printf("Tavrin", 3, "CurveManager: curve file \"%s\" not found, using the placeholder", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "CurveManager: curve file \"%s\" not found, using the placeholder", name.c_str());
         _answerPendingCurves(name, SharedPtr<Curve>());
         return;
     }
@@ -124,7 +124,7 @@ void CurveManager::_initCurveFileLoaded(void* record)
                 parsed = Curve::loadFromXml(document.mRootNode);
         }
         if (parsed == nullptr)
-            Logger::printf("Tavrin", 3, "CurveManager: \"%s\" (read as \"%s\") holds no curve, using the placeholder",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "CurveManager: \"%s\" (read as \"%s\") holds no curve, using the placeholder",
                            name.c_str(), params->path.c_str());
         curve = SharedPtr<Curve>(parsed);
         // Recorded even when empty so the file is parsed once; requesters get the placeholder.
@@ -176,20 +176,20 @@ void CurveManager::_initCurveCollectionLoaded(void* record)
     std::string const path = _requestedName(record);
     bool loaded = false;
     if (params->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "CurveManager: curve collection \"%s\" not found", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "CurveManager: curve collection \"%s\" not found", path.c_str());
     } else {
         unsigned int position = 0;
         BufferReader in(params->buffer, params->length, position);
         uint32_t magic = 0;
         if (!in.readU32(magic))
-            Logger::printf("Tavrin", 4, "CurveManager: curve collection \"%s\" is too short (%u bytes)", path.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve collection \"%s\" is too short (%u bytes)", path.c_str(),
                            params->length);
         else if (magic == COLLECTION_V2_MAGIC)
             loaded = _loadV2Collection(path, params->buffer, params->length);
         else if (magic == COLLECTION_V1_MAGIC)
             loaded = _loadV1Collection(path, params->buffer, params->length);
         else
-            Logger::printf("Tavrin", 4, "CurveManager: \"%s\" is not a curve collection (magic 0x%08X)", path.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: \"%s\" is not a curve collection (magic 0x%08X)", path.c_str(),
                            magic);
         delete[] params->buffer;
         params->buffer = nullptr;
@@ -247,11 +247,11 @@ bool CurveManager::_loadV1Collection(std::string const& path, char* buffer, unsi
     uint32_t magic = 0;
     uint32_t count = 0;
     if (!in.readU32(magic) || !in.readU32(count)) {
-        Logger::printf("Tavrin", 4, "CurveManager: curve collection \"%s\" ends inside its header", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve collection \"%s\" ends inside its header", path.c_str());
         return false;
     }
     if (!in.holds(count, V1_MIN_RECORD)) {
-        Logger::printf("Tavrin", 4, "CurveManager: %u curves cannot fit in the %u bytes of \"%s\"", count, length,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: %u curves cannot fit in the %u bytes of \"%s\"", count, length,
                        path.c_str());
         return false;
     }
@@ -261,12 +261,12 @@ bool CurveManager::_loadV1Collection(std::string const& path, char* buffer, unsi
         NamedCurve named;
         uint32_t kind = 0;
         if (!_readName(buffer, length, position, named.name) || !in.readU32(kind)) {
-            Logger::printf("Tavrin", 4, "CurveManager: record %u of \"%s\" is cut short", i, path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: record %u of \"%s\" is cut short", i, path.c_str());
             return false;
         }
         Curve* curve = _createCurve(kind);
         if (curve == nullptr) {
-            Logger::printf("Tavrin", 4, "CurveManager: curve \"%s\" in \"%s\" has unknown kind %u", named.name.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve \"%s\" in \"%s\" has unknown kind %u", named.name.c_str(),
                            path.c_str(), kind);
             return false;
         }
@@ -296,7 +296,7 @@ bool CurveManager::_loadV1Collection(std::string const& path, char* buffer, unsi
             }
         }
         if (!fits) {
-            Logger::printf("Tavrin", 4, "CurveManager: curve \"%s\" runs past the end of \"%s\"", named.name.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve \"%s\" runs past the end of \"%s\"", named.name.c_str(),
                            path.c_str());
             return false;
         }
@@ -315,7 +315,7 @@ bool CurveManager::_loadV2Collection(std::string const& path, char* buffer, unsi
     uint32_t count = 0;
     uint32_t flags = 0;
     if (!in.readU32(magic) || !in.readU32(unused) || !in.readU32(count) || !in.readU32(flags)) {
-        Logger::printf("Tavrin", 4, "CurveManager: curve collection \"%s\" ends inside its header", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve collection \"%s\" ends inside its header", path.c_str());
         return false;
     }
     unsigned int const form = flags & (Curve::COMPRESS_8BIT | Curve::COMPRESS_16BIT | Curve::COMPRESS_POSITION_VALUE_ONLY);
@@ -334,7 +334,7 @@ bool CurveManager::_loadV2Collection(std::string const& path, char* buffer, unsi
             uint8_t id = 0;
             in.readU8(id);
             if (seen[id]) {
-                Logger::printf("Tavrin", 4, "CurveManager: \"%s\" lists compression record %u twice", path.c_str(),
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: \"%s\" lists compression record %u twice", path.c_str(),
                                unsigned(id));
                 return false;
             }
@@ -348,11 +348,11 @@ bool CurveManager::_loadV2Collection(std::string const& path, char* buffer, unsi
         recordsFit = readRecord(in, valueRecords[0]) && readRecord(in, positionRecord);
     }
     if (!recordsFit) {
-        Logger::printf("Tavrin", 4, "CurveManager: the compression records of \"%s\" run past its end", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: the compression records of \"%s\" run past its end", path.c_str());
         return false;
     }
     if (!in.holds(count, form == 0 ? V2_MIN_RECORD_FULL : V2_MIN_RECORD_COMPRESSED)) {
-        Logger::printf("Tavrin", 4, "CurveManager: %u curves cannot fit in the %u bytes of \"%s\"", count, length,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: %u curves cannot fit in the %u bytes of \"%s\"", count, length,
                        path.c_str());
         return false;
     }
@@ -363,12 +363,12 @@ bool CurveManager::_loadV2Collection(std::string const& path, char* buffer, unsi
         uint8_t kind = 0;
         uint8_t channel = 0;
         if (!_readName(buffer, length, position, named.name) || !in.readU8(kind) || !in.readU8(channel)) {
-            Logger::printf("Tavrin", 4, "CurveManager: record %u of \"%s\" is cut short", i, path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: record %u of \"%s\" is cut short", i, path.c_str());
             return false;
         }
         Curve* curve = _createCurve(kind);
         if (curve == nullptr) {
-            Logger::printf("Tavrin", 4, "CurveManager: curve \"%s\" in \"%s\" has unknown kind %u", named.name.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve \"%s\" in \"%s\" has unknown kind %u", named.name.c_str(),
                            path.c_str(), unsigned(kind));
             return false;
         }
@@ -376,7 +376,7 @@ bool CurveManager::_loadV2Collection(std::string const& path, char* buffer, unsi
         CompressionRecord valueRecord = valueRecords[0];
         if (animation) {
             if (channel < 1 || channel > 3) {
-                Logger::printf("Tavrin", 4, "CurveManager: curve \"%s\" in \"%s\" has unknown channel %u",
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve \"%s\" in \"%s\" has unknown channel %u",
                                named.name.c_str(), path.c_str(), unsigned(channel));
                 return false;
             }
@@ -385,7 +385,7 @@ bool CurveManager::_loadV2Collection(std::string const& path, char* buffer, unsi
         bool const fits = form == 0 ? curve->readFromBuffer(buffer, length, position)
                                     : curve->readFromBuffer(buffer, length, position, form, positionRecord, valueRecord);
         if (!fits) {
-            Logger::printf("Tavrin", 4, "CurveManager: curve \"%s\" runs past the end of \"%s\"", named.name.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "CurveManager: curve \"%s\" runs past the end of \"%s\"", named.name.c_str(),
                            path.c_str());
             return false;
         }
@@ -410,7 +410,7 @@ void CurveManager::unloadCurveCollection(std::string const& path)
     while (collection != mCollections.end() && !(collection->loaded && collection->path == path))
         ++collection;
     if (collection == mCollections.end()) {
-        Logger::printf("Tavrin", 2, "CurveManager: no loaded curve collection \"%s\" to unload", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "CurveManager: no loaded curve collection \"%s\" to unload", path.c_str());
         return;
     }
     int32_t const id = collection->id;
@@ -436,7 +436,7 @@ void CurveManager::optimize()
 void CurveManager::printMappedCurves()
 {
     for (auto const& entry : mCurves)
-        Logger::printf("Tavrin", 1, "CurveManager: \"%s\" (collection %d, %u keys)", entry.first.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "CurveManager: \"%s\" (collection %d, %u keys)", entry.first.c_str(),
                        entry.second.collectionId,
                        entry.second.curve.isNull() ? 0u : unsigned(entry.second.curve->mKeys.mCount));
 }

@@ -39,14 +39,14 @@ sqlite3_stmt* DatabaseIterator::queryDatabase(std::string const& sql)
 {
     sqlite3* db = DatabaseManager::Database;
     if (db == nullptr) {
-        Logger::printf("Tavrin", 3, "DatabaseIterator: no database open for \"%s\"", sql.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: no database open for \"%s\"", sql.c_str());
         return nullptr;
     }
     sqlite3_stmt* statement = nullptr;
     // The length counts the terminating zero, which SQLite then need not copy.
     int code = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr);
     if (code != SQLITE_OK) {
-        Logger::printf("Tavrin", 3, "DatabaseIterator: cannot prepare \"%s\": %s", sql.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: cannot prepare \"%s\": %s", sql.c_str(),
                        sqlite3_errmsg(db));
         sqlite3_finalize(statement);
         return nullptr;
@@ -63,7 +63,7 @@ bool DatabaseIterator::next()
         return true;
     if (code != SQLITE_DONE) {
         sqlite3* db = DatabaseManager::Database;
-        Logger::printf("Tavrin", 3, "DatabaseIterator: step failed (%d): %s", code,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: step failed (%d): %s", code,
                        db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     }
     return false;

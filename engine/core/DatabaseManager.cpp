@@ -60,14 +60,14 @@ bool DatabaseManager::openDatabase(std::string const& path)
 {
     if (Database != nullptr) {
         // Replacing the handle would leak the open connection and its file lock.
-        Logger::printf("Tavrin", 2, "DatabaseManager: closing the open database before opening %s",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "DatabaseManager: closing the open database before opening %s",
                        path.c_str());
         closeDatabase();
     }
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (code != SQLITE_OK) {
-        Logger::printf("Tavrin", 4, "DatabaseManager: cannot open %s (%d): %s", path.c_str(), code,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "DatabaseManager: cannot open %s (%d): %s", path.c_str(), code,
                        db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
         sqlite3_close(db);
         return false;
@@ -77,18 +77,18 @@ bool DatabaseManager::openDatabase(std::string const& path)
     std::string message;
     code = _readSchema(db, message);
     if (code != SQLITE_OK && !isLockCode(code)) {
-        Logger::printf("Tavrin", 4, "DatabaseManager: %s is not a usable database (%d): %s", path.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "DatabaseManager: %s is not a usable database (%d): %s", path.c_str(),
                        code, message.c_str());
         sqlite3_close(db);
         return false;
     }
     if (code != SQLITE_OK) {
         // Someone else's lock passes; statements fail until it does.
-        Logger::printf("Tavrin", 3, "DatabaseManager: %s is locked for now (%d): %s", path.c_str(), code,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: %s is locked for now (%d): %s", path.c_str(), code,
                        message.c_str());
     }
     Database = db;
-    Logger::printf("Tavrin", 1, "DatabaseManager: opened %s with SQLite %s", path.c_str(),
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "DatabaseManager: opened %s with SQLite %s", path.c_str(),
                    sqlite3_libversion());
     return true;
 }
@@ -99,7 +99,7 @@ void DatabaseManager::closeDatabase()
         return;
     if (sqlite3_close(Database) != SQLITE_OK) {
         // An iterator still holds a statement: let the connection go when it does.
-        Logger::printf("Tavrin", 3, "DatabaseManager: statements still open at close: %s",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: statements still open at close: %s",
                        sqlite3_errmsg(Database));
         sqlite3_close_v2(Database);
     }
@@ -109,7 +109,7 @@ void DatabaseManager::closeDatabase()
 bool DatabaseManager::queryDatabase(std::string const& sql)
 {
     if (Database == nullptr) {
-        Logger::printf("Tavrin", 3, "DatabaseManager: no database open for \"%s\"", sql.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: no database open for \"%s\"", sql.c_str());
         return false;
     }
     sqlite3_stmt* statement = nullptr;
@@ -125,7 +125,7 @@ bool DatabaseManager::queryDatabase(std::string const& sql)
                           : statement == nullptr && code == SQLITE_OK ? "no statement in the text"
                                                                       : sqlite3_errmsg(Database);
     sqlite3_finalize(statement);
-    Logger::printf("Tavrin", 3, "DatabaseManager: \"%s\" failed (%d): %s", sql.c_str(), code,
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: \"%s\" failed (%d): %s", sql.c_str(), code,
                    message.c_str());
     return false;
 }
@@ -366,7 +366,7 @@ void DatabaseManager::_readSQL(void* readRecord)
         int code = _runScriptStatement(piece, message);
         if (code == SQLITE_OK)
             continue;
-        Logger::printf("Tavrin", 3, "DatabaseManager: script %s: \"%s\" failed (%d): %s", scriptPath.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: script %s: \"%s\" failed (%d): %s", scriptPath.c_str(),
                        piece.c_str(), code, message.c_str());
         RunSqlScriptErrorCallbackParameters failure{code, piece, message, false, false};
         for (SharedPtr<Callback> const& callback : errorCallbacks) {

@@ -69,7 +69,7 @@ void FileManager::FH_StandardFileSystem::readFile(std::string const& name, Share
             continue;
         if (outcome == ReadOutcome::READ_FAILED) {
             // A short read is a failure of this name, never a short success.
-            Logger::printf("Tavrin", 4, "read of %s failed after it opened", candidate.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "read of %s failed after it opened", candidate.c_str());
             break;
         }
         manager->_readSuccess(name, this);

@@ -13,10 +13,10 @@ FileManager::FH_ZipFileSystem::FH_ZipFileSystem(std::string const& archivePath, 
     : mArchiveReader(new ZipArchiveReader(archivePath)), mPrefix(prefix)
 {
     mEntryNames = mArchiveReader->getFilenames();
-    Logger::printf("Tavrin", 1, "zip source %s holds %u entries", archivePath.c_str(),
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "zip source %s holds %u entries", archivePath.c_str(),
                    static_cast<unsigned>(mEntryNames.size()));
     for (std::string const& entry : mEntryNames)
-        Logger::printf("Tavrin", 1, "  %s", entry.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "  %s", entry.c_str());
 }
 
 FileManager::FH_ZipFileSystem::~FH_ZipFileSystem()
@@ -57,7 +57,7 @@ void FileManager::FH_ZipFileSystem::readFile(std::string const& name, SharedPtr<
     char* buffer = new char[length];
     int got = mArchiveReader->readCurrentFile(buffer);
     if (got < 0 || static_cast<uint32_t>(got) != length) {
-        Logger::printf("Tavrin", 4, "zip entry %s could not be read", entry.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry %s could not be read", entry.c_str());
         delete[] buffer;
         manager->_readFail(name, this, callback, userData);
         return;

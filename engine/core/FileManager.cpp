@@ -204,7 +204,7 @@ bool FileManager::_appendNextPlatformTag(std::string const& requested, std::stri
 void FileManager::_printFileRequests()
 {
     for (auto const& entry : mReadCounts)
-        Logger::printf("Tavrin", 1, "file %s read %d times", entry.first.c_str(), entry.second);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "file %s read %d times", entry.first.c_str(), entry.second);
 }
 
 } // namespace Tavrin

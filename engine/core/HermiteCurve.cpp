@@ -36,7 +36,7 @@ void HermiteCurve::loadFromXmlNode(_xmlNode* node)
     if (asset == nullptr)
         return;
     if (_getAttribute(asset, "Type") != "Framework:Curve")
-        Logger::printf("Tavrin", 3, "Curve asset is not of type Framework:Curve; read as a curve anyway");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Curve asset is not of type Framework:Curve; read as a curve anyway");
 
     for (xmlNodePtr child = asset->children; child != nullptr; child = child->next) {
         if (_isElement(child, "PreLoop")) {

@@ -6,6 +6,10 @@
 
 namespace Tavrin {
 
+char const* const Logger::TAG_ENGINE = "Tavrin";
+char const* const Logger::TAG_GAME = "HVQ";
+char const* const Logger::TAG_PLATFORM = "OVTV";
+
 int Logger::mMinimalSeverityToLog = 0;
 Logger::Observer* Logger::sObserver = nullptr;
 

@@ -6,8 +6,20 @@ namespace Tavrin {
 
 class Logger {
 public:
-    // 0 to 5: 1 for routine traces, higher numbers for problems.
-    typedef int Severity;
+    // The numbers are the ones callers have always passed, so each name keeps its level.
+    enum Severity : int {
+        LOG_DETAIL = 0,  // listings asked for by hand (cached textures, frame grids)
+        LOG_TRACE = 1,   // routine steps
+        LOG_NOTICE = 2,  // an entry skipped or a request that waits; the rest goes on
+        LOG_WARNING = 3, // a problem met with a fallback
+        LOG_ERROR = 4,   // an operation that failed
+        LOG_FATAL = 5,   // the subsystem cannot go on
+    };
+
+    // The tags lines are raised under: the engine, the game, and the platform layer.
+    static char const* const TAG_ENGINE;
+    static char const* const TAG_GAME;
+    static char const* const TAG_PLATFORM;
 
     // Receives every formatted line while installed.
     class Observer {

@@ -44,7 +44,7 @@ Property const& PropertyList::operator[](std::string const& key) const
         return it->second;
     // Shared and never written to, so every miss sees the same empty string.
     static const Property sMissing;
-    Logger::printf("Tavrin", 3, "PropertyList: missing key \"%s\"", key.c_str());
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "PropertyList: missing key \"%s\"", key.c_str());
     return sMissing;
 }
 

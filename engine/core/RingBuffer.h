@@ -28,7 +28,7 @@ public:
     void resize(int capacity)
     {
         if (capacity < 1) {
-            Logger::printf("Tavrin", 3, "RingBuffer: capacity %d raised to 1", capacity);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "RingBuffer: capacity %d raised to 1", capacity);
             capacity = 1;
         }
         delete[] mData;
@@ -55,7 +55,7 @@ public:
     T getValue(int stepsBack) const
     {
         if (stepsBack < 0 || stepsBack >= mCount) {
-            Logger::printf("Tavrin", 3, "RingBuffer: no value %d back of %d", stepsBack, mCount);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "RingBuffer: no value %d back of %d", stepsBack, mCount);
             return T();
         }
         int slot = mNewest - stepsBack;

@@ -87,7 +87,7 @@ bool TextManager::_readCells(void* readRecord, char const* kind, Cells& cells)
 {
     auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(readRecord);
     if (record == nullptr || record->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "TextManager: %s table %s not found, tables unchanged", kind,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: %s table %s not found, tables unchanged", kind,
                        record != nullptr ? record->path.c_str() : "(no record)");
         return false;
     }
@@ -124,7 +124,7 @@ bool TextManager::_readCells(void* readRecord, char const* kind, Cells& cells)
         }
     }
     if (cell.find_first_not_of('\n') != std::string::npos)
-        Logger::printf("Tavrin", 2, "TextManager: %s table %s ends with text after its last TAB, ignored", kind,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "TextManager: %s table %s ends with text after its last TAB, ignored", kind,
                        record->path.c_str());
     return true;
 }
@@ -151,7 +151,7 @@ void TextManager::loadedScriptFile(void* readRecord)
     for (size_t c = 1; c < width; ++c)
         stringToLanguage(cells.header[c], columns[c]);
     if (width == 1)
-        Logger::printf("Tavrin", 3, "TextManager: text table has no language column, nothing stored");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: text table has no language column, nothing stored");
 
     std::string id;
     for (size_t k = 0; k < cells.body.size(); ++k) {
@@ -162,7 +162,7 @@ void TextManager::loadedScriptFile(void* readRecord)
             mDictionary[columns[c]][id] = cells.body[k];
     }
     if (cells.body.size() % width != 0)
-        Logger::printf("Tavrin", 3,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
                        "TextManager: text table holds %zu cells, not whole rows of %zu; rows may be misaligned",
                        cells.body.size(), width);
     _finishLoad(cells.bodyHadBytes);
@@ -190,9 +190,9 @@ void TextManager::loadedSubtitleFile(void* readRecord)
         }
     }
     if (!hasSpeaker)
-        Logger::printf("Tavrin", 2, "TextManager: subtitle table has no character_name column");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "TextManager: subtitle table has no character_name column");
     if (languageColumns == 0)
-        Logger::printf("Tavrin", 3, "TextManager: subtitle table has no language column, nothing stored");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: subtitle table has no language column, nothing stored");
 
     // A row's subtitles are stored once the row ends, so they carry that row's
     // speaker wherever its column stands.
@@ -219,7 +219,7 @@ void TextManager::loadedSubtitleFile(void* readRecord)
     }
     storeRow();
     if (cells.body.size() % width != 0)
-        Logger::printf("Tavrin", 3,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
                        "TextManager: subtitle table holds %zu cells, not whole rows of %zu; rows may be misaligned",
                        cells.body.size(), width);
     _finishLoad(cells.bodyHadBytes);

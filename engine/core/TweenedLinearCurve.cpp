@@ -151,7 +151,7 @@ bool TweenedLinearCurve::readFromBuffer(char const* buffer, unsigned int length,
             && in.holds(1, uint64_t(durationCount) * 8 + keyCount);
     }
     if (!fits) {
-        Logger::printf("Tavrin", 4, "Tweened curve refused: %u keys and %u durations in %u bytes", keyCount,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Tweened curve refused: %u keys and %u durations in %u bytes", keyCount,
                        durationCount, length > readPosition ? length - readPosition : 0);
         return false;
     }
@@ -184,7 +184,7 @@ bool TweenedLinearCurve::readFromBuffer(char const* buffer, unsigned int length,
     BufferReader in(buffer, length, at);
     uint32_t keyCount = 0;
     if (!in.readU32(keyCount) || (keySize > 0 && !in.holds(1, uint64_t(keyCount) * (keySize + 1)))) {
-        Logger::printf("Tavrin", 4, "Tweened curve refused: %u compressed keys in %u bytes", keyCount,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Tweened curve refused: %u compressed keys in %u bytes", keyCount,
                        length > readPosition ? length - readPosition : 0);
         return false;
     }

@@ -16,8 +16,6 @@ std::map<std::string, ValueTweaker::TweakableValue> ValueTweaker::mTweakables;
 
 namespace {
 
-char const* const kTag = "Tavrin";
-
 int clampByte(int v)
 {
     return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -215,7 +213,7 @@ void ValueTweaker::loadFromFile(std::string const& path)
     // handlers and platform tags.
     std::ifstream in(path.c_str());
     if (!in.is_open()) {
-        Logger::printf(kTag, 3, "ValueTweaker: cannot open tuning file '%s'", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ValueTweaker: cannot open tuning file '%s'", path.c_str());
         return;
     }
 
@@ -235,40 +233,40 @@ void ValueTweaker::loadFromFile(std::string const& path)
             continue;
         std::vector<std::string> const fields = StringHelper::split(line, ';');
         if (fields.size() != 3) {
-            Logger::printf(kTag, 2, "ValueTweaker: '%s' line %d has %u fields instead of 3, skipped",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "ValueTweaker: '%s' line %d has %u fields instead of 3, skipped",
                            path.c_str(), lineNumber, static_cast<unsigned>(fields.size()));
             continue;
         }
         ValueDataType const type = _StringToValueType(fields[1]);
         if (type == VALUE_TYPE_STRING && StringHelper::toLower(fields[1]) != "string") {
-            Logger::printf(kTag, 1, "ValueTweaker: '%s' line %d: type '%s' unknown, '%s' kept as text",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "ValueTweaker: '%s' line %d: type '%s' unknown, '%s' kept as text",
                            path.c_str(), lineNumber, fields[1].c_str(), fields[0].c_str());
         }
         setTweakableValue(fields[0], fields[2], type);
         ++entries;
     }
     if (in.bad() || (!in.eof() && in.fail())) {
-        Logger::printf(kTag, 3, "ValueTweaker: reading '%s' failed after line %d", path.c_str(), lineNumber);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ValueTweaker: reading '%s' failed after line %d", path.c_str(), lineNumber);
     }
     if (entries == 0)
-        Logger::printf(kTag, 2, "ValueTweaker: '%s' defines no values", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "ValueTweaker: '%s' defines no values", path.c_str());
 }
 
 void ValueTweaker::setTweakableValue(std::string const& name, std::string const& text, ValueDataType type)
 {
     if (!isKnownType(type)) {
-        Logger::printf(kTag, 3, "ValueTweaker: '%s' given unsupported type %d, ignored", name.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ValueTweaker: '%s' given unsupported type %d, ignored", name.c_str(),
                        static_cast<int>(type));
         return;
     }
     auto const found = mTweakables.find(name);
     if (found != mTweakables.end() && found->second.type != type) {
-        Logger::printf(kTag, 2, "ValueTweaker: '%s' is %s, a %s value is ignored", name.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "ValueTweaker: '%s' is %s, a %s value is ignored", name.c_str(),
                        _ValueTypeToString(found->second.type).c_str(), _ValueTypeToString(type).c_str());
         return;
     }
     if (!textParsesAs(type, text)) {
-        Logger::printf(kTag, 2, "ValueTweaker: '%s' text '%s' does not parse as %s; missing parts read as defaults",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "ValueTweaker: '%s' text '%s' does not parse as %s; missing parts read as defaults",
                        name.c_str(), text.c_str(), _ValueTypeToString(type).c_str());
     }
     if (found == mTweakables.end())
@@ -287,7 +285,7 @@ void ValueTweaker::_setTyped(std::string const& name, T const& x, ValueDataType 
         return;
     }
     if (found->second.type != xType) {
-        Logger::printf(kTag, 2, "ValueTweaker: '%s' is %s, a %s value is ignored", name.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "ValueTweaker: '%s' is %s, a %s value is ignored", name.c_str(),
                        _ValueTypeToString(found->second.type).c_str(), _ValueTypeToString(xType).c_str());
         return;
     }
@@ -358,14 +356,14 @@ Color ValueTweaker::getTweakableValueColor(std::string const& name)
 void ValueTweaker::_mapTarget(std::string const& name, void* target, ValueDataType targetType, void* owner)
 {
     if (target == nullptr) {
-        Logger::printf(kTag, 3, "ValueTweaker: null target for '%s' not mapped", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ValueTweaker: null target for '%s' not mapped", name.c_str());
         return;
     }
     auto const found = mTweakables.find(name);
     if (found == mTweakables.end())
         return; // Not tuned: the variable keeps its compiled default.
     if (found->second.type != targetType) {
-        Logger::printf(kTag, 2, "ValueTweaker: '%s' is %s, a %s variable is not mapped", name.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "ValueTweaker: '%s' is %s, a %s variable is not mapped", name.c_str(),
                        _ValueTypeToString(found->second.type).c_str(), _ValueTypeToString(targetType).c_str());
         return;
     }

@@ -52,7 +52,7 @@ void XML::parsePropertyList(xmlNode* node, PropertyList& list)
             continue;
         std::string key;
         if (!readAttribute(child, "name", key)) {
-            Logger::printf("Tavrin", 3, "XML: \"Property\" without \"name\" on line %ld skipped",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "XML: \"Property\" without \"name\" on line %ld skipped",
                            xmlGetLineNo(child));
             continue;
         }

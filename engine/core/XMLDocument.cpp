@@ -64,8 +64,8 @@ void structuredError(void*, xmlErrorPtr error)
 {
     if (error == nullptr)
         return;
-    int const severity = error->level == XML_ERR_WARNING ? 2 : 3;
-    Logger::printf("Tavrin", severity, "libxml2: line %d: %s", error->line,
+    Logger::Severity const severity = error->level == XML_ERR_WARNING ? Logger::LOG_NOTICE : Logger::LOG_WARNING;
+    Logger::printf(Logger::TAG_ENGINE, severity, "libxml2: line %d: %s", error->line,
                    trimmed(error->message).c_str());
 }
 
@@ -82,7 +82,7 @@ void genericError(void*, char const* format, ...)
     va_end(args);
     std::string const line = trimmed(text);
     if (!line.empty())
-        Logger::printf("Tavrin", 3, "libxml2: %s", line.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "libxml2: %s", line.c_str());
 }
 
 } // namespace
@@ -230,7 +230,7 @@ void XMLDocument::_readFileCallback(void* record)
     if (params == nullptr)
         return;
     if (params->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "XMLDocument: \"%s\" not found", params->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "XMLDocument: \"%s\" not found", params->path.c_str());
     } else {
         Property const* root =
             params->userData != nullptr ? params->userData->getValueForKey(ROOT_NODE_NAME_KEY) : nullptr;
@@ -264,22 +264,22 @@ void XMLDocument::_build(char* buffer, unsigned int length, std::string const* r
     _routeParserErrors();
     _free();
     if (buffer == nullptr || length > static_cast<unsigned int>(INT_MAX)) {
-        Logger::printf("Tavrin", 3, "XMLDocument: no buffer to parse (%u bytes)", length);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "XMLDocument: no buffer to parse (%u bytes)", length);
         return;
     }
     mDoc = xmlReadMemory(buffer, static_cast<int>(length), nullptr, nullptr, 0);
     if (mDoc == nullptr) {
-        Logger::printf("Tavrin", 3, "XMLDocument: %u bytes are not well-formed XML", length);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "XMLDocument: %u bytes are not well-formed XML", length);
         return;
     }
     mRootNode = xmlDocGetRootElement(mDoc);
     if (mRootNode == nullptr) {
-        Logger::printf("Tavrin", 3, "XMLDocument: the document has no root element");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "XMLDocument: the document has no root element");
         _free();
         return;
     }
     if (rootName != nullptr && !hasName(mRootNode, *rootName)) {
-        Logger::printf("Tavrin", 3, "XMLDocument: root element \"%s\" where \"%s\" was expected",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "XMLDocument: root element \"%s\" where \"%s\" was expected",
                        reinterpret_cast<char const*>(mRootNode->name), rootName->c_str());
         _free();
     }

@@ -39,7 +39,7 @@ ZipArchiveCreator::ZipArchiveCreator(std::string const& path)
 {
     mArchive = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     if (mArchive == nullptr)
-        Logger::printf("Tavrin", 4, "zip archive %s cannot be created", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip archive %s cannot be created", path.c_str());
 }
 
 ZipArchiveCreator::~ZipArchiveCreator()
@@ -47,7 +47,7 @@ ZipArchiveCreator::~ZipArchiveCreator()
     if (mArchive == nullptr)
         return;
     if (zipClose(mArchive, "created by ZipArchiveCreator") != ZIP_OK)
-        Logger::printf("Tavrin", 4, "zip archive could not be completed");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip archive could not be completed");
 }
 
 bool ZipArchiveCreator::addFileToZip(std::string const& sourcePath, std::string const& nameInArchive)
@@ -57,11 +57,11 @@ bool ZipArchiveCreator::addFileToZip(std::string const& sourcePath, std::string 
     // Read before the entry is begun, so a source that cannot be read adds nothing.
     std::vector<char> bytes;
     if (!readSource(sourcePath, bytes)) {
-        Logger::printf("Tavrin", 3, "zip source %s cannot be read", sourcePath.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "zip source %s cannot be read", sourcePath.c_str());
         return false;
     }
     if (bytes.size() > UINT_MAX) {
-        Logger::printf("Tavrin", 4, "zip source %s is too large", sourcePath.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip source %s is too large", sourcePath.c_str());
         return false;
     }
     // Date and attributes stay zero: entries carry no time of their own.
@@ -69,15 +69,15 @@ bool ZipArchiveCreator::addFileToZip(std::string const& sourcePath, std::string 
     std::memset(&info, 0, sizeof(info));
     if (zipOpenNewFileInZip(mArchive, nameInArchive.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                             Z_DEFLATED, Z_DEFAULT_COMPRESSION) != ZIP_OK) {
-        Logger::printf("Tavrin", 4, "zip entry %s cannot be begun", nameInArchive.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry %s cannot be begun", nameInArchive.c_str());
         return false;
     }
     if (zipWriteInFileInZip(mArchive, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK) {
-        Logger::printf("Tavrin", 4, "zip entry %s cannot be written", nameInArchive.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry %s cannot be written", nameInArchive.c_str());
         return false;
     }
     if (zipCloseFileInZip(mArchive) != ZIP_OK) {
-        Logger::printf("Tavrin", 4, "zip entry %s cannot be closed", nameInArchive.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry %s cannot be closed", nameInArchive.c_str());
         return false;
     }
     return true;

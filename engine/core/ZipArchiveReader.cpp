@@ -121,7 +121,7 @@ void ZipArchiveReader::_buildIndex(std::string const& path)
 {
     mArchive = unzOpen(path.c_str());
     if (mArchive == nullptr) {
-        Logger::printf("Tavrin", 3, "zip archive %s cannot be opened", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "zip archive %s cannot be opened", path.c_str());
         return;
     }
     unz_global_info64 global;
@@ -152,7 +152,7 @@ void ZipArchiveReader::_buildIndex(std::string const& path)
         return;
 
     // Half an index would hide the damage; the archive is refused whole.
-    Logger::printf("Tavrin", 4, "zip archive %s is damaged (minizip %d after %u entries)", path.c_str(),
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip archive %s is damaged (minizip %d after %u entries)", path.c_str(),
                    status, static_cast<unsigned>(mEntries.size()));
     mEntries.clear();
     unzClose(mArchive);
@@ -177,14 +177,14 @@ bool ZipArchiveReader::openFile(std::string const& name)
     _clearCurrent();
     auto found = mEntries.find(name);
     if (found == mEntries.end()) {
-        Logger::printf("Tavrin", 3, "zip entry %s is not in the archive", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "zip entry %s is not in the archive", name.c_str());
         return false;
     }
     int status = unzLocateFileImmediate(mArchive, found->second);
     if (status == UNZ_OK)
         status = unzOpenCurrentFile(mArchive);
     if (status != UNZ_OK) {
-        Logger::printf("Tavrin", 4, "zip entry %s cannot be opened (minizip %d)", name.c_str(), status);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry %s cannot be opened (minizip %d)", name.c_str(), status);
         return false;
     }
     mCurrentInfo = found->second.info;
@@ -202,26 +202,26 @@ int ZipArchiveReader::readCurrentFile(void* buffer)
         return UNZ_PARAMERROR;
     // minizip answers a read with an int, so larger entries cannot be read whole.
     if (mCurrentInfo.uncompressed_size > static_cast<uint64_t>(INT_MAX)) {
-        Logger::printf("Tavrin", 4, "zip entry of %llu bytes is too large to read",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry of %llu bytes is too large to read",
                        static_cast<unsigned long long>(mCurrentInfo.uncompressed_size));
         return UNZ_PARAMERROR;
     }
     unsigned size = static_cast<unsigned>(mCurrentInfo.uncompressed_size);
     int got = unzReadCurrentFile(mArchive, buffer, size);
     if (got < 0) {
-        Logger::printf("Tavrin", 4, "zip entry read failed (minizip %d)", got);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry read failed (minizip %d)", got);
         unzCloseCurrentFile(mArchive);
         return got;
     }
     if (static_cast<unsigned>(got) != size) {
-        Logger::printf("Tavrin", 4, "zip entry read stopped after %d of %u bytes", got, size);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry read stopped after %d of %u bytes", got, size);
         unzCloseCurrentFile(mArchive);
         return UNZ_BADZIPFILE;
     }
     // Closing an entry read to its end is where minizip compares the checksum.
     int closed = unzCloseCurrentFile(mArchive);
     if (closed != UNZ_OK) {
-        Logger::printf("Tavrin", 4, "zip entry failed its check after reading (minizip %d)", closed);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry failed its check after reading (minizip %d)", closed);
         return closed;
     }
     return got;

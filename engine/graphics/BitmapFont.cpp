@@ -82,7 +82,7 @@ bool readCommon(xmlNode* node, FontFile& file, std::string const& name)
                           && readFloat(node, "base", file.base);
     if (!complete || !(file.scaleW > 0.0f) || !(file.scaleH > 0.0f) || file.pages < 0
         || !(file.lineHeight > 0.0f) || !std::isfinite(file.base)) {
-        Logger::printf("Tavrin", 4,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR,
                        "Font '%s': \"common\" needs positive scaleW, scaleH and lineHeight, pages and base; "
                        "font left empty",
                        name.c_str());
@@ -94,7 +94,7 @@ bool readCommon(xmlNode* node, FontFile& file, std::string const& name)
         if (std::sscanf(text.c_str(), "%f", &drawScale) == 1 && drawScale > 0.0f && std::isfinite(drawScale))
             file.drawScale = drawScale;
         else
-            Logger::printf("Tavrin", 3, "Font '%s': drawScale '%s' not usable, 1 used", name.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': drawScale '%s' not usable, 1 used", name.c_str(),
                            text.c_str());
     }
     file.lineHeight *= file.drawScale;
@@ -113,12 +113,12 @@ void readChar(xmlNode* node, FontFile& file, std::string const& name)
                           && readFloat(node, "xoffset", xoffset) && readFloat(node, "yoffset", yoffset)
                           && readFloat(node, "xadvance", xadvance) && readInt(node, "page", page);
     if (!complete || id < 0) {
-        Logger::printf("Tavrin", 3, "Font '%s': a \"char\" without a usable id or metrics is skipped", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': a \"char\" without a usable id or metrics is skipped", name.c_str());
         return;
     }
     // A glyph must sit on a page that will have a texture.
     if (page < 0 || page >= static_cast<int>(file.pageFileNames.size())) {
-        Logger::printf("Tavrin", 3, "Font '%s': glyph %d is on page %d, which the file does not list; skipped",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': glyph %d is on page %d, which the file does not list; skipped",
                        name.c_str(), id, page);
         return;
     }
@@ -137,7 +137,7 @@ void readKerning(xmlNode* node, FontFile& file, std::string const& name)
 {
     int first = 0, second = 0, amount = 0;
     if (!readInt(node, "first", first) || !readInt(node, "second", second) || !readInt(node, "amount", amount)) {
-        Logger::printf("Tavrin", 3, "Font '%s': a \"kerning\" without first, second and amount is skipped",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': a \"kerning\" without first, second and amount is skipped",
                        name.c_str());
         return;
     }
@@ -157,7 +157,7 @@ bool readFontFile(xmlNode* root, FontFile& file, std::string const& name)
         }
     }
     if (!file.hasCommon) {
-        Logger::printf("Tavrin", 4, "Font '%s': no \"common\" element; font left empty", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Font '%s': no \"common\" element; font left empty", name.c_str());
         return false;
     }
     for (xmlNode* node = root->children; node != nullptr; node = node->next) {
@@ -170,7 +170,7 @@ bool readFontFile(xmlNode* root, FontFile& file, std::string const& name)
         }
     }
     if (file.pages != static_cast<int>(file.pageFileNames.size()))
-        Logger::printf("Tavrin", 3, "Font '%s': \"pages\" says %d but %u pages are listed", name.c_str(), file.pages,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': \"pages\" says %d but %u pages are listed", name.c_str(), file.pages,
                        static_cast<unsigned>(file.pageFileNames.size()));
     for (xmlNode* node = root->children; node != nullptr; node = node->next) {
         if (!isElement(node, "chars"))
@@ -215,7 +215,7 @@ void BitmapFont::_xmlFileLoaded(void* parameters)
     if (record == nullptr)
         return;
     if (record->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "Font '%s' not found; font left empty", record->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s' not found; font left empty", record->path.c_str());
         return;
     }
     FontFile file;
@@ -223,7 +223,7 @@ void BitmapFont::_xmlFileLoaded(void* parameters)
     {
         XMLDocument document(record->buffer, record->length, "font");
         if (document.mRootNode == nullptr)
-            Logger::printf("Tavrin", 4, "Font '%s' is not a \"font\" document; font left empty",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Font '%s' is not a \"font\" document; font left empty",
                            record->path.c_str());
         else
             usable = readFontFile(document.mRootNode, file, record->path);
@@ -254,7 +254,7 @@ void BitmapFont::addGlyphKey(unsigned int code, Rect const& rect, Vector2 const&
                              float advance, SharedPtr<Texture> texture)
 {
     if (texture.isNull() || texture->mWidth <= 0 || texture->mHeight <= 0) {
-        Logger::printf("Tavrin", 3, "Font: glyph %u needs a texture with a size; not added", code);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font: glyph %u needs a texture with a size; not added", code);
         return;
     }
     int32_t page = -1;
@@ -460,7 +460,7 @@ void BitmapFont::flush()
             continue;
         // A page without a GL texture would draw as plain blocks.
         if (i >= mPageTextures.size() || mPageTextures[i].isNull() || mPageTextures[i]->mGLName < 0) {
-            Logger::printf("Tavrin", 3, "Font '%s': page %u has no texture; its glyphs are not drawn",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': page %u has no texture; its glyphs are not drawn",
                            mFace.c_str(), static_cast<unsigned>(i));
             continue;
         }

@@ -20,7 +20,7 @@ double const PI_D = 3.1415927;
 float ratio(float numerator, float denominator)
 {
     if (denominator == 0.0f) {
-        Logger::printf("Tavrin", 3, "Camera: conversion over a zero size");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Camera: conversion over a zero size");
         return 0.0f;
     }
     return numerator / denominator;
@@ -69,7 +69,7 @@ bool Camera::setWidth(float width, float aspect)
     if (aspect < 0.0f)
         aspect = _screenAspect();
     if (aspect == 0.0f) {
-        Logger::printf("Tavrin", 3, "Camera: refused a width with aspect 0");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Camera: refused a width with aspect 0");
         return false;
     }
     mSize = Vector2(width, width / aspect);
@@ -145,7 +145,7 @@ void Camera::updateViewport() const
     glLoadIdentity();
     // GL rejects an empty box; the identity then stays loaded.
     if (mSize.x == 0.0f || mSize.y == 0.0f) {
-        Logger::printf("Tavrin", 3, "Camera: no projection for an empty view (%f x %f)", mSize.x, mSize.y);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Camera: no projection for an empty view (%f x %f)", mSize.x, mSize.y);
         return;
     }
     glOrthof(mPosition.x - mSize.x / 2.0f, mPosition.x + mSize.x / 2.0f, mPosition.y - mSize.y / 2.0f,
@@ -183,7 +183,7 @@ void Camera::zoomToHeight(float height, float duration)
 void Camera::zoomToFactor(float factor, float duration)
 {
     if (factor == 0.0f) {
-        Logger::printf("Tavrin", 3, "Camera: ignored a zoom by factor 0");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Camera: ignored a zoom by factor 0");
         return;
     }
     animate(CM_EASED_ZOOM, mSize, mSize * (1.0f / factor), duration);
@@ -314,7 +314,7 @@ float Camera::_screenAspect()
 {
     Vector2 const& screen = ScreenCoord::sScreenSize;
     if (screen.x <= 0.0f || screen.y <= 0.0f) {
-        Logger::printf("Tavrin", 3, "Camera: screen size unknown, aspect 1 used");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Camera: screen size unknown, aspect 1 used");
         return 1.0f;
     }
     return screen.x / screen.y;

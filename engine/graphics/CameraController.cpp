@@ -46,7 +46,7 @@ void CameraController::update(float dt)
     if (mIdle)
         return;
     if (mCamera == nullptr) {
-        Logger::printf("Tavrin", 3, "CameraController: moves queued without a camera");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "CameraController: moves queued without a camera");
         return;
     }
     if (mCamera->isAnimating())

@@ -47,12 +47,12 @@ Flipbook::Flipbook(const std::string& path) : mCurrentFrame(0), mTimeLeft(0.0f)
     XMLDocument::_routeParserErrors();
     xmlDoc* document = xmlReadFile(path.c_str(), nullptr, 0);
     if (document == nullptr) {
-        Logger::printf("Tavrin", 3, "Flipbook: %s is missing or not well-formed XML", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s is missing or not well-formed XML", path.c_str());
         return;
     }
     xmlNode* root = xmlDocGetRootElement(document);
     if (root == nullptr || !isElementNamed(root, "Flipbook"))
-        Logger::printf("Tavrin", 3, "Flipbook: %s has no \"Flipbook\" root element", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s has no \"Flipbook\" root element", path.c_str());
     else
         _read(root, path);
     xmlFreeDoc(document);
@@ -64,18 +64,18 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
     std::string text;
     float defaultDuration = DEFAULT_DURATION;
     if (XML::readAttribute(root, "defaultDuration", text) && !parseDuration(text, defaultDuration))
-        Logger::printf("Tavrin", 3, "Flipbook: %s has an unusable defaultDuration \"%s\"; using %g s",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s has an unusable defaultDuration \"%s\"; using %g s",
                        path.c_str(), text.c_str(), double(DEFAULT_DURATION));
 
     float columnsRead = 0.0f;
     float rowsRead = 0.0f;
     if (!XML::readAttribute(root, "tiling", text) || std::sscanf(text.c_str(), "%f %f", &columnsRead, &rowsRead) != 2) {
-        Logger::printf("Tavrin", 4, "Flipbook: %s lacks a tiling of columns and rows", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Flipbook: %s lacks a tiling of columns and rows", path.c_str());
         return;
     }
     // Fewer than one whole tile either way would divide by zero below.
     if (!(columnsRead >= 1.0f && columnsRead < TILING_LIMIT && rowsRead >= 1.0f && rowsRead < TILING_LIMIT)) {
-        Logger::printf("Tavrin", 4, "Flipbook: %s has an unusable tiling \"%s\"", path.c_str(), text.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Flipbook: %s has an unusable tiling \"%s\"", path.c_str(), text.c_str());
         return;
     }
     int const columns = static_cast<int>(columnsRead);
@@ -84,7 +84,7 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
 
     std::string textureName;
     if (!XML::readAttribute(root, "texture", textureName) || textureName.empty()) {
-        Logger::printf("Tavrin", 4, "Flipbook: %s names no texture", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Flipbook: %s names no texture", path.c_str());
         return;
     }
     mTexture = TextureManager::getInstancePtr()->getTexture(textureName, SharedPtr<Callback>(),
@@ -94,7 +94,7 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
         if (!isElementNamed(node, "Frame"))
             continue;
         if (!XML::readAttribute(node, "img", text)) {
-            Logger::printf("Tavrin", 3, "Flipbook: %s has a frame without img; skipped", path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s has a frame without img; skipped", path.c_str());
             continue;
         }
         char const* start = text.c_str();
@@ -103,7 +103,7 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
         long const index = std::strtol(start, &end, 10);
         // A tile outside the grid would sample beyond the texture's tiles.
         if (end == start || errno == ERANGE || index < 0 || index >= tiles) {
-            Logger::printf("Tavrin", 3, "Flipbook: %s has a frame img \"%s\" outside its %d by %d tiles; skipped",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s has a frame img \"%s\" outside its %d by %d tiles; skipped",
                            path.c_str(), text.c_str(), columns, rows);
             continue;
         }
@@ -112,18 +112,18 @@ void Flipbook::_read(xmlNode* root, std::string const& path)
         FlipbookFrame frame;
         frame.mDuration = defaultDuration;
         if (XML::readAttribute(node, "duration", text) && !parseDuration(text, frame.mDuration))
-            Logger::printf("Tavrin", 3, "Flipbook: %s has an unusable frame duration \"%s\"; using %g s",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s has an unusable frame duration \"%s\"; using %g s",
                            path.c_str(), text.c_str(), double(defaultDuration));
         frame.mTexRect = Rect(float(column) / float(columns), float(row) / float(rows), 1.0f / float(columns),
                               1.0f / float(rows));
         mFrames.push_back(frame);
-        Logger::printf("Tavrin", 0, "Flipbook frame %ld: column %d, row %d", index, column, row);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_DETAIL, "Flipbook frame %ld: column %d, row %d", index, column, row);
     }
 
     if (mFrames.empty())
-        Logger::printf("Tavrin", 3, "Flipbook: %s has no usable frames", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: %s has no usable frames", path.c_str());
     else if (!(_loopLength() > 0.0f))
-        Logger::printf("Tavrin", 3, "Flipbook: every frame of %s lasts 0 s; it will not advance", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Flipbook: every frame of %s lasts 0 s; it will not advance", path.c_str());
 }
 
 float Flipbook::_loopLength() const

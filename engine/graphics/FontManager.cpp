@@ -38,7 +38,7 @@ void FontManager::addFont(std::string const& name, std::string const& fileName)
     // A font whose file could not be used stays registered, empty: it measures
     // (0, 0) and draws nothing, so callers need no special case.
     if (font->mGlyphs.empty())
-        Logger::printf("Tavrin", 4, "Font '%s': '%s' could not be read; the font will measure and draw nothing",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Font '%s': '%s' could not be read; the font will measure and draw nothing",
                        name.c_str(), fileName.c_str());
 }
 

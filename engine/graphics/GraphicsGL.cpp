@@ -73,14 +73,14 @@ std::string joined(bool const* values, int count)
 
 void printMatrix(char const* prefix, char const* label, float const* matrix)
 {
-    Logger::printf("Tavrin", 1, "%s%s", prefix, label);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "%s%s", prefix, label);
     for (int row = 0; row < 4; ++row)
-        Logger::printf("Tavrin", 1, "%s  %s", prefix, joined(matrix + row * 4, 4).c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "%s  %s", prefix, joined(matrix + row * 4, 4).c_str());
 }
 
 void printLine(char const* prefix, char const* label, std::string const& value)
 {
-    Logger::printf("Tavrin", 1, "%s%s: %s", prefix, label, value.c_str());
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "%s%s: %s", prefix, label, value.c_str());
 }
 
 // One labelled field of the snapshot; `count` values of one kind.
@@ -183,9 +183,9 @@ unsigned GraphicsGL::checkForError()
 {
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        Logger::printf("Tavrin", 4, "%s", SEPARATOR);
-        Logger::printf("Tavrin", 4, "OpenGL error: %s [%x]", errorName(error), error);
-        Logger::printf("Tavrin", 4, "%s", SEPARATOR);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "%s", SEPARATOR);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "OpenGL error: %s [%x]", errorName(error), error);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "%s", SEPARATOR);
     }
     return error;
 }
@@ -206,7 +206,7 @@ GraphicsGL::Extensions const& GraphicsGL::getExtensions()
             start = end + 1;
             if (name.empty())
                 continue;
-            Logger::printf("Tavrin", 1, "GL extension: %s", name.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "GL extension: %s", name.c_str());
             if (name == "GL_OES_mapbuffer")
                 found.mapBuffer = true;
             if (name == "GL_OES_framebuffer_object")
@@ -259,7 +259,7 @@ void GraphicsGL::applyVertexColorBlendMode(VertexColorBlendMode mode)
 void GraphicsGL::refuseTextureUnit(int unit)
 {
     // The record holds two units; any other index would reach past it.
-    Logger::printf("Tavrin", 4, "Texture unit %d is not cached; the active unit stays %d", unit,
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture unit %d is not cached; the active unit stays %d", unit,
                    getState().activeTextureUnit);
 }
 

@@ -62,7 +62,7 @@ bool PCSNode::addChild(PCSNode* child)
         return false;
     for (PCSNode* up = this; up; up = up->mParent) {
         if (up == child) {
-            Logger::printf("Tavrin", 3, "PCSNode: refused to attach '%s' below itself", child->mName);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "PCSNode: refused to attach '%s' below itself", child->mName);
             return false;
         }
     }
@@ -267,7 +267,7 @@ void PCSNode::printTree(PCSNode* node)
             children += child->mName;
             queue.push_back(child);
         }
-        Logger::printf("Tavrin", 1, "Node '%s': children [%s]", current->mName, children.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "Node '%s': children [%s]", current->mName, children.c_str());
     }
 }
 

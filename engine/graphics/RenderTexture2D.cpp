@@ -70,7 +70,7 @@ bool RenderTexture2D::initWithSize(unsigned int width, unsigned int height, Buff
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     // A negative size handed over as unsigned shows up here as a huge one.
     if (width == 0 || height == 0 || maxSize <= 0 || width > unsigned(maxSize) || height > unsigned(maxSize)) {
-        Logger::printf("Tavrin", 4, "Render texture of %u x %u refused: sizes run from 1 to %d", width, height,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Render texture of %u x %u refused: sizes run from 1 to %d", width, height,
                        int(maxSize));
         mWidth = 0;
         mHeight = 0;
@@ -111,7 +111,7 @@ bool RenderTexture2D::initWithSize(unsigned int width, unsigned int height, Buff
     if (complete)
         return true;
 
-    Logger::printf("Tavrin", 4, "Render texture of %u x %u has no usable framebuffer; it will not be drawn into",
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Render texture of %u x %u has no usable framebuffer; it will not be drawn into",
                    width, height);
     glDeleteFramebuffersOES(1, &mFramebuffer);
     mFramebuffer = 0;
@@ -135,7 +135,7 @@ bool RenderTexture2D::_attachStorage(BufferFormat format)
     GLenum const status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
     if (status == GL_FRAMEBUFFER_COMPLETE_OES)
         return true;
-    Logger::printf("Tavrin", 3, "Render texture framebuffer incomplete with format %d (status 0x%x)", int(format),
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Render texture framebuffer incomplete with format %d (status 0x%x)", int(format),
                    unsigned(status));
     return false;
 }
@@ -148,7 +148,7 @@ bool RenderTexture2D::bind()
     glGetFloatv(GL_MODELVIEW_MATRIX, mSavedModelviewMatrix);
     glGetFloatv(GL_PROJECTION_MATRIX, mSavedProjectionMatrix);
     if (mFramebuffer == 0) {
-        Logger::printf("Tavrin", 3, "Render texture without a framebuffer cannot be drawn into");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Render texture without a framebuffer cannot be drawn into");
         return false;
     }
     GraphicsGL::bindFramebuffer(mFramebuffer);

@@ -75,14 +75,14 @@ void Sprite::_animationFileRead(void* parameters)
 {
     auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
     if (record == nullptr || record->buffer == nullptr) {
-        Logger::printf("Tavrin", 4, "Sprite '%s': sprite file '%s' not found; no animations", getName(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Sprite '%s': sprite file '%s' not found; no animations", getName(),
                        record != nullptr ? record->path.c_str() : "");
     } else {
         XMLDocument document(record->buffer, record->length, "Sprite");
         delete[] record->buffer;
         record->buffer = nullptr;
         if (document.mRootNode == nullptr) {
-            Logger::printf("Tavrin", 4, "Sprite '%s': '%s' is not a \"Sprite\" document; no animations", getName(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Sprite '%s': '%s' is not a \"Sprite\" document; no animations", getName(),
                            record->path.c_str());
         } else {
             xmlNode* root = document.mRootNode;
@@ -145,7 +145,7 @@ SharedPtr<SpriteAnimation> Sprite::setAnimation(std::string const& name)
 {
     SharedPtr<SpriteAnimation> animation = getAnimation(name);
     if (animation.isNull()) {
-        Logger::printf("Tavrin", 3, "Sprite '%s' has no animation '%s'", getName(), name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Sprite '%s' has no animation '%s'", getName(), name.c_str());
         return animation;
     }
     mCurrentAnimation = animation;

@@ -115,7 +115,7 @@ void SpriteAnimation::loadFromXML(_xmlNode* element, SharedPtr<Callback> loaded)
 {
     mLoadedCallback = loaded;
     if (element == nullptr) {
-        Logger::printf("Tavrin", 4, "SpriteAnimation: no \"Animation\" element to load");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "SpriteAnimation: no \"Animation\" element to load");
         return;
     }
     mName = textOr(element, "name");
@@ -163,7 +163,7 @@ void SpriteAnimation::_loadedAtlas(void* parameters)
     if (record != nullptr)
         mTexture = record->texture;
     if (mTexture.isNull())
-        Logger::printf("Tavrin", 4,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR,
                        "SpriteAnimation '%s': atlas '%s' could not be loaded; its frames show the placeholder",
                        mName.c_str(), record != nullptr ? record->atlasName.c_str() : "");
 
@@ -172,7 +172,7 @@ void SpriteAnimation::_loadedAtlas(void* parameters)
         SharedPtr<Texture> texture =
             textures->getTexture(import.path, SharedPtr<Callback>(), FileManager::PLATFORM_TAGGED_FIRST, false);
         if (!mTexture.isNull() && !isRegionOf(*texture, mTexture))
-            Logger::printf("Tavrin", 4,
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR,
                            "SpriteAnimation '%s': frame '%s' is not in atlas '%s'; it shows the placeholder",
                            mName.c_str(), import.path.c_str(), mTexture->getFileName().c_str());
         AnimationFrame frame;
@@ -193,7 +193,7 @@ void SpriteAnimation::_loadedAtlas(void* parameters)
     if (mFPS > 0.0f && std::isfinite(mFPS)) {
         mDuration = float(mFrames.size()) / mFPS;
     } else {
-        Logger::printf("Tavrin", 4, "SpriteAnimation '%s': fps %f is not a positive number; it shows its first frame",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "SpriteAnimation '%s': fps %f is not a positive number; it shows its first frame",
                        mName.c_str(), double(mFPS));
         mDuration = 0.0f;
     }

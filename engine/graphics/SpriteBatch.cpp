@@ -372,11 +372,11 @@ SpriteBatch::DrawAction* SpriteBatch::_lastOrLookup(unsigned int textureName)
 bool SpriteBatch::_textureName(SharedPtr<Texture> const& texture, unsigned int& name)
 {
     if (texture.isNull()) {
-        Logger::printf("Tavrin", 3, "SpriteBatch: a textured draw call without a texture was dropped");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteBatch: a textured draw call without a texture was dropped");
         return false;
     }
     if (texture->mGLName < 0) {
-        Logger::printf("Tavrin", 2, "SpriteBatch: texture %s has no GL texture; its draw call was dropped",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "SpriteBatch: texture %s has no GL texture; its draw call was dropped",
                        texture->mFileName.c_str());
         return false;
     }
@@ -394,7 +394,7 @@ void SpriteBatch::_drawQuad(bool hasLayer, int layer, SharedPtr<Texture> const& 
     if (!_textureName(texture, name))
         return;
     if (colours == nullptr) {
-        Logger::printf("Tavrin", 3, "SpriteBatch: a quad without its corner colours was dropped");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteBatch: a quad without its corner colours was dropped");
         return;
     }
     _chooseLayer(hasLayer, layer);
@@ -415,7 +415,7 @@ void SpriteBatch::_drawVerts(bool hasLayer, int layer, SharedPtr<Texture> const&
     if (!_textureName(texture, name))
         return;
     if (count > 0 && (positions == nullptr || texCoords == nullptr)) {
-        Logger::printf("Tavrin", 3, "SpriteBatch: a strip of %u vertices without positions or texture "
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteBatch: a strip of %u vertices without positions or texture "
                        "coordinates was dropped", count);
         return;
     }
@@ -519,7 +519,7 @@ bool SpriteBatch::_startText(bool hasLayer, int layer, BitmapFont* font, Color c
         return false;
     _chooseLayer(hasLayer, layer);
     if (font == nullptr) {
-        Logger::printf("Tavrin", 3, "SpriteBatch: a text without a font was dropped");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteBatch: a text without a font was dropped");
         return false;
     }
     run.font = font;
@@ -689,7 +689,7 @@ SpriteBatch::DrawAction* SpriteBatch::_glyphAction(TextRun& run, BitmapFont::Gly
                          && pages[static_cast<size_t>(glyph.page)]->mGLName >= 0;
     if (!hasPage) {
         if (!run.reportedMissingPage)
-            Logger::printf("Tavrin", 3, "SpriteBatch: font '%s' has no texture for page %d; its glyphs are not drawn",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteBatch: font '%s' has no texture for page %d; its glyphs are not drawn",
                            run.font->mFace.c_str(), static_cast<int>(glyph.page));
         run.reportedMissingPage = true;
         return nullptr;

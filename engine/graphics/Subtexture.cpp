@@ -32,7 +32,7 @@ void Subtexture::reloadParent(SharedPtr<Callback> callback)
 {
     if (parentFileName.empty()) {
         // Asking for "" would load a texture of that name; answer instead.
-        Logger::printf("Tavrin", 4, "Subtexture '%s' has no parent to attach to", mFileName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Subtexture '%s' has no parent to attach to", mFileName.c_str());
         if (!callback.isNull()) {
             std::string none;
             callback->invoke(&none);
@@ -49,7 +49,7 @@ void Subtexture::reloadParent(SharedPtr<Callback> callback)
 SharedPtr<Subtexture> createSubtexture(std::string name, SharedPtr<Texture> parent, TextureData const& data)
 {
     if (parent.isNull())
-        Logger::printf("Tavrin", 4, "Subtexture '%s' made without a parent: it stays empty", name.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Subtexture '%s' made without a parent: it stays empty", name.c_str());
     return SharedPtr<Subtexture>(new Subtexture(name, parent, data));
 }
 

@@ -156,7 +156,7 @@ void Texture2D::reload(SharedPtr<Callback> loaded, FileManager::PlatformPolicy p
 void Texture2D::_getData(SharedPtr<Callback> callback)
 {
     if (mSourceKind == SK_COMPRESSED) {
-        Logger::printf("Tavrin", 3, "Texture '%s': compressed data has no pixels to give", mFileName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': compressed data has no pixels to give", mFileName.c_str());
         if (!callback.isNull()) {
             GetDataCallbackParameters parameters{this, ColorBuffer()};
             callback->invoke(&parameters);
@@ -177,11 +177,11 @@ void Texture2D::_getData(SharedPtr<Callback> callback)
 void Texture2D::setData(ColorBuffer data)
 {
     if (mSourceKind == SK_COMPRESSED) {
-        Logger::printf("Tavrin", 3, "Texture '%s': compressed data cannot be replaced", mFileName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': compressed data cannot be replaced", mFileName.c_str());
         return;
     }
     if (mData.isNull() || data.isNull() || data->size() != mData->size()) {
-        Logger::printf("Tavrin", 3, "Texture '%s': new pixels refused, they do not match the kept ones",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': new pixels refused, they do not match the kept ones",
                        mFileName.c_str());
         return;
     }
@@ -193,11 +193,11 @@ void Texture2D::setData(ColorBuffer data, int srcX, int srcY, int dstX, int dstY
                         int srcRowLength)
 {
     if (mSourceKind == SK_COMPRESSED) {
-        Logger::printf("Tavrin", 3, "Texture '%s': compressed data cannot be replaced", mFileName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': compressed data cannot be replaced", mFileName.c_str());
         return;
     }
     if (mData.isNull() || data.isNull()) {
-        Logger::printf("Tavrin", 3, "Texture '%s': no kept pixels to copy into", mFileName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': no kept pixels to copy into", mFileName.c_str());
         return;
     }
     if (rows > 0) {
@@ -210,7 +210,7 @@ void Texture2D::setData(ColorBuffer data, int srcX, int srcY, int dstX, int dstY
                           && lastTarget >= 0 && std::max(firstSource, lastSource) + copyWidth <= int64_t(data->size())
                           && std::max(firstTarget, lastTarget) + copyWidth <= int64_t(mData->size());
         if (!fits) {
-            Logger::printf("Tavrin", 3, "Texture '%s': rectangle outside the pixels, nothing copied",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': rectangle outside the pixels, nothing copied",
                            mFileName.c_str());
             return;
         }
@@ -227,7 +227,7 @@ void Texture2D::_uploadKeptPixels()
     if (mGLName == -1 || mData.isNull())
         return;
     if (int64_t(mData->size()) != int64_t(mWidth) * mHeight) {
-        Logger::printf("Tavrin", 3, "Texture '%s': kept pixels do not fill the texture, not uploaded",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s': kept pixels do not fill the texture, not uploaded",
                        mFileName.c_str());
         return;
     }
@@ -286,12 +286,12 @@ void Texture2D::_fileLoaded(void* parameters)
         bool const isPlaceholder =
             mFileName.find(PLACEHOLDER_NAME) != std::string::npos || intValue(userData, PLACEHOLDER_KEY) == 1;
         if (isPlaceholder) {
-            Logger::printf("Tavrin", 4, "Texture '%s': neither the file nor its placeholder was found",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture '%s': neither the file nor its placeholder was found",
                            mFileName.c_str());
             _loadFailed(initTex, keepRequested);
             return;
         }
-        Logger::printf("Tavrin", 3, "Texture '%s' not found, loading the placeholder", mFileName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture '%s' not found, loading the placeholder", mFileName.c_str());
         userData.setValueForKey(PLACEHOLDER_KEY, Property(1));
         _readFile(userData, StringHelper::getPath(mFileName) + PLACEHOLDER_NAME, FileManager::PLATFORM_TAGGED_FIRST);
         return;
@@ -315,7 +315,7 @@ void Texture2D::_fileLoaded(void* parameters)
         delete[] record->buffer;
         record->buffer = nullptr;
         if (decoded == nullptr) {
-            Logger::printf("Tavrin", 4, "Texture '%s' does not decode: %s", mFileName.c_str(), SOIL_last_result());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture '%s' does not decode: %s", mFileName.c_str(), SOIL_last_result());
             _loadFailed(initTex, keepRequested);
             return;
         }
@@ -326,7 +326,7 @@ void Texture2D::_fileLoaded(void* parameters)
         if (pixels == nullptr) {
             delete[] record->buffer;
             record->buffer = nullptr;
-            Logger::printf("Tavrin", 4, "Texture '%s' has no usable pixels", mFileName.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture '%s' has no usable pixels", mFileName.c_str());
             _loadFailed(initTex, keepRequested);
             return;
         }

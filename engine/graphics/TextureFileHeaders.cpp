@@ -26,7 +26,7 @@ uint32_t read32(unsigned char const* p)
 
 unsigned char* refuseTAVT(char const* why)
 {
-    Logger::printf("Tavrin", 3, "Raw texture file refused: %s", why);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Raw texture file refused: %s", why);
     return nullptr;
 }
 

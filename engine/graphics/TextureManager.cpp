@@ -232,10 +232,10 @@ std::string TextureManager::getTextureFileName(unsigned int glName)
 
 void TextureManager::dumpTextures()
 {
-    Logger::printf("Tavrin", 0, "---- %u cached textures ----", unsigned(textures.size()));
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_DETAIL, "---- %u cached textures ----", unsigned(textures.size()));
     for (auto const& entry : textures)
-        Logger::printf("Tavrin", 0, "%10u   %s", unsigned(entry.second->mGLName), entry.second->getFileName().c_str());
-    Logger::printf("Tavrin", 0, "---- end of cached textures ----");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_DETAIL, "%10u   %s", unsigned(entry.second->mGLName), entry.second->getFileName().c_str());
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_DETAIL, "---- end of cached textures ----");
 }
 
 void TextureManager::invalidateTextures()
@@ -369,7 +369,7 @@ void TextureManager::_loadedTextureSettings(void* parameters)
 {
     auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
     if (record->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "Texture settings '%s' not found, every texture keeps default settings",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture settings '%s' not found, every texture keeps default settings",
                        record->path.c_str());
         return;
     }
@@ -486,7 +486,7 @@ void TextureManager::_loadedTextureAtlas(void* parameters)
     auto* record = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
     std::string const atlasName = PlatformManager::getInstancePtr()->stripPlatformSpecificFilename(record->path);
     if (record->buffer == nullptr) {
-        Logger::printf("Tavrin", 4, "Atlas '%s' not found, nothing registered", atlasName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Atlas '%s' not found, nothing registered", atlasName.c_str());
         _answerAtlasCallbacks(atlasName, SharedPtr<Texture>());
         return;
     }
@@ -496,7 +496,7 @@ void TextureManager::_loadedTextureAtlas(void* parameters)
         delete[] record->buffer;
         record->buffer = nullptr;
         if (document.mRootNode == nullptr)
-            Logger::printf("Tavrin", 4, "Atlas '%s' is not an \"ImageList\" document, nothing registered",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Atlas '%s' is not an \"ImageList\" document, nothing registered",
                            atlasName.c_str());
         else
             registered = _loadImageList(document.mDoc, document.mRootNode, atlasName);
@@ -515,16 +515,16 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
     float size[2] = {0.0f, 0.0f};
     if (!XML::readAttribute(root, "imgSize", sizeText) || !numbers(sizeText, 2, size) || !(size[0] > 0.0f)
         || !(size[1] > 0.0f)) {
-        Logger::printf("Tavrin", 4, "Atlas '%s': \"imgSize\" missing or not two positive numbers, nothing registered",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Atlas '%s': \"imgSize\" missing or not two positive numbers, nothing registered",
                        atlasName.c_str());
         return false;
     }
     if (!XML::readAttribute(root, "file", file) || file.empty()) {
-        Logger::printf("Tavrin", 4, "Atlas '%s': no \"file\", nothing registered", atlasName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Atlas '%s': no \"file\", nothing registered", atlasName.c_str());
         return false;
     }
     if (!XML::readAttribute(root, "textureBasePath", basePath)) {
-        Logger::printf("Tavrin", 4, "Atlas '%s': no \"textureBasePath\", nothing registered", atlasName.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Atlas '%s': no \"textureBasePath\", nothing registered", atlasName.c_str());
         return false;
     }
     std::string base;
@@ -545,7 +545,7 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
         float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         if (!XML::readAttribute(child, "name", info.name) || !XML::readAttribute(child, "rect", rectText)
             || !numbers(rectText, 4, rect)) {
-            Logger::printf("Tavrin", 3, "Atlas '%s': a picture without a name or a four-number rect is skipped",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Atlas '%s': a picture without a name or a four-number rect is skipped",
                            atlasName.c_str());
             continue;
         }
@@ -553,7 +553,7 @@ bool TextureManager::_loadImageList(_xmlDoc*, _xmlNode* root, std::string const&
         float offset[2] = {0.0f, 0.0f};
         std::string offsetText;
         if (XML::readAttribute(child, "offset", offsetText) && !numbers(offsetText, 2, offset)) {
-            Logger::printf("Tavrin", 3, "Atlas '%s': offset of '%s' not understood, (0, 0) used", atlasName.c_str(),
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Atlas '%s': offset of '%s' not understood, (0, 0) used", atlasName.c_str(),
                            info.name.c_str());
             offset[0] = offset[1] = 0.0f;
         }
@@ -580,7 +580,7 @@ void TextureManager::_loadAtlasGotTexture(void* fileNameParameter)
     SharedPtr<Texture> atlas = getTexture(fileName, SharedPtr<Callback>(), FileManager::PLATFORM_TAGGED_FIRST, true);
     for (SubTexInfo const& info : pictures) {
         if (textures.find(info.name) != textures.end()) {
-            Logger::printf("Tavrin", 2, "Atlas picture '%s' is already cached, the cached one stays", info.name.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "Atlas picture '%s' is already cached, the cached one stays", info.name.c_str());
             continue;
         }
         SharedPtr<Subtexture> sub = createSubtexture(info.name, atlas, info.data);

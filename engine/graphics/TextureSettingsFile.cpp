@@ -46,7 +46,7 @@ bool lookUp(std::string const& text, Word const (&words)[N], int32_t& value)
 
 void refuse(std::string const& texture, char const* attribute, std::string const& text)
 {
-    Logger::printf("Tavrin", 3, "Texture settings for '%s': %s '%s' not understood, default kept",
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture settings for '%s': %s '%s' not understood, default kept",
                    texture.c_str(), attribute, text.c_str());
 }
 
@@ -89,12 +89,12 @@ Word const COLORSPACES[] = {
 bool TextureSettingsFile::parse(char* buffer, unsigned int length, std::vector<Entry>& entries)
 {
     if (buffer == nullptr || length == 0) {
-        Logger::printf("Tavrin", 3, "Texture settings: empty file, every texture keeps default settings");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture settings: empty file, every texture keeps default settings");
         return false;
     }
     XMLDocument document(buffer, length, "TextureSettings");
     if (document.mRootNode == nullptr) {
-        Logger::printf("Tavrin", 3, "Texture settings: no \"TextureSettings\" document, file ignored");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture settings: no \"TextureSettings\" document, file ignored");
         return false;
     }
     for (XMLDocument::NamedIterator it = XMLDocument::Iterator(document.mRootNode).getChildNamedIterator("Texture");
@@ -110,7 +110,7 @@ bool TextureSettingsFile::parseTexture(_xmlNode* node, Entry& entry)
 {
     entry = Entry();
     if (!readAttribute(node, "name", entry.name) || entry.name.empty()) {
-        Logger::printf("Tavrin", 3, "Texture settings: a \"Texture\" element without a name is skipped");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Texture settings: a \"Texture\" element without a name is skipped");
         return false;
     }
     TextureSettings& settings = entry.settings;

@@ -120,7 +120,7 @@ void ParticleEmitter::_xmlFileLoaded(void* params)
         delete[] record->buffer;
         record->buffer = nullptr;
     } else {
-        Logger::printf("Tavrin", 3, "ParticleEmitter: could not read \"%s\"",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ParticleEmitter: could not read \"%s\"",
                        record != nullptr ? record->path.c_str() : "");
     }
     if (!mLoadedCallback.isNull()) {
@@ -134,7 +134,7 @@ void ParticleEmitter::_parse(char* buffer, uint32_t length)
 {
     XMLDocument document(buffer, length, "Emitter");
     if (document.mRootNode == nullptr) {
-        Logger::printf("Tavrin", 3, "ParticleEmitter: no \"Emitter\" description, nothing loaded");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ParticleEmitter: no \"Emitter\" description, nothing loaded");
         return;
     }
     XMLDocument::Iterator root(document.mRootNode);
@@ -147,7 +147,7 @@ void ParticleEmitter::_parse(char* buffer, uint32_t length)
         if (count >= 0)
             mParticleSet.initParticles(unsigned(count));
         else
-            Logger::printf("Tavrin", 3, "ParticleEmitter: maxParticles %d ignored", count);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ParticleEmitter: maxParticles %d ignored", count);
     }
     if (root.getAttribute("active", value))
         mActive = value.asInt() != 0;

@@ -29,7 +29,7 @@ ParticleSet::~ParticleSet() {}
 void ParticleSet::initParticles(unsigned count)
 {
     if (!mParticles.empty()) {
-        Logger::printf("Tavrin", 3, "Particle set already holds %u particles, not filled again",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Particle set already holds %u particles, not filled again",
                        unsigned(mParticles.size()));
         return;
     }
@@ -44,7 +44,7 @@ bool ParticleSet::addParticle(float mass, Vector2 const& pos, Vector2 const& old
                               float omega, int textureIndex, int& index)
 {
     if (mFreeIndices.empty()) {
-        Logger::printf("Tavrin", 2, "No more free particles!!!\n");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "No more free particles!!!\n");
         index = -1;
         return false;
     }
@@ -200,7 +200,7 @@ void ParticleSet::drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Textur
             continue;
         if (p.textureIndex < 0 || size_t(p.textureIndex) >= textures.size()) {
             if (!reported)
-                Logger::printf("Tavrin", 3, "Particle %d asks for texture %d of %u, not drawn", int(i),
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Particle %d asks for texture %d of %u, not drawn", int(i),
                                int(p.textureIndex), unsigned(textures.size()));
             reported = true;
             continue;

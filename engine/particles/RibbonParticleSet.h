@@ -56,7 +56,7 @@ public:
                      Vector2 const& vel, Vector2 const& force, float life, float omega, int tag, int& index)
     {
         if (mFreeIndices.empty()) {
-            Logger::printf("Tavrin", 2, "No more free particles!!!\n");
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "No more free particles!!!\n");
             index = -1;
             return false;
         }

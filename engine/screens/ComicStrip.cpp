@@ -61,11 +61,11 @@ void ComicStrip::addPanel(SharedPtr<Texture> const& texture, PropertyList const&
     Rect const wholeScreen(0.0f, 0.0f, screen.x, screen.y);
     int const panel = mPanelCount;
     if (texture.isNull())
-        Logger::printf("Tavrin", 3, "ComicStrip: panel %d has no texture and draws nothing", panel);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: panel %d has no texture and draws nothing", panel);
 
     Vector2 size = screen;
     if (TransitionHelper::readVector2(options, "Size", size) && !finite(size)) {
-        Logger::printf("Tavrin", 3, "ComicStrip: panel %d size is not finite; the screen size stays", panel);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: panel %d size is not finite; the screen size stays", panel);
         size = screen;
     }
 
@@ -75,7 +75,7 @@ void ComicStrip::addPanel(SharedPtr<Texture> const& texture, PropertyList const&
     int shake = 0;
     TransitionHelper::readInt(options, "CameraShake", shake);
     if (shake != 0 && shake != 1 && shake != 2)
-        Logger::printf("Tavrin", 3, "ComicStrip: panel %d camera shake %d is not a kind; no shake", panel, shake);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: panel %d camera shake %d is not a kind; no shake", panel, shake);
 
     int sounds = 0;
     for (int n = 0;; ++n) {
@@ -87,7 +87,7 @@ void ComicStrip::addPanel(SharedPtr<Texture> const& texture, PropertyList const&
         if (!TransitionHelper::readInt(options, indexKey, group))
             continue;
         if (!options.keyExists(delayKey))
-            Logger::printf("Tavrin", 3, "ComicStrip: panel %d \"%s\" has no \"%s\"; it plays at once", panel,
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: panel %d \"%s\" has no \"%s\"; it plays at once", panel,
                            indexKey.c_str(), delayKey.c_str());
         mSoundIds.push_back(group);
         mSoundDelays.push_back(_readSeconds(options, delayKey, 0.0f));
@@ -152,7 +152,7 @@ bool ComicStrip::update(float dt)
 {
     // An unusable step would leave the timers, and so the strip, stuck.
     if (!std::isfinite(dt) || dt < 0.0f) {
-        Logger::printf("Tavrin", 3, "ComicStrip: time step %f counts as 0", static_cast<double>(dt));
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: time step %f counts as 0", static_cast<double>(dt));
         dt = 0.0f;
     }
     mPanelTime += dt;
@@ -234,7 +234,7 @@ bool ComicStrip::_startTransition(int id, float length)
     TransitionLoader::TransitionCallbackParameters record = {static_cast<unsigned int>(id), nullptr};
     TransitionLoader::transitionFromNameDefault(&record);
     if (record.transition == nullptr) {
-        Logger::printf("Tavrin", 3, "ComicStrip: no transition %d; panel %d changes without one", id,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: no transition %d; panel %d changes without one", id,
                        mCurrentIndex - 1);
         return false;
     }
@@ -249,7 +249,7 @@ float ComicStrip::_readSeconds(PropertyList const& options, std::string const& k
     float seconds = fallback;
     TransitionHelper::readFloat(options, key, seconds);
     if (seconds < 0.0f) {
-        Logger::printf("Tavrin", 3, "ComicStrip: panel %d \"%s\" of %f seconds counts as 0", mPanelCount,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: panel %d \"%s\" of %f seconds counts as 0", mPanelCount,
                        key.c_str(), static_cast<double>(seconds));
         seconds = 0.0f;
     }
@@ -262,7 +262,7 @@ Rect ComicStrip::_readFraming(PropertyList const& options, std::string const& ke
     if (!TransitionHelper::readRect(options, key, framing))
         return fallback;
     if (!finite(framing.origin) || !finite(framing.size) || !(framing.size.x > 0.0f) || !(framing.size.y > 0.0f)) {
-        Logger::printf("Tavrin", 3, "ComicStrip: panel %d \"%s\" frames no view; the whole screen stays",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ComicStrip: panel %d \"%s\" frames no view; the whole screen stays",
                        mPanelCount, key.c_str());
         return fallback;
     }

@@ -68,7 +68,7 @@ void ScreenManager::pushScreen(unsigned int name)
 void ScreenManager::pushScreen(unsigned int name, PropertyList const& parameters)
 {
     if (mLoaderFunctions.empty()) {
-        Logger::printf("Tavrin", 3, "ScreenManager: no screen loader, push of screen %u ignored", name);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, push of screen %u ignored", name);
         return;
     }
     _queue(OPERATION_PUSH, 1, name, parameters);
@@ -82,7 +82,7 @@ void ScreenManager::swapScreen(unsigned int name)
 void ScreenManager::swapScreen(unsigned int name, PropertyList const& parameters)
 {
     if (mLoaderFunctions.empty()) {
-        Logger::printf("Tavrin", 3, "ScreenManager: no screen loader, swap to screen %u ignored", name);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, swap to screen %u ignored", name);
         return;
     }
     _queue(OPERATION_SWAP, 1, name, parameters);
@@ -123,7 +123,7 @@ void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transit
     for (unsigned int id : transitionIds) {
         Transition* transition = TransitionLoader::createTransition(id);
         if (transition == nullptr) {
-            Logger::printf("Tavrin", 3, "ScreenManager: no transition of id %u", id);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no transition of id %u", id);
             continue;
         }
         mTransitions.push_back(transition);
@@ -137,7 +137,7 @@ void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transit
     for (unsigned int id : transitionIds) {
         Transition* transition = TransitionLoader::createTransition(id);
         if (transition == nullptr) {
-            Logger::printf("Tavrin", 3, "ScreenManager: no transition of id %u", id);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no transition of id %u", id);
             continue;
         }
         mTransitions.push_back(transition);
@@ -345,7 +345,7 @@ void ScreenManager::_goFlush()
         }
         GameScreen* screen = _loadScreen(details.name);
         if (screen == nullptr) {
-            Logger::printf("Tavrin", 4, "ScreenManager: no loader made screen %u, change dropped", details.name);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "ScreenManager: no loader made screen %u, change dropped", details.name);
             continue;
         }
         screen->loadPropertyList(details.parameters);

@@ -23,7 +23,7 @@ Property const* find(PropertyList const& options, std::string const& key)
 
 void reportUnreadable(std::string const& key, char const* kind)
 {
-    Logger::printf("Tavrin", 3, "Option \"%s\" is not a %s; the default stays", key.c_str(), kind);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Option \"%s\" is not a %s; the default stays", key.c_str(), kind);
 }
 
 } // namespace
@@ -126,7 +126,7 @@ float TransitionHelper::sanitiseSeconds(float seconds, char const* what)
 {
     if (std::isfinite(seconds) && seconds >= 0.0f)
         return seconds;
-    Logger::printf("Tavrin", 3, "Transition: %s of %f seconds counts as 0", what, static_cast<double>(seconds));
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition: %s of %f seconds counts as 0", what, static_cast<double>(seconds));
     return 0.0f;
 }
 

@@ -62,7 +62,7 @@ void Transition_Block::setup(float duration, PropertyList const& options)
         int const columns = inRange ? static_cast<int>(dimensions.x) : 0;
         int const rows = inRange ? static_cast<int>(dimensions.y) : 0;
         if (!inRange || (columns > 0 && rows > 0 && columns > MAX_BLOCK_COUNT / rows))
-            Logger::printf("Tavrin", 3, "Transition_Block: a grid of %f by %f blocks is unusable; keeping %d by %d",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition_Block: a grid of %f by %f blocks is unusable; keeping %d by %d",
                            static_cast<double>(dimensions.x), static_cast<double>(dimensions.y), DEFAULT_COLUMNS,
                            DEFAULT_ROWS);
         else

@@ -70,7 +70,7 @@ void Transition_Iris::setup(float duration, PropertyList const& options)
     int count = 0;
     if (TransitionHelper::readInt(options, tk_irisBladeCount, count)) {
         if (count > MAX_BLADE_COUNT)
-            Logger::printf("Tavrin", 3, "Transition_Iris: %d blades are too many; keeping %d", count, mBladeCount);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition_Iris: %d blades are too many; keeping %d", count, mBladeCount);
         else
             mBladeCount = count;
         _initBladeAnchors();

@@ -72,7 +72,7 @@ void Transition_Slide::setup(float duration, PropertyList const& options)
         if (std::isfinite(size.x) && std::isfinite(size.y))
             mMaskSize = size;
         else
-            Logger::printf("Tavrin", 3, "Transition_Slide: a mask of %f by %f is unusable; it stays screen-sized",
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition_Slide: a mask of %f by %f is unusable; it stays screen-sized",
                            static_cast<double>(size.x), static_cast<double>(size.y));
     }
     TransitionHelper::readColor(options, tk_color, mMaskColor);
@@ -82,7 +82,7 @@ void Transition_Slide::setup(float duration, PropertyList const& options)
         if (direction >= 0 && direction <= 3)
             mSlideDirection = direction;
         else
-            Logger::printf("Tavrin", 3, "Transition_Slide: direction %d is not 0 to 3; keeping %d", direction,
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition_Slide: direction %d is not 0 to 3; keeping %d", direction,
                            mSlideDirection);
     }
     TransitionHelper::readFlag(options, tk_slideIn, mTransitionIn);
@@ -172,7 +172,7 @@ void Transition_Slide::_setupRenderTextureBuffer()
     float const width = float(int(screen.x)) * scale;
     float const height = float(int(screen.y)) * scale;
     if (!(width >= 1.0f && width <= MAX_RENDER_SIDE && height >= 1.0f && height <= MAX_RENDER_SIDE)) {
-        Logger::printf("Tavrin", 3, "Transition_Slide: render scale %f is unusable; drawing at 1",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition_Slide: render scale %f is unusable; drawing at 1",
                        static_cast<double>(scale));
         scale = 1.0f;
     }

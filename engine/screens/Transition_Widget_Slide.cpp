@@ -223,7 +223,7 @@ void Transition_Widget_Slide::_populateWidgetManagerMap()
     GameScreen* top = ScreenManager::peekTop();
     WidgetManager* manager = top != nullptr ? top->mWidgetManager : nullptr;
     if (manager == nullptr) {
-        Logger::printf("Tavrin", 1, "Transition_Widget_Slide: the top screen has %s; nothing to slide",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "Transition_Widget_Slide: the top screen has %s; nothing to slide",
                        top == nullptr ? "not been stacked" : "no widget manager");
     } else {
         mWidgetSource = manager;
@@ -338,7 +338,7 @@ void Transition_Widget_Slide::_forgetLostWidgets()
     if (mWidgetTimers.empty())
         return;
     if (mWidgetSource == nullptr || !isStacked(mSourceScreen, mWidgetSource)) {
-        Logger::printf("Tavrin", 1, "Transition_Widget_Slide: the screen of the sliding widgets has left the stack");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "Transition_Widget_Slide: the screen of the sliding widgets has left the stack");
         mWidgetTimers.clear();
         mWidgetSource = nullptr;
         mSourceScreen = nullptr;
@@ -351,7 +351,7 @@ void Transition_Widget_Slide::_forgetLostWidgets()
             ++entry;
             continue;
         }
-        Logger::printf("Tavrin", 1, "Transition_Widget_Slide: a sliding widget left its screen; it is let go");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "Transition_Widget_Slide: a sliding widget left its screen; it is let go");
         entry = mWidgetTimers.erase(entry);
     }
 }
@@ -380,7 +380,7 @@ bool Transition_Widget_Slide::_readDirection(PropertyList const& options, std::s
     if (!TransitionHelper::readVector2(options, key, read))
         return false;
     if (!std::isfinite(read.x) || !std::isfinite(read.y)) {
-        Logger::printf("Tavrin", 3, "Transition_Widget_Slide: option \"%s\" is not a finite direction; the default stays",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Transition_Widget_Slide: option \"%s\" is not a finite direction; the default stays",
                        key.c_str());
         return false;
     }

@@ -24,7 +24,7 @@ bool inTable(OVTV_CHANNEL channel)
     if (channel >= 0 && channel < CHANNEL_TABLE_SIZE)
         return true;
     if (channel != NO_CHANNEL)
-        Logger::printf("Tavrin", 3, "media channel %d is not one of the table's 0 to 7", static_cast<int>(channel));
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d is not one of the table's 0 to 7", static_cast<int>(channel));
     return false;
 }
 
@@ -97,7 +97,7 @@ int playBufferOnChannel(OVTV_CHANNEL channel)
         offsets[channel] = 0;
     if (OVTV_MEDIA_PlayBuffer(channel, _channelSoundBuffer[channel] + offsets[channel], SOUND_CHUNK_BYTES) != 0) {
         // The offset stays, so the next request offers the same chunk again.
-        Logger::printf("Tavrin", 3, "media channel %d refused the chunk at offset %u", static_cast<int>(channel),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d refused the chunk at offset %u", static_cast<int>(channel),
                        offsets[channel]);
         return -1;
     }
@@ -117,7 +117,7 @@ void s3eSoundPauseAllChannels()
         _channelStatus[channel] = CHANNEL_PAUSED;
         if (OVTV_MEDIA_Pause(channel) != 0) {
             _channelStatus[channel] = CHANNEL_PLAYING;
-            Logger::printf("Tavrin", 3, "media channel %d could not be paused", static_cast<int>(channel));
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d could not be paused", static_cast<int>(channel));
         }
     }
 }
@@ -130,7 +130,7 @@ void s3eSoundResumeAllChannels()
         _channelStatus[channel] = CHANNEL_PLAYING;
         if (OVTV_MEDIA_Resume(channel) != 0) {
             _channelStatus[channel] = CHANNEL_PAUSED;
-            Logger::printf("Tavrin", 3, "media channel %d could not be resumed", static_cast<int>(channel));
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d could not be resumed", static_cast<int>(channel));
         }
     }
 }
@@ -145,7 +145,7 @@ void s3eSoundStopAllChannels()
         if (OVTV_MEDIA_Stop(channel) == 0)
             _channelStatus[channel] = CHANNEL_FREE;
         else
-            Logger::printf("Tavrin", 3, "media channel %d could not be stopped", static_cast<int>(channel));
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d could not be stopped", static_cast<int>(channel));
     }
 }
 

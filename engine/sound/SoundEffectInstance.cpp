@@ -60,7 +60,7 @@ bool SoundEffectInstance::_initChannel()
         _channelSoundBufferSize[mChannel] = size;
         _soundCallToBeIgnored[mChannel] = false;
         if (playBufferOnChannel(mChannel) != 0) {
-            Logger::printf("Tavrin", 3, "looping sound of %u bytes did not start on media channel %d", size,
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "looping sound of %u bytes did not start on media channel %d", size,
                            static_cast<int>(mChannel));
             _setChannelStatus(mChannel, CHANNEL_FREE);
             // Nothing may feed this channel from a resource it no longer plays.
@@ -82,7 +82,7 @@ bool SoundEffectInstance::_initChannel()
 
     _soundCallToBeIgnored[mChannel] = true;
     if (OVTV_MEDIA_PlayBuffer(mChannel, data, size) != 0) {
-        Logger::printf("Tavrin", 3, "sound of %u bytes did not start on media channel %d", size,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound of %u bytes did not start on media channel %d", size,
                        static_cast<int>(mChannel));
         _setChannelStatus(mChannel, CHANNEL_FREE);
         mChannel = NO_CHANNEL;
@@ -122,7 +122,7 @@ void SoundEffectInstance::pause()
         return;
     _setChannelStatus(mChannel, CHANNEL_PAUSED);
     if (OVTV_MEDIA_Pause(mChannel) != 0) {
-        Logger::printf("Tavrin", 3, "media channel %d could not be paused", static_cast<int>(mChannel));
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d could not be paused", static_cast<int>(mChannel));
         _setChannelStatus(mChannel, CHANNEL_PLAYING);
     }
 }
@@ -137,7 +137,7 @@ void SoundEffectInstance::resume()
     if (mChannel != NO_CHANNEL && getState() == STATE_PAUSED) {
         _setChannelStatus(mChannel, CHANNEL_PLAYING);
         if (OVTV_MEDIA_Resume(mChannel) != 0) {
-            Logger::printf("Tavrin", 3, "media channel %d could not be resumed", static_cast<int>(mChannel));
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d could not be resumed", static_cast<int>(mChannel));
             _setChannelStatus(mChannel, CHANNEL_PAUSED);
         }
         return;
@@ -155,7 +155,7 @@ void SoundEffectInstance::stop()
     if (OVTV_MEDIA_Stop(mChannel) == 0) {
         _setChannelStatus(mChannel, CHANNEL_FREE);
     } else {
-        Logger::printf("Tavrin", 3, "media channel %d could not be stopped", static_cast<int>(mChannel));
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "media channel %d could not be stopped", static_cast<int>(mChannel));
         _setChannelStatus(mChannel, before);
     }
     mChannel = NO_CHANNEL;

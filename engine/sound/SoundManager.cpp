@@ -237,7 +237,7 @@ void SoundManager::stopMusic()
     if (OVTV_MEDIA_Stop(MUSIC_CHANNEL) == 0)
         _setChannelStatus(MUSIC_CHANNEL, CHANNEL_FREE);
     else
-        Logger::printf("Tavrin", 3, "the music channel could not be stopped");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "the music channel could not be stopped");
     mMusicPlaying = false;
 }
 
@@ -246,7 +246,7 @@ void SoundManager::pauseMusic()
     if (!mMusicPlaying || mMusicPaused)
         return;
     if (OVTV_MEDIA_Pause(MUSIC_CHANNEL) != 0) {
-        Logger::printf("Tavrin", 3, "the music channel could not be paused");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "the music channel could not be paused");
         return;
     }
     mMusicPaused = true;
@@ -258,7 +258,7 @@ void SoundManager::resumeMusic()
     if (mMusicVolume == 0.0f || !mMusicPlaying || !mMusicPaused)
         return;
     if (OVTV_MEDIA_Resume(MUSIC_CHANNEL) != 0) {
-        Logger::printf("Tavrin", 3, "the music channel could not be resumed");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "the music channel could not be resumed");
         return;
     }
     mMusicPaused = false;
@@ -286,10 +286,10 @@ bool SoundManager::_startTrack(int group, int trackIndex)
         if (OVTV_MEDIA_Stop(MUSIC_CHANNEL) == 0)
             _setChannelStatus(MUSIC_CHANNEL, CHANNEL_FREE);
         else
-            Logger::printf("Tavrin", 3, "the music channel could not be stopped");
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "the music channel could not be stopped");
     }
     if (OVTV_MEDIA_PlayFile(MUSIC_CHANNEL, path.c_str(), 0) != 0) {
-        Logger::printf("Tavrin", 3, "music track %s did not start", path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "music track %s did not start", path.c_str());
         return false;
     }
     mMusicPlaying = true;
@@ -418,7 +418,7 @@ void SoundManager::_initConfigFileRead(void* parameters)
 {
     auto* read = static_cast<FileManager::ReadFileCallbackParameters*>(parameters);
     if (read->buffer == nullptr) {
-        Logger::printf("Tavrin", 3, "sound list %s not found; no sounds declared", read->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound list %s not found; no sounds declared", read->path.c_str());
         return;
     }
     XMLDocument::_routeParserErrors();
@@ -426,14 +426,14 @@ void SoundManager::_initConfigFileRead(void* parameters)
     delete[] read->buffer;
     read->buffer = nullptr;
     if (document.mRootNode == nullptr) {
-        Logger::printf("Tavrin", 3, "sound list %s has no SoundList root; no sounds declared", read->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound list %s has no SoundList root; no sounds declared", read->path.c_str());
         return;
     }
     std::string text;
     for (_xmlNode* child = document.mRootNode->children; child != nullptr; child = child->next) {
         if (isElement(child, "Group")) {
             if (!XML::readAttribute(child, "id", text)) {
-                Logger::printf("Tavrin", 2, "sound list: a Group without id is skipped");
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a Group without id is skipped");
                 continue;
             }
             unsigned const id = static_cast<unsigned>(std::atoi(text.c_str()));
@@ -447,7 +447,7 @@ void SoundManager::_initConfigFileRead(void* parameters)
                 if (!isElement(sound, "Sound"))
                     continue;
                 if (!XML::readAttribute(sound, "filename", text)) {
-                    Logger::printf("Tavrin", 2, "sound list: a Sound without filename in group %u is skipped", id);
+                    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a Sound without filename in group %u is skipped", id);
                     continue;
                 }
                 addSound(id, text, loop, XML::parseFloat(sound, "volume", 1.0f), inMemory, isMusic, isVO);
@@ -457,7 +457,7 @@ void SoundManager::_initConfigFileRead(void* parameters)
                 if (!isElement(group, "Group"))
                     continue;
                 if (!XML::readAttribute(group, "id", text)) {
-                    Logger::printf("Tavrin", 2, "sound list: a music Group without id is skipped");
+                    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a music Group without id is skipped");
                     continue;
                 }
                 int const id = std::atoi(text.c_str());
@@ -465,7 +465,7 @@ void SoundManager::_initConfigFileRead(void* parameters)
                     if (!isElement(track, "Track"))
                         continue;
                     if (!XML::readAttribute(track, "filename", text)) {
-                        Logger::printf("Tavrin", 2, "sound list: a Track without filename in group %d is skipped", id);
+                        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a Track without filename in group %d is skipped", id);
                         continue;
                     }
                     PropertyList userData;
@@ -482,11 +482,11 @@ void SoundManager::_initConfigFileRead(void* parameters)
                 std::string folder;
                 Language language;
                 if (!XML::readAttribute(mapping, "language", text) || !XML::readAttribute(mapping, "folder", folder)) {
-                    Logger::printf("Tavrin", 2, "sound list: a Mapping without language or folder is skipped");
+                    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a Mapping without language or folder is skipped");
                     continue;
                 }
                 if (!TextManager::stringToLanguage(text, language)) {
-                    Logger::printf("Tavrin", 2, "sound list: unknown language %s in a Mapping is skipped", text.c_str());
+                    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: unknown language %s in a Mapping is skipped", text.c_str());
                     continue;
                 }
                 mFolderMappings[language] = folder;
@@ -521,7 +521,7 @@ void SoundManager::_loadSoundFileExists(void* parameters)
         if (record->exists) {
             music.tracks.push_back(path);
         } else {
-            Logger::printf("Tavrin", 2, "music track %s not found; it waits", record->path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "music track %s not found; it waits", record->path.c_str());
             music.waitingTracks.push_back(path);
         }
         return;
@@ -535,7 +535,7 @@ void SoundManager::_loadSoundFileExists(void* parameters)
     info.isVoice = intValue(userData, "is_vo", 0) == 1;
     SoundGroup& entry = mSoundGroups[group];
     if (!record->exists) {
-        Logger::printf("Tavrin", 2, "sound %s not found; it waits", record->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound %s not found; it waits", record->path.c_str());
         entry.waiting.push_back(info);
         return;
     }
@@ -611,7 +611,7 @@ void SoundManager::_loadSoundFileRead(void* parameters)
     auto found = mSoundGroups.find(group);
     if (found == mSoundGroups.end() || index >= found->second.available.size()) {
         // Dropping the requests too: left queued, they would stop every later read of this key.
-        Logger::printf("Tavrin", 3, "sound %s read for group %u index %u, which no longer exists",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound %s read for group %u index %u, which no longer exists",
                        read->path.c_str(), group, index);
         delete[] read->buffer;
         read->buffer = nullptr;
@@ -623,7 +623,7 @@ void SoundManager::_loadSoundFileRead(void* parameters)
     if (requested != sound.filename) {
         // The group was declared anew while the read was under way: these bytes
         // belong to another sound, so the one there now is read for the requests.
-        Logger::printf("Tavrin", 3, "sound %s read for group %u index %u, which now holds %s", requested.c_str(),
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound %s read for group %u index %u, which now holds %s", requested.c_str(),
                        group, index, sound.filename.c_str());
         delete[] read->buffer;
         read->buffer = nullptr;
@@ -632,7 +632,7 @@ void SoundManager::_loadSoundFileRead(void* parameters)
         return;
     }
     if (read->buffer == nullptr)
-        Logger::printf("Tavrin", 3, "sound %s not found; it plays nothing", read->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound %s not found; it plays nothing", read->path.c_str());
     sound.resource = _loadSoundResource(read, loop);
     // A copy: an answer may declare or drop sounds and move the one in the group.
     SoundInfo served = sound;
@@ -715,7 +715,7 @@ void SoundManager::_loadSoundFileDirectRead(void* parameters)
         return;
     std::string const filename = textValue(read->userData, "filename", read->path);
     if (read->buffer == nullptr)
-        Logger::printf("Tavrin", 3, "sound file %s not found; it plays nothing", read->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound file %s not found; it plays nothing", read->path.c_str());
     SoundInfo sound;
     sound.filename = read->path;
     sound.resource = _loadSoundResource(read, false);

@@ -9,7 +9,7 @@ float WidgetDamping::settling(float& damping, char const* who)
 {
     if (damping >= 0.0f && damping < 1.0f)
         return damping;
-    Logger::printf("Tavrin", 3, "%s: damping %f would not settle; using %f", who, damping, DEFAULT);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "%s: damping %f would not settle; using %f", who, damping, DEFAULT);
     damping = DEFAULT;
     return damping;
 }

@@ -70,7 +70,7 @@ void WidgetManager::_forgetWidget(Widget* widget)
 void WidgetManager::addWidget(Widget* widget, int priority)
 {
     if (!widget) {
-        Logger::printf("Tavrin", 3, "WidgetManager: refused to add a null widget");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetManager: refused to add a null widget");
         return;
     }
     widget->setWidgetMgr(this);
@@ -222,7 +222,7 @@ bool usablePosition(Vector2 const& pos, char const* call, int id)
 {
     if (std::isfinite(pos.x) && std::isfinite(pos.y))
         return true;
-    Logger::printf("Tavrin", 3, "WidgetManager: ignored %s of finger %i at an unusable position", call, id);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetManager: ignored %s of finger %i at an unusable position", call, id);
     return false;
 }
 

@@ -40,7 +40,7 @@ Widget_Canvas::~Widget_Canvas() = default;
 int Widget_Canvas::_takeFinger(int id, FingerInfo* finger)
 {
     if (!finger) {
-        Logger::printf("Tavrin", 3, "Widget_Canvas: declined finger %i without a record", id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_Canvas: declined finger %i without a record", id);
         return 0;
     }
     // The same id again takes its old place rather than a second one.

@@ -24,7 +24,7 @@ Vector2 Widget_ClassicControls::getMainFingerPos() const
 bool Widget_ClassicControls::_acceptFinger(int id, FingerInfo* finger)
 {
     if (!finger) {
-        Logger::printf("Tavrin", 3, "Widget_ClassicControls: declined finger %i without a record", id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_ClassicControls: declined finger %i without a record", id);
         return false;
     }
     // A record it already holds keeps its place.

@@ -170,7 +170,7 @@ void Widget_ColorPicker::_setupColorSwatches()
         mCellWidth = cellWidth;
         mCellHeight = cellHeight;
     } else {
-        Logger::printf("Tavrin", 3, "Widget_ColorPicker: no room for a %ix%i grid in %gx%g with padding %i",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_ColorPicker: no room for a %ix%i grid in %gx%g with padding %i",
                        columns, rows, double(size.x), double(size.y), edgePadding);
     }
 

@@ -32,7 +32,7 @@ void Widget_FingerCatcher::lostFingerHandled(int id)
 bool Widget_FingerCatcher::_acceptFinger(int id, FingerInfo* finger)
 {
     if (!finger) {
-        Logger::printf("Tavrin", 3, "Widget_FingerCatcher: declined finger %i without a record", id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_FingerCatcher: declined finger %i without a record", id);
         return false;
     }
     mCaughtFingers[id] = CaughtFingerInfo{0, finger};

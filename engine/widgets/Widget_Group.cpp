@@ -41,13 +41,13 @@ void Widget_Group::_widgetDestroyed(Widget* widget)
 void Widget_Group::addWidget(Widget* widget)
 {
     if (!widget) {
-        Logger::printf("Tavrin", 3, "Widget_Group %s: refused to add a null widget", mName);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_Group %s: refused to add a null widget", mName);
         return;
     }
     Widget_Group const* group = asGroup(widget);
     // A loop of groups would move, scale and colour itself without end.
     if (widget == this || (group && group->_holds(this))) {
-        Logger::printf("Tavrin", 3, "Widget_Group %s: refused to add %s, which would hold the group itself", mName,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_Group %s: refused to add %s, which would hold the group itself", mName,
                        widget->mName);
         return;
     }

@@ -50,7 +50,7 @@ bool Widget_Manipulator::update(float, WidgetActionRet& ret)
 bool Widget_Manipulator::acceptNewFingerDown(int id, FingerInfo* finger)
 {
     if (!finger) {
-        Logger::printf("Tavrin", 3, "Widget_Manipulator: declined finger %i without a record", id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_Manipulator: declined finger %i without a record", id);
         return false;
     }
     Vector2 const position = getWorldPosition();

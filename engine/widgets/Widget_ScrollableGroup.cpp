@@ -136,7 +136,7 @@ Vector2 Widget_ScrollableGroup::_widgetPositionToOffset(int id)
 {
     Widget* member = mContent ? mContent->getWidget(id) : nullptr;
     if (!member) {
-        Logger::printf("Tavrin", 3, "Widget_ScrollableGroup %s: no content widget %i to scroll to", mName, id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_ScrollableGroup %s: no content widget %i to scroll to", mName, id);
         return mOffset;
     }
     return _clampInBounds(-(member->getWorldPosition() - mContent->getWorldPosition()));
@@ -160,7 +160,7 @@ void Widget_ScrollableGroup::snapTo(int id)
 void Widget_ScrollableGroup::_dollyFromTo(Vector2 start, Vector2 end, float duration)
 {
     if (!std::isfinite(duration) || duration < 0.0f) {
-        Logger::printf("Tavrin", 3, "Widget_ScrollableGroup %s: dolly of %f seconds runs as an instant one", mName,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_ScrollableGroup %s: dolly of %f seconds runs as an instant one", mName,
                        duration);
         duration = 0.0f;
     }
@@ -228,7 +228,7 @@ float Widget_ScrollableGroup::_usableDamping()
         return mDamping;
     }
     if (!mBadDampingLogged) {
-        Logger::printf("Tavrin", 3, "Widget_ScrollableGroup %s: damping %f would not settle; using %f", mName,
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_ScrollableGroup %s: damping %f would not settle; using %f", mName,
                        mDamping, kDefaultDamping);
         mBadDampingLogged = true;
     }
@@ -243,7 +243,7 @@ bool Widget_ScrollableGroup::update(float dt, WidgetActionRet&)
         return false;
     float step = dt;
     if (!std::isfinite(step) || step < 0.0f) {
-        Logger::printf("Tavrin", 3, "Widget_ScrollableGroup %s: time step %f counts as 0", mName, dt);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_ScrollableGroup %s: time step %f counts as 0", mName, dt);
         step = 0.0f;
     }
 

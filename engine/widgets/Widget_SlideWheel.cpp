@@ -53,7 +53,7 @@ Widget_SlideWheel::~Widget_SlideWheel() = default;
 void Widget_SlideWheel::setPadding(float left, float right, float top, float bottom)
 {
     if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) || !std::isfinite(bottom))
-        Logger::printf("Tavrin", 3, "Widget_SlideWheel %s: padding that is not a number counts as 0", mName);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_SlideWheel %s: padding that is not a number counts as 0", mName);
     left = finiteOrZero(left);
     right = finiteOrZero(right);
     top = finiteOrZero(top);
@@ -137,7 +137,7 @@ bool Widget_SlideWheel::acceptNewFingerDown(int id, FingerInfo* finger)
 bool Widget_SlideWheel::acceptNewFingerEntered(int id, FingerInfo* finger)
 {
     if (!finger) {
-        Logger::printf("Tavrin", 3, "Widget_SlideWheel: declined finger %i without a record", id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_SlideWheel: declined finger %i without a record", id);
         return false;
     }
     if (mFinger)

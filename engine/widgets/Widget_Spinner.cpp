@@ -86,7 +86,7 @@ bool Widget_Spinner::update(float dt, WidgetActionRet& ret)
 bool Widget_Spinner::_takeFinger(int id, FingerInfo* finger)
 {
     if (!finger) {
-        Logger::printf("Tavrin", 3, "Widget_Spinner: declined finger %i without a record", id);
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_Spinner: declined finger %i without a record", id);
         return false;
     }
     if (mFinger)

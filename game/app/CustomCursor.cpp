@@ -24,13 +24,13 @@ bool CustomCursor::fill(OVTV_SYSTEM_CUSTOM_CURSOR& record, char const* workingFo
 
     // An empty folder would turn the name into one at the file-system root.
     if (workingFolder == nullptr || workingFolder[0] == '\0') {
-        Tavrin::Logger::printf("HVQ", 3, "PWD is not set: the custom cursor is not installed");
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "PWD is not set: the custom cursor is not installed");
         return false;
     }
     size_t const folderLength = std::strlen(workingFolder);
     size_t const nameLength = std::strlen(IMAGE_NAME);
     if (folderLength + nameLength >= sizeof(record.path)) {
-        Tavrin::Logger::printf("HVQ", 3,
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
                                "the cursor path would take %zu characters, more than the %zu that fit: "
                                "the custom cursor is not installed",
                                folderLength + nameLength, sizeof(record.path) - 1);

@@ -80,12 +80,12 @@ bool EGLConfigChoice::choose(EGLDisplay display, EGLint capacity, ColourSizes co
             multisampled = true;
             return true;
         }
-        Tavrin::Logger::printf("HVQ", 3, "no 4-sample EGL configuration with colour %d-%d-%d-%d; drawing without multisampling",
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "no 4-sample EGL configuration with colour %d-%d-%d-%d; drawing without multisampling",
                        sizes.red, sizes.green, sizes.blue, sizes.alpha);
     }
     if (_chooseOnce(display, capacity, sizes, surfaceType, false, chosen, chooseConfig))
         return true;
-    Tavrin::Logger::printf("HVQ", 4, "no EGL configuration with colour %d-%d-%d-%d", sizes.red, sizes.green, sizes.blue,
+    Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_ERROR, "no EGL configuration with colour %d-%d-%d-%d", sizes.red, sizes.green, sizes.blue,
                    sizes.alpha);
     return false;
 }

@@ -28,13 +28,13 @@ bool fetch(Varno::GLProcedureLookup lookup, char const* name, Pointer& pointer)
 {
     pointer = reinterpret_cast<Pointer>(lookup(name));
     if (pointer == nullptr)
-        Tavrin::Logger::printf("HVQ", 4, "GL entry point %s is not available", name);
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_ERROR, "GL entry point %s is not available", name);
     return pointer != nullptr;
 }
 
 void reportMissing(char const* name)
 {
-    Tavrin::Logger::printf("HVQ", 3, "%s called without its GL entry point; ignored", name);
+    Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "%s called without its GL entry point; ignored", name);
 }
 
 } // namespace

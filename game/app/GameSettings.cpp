@@ -20,7 +20,6 @@ namespace Varno {
 
 namespace {
 
-char const* const kTag = "Varno";
 char const* const kSettingsTable = "Settings";
 Tavrin::MessageCategory const kGameCategory = 16;
 int const kReloadTextMessage = 69;
@@ -234,22 +233,22 @@ bool GameSettings::_readInt(std::string const& table, std::string const& valueCo
                             std::string const& keyColumn, std::string const& key, int& value)
 {
     if (DatabaseManager::Database == nullptr) {
-        Logger::printf(kTag, 3, "GameSettings: no save database open to read %s row %s", table.c_str(),
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: no save database open to read %s row %s", table.c_str(),
                        key.c_str());
         return false;
     }
     Tavrin::DatabaseIterator row(valueColumn, table, keyColumn + " = " + DatabaseManager::quote(key));
     if (!row.next()) {
-        Logger::printf(kTag, 3, "GameSettings: no %s row %s", table.c_str(), key.c_str());
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: no %s row %s", table.c_str(), key.c_str());
         return false;
     }
     if (row.isNullAtIndex(0)) {
-        Logger::printf(kTag, 3, "GameSettings: %s row %s has no value", table.c_str(), key.c_str());
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: %s row %s has no value", table.c_str(), key.c_str());
         return false;
     }
     std::string const text = row.getStringAtIndex(0);
     if (!parseWholeInt(text, value)) {
-        Logger::printf(kTag, 3, "GameSettings: %s row %s holds \"%s\", not a whole number", table.c_str(),
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: %s row %s holds \"%s\", not a whole number", table.c_str(),
                        key.c_str(), text.c_str());
         return false;
     }
@@ -260,13 +259,13 @@ void GameSettings::_updateRow(std::string const& table, std::string const& assig
                               std::string const& keyColumn, std::string const& key)
 {
     if (DatabaseManager::Database == nullptr) {
-        Logger::printf(kTag, 3, "GameSettings: no save database open to write %s row %s", table.c_str(),
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: no save database open to write %s row %s", table.c_str(),
                        key.c_str());
         return;
     }
     std::string const where = keyColumn + " = " + DatabaseManager::quote(key);
     if (DatabaseManager::numResults(keyColumn, table, where) == 0) {
-        Logger::printf(kTag, 3, "GameSettings: no %s row %s to write; nothing stored", table.c_str(), key.c_str());
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: no %s row %s to write; nothing stored", table.c_str(), key.c_str());
         return;
     }
     DatabaseManager::updateEntry(table, assignments, where);
@@ -395,7 +394,7 @@ void GameSettings::packAndLevelInfoFromLevelFilename(std::string const& filename
         Tavrin::DatabaseIterator level(levelColumn(3) + ", " + levelColumn(5) + ", " + levelColumn(18), kLevelTable,
                                        levelColumn(2) + " = " + DatabaseManager::quote(filename));
         if (!level.next()) {
-            Logger::printf(kTag, 3, "GameSettings: no %s row for level file \"%s\"", kLevelTable, filename.c_str());
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: no %s row for level file \"%s\"", kLevelTable, filename.c_str());
             return;
         }
         foundPack = level.getStringAtIndex(0);
@@ -410,7 +409,7 @@ void GameSettings::packAndLevelInfoFromLevelFilename(std::string const& filename
         Tavrin::DatabaseIterator pack(packColumn(1) + ", " + packColumn(13), kPackTable,
                                       packColumn(2) + " = " + DatabaseManager::quote(foundPack));
         if (!pack.next()) {
-            Logger::printf(kTag, 3, "GameSettings: no %s row for pack \"%s\" of level file \"%s\"", kPackTable,
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: no %s row for pack \"%s\" of level file \"%s\"", kPackTable,
                            foundPack.c_str(), filename.c_str());
             return;
         }
@@ -508,7 +507,7 @@ void GameSettings::goPlayPack(std::string const& packName, int packIndex, bool& 
             wentToLevelSelect = false;
             return;
         }
-        Logger::printf(kTag, 3, "GameSettings: pack \"%s\" has no level to start", packName.c_str());
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: pack \"%s\" has no level to start", packName.c_str());
     }
     goMenuScreen(kLevelSelectScreenType, Tavrin::PropertyList());
 }
@@ -548,7 +547,7 @@ bool GameSettings::unlockNextLevel()
     std::string const where = levelColumn(3) + " = " + DatabaseManager::quote(currentLevelPackName) + " AND " +
                               levelColumn(1) + " = " + DatabaseManager::quote(walk.name);
     if (!DatabaseManager::updateEntry(kLevelTable, levelColumn(5) + " = 1", where)) {
-        Logger::printf(kTag, 3, "GameSettings: could not unlock level \"%s\" of pack \"%s\"", walk.name.c_str(),
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: could not unlock level \"%s\" of pack \"%s\"", walk.name.c_str(),
                        currentLevelPackName.c_str());
         return false;
     }
@@ -608,7 +607,7 @@ bool GameSettings::canUnlockNextLevelPack(int& packIndex, int extraStars)
         int required = 0;
         std::string const text = packs.getStringAtIndex(0);
         if (!parseWholeInt(text, required)) {
-            Logger::printf(kTag, 3, "GameSettings: pack \"%s\" needs \"%s\" stars, not a whole number; it stays locked",
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: pack \"%s\" needs \"%s\" stars, not a whole number; it stays locked",
                            packs.getStringAtIndex(1).c_str(), text.c_str());
             continue;
         }
@@ -639,7 +638,7 @@ bool GameSettings::unlockNextLevelPack(int& packIndex)
             int required = 0;
             std::string const text = packs.getStringAtIndex(0);
             if (!parseWholeInt(text, required)) {
-                Logger::printf(kTag, 3,
+                Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
                                "GameSettings: pack \"%s\" needs \"%s\" stars, not a whole number; it stays locked",
                                packs.getStringAtIndex(1).c_str(), text.c_str());
                 continue;
@@ -652,7 +651,7 @@ bool GameSettings::unlockNextLevelPack(int& packIndex)
     for (Reached const& pack : reached) {
         if (!DatabaseManager::updateEntry(kPackTable, packColumn(4) + " = 1",
                                           packColumn(2) + " = " + DatabaseManager::quote(pack.name))) {
-            Logger::printf(kTag, 3, "GameSettings: could not unlock pack \"%s\"", pack.name.c_str());
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: could not unlock pack \"%s\"", pack.name.c_str());
             continue;
         }
         packIndex = pack.position;
@@ -689,7 +688,7 @@ int64_t GameSettings::_sumStars(std::string const& where)
         std::string const text = row.getStringAtIndex(0);
         if (!parseWholeInt(text, stars)) {
             // Counted as none; the row itself is left as it is.
-            Logger::printf(kTag, 3, "GameSettings: level file \"%s\" holds \"%s\" stars, not a whole number; counted as 0",
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: level file \"%s\" holds \"%s\" stars, not a whole number; counted as 0",
                            row.getStringAtIndex(1).c_str(), text.c_str());
             continue;
         }

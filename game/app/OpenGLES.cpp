@@ -18,7 +18,7 @@ namespace {
 int fail(char const* step)
 {
     OVTV_LOG_DBGPrint("OpenGLES_Initialize: %s failed (EGL error 0x%x)\n", step, eglGetError());
-    Tavrin::Logger::printf("HVQ", 4, "OpenGLES_Initialize: %s failed", step);
+    Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_ERROR, "OpenGLES_Initialize: %s failed", step);
     return 0;
 }
 

@@ -24,8 +24,6 @@ using Tavrin::Logger;
 
 namespace {
 
-char const* const kTag = "Varno";
-
 // A level never holds more than three stars.
 int64_t const kMostStars = 3;
 
@@ -57,7 +55,7 @@ void reject(char const* step, char const* table, char const* id, std::string con
             int index)
 {
     std::string const shown = row.isNullAtIndex(index) ? "NULL" : "\"" + row.getStringAtIndex(index) + "\"";
-    Logger::printf(kTag, 3, "%s: companion %s row %s: %s holds %.40s, not a usable value; not imported", step,
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "%s: companion %s row %s: %s holds %.40s, not a usable value; not imported", step,
                    table, id, column.c_str(), shown.c_str());
 }
 
@@ -99,11 +97,11 @@ bool openCompanion(char const* step, std::string const& path)
 {
     // An empty name would give SQLite's private temporary database.
     if (path.empty()) {
-        Logger::printf(kTag, 3, "%s: no companion database named; nothing to import", step);
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "%s: no companion database named; nothing to import", step);
         return false;
     }
     if (!DatabaseManager::openDatabase(path)) {
-        Logger::printf(kTag, 3, "%s: cannot open the companion database %s; nothing to import", step,
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "%s: cannot open the companion database %s; nothing to import", step,
                        path.c_str());
         return false;
     }
@@ -113,7 +111,7 @@ bool openCompanion(char const* step, std::string const& path)
 bool openOwn(char const* step, std::string const& path)
 {
     if (path.empty() || !DatabaseManager::openDatabase(path)) {
-        Logger::printf(kTag, 3, "%s: cannot open the save database %s; nothing imported", step, path.c_str());
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "%s: cannot open the save database %s; nothing imported", step, path.c_str());
         return false;
     }
     return true;

@@ -74,7 +74,7 @@ TEST(EventScript, SkipsCommentsAndBlankLines)
     EventScript script;
     EXPECT_EQ(0, script.parse("# a comment\n\n   \n  # indented comment\n2 wheel 1\n"));
     EXPECT_EQ(1u, script.events().size());
-    EXPECT_EQ(0u, log.countAtLeast(3));
+    EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
 }
 
 TEST(EventScript, SortsByFrameKeepingFileOrderWithinAFrame)

@@ -64,7 +64,7 @@ TEST(PlatformOptions, RejectsMalformedValues)
         TestSupport::LogCapture log;
         PlatformOptions options;
         EXPECT_FALSE(parse(options, row, false)) << row[0];
-        EXPECT_GE(log.countAtLeast(3), 1u) << row[0];
+        EXPECT_GE(log.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u) << row[0];
     }
 }
 

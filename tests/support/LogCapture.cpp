@@ -6,7 +6,7 @@ LogCapture::LogCapture() { Tavrin::Logger::setObserver(this); }
 
 LogCapture::~LogCapture() { Tavrin::Logger::setObserver(nullptr); }
 
-void LogCapture::logLine(char const* tag, int severity, char const* text)
+void LogCapture::logLine(char const* tag, Tavrin::Logger::Severity severity, char const* text)
 {
     mLines.push_back(Line{tag, severity, text});
 }

@@ -20,7 +20,7 @@ public:
     LogCapture();
     ~LogCapture() override;
 
-    void logLine(char const* tag, int severity, char const* text) override;
+    void logLine(char const* tag, Tavrin::Logger::Severity severity, char const* text) override;
 
     // True when some line's text contains the fragment.
     bool contains(std::string const& fragment) const;

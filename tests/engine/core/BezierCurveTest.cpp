@@ -122,7 +122,7 @@ TEST(BezierCurve, CompressedForms_AreNotWritten)
         EXPECT_EQ(0u, source->getWriteSize(flags));
         EXPECT_EQ(0u, source->writeToBuffer(bytes, flags, record, record));
         EXPECT_EQ(0x5A, bytes[0]);
-        EXPECT_EQ(1u, capture.countAtLeast(1));
+        EXPECT_EQ(1u, capture.countAtLeast(Tavrin::Logger::LOG_TRACE));
     }
     std::vector<char> full(source->getWriteSize(0));
     EXPECT_EQ(full.size(), source->writeToBuffer(full.data(), 0, record, record));

@@ -220,7 +220,7 @@ TEST(Curve, AddCurveKey_DropsKeysNotAfterTheLastWithADiagnostic)
         EXPECT_EQ(2u, curve->mKeys.mCount);
         EXPECT_EQ(10.0f, curve->mKeys[1].value);
         EXPECT_EQ(1.0f, curve->mTimeRange);
-        EXPECT_EQ(1u, capture.countAtLeast(1));
+        EXPECT_EQ(1u, capture.countAtLeast(Tavrin::Logger::LOG_TRACE));
     }
 }
 
@@ -542,7 +542,7 @@ TEST(Curve, Readers_RefuseEveryTruncatedBufferAndLeaveCurveUntouched)
             EXPECT_EQ(0u, position);
             EXPECT_EQ(2u, target->mKeys.mCount);
             EXPECT_EQ(Curve::LOOP_CYCLE, target->mPreLoop);
-            EXPECT_TRUE(capture.countAtLeast(1) > 0);
+            EXPECT_TRUE(capture.countAtLeast(Tavrin::Logger::LOG_TRACE) > 0);
         }
     }
 }

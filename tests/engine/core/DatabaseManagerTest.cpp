@@ -141,7 +141,7 @@ TEST_F(DatabaseManagerTest, QuotedValueWithNulByteFailsInsteadOfRunningCutShort)
     EXPECT_FALSE(DatabaseManager::insertEntry("Levels", "ID, Name", "9, " + DatabaseManager::quote(value)));
     EXPECT_FALSE(DatabaseManager::deleteEntry("Levels", "Name=" + DatabaseManager::quote(value)));
     EXPECT_EQ((std::vector<std::string>{"3"}), rows("SELECT count(*) FROM Levels"));
-    EXPECT_TRUE(capture.countAtLeast(3) > 0);
+    EXPECT_TRUE(capture.countAtLeast(Tavrin::Logger::LOG_WARNING) > 0);
 }
 
 TEST_F(DatabaseManagerTest, OpenAndCloseSetTheConnection)
@@ -200,7 +200,7 @@ TEST_F(DatabaseManagerTest, OpenFailsOnMissingUnreadableOrForeignFilesAndCreates
         TestSupport::LogCapture capture;
         EXPECT_FALSE(DatabaseManager::openDatabase(path));
         EXPECT_EQ(nullptr, DatabaseManager::Database);
-        EXPECT_GE(capture.countAtLeast(4), 1u);
+        EXPECT_GE(capture.countAtLeast(Tavrin::Logger::LOG_ERROR), 1u);
         EXPECT_EQ(existed, std::filesystem::exists(path));
         if (existed && !std::filesystem::is_directory(path)) {
             EXPECT_EQ(before, TestSupport::readWholeFile(path));
@@ -220,7 +220,7 @@ TEST_F(DatabaseManagerTest, OpenFailsOnAFileWithoutReadPermission)
     TestSupport::LogCapture capture;
     EXPECT_FALSE(DatabaseManager::openDatabase(savePath()));
     EXPECT_EQ(nullptr, DatabaseManager::Database);
-    EXPECT_TRUE(capture.countAtLeast(4) > 0);
+    EXPECT_TRUE(capture.countAtLeast(Tavrin::Logger::LOG_ERROR) > 0);
 }
 
 TEST_F(DatabaseManagerTest, WithoutAConnectionEveryOperationFallsBack)
@@ -326,7 +326,7 @@ TEST_F(DatabaseManagerTest, QueryDatabaseIsTrueOnlyForAStatementThatRanToComplet
     for (Row const& row : cases) {
         TestSupport::LogCapture capture;
         EXPECT_EQ(row.ran, DatabaseManager::queryDatabase(row.sql)) << row.sql;
-        EXPECT_EQ(!row.ran, capture.countAtLeast(3) > 0) << row.sql;
+        EXPECT_EQ(!row.ran, capture.countAtLeast(Tavrin::Logger::LOG_WARNING) > 0) << row.sql;
     }
     EXPECT_EQ(4, DatabaseManager::numResults("*", "Levels", ""));
 }

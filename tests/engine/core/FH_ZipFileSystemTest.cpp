@@ -234,7 +234,7 @@ TEST_F(FH_ZipFileSystemTest, UnreadableArchiveLeavesEveryNameToTheFileSystem)
         TestSupport::LogCapture capture;
         registerZip(path);
         EXPECT_TRUE(handler->mEntryNames.empty());
-        EXPECT_GE(capture.countAtLeast(3), 1u);
+        EXPECT_GE(capture.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u);
         receiver.answers.clear();
         manager->readFile("/Varno/disk.txt", receiver.readCallback(), userData, FileManager::PLATFORM_TAGGED_FIRST);
         manager->readFile("/Varno/only.txt", receiver.readCallback(), userData, FileManager::PLATFORM_TAGGED_FIRST);

@@ -110,7 +110,7 @@ TEST(HermiteCurve, Xml_WrongAssetTypeIsReadWithADiagnostic)
 
     capture.clear();
     std::unique_ptr<Curve> good = TestSupport::curveFromXml(asset("<Keys>0 3 0 0 Smooth</Keys>"));
-    EXPECT_EQ(0u, capture.countAtLeast(0));
+    EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_DETAIL));
 }
 
 CurveKey keyAt(float position, float value)

@@ -100,7 +100,7 @@ TEST(LinearCurve, Xml_KeyOutOfOrderIsDroppedWithADiagnostic)
     ASSERT_EQ(3u, curve->mKeys.mCount);
     EXPECT_FLOAT_EQ(4.0f, curve->evaluate(2.0f));
     EXPECT_FLOAT_EQ(5.0f, curve->evaluate(2.5f));
-    EXPECT_EQ(2u, capture.countAtLeast(1));
+    EXPECT_EQ(2u, capture.countAtLeast(Tavrin::Logger::LOG_TRACE));
 }
 
 TEST(LinearCurve, ComputeTangents_NeedsTwoKeys)

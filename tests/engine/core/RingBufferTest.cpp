@@ -115,7 +115,7 @@ TEST(RingBuffer, ReadingPastTheHeldValuesGivesDefaultAndLogs)
             buffer.push(value);
         TestSupport::LogCapture capture;
         EXPECT_EQ(0, buffer.getValue(row.stepsBack)) << row.pushes << "/" << row.stepsBack;
-        EXPECT_EQ(1u, capture.countAtLeast(3)) << row.pushes << "/" << row.stepsBack;
+        EXPECT_EQ(1u, capture.countAtLeast(Tavrin::Logger::LOG_WARNING)) << row.pushes << "/" << row.stepsBack;
     }
 }
 
@@ -125,7 +125,7 @@ TEST(RingBuffer, CapacityBelowOneBecomesOneSlot)
         TestSupport::LogCapture capture;
         Tavrin::RingBuffer<int> buffer(capacity);
         EXPECT_EQ(1, buffer.getCapacity());
-        EXPECT_EQ(1u, capture.countAtLeast(3));
+        EXPECT_EQ(1u, capture.countAtLeast(Tavrin::Logger::LOG_WARNING));
         buffer.push(4);
         buffer.push(5);
         EXPECT_EQ((std::vector<int> { 5 }), valuesBack(buffer));

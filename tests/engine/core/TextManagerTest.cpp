@@ -400,7 +400,7 @@ TEST_P(TextTableCase, LoadsAsLaidOut)
     TextManager::getAvailableLanguages(available);
     EXPECT_EQ(row.available, available);
     if (row.diagnostic.empty())
-        EXPECT_EQ(0u, capture.countAtLeast(2));
+        EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));
     else
         EXPECT_TRUE(capture.contains(row.diagnostic));
     EXPECT_EQ(row.currentAfter, TextManager::mCurrentLanguage);
@@ -520,7 +520,7 @@ TEST_P(SubtitleTableCase, StoresTextAndSpeakerOfEachRow)
         EXPECT_EQ(entry[2], info.characterName);
     }
     if (row.diagnostic.empty())
-        EXPECT_EQ(0u, capture.countAtLeast(2));
+        EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));
     else
         EXPECT_TRUE(capture.contains(row.diagnostic));
 }
@@ -554,7 +554,7 @@ TEST_F(TextManagerTest, SubtitleBadFilesStoreNothing)
         EXPECT_TRUE(TextManager::mSubtitles.empty());
         EXPECT_EQ(row.currentAfter, TextManager::mCurrentLanguage);
         if (row.diagnostic.empty())
-            EXPECT_EQ(0u, capture.countAtLeast(2));
+            EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));
         else
             EXPECT_TRUE(capture.contains(row.diagnostic));
         resetTextManager();
@@ -574,7 +574,7 @@ TEST_F(TextManagerTest, ShippedTablesLoadCleanlyInBothLanguages)
     TestSupport::LogCapture capture;
     loadText(script);
     loadSubtitles(voice);
-    EXPECT_EQ(0u, capture.countAtLeast(2));
+    EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));
     ASSERT_NE(nullptr, TextManager::getLanguageMap(lang(0)));
     ASSERT_NE(nullptr, TextManager::getSubtitleMap(lang(0)));
     for (auto const& entry : *TextManager::getLanguageMap(lang(0))) {

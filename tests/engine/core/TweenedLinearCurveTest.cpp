@@ -76,7 +76,7 @@ TEST(TweenedLinearCurve, Xml_KeepsKeysDurationsAndEasingsInStep)
     ASSERT_EQ(3u, curve->mKeys.mCount);
     ASSERT_EQ(3u, curve->mEasings.mCount);
     ASSERT_EQ(3u, curve->mDurations.mCount);
-    EXPECT_EQ(1u, capture.countAtLeast(1));
+    EXPECT_EQ(1u, capture.countAtLeast(Tavrin::Logger::LOG_TRACE));
     EXPECT_EQ(&Tweens::quadraticEaseOut, curve->mEasings[0]);
     EXPECT_EQ(&Tweens::quadraticEaseIn, curve->mEasings[1]);
     EXPECT_EQ(&Tweens::linearTween, curve->mEasings[2]);

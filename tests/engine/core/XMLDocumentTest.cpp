@@ -78,7 +78,7 @@ TEST(XMLDocumentTest, BuildKeepsOnlyWellFormedDocumentsWithTheRequiredRoot)
         if (!row.diagnostic.empty()) {
             EXPECT_TRUE(log.contains(row.diagnostic));
         } else {
-            EXPECT_EQ(0u, log.countAtLeast(2));
+            EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_NOTICE));
         }
     }
 }

@@ -290,7 +290,7 @@ TEST_F(ZipArchiveTest, EmptyOrAbsentArchiveGivesEmptyIndex)
         ZipArchiveReader stubbed(stubbedEmptyArchive());
         EXPECT_NE(nullptr, stubbed.mArchive);
         EXPECT_TRUE(stubbed.getFilenames().empty());
-        EXPECT_EQ(0u, quiet.countAtLeast(3));
+        EXPECT_EQ(0u, quiet.countAtLeast(Tavrin::Logger::LOG_WARNING));
     }
 
     TestSupport::LogCapture capture;
@@ -335,7 +335,7 @@ TEST_F(ZipArchiveTest, DamagedArchiveIsRefusedWholeWithADiagnostic)
         EXPECT_TRUE(reader.getFilenames().empty());
         EXPECT_FALSE(reader.openFile("b.txt"));
         EXPECT_EQ(0u, reader.getCurrentFileSize());
-        EXPECT_GE(capture.countAtLeast(3), 1u);
+        EXPECT_GE(capture.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u);
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(ZipArchiveTest, DamagedEntryDataFailsTheRead)
         TestSupport::LogCapture capture;
         std::vector<char> buffer(reader.getCurrentFileSize());
         EXPECT_LT(reader.readCurrentFile(buffer.data()), 0);
-        EXPECT_GE(capture.countAtLeast(4), 1u);
+        EXPECT_GE(capture.countAtLeast(Tavrin::Logger::LOG_ERROR), 1u);
         int got = 0;
         EXPECT_EQ("bee\nline two\n", readWhole(reader, "b.txt", got));
     }

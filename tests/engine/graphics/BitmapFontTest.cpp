@@ -292,7 +292,7 @@ TEST(BitmapFontTest, Load_UnusableFileLeavesTheFontEmptyWithADiagnostic)
         EXPECT_TRUE(font.mFace.empty());
         EXPECT_FLOAT_EQ(0.0f, font.mLineHeight);
         EXPECT_EQ(Vector2(0, 0), font.measureString("AB", 1.0f));
-        EXPECT_GE(log.countAtLeast(3), 1u);
+        EXPECT_GE(log.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u);
     }
 }
 
@@ -318,7 +318,7 @@ TEST(BitmapFontTest, Load_SkipsBrokenCharsAndKerningsAndKeepsTheRest)
     EXPECT_EQ(0u, font.mGlyphs.count(67)) << "page the file does not list";
     EXPECT_EQ(0u, font.mGlyphs.count(68)) << "negative page";
     EXPECT_EQ((std::map<std::string, float>{{"65_66", 2.0f}}), font.mKernings);
-    EXPECT_GE(log.countAtLeast(3), 4u);
+    EXPECT_GE(log.countAtLeast(Tavrin::Logger::LOG_WARNING), 4u);
 }
 
 TEST(BitmapFontTest, GetGlyphKey_DecodesUtf8AndLeavesIndexOnLastByte)
@@ -515,7 +515,7 @@ TEST(BitmapFontTest, AddGlyphKey_WithoutATextureSizeIsRefused)
     EXPECT_EQ(0u, font.mGlyphs.count(169));
     EXPECT_EQ(0u, font.mGlyphs.count(170));
     EXPECT_TRUE(font.mPageTextures.empty());
-    EXPECT_EQ(2u, log.countAtLeast(3));
+    EXPECT_EQ(2u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
 }
 
 TEST(BitmapFontTest, ShippedFonts_CoverDigitsLettersAndPunctuationOnTheirPage)
@@ -539,7 +539,7 @@ TEST(BitmapFontTest, ShippedFonts_CoverDigitsLettersAndPunctuationOnTheirPage)
         TestSupport::LogCapture log;
         BitmapFont font;
         feed(font, text, row.file);
-        EXPECT_EQ(0u, log.countAtLeast(3));
+        EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
         EXPECT_EQ("Las Vegas OT", font.mFace);
         EXPECT_FLOAT_EQ(42.0f, font.mLineHeight);
         EXPECT_EQ(std::vector<std::string>{row.page}, font.mPageFileNames);

@@ -110,7 +110,7 @@ TEST_F(CameraTest, ConversionsStayFiniteAndReportWhenASizeIsZero)
     Camera camera(Vector2(0, 0), Vector2(64, 36));
     EXPECT_TRUE(finite(camera.screenToWorld(Vector2(10, 10))));
     EXPECT_TRUE(finite(camera.screenSizeToWorldSize(Vector2(10, 10))));
-    EXPECT_TRUE(capture.countAtLeast(1) > 0);
+    EXPECT_TRUE(capture.countAtLeast(Tavrin::Logger::LOG_TRACE) > 0);
 }
 
 TEST_F(CameraTest, WidthAndHeightFollowTheAspectOrTheScreens)
@@ -139,7 +139,7 @@ TEST_F(CameraTest, WidthWithAspectZeroIsRefusedAndReported)
     Camera camera(Vector2(0, 0), Vector2(8, 4));
     EXPECT_FALSE(camera.setWidth(10, 0));
     EXPECT_EQ(Vector2(8, 4), camera.mSize);
-    EXPECT_TRUE(capture.countAtLeast(1) > 0);
+    EXPECT_TRUE(capture.countAtLeast(Tavrin::Logger::LOG_TRACE) > 0);
 }
 
 TEST_F(CameraTest, DirectControlIsRefusedWhileAnythingIsQueuedEvenAShake)
@@ -261,7 +261,7 @@ TEST_F(CameraTest, ZoomByFactorZeroIsIgnoredAndReported)
     camera.zoomToFactor(0, 1);
     EXPECT_EQ(0, camera.numAnimationType(Camera::CM_EASED_ZOOM));
     EXPECT_TRUE(camera.setSize(Vector2(1, 1)));
-    EXPECT_TRUE(capture.countAtLeast(1) > 0);
+    EXPECT_TRUE(capture.countAtLeast(Tavrin::Logger::LOG_TRACE) > 0);
 }
 
 TEST_F(CameraTest, DollyAndZoomOfOneDurationFinishOnTheSameUpdate)

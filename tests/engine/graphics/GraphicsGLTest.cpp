@@ -394,7 +394,7 @@ TEST_F(GraphicsGL, TextureUnitOutsideTheRecordIsRefused)
         EXPECT_EQ((Calls{call("glBindTexture", {GL_TEXTURE_2D, 9})}), log.mCalls);
         EXPECT_EQ(1, Cache::getState().activeTextureUnit);
         EXPECT_EQ(9u, Cache::getState().textureUnits[1].boundTexture);
-        EXPECT_EQ(1u, capture.countAtLeast(4));
+        EXPECT_EQ(1u, capture.countAtLeast(Tavrin::Logger::LOG_ERROR));
         Cache::bindTexture(0);
     }
 }

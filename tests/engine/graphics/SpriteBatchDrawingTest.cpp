@@ -840,7 +840,7 @@ TEST_F(SpriteBatchDrawingTest, FontsWithoutPagesOrGlyphsDrawNothing)
         EXPECT_TRUE(allVerts(batch).empty()) << row.name;
         batch.flush();
         EXPECT_FALSE(anyLit()) << row.name;
-        EXPECT_EQ(row.reported, log.countAtLeast(3) > 0) << row.name;
+        EXPECT_EQ(row.reported, log.countAtLeast(Tavrin::Logger::LOG_WARNING) > 0) << row.name;
     }
 }
 

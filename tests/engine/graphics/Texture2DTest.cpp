@@ -637,7 +637,7 @@ TEST_F(Texture2DTest, SetDataRefusesWhatDoesNotFit)
         TestSupport::LogCapture log;
         row.call();
         EXPECT_EQ(kept, *texture->mData);
-        EXPECT_GE(log.countAtLeast(3), 1u);
+        EXPECT_GE(log.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u);
     }
     texture->setData(four, 0, 0, 0, 0, 2, 0, 2);
     EXPECT_EQ(kept, *texture->mData) << "no rows copy nothing";

@@ -167,7 +167,7 @@ TEST(TextureSettingsFile, RefusesDocumentsThatAreNotTextureSettings)
         std::vector<TextureSettingsFile::Entry> entries;
         EXPECT_FALSE(parse(text, entries));
         EXPECT_TRUE(entries.empty());
-        EXPECT_GE(log.countAtLeast(3), 1u);
+        EXPECT_GE(log.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(TextureSettingsFile, ShippedSampleFileParses)
     std::vector<TextureSettingsFile::Entry> entries;
     ASSERT_TRUE(parse(text, entries));
     EXPECT_FALSE(entries.empty());
-    EXPECT_EQ(0u, log.countAtLeast(3));
+    EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
 }
 
 } // namespace

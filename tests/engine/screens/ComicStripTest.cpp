@@ -178,7 +178,7 @@ TEST_F(ComicStripTest, AddPanel_ReadsItsOptionsAndPlacesPanelsSideBySide)
     EXPECT_EQ(2, strip.mSoundCounts[1]);
     EXPECT_EQ((std::vector<int>{4, 6}), strip.mSoundIds);
     EXPECT_EQ((std::vector<float>{0.5f, 1.0f}), strip.mSoundDelays);
-    EXPECT_EQ(0u, mLog.countAtLeast(3));
+    EXPECT_EQ(0u, mLog.countAtLeast(Tavrin::Logger::LOG_WARNING));
 }
 
 TEST_F(ComicStripTest, AddPanel_UnusableOptionsFallBackWithALoggedLine)

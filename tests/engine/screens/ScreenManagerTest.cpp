@@ -160,7 +160,7 @@ TEST_F(ScreenManagerTest, ScreenNoLoaderMakes_IsLoggedAndDroppedWhileTheRestAppl
 
     EXPECT_EQ(std::vector<std::string>({"M", "G"}), stack());
     EXPECT_TRUE(capture.contains("535"));
-    EXPECT_GE(capture.countAtLeast(3), 2u);
+    EXPECT_GE(capture.countAtLeast(Tavrin::Logger::LOG_WARNING), 2u);
 }
 
 TEST_F(ScreenManagerTest, PushStep_EntersThenTellsTheOldTopItIsStacked)

@@ -178,7 +178,7 @@ TEST_F(Transition_Widget_SlideTest, Options_SetDirectionsStaggerFlagsAndIndicesA
         if (row.diagnostic != nullptr)
             EXPECT_TRUE(capture.contains(row.diagnostic)) << row.name;
         else
-            EXPECT_EQ(0u, capture.countAtLeast(3)) << row.name;
+            EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_WARNING)) << row.name;
     }
 }
 

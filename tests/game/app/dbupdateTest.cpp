@@ -365,7 +365,7 @@ TEST_F(DbUpdateTest, CorruptCompanionPages_ImportNothing)
     LogCapture log;
     Varno::updateFullDBFromLiteDB(lite, full);
     EXPECT_EQ(before, saveData());
-    EXPECT_GT(log.countAtLeast(3), 0u);
+    EXPECT_GT(log.countAtLeast(Tavrin::Logger::LOG_WARNING), 0u);
     expectNothingLeftOpen();
 }
 
