@@ -12,6 +12,7 @@
 #include "engine/screens/TransitionHelper.h"
 #include "engine/screens/TransitionLoader.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <cmath>
 
@@ -167,11 +168,11 @@ bool ComicStrip::update(float dt)
 
     if (mTransition != nullptr) {
         unsigned int const phase = mTransition->update(dt);
-        if (phase == 2 && !mTransitionCovered) {
+        if (phase == TRANSITION_COVERED && !mTransitionCovered) {
             mTransitionCovered = true;
             advancePanel();
         }
-        if (phase == 4) {
+        if (phase == TRANSITION_DONE) {
             // One that ends without reporting the cover still moves the strip on,
             // or the panel would start it again and again.
             if (!mTransitionCovered)

@@ -9,6 +9,7 @@
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/Transition.h"
 #include "engine/screens/TransitionLoader.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,19 +17,6 @@
 namespace Tavrin {
 
 namespace {
-
-const int OPERATION_PUSH = 0;
-const int OPERATION_SWAP = 1;
-const int OPERATION_POP = 2;
-
-const unsigned int PHASE_COVERED = 2;
-const unsigned int PHASE_DONE = 4;
-const unsigned int PHASE_NONE = 5;
-
-const ScreenManager::DrawMode DRAW_SCREENS = 1;
-const ScreenManager::DrawMode DRAW_PRE_HOOK = 2;
-const ScreenManager::DrawMode DRAW_POST_HOOK = 4;
-const ScreenManager::DrawMode DRAW_TRANSITIONS = 8;
 
 // From the top screen down, stopping after the first that consumes input.
 void dispatchTopDown(std::function<void(GameScreen*)> const& call)
@@ -48,11 +36,11 @@ void dispatchTopDown(std::function<void(GameScreen*)> const& call)
 
 std::vector<GameScreen*> ScreenManager::mScreenStack;
 std::vector<ScreenManager::ScreenOperationDetails> ScreenManager::mPrepList;
-ScreenManager::ScreenChangeMethod ScreenManager::mFlushMethod = 0;
+ScreenManager::ScreenChangeMethod ScreenManager::mFlushMethod = SCREEN_CHANGES_AT_NEXT_UPDATE;
 bool ScreenManager::mBackKeyPressed = false;
 std::multimap<unsigned int, SharedPtr<Callback>> ScreenManager::mLoaderFunctions;
 std::vector<Transition*> ScreenManager::mTransitions;
-unsigned int ScreenManager::mCurrentTransitionPhase = PHASE_NONE;
+unsigned int ScreenManager::mCurrentTransitionPhase = TRANSITION_NONE;
 unsigned int ScreenManager::mLayerCount = 1;
 SharedPtr<Callback> ScreenManager::mPreUpdateCallback;
 SharedPtr<Callback> ScreenManager::mPostUpdateCallback;
@@ -71,7 +59,7 @@ void ScreenManager::pushScreen(unsigned int name, PropertyList const& parameters
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, push of screen %u ignored", name);
         return;
     }
-    _queue(OPERATION_PUSH, 1, name, parameters);
+    _queue(SO_PUSH, 1, name, parameters);
 }
 
 void ScreenManager::swapScreen(unsigned int name)
@@ -85,17 +73,17 @@ void ScreenManager::swapScreen(unsigned int name, PropertyList const& parameters
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, swap to screen %u ignored", name);
         return;
     }
-    _queue(OPERATION_SWAP, 1, name, parameters);
+    _queue(SO_SWAP, 1, name, parameters);
 }
 
 void ScreenManager::popScreen()
 {
-    _queue(OPERATION_POP, 1, 0, PropertyList());
+    _queue(SO_POP, 1, 0, PropertyList());
 }
 
 void ScreenManager::popAllScreens()
 {
-    _queue(OPERATION_POP, int(mScreenStack.size()), 0, PropertyList());
+    _queue(SO_POP, int(mScreenStack.size()), 0, PropertyList());
 }
 
 void ScreenManager::beginScreenChanges(ScreenChangeMethod method)
@@ -105,7 +93,7 @@ void ScreenManager::beginScreenChanges(ScreenChangeMethod method)
 
 void ScreenManager::commitScreenChanges()
 {
-    mFlushMethod = 0;
+    mFlushMethod = SCREEN_CHANGES_AT_NEXT_UPDATE;
 }
 
 void ScreenManager::commitScreenChanges(unsigned int transitionId, float duration)
@@ -147,9 +135,9 @@ void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transit
 
 void ScreenManager::update(float elapsedSeconds)
 {
-    if (!mPrepList.empty() && mFlushMethod == 0) {
+    if (!mPrepList.empty() && mFlushMethod == SCREEN_CHANGES_AT_NEXT_UPDATE) {
         _goFlush();
-        mFlushMethod = 1;
+        mFlushMethod = SCREEN_CHANGES_HELD;
     }
 
     _invokeHook(mPreUpdateCallback, &elapsedSeconds);
@@ -207,7 +195,7 @@ void ScreenManager::draw(DrawMode mode)
 void ScreenManager::touchDown(int finger, Vector2 position)
 {
     position *= ScreenCoord::sScreenSize;
-    if (_offerToFirstResponder(0, position, Vector2::Zero, finger))
+    if (_offerToFirstResponder(TOUCH_DOWN, position, Vector2::Zero, finger))
         return;
     if (isTransitioning())
         return;
@@ -218,7 +206,7 @@ void ScreenManager::touchMoved(int finger, Vector2 position, Vector2 previousPos
 {
     position *= ScreenCoord::sScreenSize;
     previousPosition *= ScreenCoord::sScreenSize;
-    if (_offerToFirstResponder(1, position, previousPosition, finger))
+    if (_offerToFirstResponder(TOUCH_MOVED, position, previousPosition, finger))
         return;
     if (isTransitioning())
         return;
@@ -228,7 +216,7 @@ void ScreenManager::touchMoved(int finger, Vector2 position, Vector2 previousPos
 void ScreenManager::touchUp(int finger, Vector2 position)
 {
     position *= ScreenCoord::sScreenSize;
-    if (_offerToFirstResponder(2, position, Vector2::Zero, finger))
+    if (_offerToFirstResponder(TOUCH_UP, position, Vector2::Zero, finger))
         return;
     if (isTransitioning())
         return;
@@ -247,7 +235,7 @@ void ScreenManager::touchLost(int finger)
 
 void ScreenManager::scrollWheelUp()
 {
-    if (_offerToFirstResponder(3, Vector2::Zero, Vector2::Zero, 0))
+    if (_offerToFirstResponder(TOUCH_WHEEL_UP, Vector2::Zero, Vector2::Zero, 0))
         return;
     if (isTransitioning())
         return;
@@ -256,7 +244,7 @@ void ScreenManager::scrollWheelUp()
 
 void ScreenManager::scrollWheelDown()
 {
-    if (_offerToFirstResponder(4, Vector2::Zero, Vector2::Zero, 0))
+    if (_offerToFirstResponder(TOUCH_WHEEL_DOWN, Vector2::Zero, Vector2::Zero, 0))
         return;
     if (isTransitioning())
         return;
@@ -322,7 +310,7 @@ void ScreenManager::removeScreenLoader(SharedPtr<Callback> loader)
     }
 }
 
-void ScreenManager::_queue(int operation, int count, unsigned int name, PropertyList const& parameters)
+void ScreenManager::_queue(ScreenOperation operation, int count, unsigned int name, PropertyList const& parameters)
 {
     ScreenOperationDetails details;
     details.operation = operation;
@@ -338,7 +326,7 @@ void ScreenManager::_goFlush()
     // and those are applied here too, after the others.
     for (size_t i = 0; i < mPrepList.size(); ++i) {
         ScreenOperationDetails const details = mPrepList[i];
-        if (details.operation == OPERATION_POP) {
+        if (details.operation == SO_POP) {
             for (int n = 0; n < details.count; ++n)
                 _popStep();
             continue;
@@ -349,13 +337,13 @@ void ScreenManager::_goFlush()
             continue;
         }
         screen->loadPropertyList(details.parameters);
-        if (details.operation == OPERATION_SWAP)
+        if (details.operation == SO_SWAP)
             _swapStep(screen);
         else
             _pushStep(screen);
     }
     mPrepList.clear();
-    mFlushMethod = 0;
+    mFlushMethod = SCREEN_CHANGES_AT_NEXT_UPDATE;
 }
 
 GameScreen* ScreenManager::_loadScreen(unsigned int name)
@@ -439,10 +427,10 @@ void ScreenManager::_updateTransitions(float elapsedSeconds)
         }
     }
 
-    if (phase == PHASE_COVERED)
-        mFlushMethod = 0;
+    if (phase == TRANSITION_COVERED)
+        mFlushMethod = SCREEN_CHANGES_AT_NEXT_UPDATE;
 
-    if (phase == PHASE_DONE) {
+    if (phase == TRANSITION_DONE) {
         for (size_t i = std::min(running, mTransitions.size()); i-- > 0;) {
             Transition* transition = mTransitions[i];
             // Out of the list before it is deleted, so it is never seen dangling.
@@ -461,7 +449,7 @@ void ScreenManager::_invokeHook(SharedPtr<Callback> hook, void* parameters)
         hook->invoke(parameters);
 }
 
-bool ScreenManager::_offerToFirstResponder(int touchType, Vector2 position, Vector2 previousPosition, int finger)
+bool ScreenManager::_offerToFirstResponder(TouchType touchType, Vector2 position, Vector2 previousPosition, int finger)
 {
     if (mTouchFirstResponderCallback.isNull())
         return false;

@@ -19,14 +19,38 @@ class Transition;
 
 class ScreenManager {
 public:
-    // 0: apply the queue at the next update; 1: hold it.
+    // Callers pass these as plain numbers too, so the type stays an int.
     typedef int ScreenChangeMethod;
-    // Bit set: 1 the screens by layer, 2 the pre-draw hook, 4 the post-draw
-    // hook, 8 the transitions. The frame draws with 15.
+    enum {
+        SCREEN_CHANGES_AT_NEXT_UPDATE = 0,
+        SCREEN_CHANGES_HELD = 1,
+    };
+    // A bit set; the frame draws with DRAW_ALL.
     typedef unsigned int DrawMode;
+    enum : unsigned int {
+        DRAW_SCREENS = 1, // by layer
+        DRAW_PRE_HOOK = 2,
+        DRAW_POST_HOOK = 4,
+        DRAW_TRANSITIONS = 8,
+        DRAW_ALL = 15,
+    };
+
+    enum ScreenOperation : int {
+        SO_PUSH = 0,
+        SO_SWAP = 1,
+        SO_POP = 2,
+    };
+
+    enum TouchType : int {
+        TOUCH_DOWN = 0,
+        TOUCH_MOVED = 1,
+        TOUCH_UP = 2,
+        TOUCH_WHEEL_UP = 3,
+        TOUCH_WHEEL_DOWN = 4,
+    };
 
     struct ScreenOperationDetails {
-        int operation; // 0 push, 1 swap, 2 pop
+        ScreenOperation operation;
         int count;     // pops to perform; 1 for push and swap
         unsigned int name;
         PropertyList parameters;
@@ -40,7 +64,7 @@ public:
 
     // What the first-responder hook is invoked with; it sets consumed to stop the event.
     struct FirstResponderCallbackParameters {
-        int touchType; // 0 down, 1 moved, 2 up, 3 wheel up, 4 wheel down
+        TouchType touchType;
         Vector2 position;         // pixels
         Vector2 previousPosition; // pixels; (0, 0) except for moves
         int finger;               // 0 for wheel events
@@ -99,7 +123,7 @@ public:
     static std::multimap<unsigned int, SharedPtr<Callback>> mLoaderFunctions;
     // Owned; the first one drives the phase.
     static std::vector<Transition*> mTransitions;
-    // The phase last reported by the first transition; 5 before any.
+    // The phase last reported by the first transition (a TransitionPhase); TRANSITION_NONE before any.
     static unsigned int mCurrentTransitionPhase;
     static unsigned int mLayerCount;
     // Invoked with a pointer to the time step (a float).
@@ -112,7 +136,7 @@ public:
     static SharedPtr<Callback> mTouchFirstResponderCallback;
 
 private:
-    static void _queue(int operation, int count, unsigned int name, PropertyList const& parameters);
+    static void _queue(ScreenOperation operation, int count, unsigned int name, PropertyList const& parameters);
     static void _goFlush();
     static GameScreen* _loadScreen(unsigned int name);
     static void _pushStep(GameScreen* screen);
@@ -123,7 +147,7 @@ private:
     static void _updateTransitions(float elapsedSeconds);
     static void _invokeHook(SharedPtr<Callback> hook, void* parameters);
     // True when the first-responder hook consumed the event.
-    static bool _offerToFirstResponder(int touchType, Vector2 position, Vector2 previousPosition, int finger);
+    static bool _offerToFirstResponder(TouchType touchType, Vector2 position, Vector2 previousPosition, int finger);
 };
 
 } // namespace Tavrin

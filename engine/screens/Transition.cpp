@@ -5,6 +5,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/StringHelper.h"
 #include "engine/graphics/FontManager.h"
+#include "engine/screens/TransitionPhase.h"
 
 namespace Tavrin {
 
@@ -57,7 +58,7 @@ Transition::Transition()
     , mFont(nullptr)
     , mFontPosition(0.0f, 0.0f)
     , mFontScale(1.0f)
-    , mFontJustification(0)
+    , mFontJustification(SpriteBatch::JUSTIFY_CENTER)
     , mFontDrawColor(0, 0, 0, 255)
 {
 }
@@ -91,13 +92,13 @@ void Transition::setup(float duration, PropertyList const& options)
     if (Property const* scale = options.getValueForKey(tk_fontScale))
         mFontScale = scale->asFloat();
 
-    mFontJustification = 0;
+    mFontJustification = SpriteBatch::JUSTIFY_CENTER;
     if (Property const* justification = options.getValueForKey(tk_fontJustification)) {
         std::string const which = StringHelper::toLower(justification->asString());
         if (which == "left")
-            mFontJustification = 2;
+            mFontJustification = SpriteBatch::JUSTIFY_LEFT;
         else if (which == "right")
-            mFontJustification = 1;
+            mFontJustification = SpriteBatch::JUSTIFY_RIGHT;
     }
 
     // The caption fades in from transparent; the concrete transition moves the draw colour.
@@ -110,7 +111,7 @@ void Transition::setup(float duration, PropertyList const& options)
 
 unsigned int Transition::update(float)
 {
-    return 4;
+    return TRANSITION_DONE;
 }
 
 void Transition::draw() {}

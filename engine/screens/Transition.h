@@ -21,7 +21,7 @@ public:
     virtual void setup(float duration);
     // Runs setup(duration), then reads the options every transition shares.
     virtual void setup(float duration, PropertyList const& options);
-    // Returns the phase: 1 covering, 2 covered, 3 revealing, 4 done.
+    // Returns the phase reached (a TransitionPhase).
     virtual unsigned int update(float elapsedSeconds);
     virtual void draw();
 
@@ -80,7 +80,7 @@ public:
     std::string mFontText;
     Vector2 mFontPosition; // pixels
     float mFontScale;
-    int mFontJustification; // 2 left, 1 right, 0 otherwise
+    int mFontJustification; // a SpriteBatch::Justification
     Color mFontDrawColor;   // moved between the start colour and mFontColor by the concrete transition
 
 protected:

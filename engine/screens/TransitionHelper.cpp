@@ -6,6 +6,7 @@
 #include "engine/core/NumberScan.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <GLES/gl.h>
 
@@ -155,17 +156,17 @@ TransitionHelper::HalvesStep TransitionHelper::stepHalves(float elapsed, float d
     if (!revealing) {
         if (covered) {
             revealing = true;
-            return {2, 1.0f, true};
+            return {TRANSITION_COVERED, 1.0f, true};
         }
         if (elapsed < half)
-            return {1, progress(elapsed, half), false};
+            return {TRANSITION_COVERING, progress(elapsed, half), false};
         covered = true;
-        return {1, 1.0f, true};
+        return {TRANSITION_COVERING, 1.0f, true};
     }
     if (elapsed >= duration + pause)
-        return {4, 1.0f, false};
+        return {TRANSITION_DONE, 1.0f, false};
     float const t = elapsed < half + pause ? 0.0f : progress(elapsed - half - pause, half);
-    return {3, t, false};
+    return {TRANSITION_REVEALING, t, false};
 }
 
 float TransitionHelper::progress(float part, float whole)

@@ -43,7 +43,7 @@ public:
     // step. One frame is drawn fully covered before the covered phase is
     // reported, and the picture stays covered through the pause.
     struct HalvesStep {
-        unsigned int phase; // 1 covering, 2 covered, 3 revealing, 4 done
+        unsigned int phase; // a TransitionPhase
         float progress;     // through the covering or the revealing, 0 to 1
         bool fullyCovered;  // the frame that shows the whole cover
     };

@@ -6,6 +6,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/screens/TransitionHelper.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,23 +80,23 @@ unsigned int Transition_Block::update(float dt)
     TransitionHelper::HalvesStep const step =
         TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
     switch (step.phase) {
-    case 1:
-    case 3:
+    case TRANSITION_COVERING:
+    case TRANSITION_REVEALING:
         if (step.fullyCovered) {
             _setAll(true);
         } else {
             // Blocks only ever change one way within a half; the pause keeps the cover whole.
             int const target = static_cast<int>(mBlockCount * step.progress);
             if (target > mBlocksChanged) {
-                _changeBlocks(target - mBlocksChanged, step.phase == 1);
+                _changeBlocks(target - mBlocksChanged, step.phase == TRANSITION_COVERING);
                 mBlocksChanged = target;
             }
         }
         break;
-    case 2:
+    case TRANSITION_COVERED:
         _setAll(true);
         break;
-    case 4:
+    case TRANSITION_DONE:
         _setAll(false);
         break;
     default:

@@ -5,6 +5,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/screens/TransitionHelper.h"
+#include "engine/screens/TransitionPhase.h"
 
 namespace Tavrin {
 
@@ -48,7 +49,7 @@ unsigned int Transition_Fade::update(float dt)
     TransitionHelper::HalvesStep const step =
         TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
     switch (step.phase) {
-    case 1:
+    case TRANSITION_COVERING:
         if (step.fullyCovered) {
             mDrawColor = mEndColor;
             mFontDrawColor = mFontColor;
@@ -57,11 +58,11 @@ unsigned int Transition_Fade::update(float dt)
             mFontDrawColor = TransitionHelper::blend(mFontStartColor, mFontColor, step.progress);
         }
         break;
-    case 3:
+    case TRANSITION_REVEALING:
         mDrawColor = TransitionHelper::blend(mEndColor, mStartColor, step.progress);
         mFontDrawColor = TransitionHelper::blend(mFontColor, mFontStartColor, step.progress);
         break;
-    case 4:
+    case TRANSITION_DONE:
         mDrawColor = mStartColor;
         break;
     default:

@@ -8,6 +8,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/TransitionHelper.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <cmath>
 #include <cstdint>
@@ -96,7 +97,7 @@ unsigned int Transition_Iris::update(float dt)
         TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
     float const t = step.progress;
     switch (step.phase) {
-    case 1:
+    case TRANSITION_COVERING:
         if (step.fullyCovered) {
             mRotation = mMaxAngle;
             mScale = mClosedScale;
@@ -106,7 +107,7 @@ unsigned int Transition_Iris::update(float dt)
             mFontDrawColor = TransitionHelper::blend(mFontStartColor, mFontColor, t);
         }
         break;
-    case 3:
+    case TRANSITION_REVEALING:
         mRotation = mMaxAngle + t * (0.0f - mMaxAngle);
         mScale = mClosedScale + (mOpenScale - mClosedScale) * t;
         mFontDrawColor = TransitionHelper::blend(mFontColor, mFontStartColor, t);

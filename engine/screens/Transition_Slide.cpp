@@ -12,6 +12,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/TransitionHelper.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <cmath>
 
@@ -35,7 +36,7 @@ Transition_Slide::Transition_Slide()
     , mRendering(false)
     , mMaskSize(ScreenCoord::sScreenSize)
     , mMaskColor(0, 0, 0, 255)
-    , mSlideState(0)
+    , mSlideState(SLIDE_COVERING)
 {
     _setupRenderTextureBuffer();
     _setPositions(true);
@@ -103,23 +104,23 @@ unsigned int Transition_Slide::update(float dt)
         if (mElapsed > half * 0.5f)
             mFontDrawColor = TransitionHelper::blend(TRANSPARENT, mFontColor,
                                                      TransitionHelper::progress(mElapsed - half * 0.5f, quarter));
-        return 1;
+        return TRANSITION_COVERING;
     }
 
     switch (mSlideState) {
-    case 0:
-        mSlideState = 1;
-        return 2;
-    case 1:
-        mSlideState = 2;
+    case SLIDE_COVERING:
+        mSlideState = SLIDE_COVERED_REPORTED;
+        return TRANSITION_COVERED;
+    case SLIDE_COVERED_REPORTED:
+        mSlideState = SLIDE_REVEALING;
         _goOutro();
-        return 3;
+        return TRANSITION_REVEALING;
     default:
         if (mElapsed >= mDuration)
-            return 4;
+            return TRANSITION_DONE;
         mFontDrawColor =
             TransitionHelper::blend(mFontColor, TRANSPARENT, TransitionHelper::progress(mElapsed - half, quarter));
-        return 3;
+        return TRANSITION_REVEALING;
     }
 }
 
@@ -130,7 +131,7 @@ void Transition_Slide::draw()
         return;
 
     float const half = mDuration * 0.5f;
-    float const p = (mElapsed >= half && mSlideState > 1) ? TransitionHelper::progress(mElapsed - half, half)
+    float const p = (mElapsed >= half && mSlideState == SLIDE_REVEALING) ? TransitionHelper::progress(mElapsed - half, half)
                                                           : TransitionHelper::progress(mElapsed, half);
     float const k = TransitionHelper::ease(p);
     Vector2 const pictureCentre = mPictureStart + (mPictureEnd - mPictureStart) * k;
@@ -203,7 +204,7 @@ void Transition_Slide::_renderGameScreenToTexture()
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        ScreenManager::draw(1);
+        ScreenManager::draw(ScreenManager::DRAW_SCREENS);
     }
     mRenderTexture->unbind();
     mRendering = false;
@@ -258,7 +259,7 @@ void Transition_Slide::_resetRun(float duration)
 {
     mElapsed = 0.0f;
     mDuration = TransitionHelper::sanitiseSeconds(duration, "slide duration");
-    mSlideState = 0;
+    mSlideState = SLIDE_COVERING;
 }
 
 } // namespace Tavrin

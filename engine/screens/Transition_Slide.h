@@ -42,7 +42,12 @@ public:
     SharedPtr<Texture> mMaskTexture; // empty: a plain rectangle of mMaskColor
     Vector2 mMaskSize;                // pixels
     Color mMaskColor;
-    int mSlideState; // 0 covering, 1 covered reported, 2 revealing
+    enum SlideState : int {
+        SLIDE_COVERING = 0,
+        SLIDE_COVERED_REPORTED = 1,
+        SLIDE_REVEALING = 2,
+    };
+    SlideState mSlideState;
 
     // The default direction: everything moves up.
     static const int DEFAULT_DIRECTION = 2;

@@ -11,6 +11,7 @@
 #include "engine/screens/TransitionHelper.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
+#include "engine/screens/TransitionPhase.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -156,18 +157,18 @@ unsigned int Transition_Widget_Slide::update(float dt)
                 _findWidgetsInAABB();
                 _updateWidgetManagers(dt);
             }
-            return 1;
+            return TRANSITION_COVERING;
         }
         _moveSweep(mCentre);
         _findWidgetsInAABB();
         _updateWidgetManagers(dt);
         if (!mCovered) {
             mCovered = true;
-            return 1;
+            return TRANSITION_COVERING;
         }
         mInPhase = false;
         mRevealing = true;
-        return 2;
+        return TRANSITION_COVERED;
     }
 
     if (mElapsed < mDuration + mPauseLength) {
@@ -186,7 +187,7 @@ unsigned int Transition_Widget_Slide::update(float dt)
             _findWidgetsInAABB();
             _updateWidgetManagers(dt);
         }
-        return 3;
+        return TRANSITION_REVEALING;
     }
 
     if (mTransitionOut) {
@@ -201,7 +202,7 @@ unsigned int Transition_Widget_Slide::update(float dt)
         // the new screen with widgets out of place once the transition is gone.
         _settleArrivals();
     }
-    return 4;
+    return TRANSITION_DONE;
 }
 
 void Transition_Widget_Slide::draw()

@@ -4,6 +4,7 @@
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/TransitionHelper.h"
+#include "engine/screens/TransitionPhase.h"
 
 namespace Tavrin {
 
@@ -64,15 +65,15 @@ unsigned int Transition_Wipe::update(float dt)
     TransitionHelper::HalvesStep const step =
         TransitionHelper::stepHalves(mElapsed, mDuration, mPauseLength, mCovered, mRevealing);
     switch (step.phase) {
-    case 1:
+    case TRANSITION_COVERING:
         mDrawCentre = step.fullyCovered
                           ? mCoverCentre
                           : mStartCentre + (mCoverCentre - mStartCentre) * TransitionHelper::ease(step.progress);
         break;
-    case 3:
+    case TRANSITION_REVEALING:
         mDrawCentre = mCoverCentre + (mEndCentre - mCoverCentre) * TransitionHelper::ease(step.progress);
         break;
-    case 4:
+    case TRANSITION_DONE:
         mDrawCentre = mEndCentre;
         break;
     default:

@@ -37,29 +37,29 @@ Widget_Canvas::Widget_Canvas(int id, Vector2 position, Vector2 size)
 
 Widget_Canvas::~Widget_Canvas() = default;
 
-int Widget_Canvas::_takeFinger(int id, FingerInfo* finger)
+Widget_Canvas::FingerSlot Widget_Canvas::_takeFinger(int id, FingerInfo* finger)
 {
     if (!finger) {
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Widget_Canvas: declined finger %i without a record", id);
-        return 0;
+        return SLOT_DECLINED;
     }
     // The same id again takes its old place rather than a second one.
     if (_holdsFirst(id) || (!mFirstFinger && !_holdsSecond(id))) {
         mFirstFinger = finger;
         mFirstFingerId = id;
-        return 1;
+        return SLOT_FIRST;
     }
     if (_holdsSecond(id) || !mSecondFinger) {
         mSecondFinger = finger;
         mSecondFingerId = id;
-        return 2;
+        return SLOT_SECOND;
     }
-    return 0;
+    return SLOT_DECLINED;
 }
 
 bool Widget_Canvas::_acceptFinger(int id, FingerInfo* finger)
 {
-    return _takeFinger(id, finger) != 0;
+    return _takeFinger(id, finger) != SLOT_DECLINED;
 }
 
 bool Widget_Canvas::_releaseFinger(int id, FingerInfo*)
@@ -146,10 +146,10 @@ bool Widget_Canvas::update(float dt, WidgetActionRet& ret)
 
 bool Widget_Canvas::acceptNewFingerDown(int id, FingerInfo* finger)
 {
-    int const slot = _takeFinger(id, finger);
-    if (slot == 0)
+    FingerSlot const slot = _takeFinger(id, finger);
+    if (slot == SLOT_DECLINED)
         return false;
-    if (slot == 1) {
+    if (slot == SLOT_FIRST) {
         mHoldTimer = 0.0f;
         mFirstDownPosition = finger->curPos;
     } else {
@@ -165,10 +165,10 @@ bool Widget_Canvas::acceptNewFingerEntered(int id, FingerInfo* finger)
 {
     if (!mAcceptEnteringFingers)
         return false;
-    int const slot = _takeFinger(id, finger);
-    if (slot == 0)
+    FingerSlot const slot = _takeFinger(id, finger);
+    if (slot == SLOT_DECLINED)
         return false;
-    if (slot == 1)
+    if (slot == SLOT_FIRST)
         mHoldTimer = -1.0f;
     else
         mSecondHoldTimer = -1.0f;

@@ -60,8 +60,12 @@ public:
 private:
     bool _holdsFirst(int id) const { return mFirstFinger && id == mFirstFingerId; }
     bool _holdsSecond(int id) const { return mSecondFinger && id == mSecondFingerId; }
-    // 0 declined, 1 first, 2 second.
-    int _takeFinger(int id, FingerInfo* finger);
+    enum FingerSlot : int {
+        SLOT_DECLINED = 0,
+        SLOT_FIRST = 1,
+        SLOT_SECOND = 2,
+    };
+    FingerSlot _takeFinger(int id, FingerInfo* finger);
 };
 
 } // namespace Tavrin

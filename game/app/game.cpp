@@ -65,7 +65,7 @@ void run_nembo()
         // Render textures change the viewport; the screens draw full-screen.
         GraphicsGL::setViewport(0, 0, static_cast<int>(Tavrin::ScreenCoord::sScreenSize.x),
                                 static_cast<int>(Tavrin::ScreenCoord::sScreenSize.y));
-        ScreenManager::draw(15);
+        ScreenManager::draw(ScreenManager::DRAW_ALL);
     } catch (...) {
     }
 }

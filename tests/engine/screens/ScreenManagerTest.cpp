@@ -433,8 +433,8 @@ TEST_F(ScreenManagerTest, HookThatClearsItselfWhileRunning_IsKeptAliveUntilItRet
     Hook hook;
     ScreenManager::mPostDrawCallback = Tavrin::static_pointer_cast<Tavrin::Callback>(
         Tavrin::SharedPtr<Tavrin::MemberCallback<Hook>>(new Tavrin::MemberCallback<Hook>(&hook, &Hook::_run)));
-    ScreenManager::draw(15);
-    ScreenManager::draw(15);
+    ScreenManager::draw(ScreenManager::DRAW_ALL);
+    ScreenManager::draw(ScreenManager::DRAW_ALL);
     EXPECT_EQ(1, hook.runs);
 }
 
@@ -726,7 +726,7 @@ TEST_F(ScreenManagerTest, TopScreenHoldingTheTransition_FreezesItWhileScreensGoO
     screenAt(0)->mHoldTransition = true;
     for (int i = 0; i < 3; ++i) {
         ScreenManager::update(0.02f);
-        ScreenManager::draw(15);
+        ScreenManager::draw(ScreenManager::DRAW_ALL);
     }
     EXPECT_TRUE(only(mLog, "T:update").empty());
     EXPECT_TRUE(only(mLog, "phase").empty());

@@ -163,7 +163,7 @@ TEST_F(Transition_SlideTest, Phases_CoverReportCoveredOnceThenRevealToTheEnd)
         for (float dt : row.steps)
             phases.push_back(slide.update(dt));
         EXPECT_EQ(row.phases, phases) << row.name;
-        EXPECT_EQ(2, slide.mSlideState) << row.name;
+        EXPECT_EQ(Transition_Slide::SLIDE_REVEALING, slide.mSlideState) << row.name;
     }
 }
 
@@ -332,7 +332,7 @@ TEST_F(Transition_SlideTest, SwapWithSlide_OldPictureLeavesUpwardAndTheNewOneRis
         ScreenManager::update(0.25f);
         EXPECT_EQ(rows[i].phase, ScreenManager::mCurrentTransitionPhase) << "frame " << i;
         clearWhite();
-        ScreenManager::draw(15);
+        ScreenManager::draw(ScreenManager::DRAW_ALL);
         Color bottom;
         Color const top = topAndBottom(bottom);
         EXPECT_EQ(rows[i].top, top) << "frame " << i;
@@ -356,7 +356,7 @@ TEST_F(Transition_SlideTest, NothingOnTheStack_SlidesEmptyPicturesAndEnds)
         ScreenManager::update(0.25f);
         phases.push_back(ScreenManager::mCurrentTransitionPhase);
         clearWhite();
-        ScreenManager::draw(15);
+        ScreenManager::draw(ScreenManager::DRAW_ALL);
         if (i == 2)
             top = topAndBottom(bottom);
     }

@@ -158,7 +158,7 @@ protected:
     {
         std::vector<std::string> ops;
         for (ScreenManager::ScreenOperationDetails const& op : ScreenManager::mPrepList)
-            ops.push_back(op.operation == 2 ? "pop " + std::to_string(op.count) : "push " + std::to_string(op.name));
+            ops.push_back(op.operation == Tavrin::ScreenManager::SO_POP ? "pop " + std::to_string(op.count) : "push " + std::to_string(op.name));
         return ops;
     }
 
