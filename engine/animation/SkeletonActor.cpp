@@ -561,7 +561,7 @@ void SkeletonActor::_readEmitters(_xmlNode* section)
                 z.radius = value.asFloat();
             if (attribute(zone, "rect", value))
                 z.rect = value.asVector2();
-            if (attribute(zone, "ringparticles", value))
+            if (attribute(zone, "ringparticles", value) && ParticleEmitter::acceptRingParticles(value.asInt()))
                 z.ringParticles = value.asInt();
             if (attribute(zone, "ringradius", value))
                 z.ringRadius = value.asFloat();

@@ -9,6 +9,18 @@
 
 namespace Tavrin {
 
+namespace {
+
+// Deflate expands at most about 1032 times (258 bytes from a 2-bit code), so an
+// entry claiming more than that of its stored bytes lies; the slack covers the
+// smallest streams.
+uint64_t const MAX_DEFLATE_RATIO = 1032;
+uint64_t const EXPANSION_SLACK = 64;
+// No content file of the game comes near this; a larger entry is refused unread.
+uint64_t const MAX_ENTRY_SIZE = 256u * 1024u * 1024u;
+
+} // namespace
+
 FileManager::FH_ZipFileSystem::FH_ZipFileSystem(std::string const& archivePath, std::string const& prefix)
     : mArchiveReader(new ZipArchiveReader(archivePath)), mPrefix(prefix)
 {
@@ -50,6 +62,16 @@ void FileManager::FH_ZipFileSystem::readFile(std::string const& name, SharedPtr<
     }
     // A listed entry that cannot be read is no file: the next source gets the name.
     if (!mArchiveReader->openFile(entry)) {
+        manager->_readFail(name, this, callback, userData);
+        return;
+    }
+    // Checked before the buffer is made: the sizes come from the archive itself.
+    uint64_t const claimed = mArchiveReader->getCurrentUncompressedSize();
+    uint64_t const stored = mArchiveReader->getCurrentCompressedSize();
+    if (claimed > MAX_ENTRY_SIZE || claimed > stored * MAX_DEFLATE_RATIO + EXPANSION_SLACK) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "zip entry %s refused: %llu bytes claimed from %llu stored (at most %llu)",
+                       entry.c_str(), static_cast<unsigned long long>(claimed), static_cast<unsigned long long>(stored),
+                       static_cast<unsigned long long>(MAX_ENTRY_SIZE));
         manager->_readFail(name, this, callback, userData);
         return;
     }

@@ -7,7 +7,7 @@ namespace Tavrin {
 class UTF8Helper {
 public:
     // 0 shifts towards the high bits, 1 towards the low bits; anything else is no shift.
-    enum Shift_Key { SHIFT_LEFT = 0, SHIFT_RIGHT = 1 };
+    enum Shift_Key : int { SHIFT_LEFT = 0, SHIFT_RIGHT = 1 };
 
     // Sequence length from the low 8 bits of the lead byte; 0 for a continuation byte or 11111xxx.
     static int getNumCodeBytes(unsigned int leadByte);

@@ -14,7 +14,7 @@ namespace Tavrin {
 
 class ValueTweaker {
 public:
-    enum ValueDataType {
+    enum ValueDataType : int {
         VALUE_TYPE_STRING = 0,
         VALUE_TYPE_INT = 1,
         VALUE_TYPE_FLOAT = 2,

@@ -196,6 +196,16 @@ uint32_t ZipArchiveReader::getCurrentFileSize()
     return static_cast<uint32_t>(mCurrentInfo.uncompressed_size);
 }
 
+uint64_t ZipArchiveReader::getCurrentUncompressedSize() const
+{
+    return mCurrentInfo.uncompressed_size;
+}
+
+uint64_t ZipArchiveReader::getCurrentCompressedSize() const
+{
+    return mCurrentInfo.compressed_size;
+}
+
 int ZipArchiveReader::readCurrentFile(void* buffer)
 {
     if (mArchive == nullptr)

@@ -32,6 +32,9 @@ public:
     // reader then has no current entry (size 0, reads fail).
     bool openFile(std::string const& name);
     uint32_t getCurrentFileSize();
+    // What the current entry's directory record claims, before anything is read.
+    uint64_t getCurrentUncompressedSize() const;
+    uint64_t getCurrentCompressedSize() const;
     // Bytes read, or a negative minizip code. Anything short of the whole
     // entry, or an entry whose checksum does not match, is negative.
     int readCurrentFile(void* buffer);

@@ -88,6 +88,11 @@ bool readCommon(xmlNode* node, FontFile& file, std::string const& name)
                        name.c_str());
         return false;
     }
+    if (file.pages > BitmapFont::MAX_PAGES) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Font '%s': \"pages\" says %d, more than %d; font left empty", name.c_str(),
+                       file.pages, BitmapFont::MAX_PAGES);
+        return false;
+    }
     std::string text;
     if (XML::readAttribute(node, "drawScale", text)) {
         float drawScale = 0.0f;
@@ -168,6 +173,11 @@ bool readFontFile(xmlNode* root, FontFile& file, std::string const& name)
             if (isElement(page, "page") && XML::readAttribute(page, "file", fileName))
                 file.pageFileNames.push_back(fileName);
         }
+    }
+    if (file.pageFileNames.size() > static_cast<size_t>(BitmapFont::MAX_PAGES)) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Font '%s': %u pages listed, more than %d; font left empty", name.c_str(),
+                       static_cast<unsigned>(file.pageFileNames.size()), BitmapFont::MAX_PAGES);
+        return false;
     }
     if (file.pages != static_cast<int>(file.pageFileNames.size()))
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': \"pages\" says %d but %u pages are listed", name.c_str(), file.pages,

@@ -44,6 +44,9 @@ public:
 
     // Height tolerance of the fit-in-a-box scale search.
     static constexpr float SCALING_EPSILON = 5.0f;
+    // The most pages a font file may declare or list: each one is a texture and
+    // a vertex buffer, and the game's fonts use one or two.
+    static constexpr int MAX_PAGES = 64;
 
     BitmapFont();
 

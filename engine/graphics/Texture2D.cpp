@@ -330,6 +330,13 @@ void Texture2D::_fileLoaded(void* parameters)
             _loadFailed(initTex, keepRequested);
             return;
         }
+        if (initTex && !textureStorageFits(unsigned(w), unsigned(h))) {
+            delete[] record->buffer;
+            record->buffer = nullptr;
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture '%s' of %d x %d is larger than GL can hold", mFileName.c_str(), w, h);
+            _loadFailed(initTex, keepRequested);
+            return;
+        }
         if (fileColorspace != mSettings.colorspace) {
             mSettings.colorspace = fileColorspace;
             mSettings.needsReload = true;

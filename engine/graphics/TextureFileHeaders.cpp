@@ -6,6 +6,8 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace Tavrin {
@@ -27,6 +29,12 @@ uint32_t read32(unsigned char const* p)
 unsigned char* refuseTAVT(char const* why)
 {
     Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Raw texture file refused: %s", why);
+    return nullptr;
+}
+
+unsigned char* refusePVR(char const* why)
+{
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "PVR texture file refused: %s", why);
     return nullptr;
 }
 
@@ -74,33 +82,42 @@ unsigned char* loadPVR(unsigned char* data, unsigned int length, int& width, int
                        unsigned int& glFormat, unsigned int& dataSize)
 {
     if (data == nullptr || length < PVR_HEADER_SIZE)
-        return nullptr;
+        return refusePVR("shorter than its header");
     if (data[44] != 'P' || data[45] != 'V' || data[46] != 'R' || data[47] != '!')
-        return nullptr;
+        return refusePVR("not a PVR file");
     unsigned char const format = data[16];
     if (format != PVR_FORMAT_2BPP && format != PVR_FORMAT_4BPP)
-        return nullptr;
+        return refusePVR("not PVRTC 2 or 4 bits per pixel");
     bool const alpha = read32(data + 40) != 0;
     uint32_t const w = read32(data + 8);
     uint32_t const h = read32(data + 4);
+    // The sides are handed on as ints.
+    if (w > uint32_t(INT_MAX) || h > uint32_t(INT_MAX))
+        return refusePVR("width or height out of range");
+    // 64 bits: the block count of two 32-bit sides does not fit in 32.
+    uint64_t size = 0;
+    if (read32(data + 20) != 0) {
+        uint64_t const across = std::max<uint64_t>(format == PVR_FORMAT_4BPP ? w / 4 : w / 8, 2);
+        uint64_t const down = std::max<uint64_t>(h / 4, 2);
+        size = across * down * 8;
+    }
+    if (size > uint64_t(length - PVR_HEADER_SIZE))
+        return refusePVR("shorter than its top level");
     if (format == PVR_FORMAT_4BPP)
         glFormat = alpha ? GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG;
     else
         glFormat = alpha ? GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG : GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
-    if (read32(data + 20) == 0) {
-        dataSize = 0;
-    } else {
-        uint32_t across = format == PVR_FORMAT_4BPP ? w / 4 : w / 8;
-        uint32_t down = h / 4;
-        if (across < 2)
-            across = 2;
-        if (down < 2)
-            down = 2;
-        dataSize = across * down * 8;
-    }
+    dataSize = static_cast<unsigned int>(size);
     return data + PVR_HEADER_SIZE;
+}
+
+bool textureStorageFits(unsigned int width, unsigned int height)
+{
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    return most > 0 && nextPowerOfTwo(width) <= unsigned(most) && nextPowerOfTwo(height) <= unsigned(most);
 }
 
 } // namespace Tavrin

@@ -19,9 +19,14 @@ unsigned char* loadTAVT(unsigned char* data, unsigned int length, int& width, in
                         TextureInMemoryColorspace& colorspace);
 
 // The texture data (data + 52) of a PVRTC file with a version-2 header, or
-// null for a short file, a wrong tag or a format other than 2 or 4 bits per
-// pixel. dataSize is the top level's size only (0 when the header says 0).
+// null, with a diagnostic, for a file shorter than its header or its top
+// level, a wrong tag, a format other than 2 or 4 bits per pixel, or a side
+// past int range. dataSize is the top level's size only (0 when the header says 0).
 unsigned char* loadPVR(unsigned char* data, unsigned int length, int& width, int& height,
                        unsigned int& glFormat, unsigned int& dataSize);
+
+// Whether a picture of that size has power-of-two storage the current GL
+// context can hold (each side up to GL_MAX_TEXTURE_SIZE); needs a context.
+bool textureStorageFits(unsigned int width, unsigned int height);
 
 } // namespace Tavrin

@@ -10,7 +10,7 @@
 #include "engine/core/XMLDocument.h"
 #include "engine/graphics/TextureManager.h"
 
-#include <climits>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -143,11 +143,11 @@ void ParticleEmitter::_parse(char* buffer, uint32_t length)
         setName(value.asString());
     if (root.getAttribute("maxParticles", value)) {
         int const count = value.asInt();
-        // A negative count would wrap to an enormous allocation.
-        if (count >= 0)
+        // A negative count would wrap to an enormous allocation, a huge one is one.
+        if (count >= 0 && count <= MAX_PARTICLES)
             mParticleSet.initParticles(unsigned(count));
         else
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ParticleEmitter: maxParticles %d ignored", count);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ParticleEmitter: maxParticles %d ignored (0 to %d)", count, MAX_PARTICLES);
     }
     if (root.getAttribute("active", value))
         mActive = value.asInt() != 0;
@@ -164,7 +164,7 @@ void ParticleEmitter::_parse(char* buffer, uint32_t length)
                     z.radius = value.asFloat();
                 if (zone.getAttribute("rect", value))
                     z.rect = value.asVector2();
-                if (zone.getAttribute("ringparticles", value))
+                if (zone.getAttribute("ringparticles", value) && acceptRingParticles(value.asInt()))
                     z.ringParticles = value.asInt();
                 if (zone.getAttribute("ringradius", value))
                     z.ringRadius = value.asFloat();
@@ -240,6 +240,14 @@ void ParticleEmitter::_parse(char* buffer, uint32_t length)
     }
 }
 
+bool ParticleEmitter::acceptRingParticles(int count)
+{
+    if (count <= MAX_PARTICLES)
+        return true;
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ParticleEmitter: ringparticles %d ignored (at most %d)", count, MAX_PARTICLES);
+    return false;
+}
+
 float ParticleEmitter::_random(float a, float b)
 {
     return a + float(std::rand() % 10001) * ((b - a) / 10000.0f);
@@ -264,9 +272,13 @@ void ParticleEmitter::update(float dt)
         mEmitTimer += dt;
         float const due = mEmitTimer / mEmitInterval;
         if (due >= 1.0f) {
-            // Held inside int range: a runaway quotient must not overflow the conversion.
-            int const events = due < float(INT_MAX) ? int(due) : INT_MAX;
-            mEmitTimer -= mEmitInterval * float(events);
+            // Every due event is spent, but no more run than the set has slots:
+            // the ones past that could only be skipped, and a runaway rate
+            // would otherwise hold the frame for millions of them.
+            float const whole = std::floor(due);
+            mEmitTimer = std::isfinite(whole) ? mEmitTimer - mEmitInterval * whole : 0.0f;
+            int const capacity = std::max(int(mParticleSet.mParticles.size()), 1);
+            int const events = whole < float(capacity) ? int(whole) : capacity;
             for (int i = 0; i < events && mEmitCount != 0; ++i) {
                 _emit();
                 if (mEmitCount > 0)
@@ -299,7 +311,8 @@ void ParticleEmitter::_emit()
         float const boxY = _random(-zone.rect.y / 2.0f, zone.rect.y / 2.0f);
         point += (zone.position + Vector2(std::cos(t), std::sin(t)) * r) * worldScale +
                  Vector2(boxX, boxY) * worldScale;
-        ringCount = zone.ringParticles;
+        // Owners may append zones at run time; a ring never outgrows the largest set.
+        ringCount = std::min(zone.ringParticles, int32_t(MAX_PARTICLES));
         ringRadius = zone.ringRadius;
     }
 

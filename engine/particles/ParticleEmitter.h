@@ -51,6 +51,13 @@ public:
     void draw(SpriteBatch* batch);
 
     static constexpr int DRAW_LAYER = 100;
+    // The most particles a description may give one emitter, and the largest
+    // ring one spawn event may launch; a file asking for more is refused before
+    // anything is allocated (a screenful of sparks is a few hundred).
+    static constexpr int MAX_PARTICLES = 4096;
+    // Whether a zone's ringparticles from a file may be kept; a larger ring is
+    // refused with a diagnostic. Every reader of zones asks this.
+    static bool acceptRingParticles(int count);
 
     std::vector<SharedPtr<Texture>> mTextures;
     // Empty: particles start at the node's own position.

@@ -295,6 +295,24 @@ void ScreenManager::recreateGraphicsContext()
         mScreenStack[i]->recreateGraphicsContext();
 }
 
+void ScreenManager::deleteAllScreens()
+{
+    // Whatever a leaving screen queues has nowhere to go any more.
+    while (!mScreenStack.empty()) {
+        GameScreen* top = mScreenStack.back();
+        top->exit();
+        _removeAndDelete(top);
+    }
+    mPrepList.clear();
+    for (size_t i = mTransitions.size(); i-- > 0;) {
+        Transition* transition = mTransitions[i];
+        mTransitions.erase(mTransitions.begin() + long(i));
+        delete transition;
+    }
+    mCurrentTransitionPhase = PHASE_NONE;
+    mFlushMethod = 0;
+}
+
 void ScreenManager::addScreenLoader(unsigned int priority, SharedPtr<Callback> loader)
 {
     mLoaderFunctions.insert(std::make_pair(priority, loader));

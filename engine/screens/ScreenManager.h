@@ -111,6 +111,10 @@ public:
     static GameScreen* getScreenWithName(unsigned int name);
     static bool isTransitioning();
     static void recreateGraphicsContext();
+    // For the end of the program, after the last update and while the GL
+    // context is still current: every stacked screen exits and is deleted,
+    // top first; queued changes are dropped and running transitions deleted.
+    static void deleteAllScreens();
     static void addScreenLoader(unsigned int priority, SharedPtr<Callback> loader);
     static void removeScreenLoader(SharedPtr<Callback> loader);
 

@@ -4,7 +4,7 @@
 
 namespace Tavrin {
 
-enum WidgetOrientation {
+enum WidgetOrientation : int {
     WO_PORTRAIT_DOWN = 0,  // 180 degrees
     WO_PORTRAIT_UP = 1,    // 0 degrees; every widget class starts with this
     WO_LANDSCAPE_DOWN = 2, // 270 degrees, axes swapped

@@ -40,6 +40,9 @@ void Game_Run()
         // frames and mixes sound here, once per frame after the swap.
         OVTV_SYSTEM_Dispatch();
     }
+    // The screens go while the context their textures live in is still current.
+    ScreenManager::deleteAllScreens();
+    OVTV_LOG_DBGPrint("main: shut-down: screens deleted\n");
     _FinalizeRender();
 }
 

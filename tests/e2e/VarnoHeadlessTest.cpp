@@ -117,7 +117,8 @@ TEST_F(VarnoHeadlessTest, PointerInputReachesTheScreenAndShutDownRunsInOrder)
     EXPECT_EQ(1u, occurrences(run.output, "BootScreen: back key\n")) << run.output;
 
     std::vector<size_t> const order =
-        positions(run.output, {"BootScreen: back key", "main: shut-down: graphics released",
+        positions(run.output, {"BootScreen: back key", "main: shut-down: screens deleted",
+                               "main: shut-down: graphics released",
                                "main: shut-down: default cursor", "main: shut-down: media finalised",
                                "main: shut-down: platform finalised", "main: shut-down: stack limit restored"});
     for (size_t i = 0; i < order.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "engine/animation/Bone.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,7 @@ TEST_F(SkeletonActorDescriptionTest, ALaterPropOfTheSameNameReplacesTheEarlier)
 
 TEST_F(SkeletonActorDescriptionTest, EmittersLoadTheirFileHangUnderTheirNodeAndAddTheirZones)
 {
+    TestSupport::LogCapture log;
     write("/Emitters/sparks.emitter",
           "<Emitter name=\"sparks\"><EmitterZones><EmitterZone position=\"9 9\"/></EmitterZones>"
           "<Particles number=\"4\"/></Emitter>");
@@ -438,13 +440,14 @@ TEST_F(SkeletonActorDescriptionTest, EmittersLoadTheirFileHangUnderTheirNodeAndA
          "<Emitter path=\"/Emitters/sparks.emitter\" baseNode=\"hand\">"
          "  <EmitterZone position=\"1 2\" radius=\"3\" rect=\"4 5\" ringparticles=\"6\" ringradius=\"7\"/>"
          "  <EmitterZone radius=\"8\"/>"
-         "  <EmitterZone position=\"0 1\"/>"
+         "  <EmitterZone position=\"0 1\" ringparticles=\"2000000000\"/>"
          "</Emitter>"
          "<Emitter baseNode=\"arm\"/>"
          "<Emitter path=\"/Emitters/missing.emitter\" baseNode=\"nothing\"/>"
          "<Emitter path=\"/Emitters/sparks.emitter\" baseNode=\"arm\"/>"
          "</Emitters>");
     ASSERT_EQ(3u, actor->mEmitters.size()) << "an Emitter without path is skipped";
+    EXPECT_TRUE(log.contains("ringparticles 2000000000 ignored"));
     Tavrin::ParticleEmitter const& first = *actor->mEmitters[0];
     EXPECT_STREQ("sparks", first.getName());
     EXPECT_EQ(4, first.mEmitCount);
@@ -456,7 +459,7 @@ TEST_F(SkeletonActorDescriptionTest, EmittersLoadTheirFileHangUnderTheirNodeAndA
     EXPECT_EQ(Vector2(4, 5), first.mZones[1].rect);
     EXPECT_EQ(6, first.mZones[1].ringParticles);
     EXPECT_FLOAT_EQ(7.0f, first.mZones[1].ringRadius);
-    EXPECT_EQ(1, first.mZones[2].ringParticles);
+    EXPECT_EQ(1, first.mZones[2].ringParticles) << "a ring past the largest set is refused";
     EXPECT_EQ(nullptr, actor->mEmitters[1]->mParent);
     EXPECT_EQ(actor->mSkeleton->getBone("arm"), actor->mEmitters[2]->mParent);
     EXPECT_FALSE(first.mActive);

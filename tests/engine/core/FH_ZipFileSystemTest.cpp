@@ -274,3 +274,70 @@ TEST_F(FH_ZipFileSystemTest, EntryThatFailsToReadFallsThroughWithADiagnostic)
     EXPECT_EQ("ZIP", receiver.answers[1].result);
     EXPECT_EQ("plain", receiver.answers[1].contents);
 }
+
+TEST_F(FH_ZipFileSystemTest, EntriesClaimingMoreThanTheirBytesCanHoldAreRefusedUnread)
+{
+    // Incompressible bytes: about 300 KB stored, the most that may claim past the fixed ceiling.
+    std::string noise(300 * 1024, '\0');
+    uint32_t state = 12345;
+    for (char& c : noise) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string const noisyPath = disk.file("noisy.zip");
+    {
+        ZipArchiveCreator creator(noisyPath);
+        ASSERT_TRUE(creator.addFileToZip(sources.write("Varno/noise.bin", noise), "Varno/noise.bin"));
+        ASSERT_TRUE(creator.addFileToZip(sources.write("Varno/small.txt", "zip only"), "Varno/small.txt"));
+    }
+    // The claimed size is written into both headers, as a crafted archive would.
+    auto claim = [&](std::string const& entry, uint32_t size, uint64_t& stored) {
+        std::string bytes = load(noisyPath);
+        Tavrin::ZipArchiveReader index(noisyPath);
+        Tavrin::ZipArchiveReader::FileLocation const& at = index.mEntries.at(entry);
+        stored = at.info.compressed_size;
+        for (uint64_t offset : {at.localHeaderOffset + 22, at.directoryPosition + 24})
+            for (int i = 0; i < 4; ++i)
+                bytes[offset + i] = static_cast<char>(size >> (8 * i));
+        std::string const path = disk.file("claim.zip");
+        save(path, bytes);
+        return path;
+    };
+    uint64_t smallStored = 0;
+    uint64_t noiseStored = 0;
+    claim("Varno/small.txt", 0, smallStored);
+    claim("Varno/noise.bin", 0, noiseStored);
+    ASSERT_GT(noiseStored * 1032, 256u * 1024u * 1024u) << "the noise must be able to claim past the ceiling";
+    struct Row {
+        char const* why;
+        std::string entry;
+        uint32_t claimed;
+    };
+    std::vector<Row> const rows = {
+        {"4 GB from a few bytes", "Varno/small.txt", 0xFFFFFFFFu},
+        {"past deflate's ratio", "Varno/small.txt", uint32_t(smallStored * 1032 + 65)},
+        {"past the fixed ceiling", "Varno/noise.bin", 256u * 1024u * 1024u + 1u},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        uint64_t stored = 0;
+        std::string const path = claim(row.entry, row.claimed, stored);
+        registerZip(path);
+        receiver.answers.clear();
+        TestSupport::LogCapture capture;
+        manager->readFile("/" + row.entry, receiver.readCallback(), userData, FileManager::PLATFORM_PLAIN_ONLY);
+        ASSERT_EQ(1u, receiver.answers.size());
+        EXPECT_EQ("NOT_FOUND", receiver.answers[0].result);
+        EXPECT_FALSE(receiver.answers[0].hadBuffer);
+        EXPECT_TRUE(capture.contains(row.entry + " refused: " + std::to_string(row.claimed) + " bytes claimed"));
+        manager->removeFileHandler(handler);
+        delete handler;
+        handler = nullptr;
+    }
+
+    registerZip(noisyPath);
+    receiver.answers.clear();
+    manager->readFile("/Varno/noise.bin", receiver.readCallback(), userData, FileManager::PLATFORM_PLAIN_ONLY);
+    ASSERT_EQ(1u, receiver.answers.size());
+    EXPECT_EQ(noise, receiver.answers[0].contents) << "an honest entry is read as before";
+}

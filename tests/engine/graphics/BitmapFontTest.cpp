@@ -296,6 +296,47 @@ TEST(BitmapFontTest, Load_UnusableFileLeavesTheFontEmptyWithADiagnostic)
     }
 }
 
+TEST(BitmapFontTest, Load_PageCountsPastTheLimitAreRefusedBeforeAllocating)
+{
+    auto withPages = [](size_t listed, std::string const& declared) {
+        FontXml xml = tinyFont();
+        xml.pages.clear();
+        for (size_t i = 0; i < listed; ++i)
+            xml.pages.push_back("tiny_" + std::to_string(i) + ".png");
+        std::string text = xml.text();
+        std::string const count = "pages=\"" + std::to_string(listed) + "\"";
+        if (!declared.empty())
+            text.replace(text.find(count), count.size(), "pages=\"" + declared + "\"");
+        return text;
+    };
+    struct Row {
+        char const* name;
+        std::string text;
+        size_t pages;
+        char const* logged;
+    };
+    size_t const most = size_t(BitmapFont::MAX_PAGES);
+    std::vector<Row> const rows = {
+        {"90-byte style claim", withPages(1, "2000000000"), 0, "more than 64"},
+        {"one past the limit", withPages(most + 1, ""), 0, "more than 64"},
+        {"listed past the limit", withPages(most + 1, "1"), 0, "pages listed, more than 64"},
+        {"at the limit", withPages(most, ""), most, nullptr},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::LogCapture log;
+        BitmapFont font;
+        feed(font, row.text);
+        EXPECT_EQ(row.pages, font.mPageVertexBuffers.size());
+        EXPECT_EQ(row.pages, font.mPageFileNames.size());
+        EXPECT_EQ(row.pages != 0, !font.mGlyphs.empty());
+        if (row.logged != nullptr)
+            EXPECT_TRUE(log.contains(row.logged));
+        else
+            EXPECT_EQ(0u, log.countAtLeast(3));
+    }
+}
+
 TEST(BitmapFontTest, Load_SkipsBrokenCharsAndKerningsAndKeepsTheRest)
 {
     std::string const text = "<font><common lineHeight=\"20\" base=\"16\" scaleW=\"16\" scaleH=\"16\" pages=\"1\"/>"

@@ -407,6 +407,9 @@ TEST_F(Texture2DTest, LoadsWithoutPictureStillAnswerTheCallbackOnce)
          "Raw texture file refused"},
         {"raw file, short texels", "/tex/short.tavtex", {"-HD", ""}, rawHeader(0, 3, 5) + std::string(4 * 8 * 4 - 1, 'x'),
          "Raw texture file refused"},
+        // 40000 wide is stored 65536 wide: past any GL_MAX_TEXTURE_SIZE of this class of device.
+        {"raw file, wider than GL holds", "/tex/wide.tavtex", {"-HD", ""},
+         rawHeader(1, 40000, 1) + std::string(65536 * 2, 'x'), "larger than GL can hold"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);

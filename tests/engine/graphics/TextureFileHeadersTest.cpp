@@ -1,5 +1,4 @@
 #include "engine/graphics/TextureFileHeaders.h"
-
 #include "support/LogCapture.h"
 
 #include <GLES/gl.h>
@@ -100,10 +99,11 @@ void put32(Bytes& file, size_t offset, uint32_t value)
         file[offset + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+// The header and `texels` bytes of top level after it.
 Bytes pvrFile(unsigned width, unsigned height, unsigned char format, uint32_t dataSize, uint32_t alphaMask,
-              char const* tag = "PVR!")
+              char const* tag = "PVR!", size_t texels = 32)
 {
-    Bytes file(52 + 32, 0);
+    Bytes file(52 + texels, 0);
     put32(file, 0, 52);
     put32(file, 4, height);
     put32(file, 8, width);
@@ -130,13 +130,20 @@ TEST(TextureFileHeaders, PvrHeaderChecksAndTopLevelSize)
     std::vector<PvrRow> rows = {
         {"4 bpp 8x8", pvrFile(8, 8, 25, 999, 1), true, 8, 8, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 32},
         {"2 bpp 8x8", pvrFile(8, 8, 24, 999, 1), true, 8, 8, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 32},
-        {"4 bpp 256x128", pvrFile(256, 128, 25, 1, 0), true, 256, 128, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 16384},
-        {"2 bpp 64x32 without alpha", pvrFile(64, 32, 24, 1, 0), true, 64, 32, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG,
-         8 * 8 * 8},
+        {"4 bpp 256x128", pvrFile(256, 128, 25, 1, 0, "PVR!", 16384), true, 256, 128,
+         GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 16384},
+        {"2 bpp 64x32 without alpha", pvrFile(64, 32, 24, 1, 0, "PVR!", 512), true, 64, 32,
+         GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 8 * 8 * 8},
         {"data size 0 stays 0", pvrFile(256, 128, 25, 0, 1), true, 256, 128, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0},
         {"wrong tag", pvrFile(8, 8, 25, 1, 1, "PVR?"), false, 0, 0, 0, 0},
         {"other format", pvrFile(8, 8, 26, 1, 1), false, 0, 0, 0, 0},
         {"shorter than the header", Bytes(51, 0), false, 0, 0, 0, 0},
+        {"one byte short of its top level", pvrFile(256, 128, 25, 1, 0, "PVR!", 16383), false, 0, 0, 0, 0},
+        // 2^30 x 2^30 blocks of 8 bytes: the 32-bit product would wrap to a small size.
+        {"sides whose size wraps 32 bits", pvrFile(0x80000000u - 4, 0x80000000u - 4, 25, 1, 0), false, 0, 0, 0, 0},
+        {"side past int range", pvrFile(0x80000000u, 8, 25, 0, 0), false, 0, 0, 0, 0},
+        {"huge sides, data size 0", pvrFile(0x7FFFFFFFu, 0x7FFFFFFFu, 25, 0, 0), true, 0x7FFFFFFF, 0x7FFFFFFF,
+         GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0},
     };
     for (PvrRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -144,8 +151,10 @@ TEST(TextureFileHeaders, PvrHeaderChecksAndTopLevelSize)
         int height = -7;
         unsigned glFormat = 77;
         unsigned dataSize = 77;
+        TestSupport::LogCapture log;
         unsigned char* data = Tavrin::loadPVR(row.file.data(), static_cast<unsigned>(row.file.size()), width, height,
                                               glFormat, dataSize);
+        EXPECT_EQ(!row.accepted, log.contains("PVR texture file refused"));
         if (row.accepted) {
             EXPECT_EQ(row.file.data() + 52, data);
             EXPECT_EQ(row.width, width);

@@ -274,6 +274,61 @@ TEST_F(ParticleEmitterTest, RootAttributesSizeTheSetAndNameTheNode)
     EXPECT_EQ(std::string(47, 'x'), named->getName());
 }
 
+TEST_F(ParticleEmitterTest, OversizedCountsAreRefusedBeforeAllocating)
+{
+    struct Row {
+        std::string attributes;
+        std::string zone;
+        size_t slots;
+        int ring;
+        std::string logged;
+    };
+    int const most = ParticleEmitter::MAX_PARTICLES;
+    std::vector<Row> const rows = {
+        {"maxParticles=\"2000000000\"", "", 0, 1, "maxParticles 2000000000 ignored"},
+        {"maxParticles=\"4097\"", "", 0, 1, "maxParticles 4097 ignored"},
+        {"maxParticles=\"4096\"", "", size_t(most), 1, ""},
+        {"maxParticles=\"8\"", "ringparticles=\"2000000000\"", 8, 1, "ringparticles 2000000000 ignored"},
+        {"maxParticles=\"8\"", "ringparticles=\"4097\"", 8, 1, "ringparticles 4097 ignored"},
+        {"maxParticles=\"8\"", "ringparticles=\"4096\"", 8, most, ""},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.attributes + " " + row.zone);
+        TestSupport::LogCapture log;
+        auto e = load(row.attributes, "<EmitterZones><EmitterZone " + row.zone + "/></EmitterZones>");
+        EXPECT_EQ(row.slots, e->mParticleSet.mParticles.size());
+        ASSERT_EQ(1u, e->mZones.size());
+        EXPECT_EQ(row.ring, e->mZones[0].ringParticles);
+        if (row.logged.empty())
+            EXPECT_EQ(0u, log.countAtLeast(3));
+        else
+            EXPECT_TRUE(log.contains(row.logged));
+    }
+}
+
+TEST_F(ParticleEmitterTest, RunawayRatesReleaseNoMoreEventsThanTheSetHoldsSlots)
+{
+    struct Row {
+        std::string rate;
+        float dt;
+        int events;
+    };
+    // Five slots: a frame never runs more than five spawn events, whatever is due.
+    std::vector<Row> const rows = {
+        {"1e30", 1.0f, 5}, {"3e38", 10.0f, 5}, {"1000000", 1.0f, 5}, {"4", 1.0f, 4}, {"2", 0.5f, 1},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.rate);
+        auto e = load("maxParticles=\"5\" active=\"1\"", "<Particles number=\"1000000\"><ParticlesPerSecond min=\"" +
+                                                           row.rate + "\"/><LifeTime min=\"100\"/></Particles>");
+        e->update(row.dt);
+        EXPECT_EQ(1000000 - row.events, e->mEmitCount);
+        EXPECT_EQ(row.events, e->mParticleSet.mLiveCount);
+        EXPECT_TRUE(std::isfinite(e->mEmitTimer));
+        EXPECT_LT(e->mEmitTimer, e->mEmitInterval + 1e-6f) << "no backlog is carried into the next frame";
+    }
+}
+
 TEST_F(ParticleEmitterTest, FailedReadsAndForeignRootsLoadNothing)
 {
     struct Row {

@@ -664,6 +664,33 @@ TEST_F(ScreenManagerTest, TouchLost_ReachesEveryScreenTopFirst)
     EXPECT_EQ(std::vector<std::string>({"G:lost 3", "M:lost 3"}), mLog);
 }
 
+// ---- the end of the program ----
+
+TEST_F(ScreenManagerTest, DeleteAllScreens_ExitsAndDeletesTopFirstAndDropsWhatIsPending)
+{
+    stackScreens({MENU, GAME, POPUP});
+    mFactory.know(FADE, "T", {1, 1, 1});
+    // A leaving screen that asks for more changes: nothing is left to apply them.
+    screenAt(2)->mOnExit = [] { ScreenManager::pushScreen(MENU); };
+    ScreenManager::pushScreen(GAME);
+    ScreenManager::commitScreenChanges(FADE, 0.5f);
+    size_t const mark = mLog.size();
+
+    ScreenManager::deleteAllScreens();
+
+    EXPECT_EQ(std::vector<std::string>({"P:exit", "P:deleted", "G:exit", "G:deleted", "M:exit", "M:deleted",
+                                        "T:deleted"}),
+              eventsSince(mark));
+    EXPECT_TRUE(stack().empty());
+    EXPECT_FALSE(ScreenManager::isTransitioning());
+    EXPECT_TRUE(ScreenManager::mPrepList.empty());
+
+    ScreenManager::update(0.02f);
+    EXPECT_TRUE(stack().empty()) << "nothing queued before the end comes back";
+    ScreenManager::deleteAllScreens();
+    EXPECT_EQ(7u, eventsSince(mark).size()) << "an empty stack has nothing to delete";
+}
+
 // ---- transitions ----
 
 TEST_F(ScreenManagerTest, CommitWithTransition_AppliesChangesTheUpdateAfterCoveredAndEndsOnDone)

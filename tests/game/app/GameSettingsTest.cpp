@@ -494,7 +494,10 @@ TEST(GameSettingsNavigation, GoMainMenuQueuesMenuWithFirstLoadFlagAndWaitsForCom
     Tavrin::ScreenManager::update(0.0f);
     EXPECT_EQ((std::vector<unsigned int>{518u}), RecordingLoaderTarget::requested);
     EXPECT_EQ(1, MenuProbe::firstLoad);
+    // Every flush holds the queue again: the clean-up needs its own commit.
     Tavrin::ScreenManager::popAllScreens();
+    Tavrin::ScreenManager::commitScreenChanges();
     Tavrin::ScreenManager::update(0.0f);
+    EXPECT_TRUE(Tavrin::ScreenManager::mScreenStack.empty());
     Tavrin::ScreenManager::removeScreenLoader(loader);
 }
