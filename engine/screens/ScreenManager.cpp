@@ -309,8 +309,8 @@ void ScreenManager::deleteAllScreens()
         mTransitions.erase(mTransitions.begin() + long(i));
         delete transition;
     }
-    mCurrentTransitionPhase = PHASE_NONE;
-    mFlushMethod = 0;
+    mCurrentTransitionPhase = TRANSITION_NONE;
+    mFlushMethod = SCREEN_CHANGES_AT_NEXT_UPDATE;
 }
 
 void ScreenManager::addScreenLoader(unsigned int priority, SharedPtr<Callback> loader)
