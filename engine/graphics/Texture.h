@@ -56,6 +56,8 @@ public:
     // The picture's part of the texture, in texture coordinates.
     Vector2 getMinUV() const { return mMinUV; }
     Vector2 getMaxUV() const { return mMaxUV; }
+    // In pixels; for a render texture, the size asked for.
+    Vector2 getContentSize() const { return mContentSize; }
 
     std::string mFileName;
     TextureSettings mSettings;

@@ -111,7 +111,10 @@ void VertexArraysObject::bind()
     _apply(mVertex, ARRAY_VERTEX);
     for (int unit = 0; unit < 2; ++unit) {
         GraphicsGL::setActiveTextureUnit(unit);
-        _apply(mColor[unit], ARRAY_COLOR);
+        // GL has one colour array for both units: a unit without a colour
+        // layout must not switch off the other unit's.
+        if (mColor[unit].enabled || !mColor[1 - unit].enabled)
+            _apply(mColor[unit], ARRAY_COLOR);
         _apply(mTexCoord[unit], ARRAY_TEX_COORD);
     }
     GraphicsGL::setActiveTextureUnit(0);
