@@ -191,6 +191,7 @@ void Fluids::_initFluidsWithBounds(Tavrin::AABB const& bounds)
                          -(bounds.max.y - bounds.min.y), columns, rows));
     mNeighborGrid.reset(new IndexGrid<NeighborList>(columns, rows));
     mParticleGrid.reset(new IndexGrid<std::vector<ParticleDescription>>(columns, rows));
+    _reserveCellLists();
     _fillNeighborGrid();
 }
 
@@ -251,6 +252,13 @@ void Fluids::_fillNeighborGrid()
     }
 }
 
+void Fluids::_reserveCellLists()
+{
+    // Room for a crowded cell from the start, so that a warm step seldom grows a list.
+    for (int32_t i = 0; i < mParticleGrid->size(); ++i)
+        (*mParticleGrid)[i].reserve(CELL_LIST_RESERVE);
+}
+
 void Fluids::_clearParticlesInsideGrid()
 {
     for (int32_t i = 0; i < mParticleGrid->size(); ++i)
@@ -273,6 +281,7 @@ void Fluids::_rebuildGridIfNeeded()
                               -(mBounds.max.y - mBounds.min.y), columns, rows);
     mNeighborGrid->reset(columns, rows);
     mParticleGrid->reset(columns, rows);
+    _reserveCellLists();
     _clearParticlesInsideGrid();
     _fillNeighborGrid();
     for (Fluid& fluid : mFluids) {

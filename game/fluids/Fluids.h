@@ -37,6 +37,7 @@ public:
     static constexpr unsigned MAX_PAIRS = 4800;
     static constexpr int NUM_DECOR_PARTICLES = 100;
     static constexpr int NUM_DECOR_KINDS = 5;
+    static constexpr size_t CELL_LIST_RESERVE = 16;
 
     // The kinds of decor: the fluid types, then ooze by the sign of its temperature.
     enum DecorKind : int32_t {
@@ -177,6 +178,7 @@ private:
     bool _gridCountsFor(float h, int& columns, int& rows) const;
     void _fillNeighborGrid();
     void _clearParticlesInsideGrid();
+    void _reserveCellLists();
     void _rebuildGridIfNeeded();
     void _updateFluidGrid();
     void _calculate_densities();

@@ -84,6 +84,8 @@ TEST_F(FluidsTest, Construction_BoundsNarrowerThanTheRadiusStillGiveACell)
 
 TEST_F(FluidsTest, Step_RadiusChangeRebuildsTheGridAndRefilesEveryParticle)
 {
+    // As loaded from the tuning file, so that the fluid follows its changes.
+    ScopedTweak loaded("H_DISTANCE", "2.5", "2.5");
     makeFluids();
     int const a = add(WATER, Vector2(10, 10));
     fluids->update(DT);
@@ -101,10 +103,11 @@ TEST_F(FluidsTest, Step_RadiusChangeRebuildsTheGridAndRefilesEveryParticle)
 
 TEST_F(FluidsTest, Step_ARadiusOfZeroIsRefusedAndTheGridKept)
 {
+    ScopedTweak loaded("H_DISTANCE", "2.5", "2.5");
     makeFluids();
     add(WATER, Vector2(10, 10));
     add(WATER, Vector2(11, 10));
-    ScopedTweak tweak("H_DISTANCE", "0", "2.5");
+    Tavrin::ValueTweaker::setTweakableValue("H_DISTANCE", "0", Tavrin::ValueTweaker::VALUE_TYPE_FLOAT);
     fluids->update(DT);
     EXPECT_FLOAT_EQ(2.5f, fluids->getH());
     EXPECT_EQ(40, fluids->getGrid().getColumns());
