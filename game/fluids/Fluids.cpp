@@ -434,9 +434,11 @@ void Fluids::_calculate_densities()
 void Fluids::_spray(int a, FluidParticle const& A, FluidParticle const& B)
 {
     GC::FluidDescription const& desc = mFluids[size_t(a)].description;
-    float const sA = A.vel.length();
-    float const sB = B.vel.length();
-    if (!(sA > desc.spraySpeed || sB > desc.spraySpeed))
+    // Squared speeds order as the speeds do, so no root is taken for every pair.
+    float const sA = A.vel.x * A.vel.x + A.vel.y * A.vel.y;
+    float const sB = B.vel.x * B.vel.x + B.vel.y * B.vel.y;
+    float const limit = desc.spraySpeed * desc.spraySpeed;
+    if (!(desc.spraySpeed < 0.0f || sA > limit || sB > limit))
         return;
     if (A.vel.x * B.vel.x + A.vel.y * B.vel.y > 0.0f)
         return;
