@@ -78,20 +78,6 @@ void FluidParticleSet::initParticles(unsigned count)
     mMaxParticles = unsigned(mParticles.size());
 }
 
-FluidParticle* FluidParticleSet::getParticle(int32_t index)
-{
-    if (index < 0 || size_t(index) >= mParticles.size())
-        return nullptr;
-    return &mParticles[size_t(index)];
-}
-
-FluidParticle const* FluidParticleSet::getParticle(int32_t index) const
-{
-    if (index < 0 || size_t(index) >= mParticles.size())
-        return nullptr;
-    return &mParticles[size_t(index)];
-}
-
 int32_t FluidParticleSet::takeSlot()
 {
     if (mFreeIndices.empty())

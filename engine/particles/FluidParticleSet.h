@@ -31,9 +31,16 @@ public:
     void initParticles(unsigned count);
     void updateParticles(float dt);
 
-    // The slot's record, null outside the pool.
-    FluidParticle* getParticle(int32_t index);
-    FluidParticle const* getParticle(int32_t index) const;
+    // The slot's record, null outside the pool. Inline: the fluid step asks
+    // for every particle of every pair.
+    FluidParticle* getParticle(int32_t index)
+    {
+        return index >= 0 && size_t(index) < mParticles.size() ? &mParticles[size_t(index)] : nullptr;
+    }
+    FluidParticle const* getParticle(int32_t index) const
+    {
+        return index >= 0 && size_t(index) < mParticles.size() ? &mParticles[size_t(index)] : nullptr;
+    }
     int32_t getHighestIndex() const { return mHighestIndex; }
     int32_t getLiveCount() const { return mLiveCount; }
     unsigned getMaxParticles() const { return mMaxParticles; }
