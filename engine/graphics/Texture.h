@@ -51,6 +51,13 @@ public:
     virtual void _applySettings();
 
     std::string getFileName() const { return mFileName; }
+    // -1 when there is no GL texture.
+    int32_t getGLName() const { return mGLName; }
+    // The picture's part of the texture, in texture coordinates.
+    Vector2 getMinUV() const { return mMinUV; }
+    Vector2 getMaxUV() const { return mMaxUV; }
+    // In pixels; for a render texture, the size asked for.
+    Vector2 getContentSize() const { return mContentSize; }
 
     std::string mFileName;
     TextureSettings mSettings;

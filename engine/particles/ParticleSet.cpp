@@ -59,6 +59,20 @@ bool ParticleSet::addParticle(float mass, Vector2 const& pos, Vector2 const& old
     return true;
 }
 
+Particle* ParticleSet::getParticle(int32_t index)
+{
+    if (index < 0 || size_t(index) >= mParticles.size())
+        return nullptr;
+    return &mParticles[size_t(index)];
+}
+
+Particle const* ParticleSet::getParticle(int32_t index) const
+{
+    if (index < 0 || size_t(index) >= mParticles.size())
+        return nullptr;
+    return &mParticles[size_t(index)];
+}
+
 int32_t ParticleSet::_visitEnd() const
 {
     return std::min<int32_t>(mHighestIndex + 1, int32_t(mParticles.size()));
@@ -190,7 +204,7 @@ void ParticleSet::drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, 
     drawParticles(batch, texture, color, layer, 1.0f, true);
 }
 
-void ParticleSet::drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Texture>> textures, Color const& color,
+void ParticleSet::drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Texture>> const& textures, Color const& color,
                                 int layer)
 {
     bool reported = false;

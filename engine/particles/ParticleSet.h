@@ -36,6 +36,15 @@ public:
 
     void updateParticles(float dt);
 
+    // Owners that move their particles themselves (the fluid decor, strands,
+    // cloth) reach the records here; null outside the pool.
+    Particle* getParticle(int32_t index);
+    Particle const* getParticle(int32_t index) const;
+    // -1 before the first particle is taken.
+    int32_t getHighestIndex() const { return mHighestIndex; }
+    int32_t getLiveCount() const { return mLiveCount; }
+    void setDamping(float damping) { mIntegrator.mDamping = damping; }
+
     Color _getParticleColor(Particle const* particle, Color const& base) const;
 
     void drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer, float scale,
@@ -43,7 +52,7 @@ public:
     void drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer);
     // Each particle with the texture at its textureIndex; a particle whose
     // index lies outside the list is not drawn.
-    void drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Texture>> textures, Color const& color,
+    void drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Texture>> const& textures, Color const& color,
                        int layer);
 
     // Each channel times the factor, truncated and held to 0..255.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/Texture.h"
 
 #include <string>
 
@@ -192,6 +194,69 @@ extern Tavrin::Vector2 LINES_TILE_SPEED;
 extern Tavrin::Vector2 TUBE_TILE_SPEED;
 extern Tavrin::Vector2 TUBE_EXIT_OFFSET;
 extern Tavrin::Vector2 TUBE_ENTER_OFFSET;
+
+// The parameters of one fluid type. Colours are the renderer's base and
+// outline passes; the hot and cold pairs serve types with temperatureColors 1.
+struct FluidDescription {
+    FluidDescription() = default;
+    FluidDescription(FluidDescription const& other) = default;
+    FluidDescription& operator=(FluidDescription const& other) = default;
+    // The textures go last first.
+    ~FluidDescription();
+
+    int32_t type = 0;
+    Tavrin::SharedPtr<Tavrin::Texture> colorTexture;
+    // Loaded with the same texture; nothing reads it.
+    Tavrin::SharedPtr<Tavrin::Texture> colorTexture2;
+    // Loaded, never read.
+    Tavrin::SharedPtr<Tavrin::Texture> alphaTexture;
+    Tavrin::Color color;
+    Tavrin::Color color2;
+    Tavrin::Color hotColor;
+    Tavrin::Color hotColor2;
+    Tavrin::Color coldColor;
+    Tavrin::Color coldColor2;
+    float colorDensityMin = 0.0f;
+    float colorDensityMax = 0.0f;
+    // A new particle's size and the target at low density.
+    float particleSizeMin = 0.0f;
+    float particleSizeMax = 0.0f;
+    float h = 0.0f;
+    float hSqr = 0.0f;
+    // Negative makes the type rise.
+    float gravityFactor = 0.0f;
+    float particleMass = 0.0f;
+    float k = 0.0f;
+    float kNear = 0.0f;
+    float restDensity = 0.0f;
+    float viscosity = 0.0f;
+    // 1: cold, normal or hot colours by the particle's temperature.
+    int32_t temperatureColors = 0;
+    // Above 999 no particle of the type is ever orphaned.
+    float orphanDensity = 0.0f;
+    float orphanSpeedSqr = 0.0f;
+    float orphanTimeLimit = 0.0f;
+    bool spray = false;
+    float spraySpeed = 0.0f;
+    float sprayChance = 0.0f;
+    // Positions (inclusive) in the decor texture list of the particle's kind.
+    int32_t sprayTextureMin = 0;
+    int32_t sprayTextureMax = 0;
+    // Marks the types that make bubbles; nothing reads it.
+    bool bubbles = false;
+    float bubbleSizeMin = 0.0f;
+    float bubbleSizeMax = 0.0f;
+    float bubbleChance = 0.0f;
+    bool bubbleUseForce = false;
+    // Force per frame on decor in a cell whose first particle is of this type.
+    float decorRise = 0.0f;
+    float decorWobble = 0.0f;
+    int32_t bubbleTextureMin = 0;
+    int32_t bubbleTextureMax = 0;
+};
+
+// Indexed by FluidType; the textures stay empty until the game loads them.
+extern FluidDescription FluidDescriptions[3];
 
 // Indexed by MaterialType; level-image pixels map to their closest entry.
 extern Tavrin::Color const LevelEditorPalette[NumColorsInLevelEditorPalette];

@@ -92,3 +92,44 @@ TEST(GameConstantsTest, Values_WhoseExactFormMatters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameConstantsTest, FluidDescriptions_RowsByTypeWithTheirTuning)
+{
+    struct Row {
+        int type;
+        float gravityFactor;
+        float particleMass;
+        float restDensity;
+        float orphanDensity;
+        int temperatureColors;
+        int bubbleTextureMax;
+        Tavrin::Color color;
+    };
+    Row const rows[] = {
+        {0, -0.65f, 0.25f, 1.0f, 9999999.0f, 0, 0, Tavrin::Color(200, 214, 221, 255)},
+        {1, 1.0f, 1.0f, 16.0f, 9999999.0f, 0, 2, Tavrin::Color(49, 150, 168, 255)},
+        {2, 1.0f, 10.0f, 36.0f, 0.5f, 1, 4, Tavrin::Color(34, 21, 47, 255)},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.type);
+        GC::FluidDescription const& d = GC::FluidDescriptions[row.type];
+        EXPECT_EQ(row.type, d.type);
+        EXPECT_FLOAT_EQ(row.gravityFactor, d.gravityFactor);
+        EXPECT_FLOAT_EQ(row.particleMass, d.particleMass);
+        EXPECT_FLOAT_EQ(row.restDensity, d.restDensity);
+        EXPECT_FLOAT_EQ(row.orphanDensity, d.orphanDensity);
+        EXPECT_EQ(row.temperatureColors, d.temperatureColors);
+        EXPECT_EQ(row.bubbleTextureMax, d.bubbleTextureMax);
+        EXPECT_EQ(row.color, d.color);
+        EXPECT_FLOAT_EQ(6.25f, d.hSqr);
+        EXPECT_TRUE(d.colorTexture.isNull());
+        EXPECT_TRUE(d.alphaTexture.isNull());
+    }
+    EXPECT_EQ(Tavrin::Color(253, 108, 1, 255), GC::FluidDescriptions[2].hotColor);
+    EXPECT_EQ(Tavrin::Color(58, 170, 254, 255), GC::FluidDescriptions[2].coldColor2);
+    EXPECT_FLOAT_EQ(0.04f, GC::FluidDescriptions[1].bubbleChance);
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// The particle fluid of one level: steam, water and black ooze moved under
+// gravity with double-density pressure and viscosity over a cell grid, their
+// contacts handed to the world's reactions, spray and bubbles for decor, and
+// the off-screen passes that draw them at the game's graphics quality.
+#pragma once
+
+#include "engine/core/AABB.h"
+#include "engine/core/Callback.h"
+#include "engine/core/Noncopyable.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/Vector2.h"
+#include "engine/graphics/PositionTextureColorVert.h"
+#include "engine/graphics/RenderTexture2D.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexArraysObject.h"
+#include "engine/particles/FluidParticleSet.h"
+#include "engine/particles/ParticleSet.h"
+#include "game/app/GameConstants.h"
+#include "game/fluids/Grid.h"
+#include "game/fluids/GridCell.h"
+#include "game/fluids/IndexGrid.h"
+#include "game/fluids/ParticleDescription.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Varno {
+
+class Fluids : private Tavrin::Utilities::noncopyable_::noncopyable {
+public:
+    static constexpr int NUM_FLUID_TYPES = 3;
+    static constexpr unsigned MAX_PAIRS = 4800;
+    static constexpr int NUM_DECOR_PARTICLES = 100;
+    static constexpr int NUM_DECOR_KINDS = 5;
+    static constexpr size_t CELL_LIST_RESERVE = 16;
+
+    // The kinds of decor: the fluid types, then ooze by the sign of its temperature.
+    enum DecorKind : int32_t {
+        DK_STEAM = 0,
+        DK_WATER = 1,
+        DK_BLACK_OOZE = 2,
+        DK_COLD_BLACK_OOZE = 3,
+        DK_HOT_BLACK_OOZE = 4,
+    };
+
+    struct Fluid {
+        GC::FluidDescription description;
+        Tavrin::FluidParticleSet* particles = nullptr;
+        // Set by every add, clone or type change into the type, even into a full set.
+        bool used = false;
+    };
+
+    // The cell itself and its neighbours inside the grid, in the density pass's visiting order.
+    struct NeighborList {
+        int32_t count = 0;
+        int32_t cells[9] = {};
+    };
+
+    struct ParticlePair {
+        // A is of the lower or equal type.
+        int32_t fluidA = 0;
+        int32_t indexA = 0;
+        int32_t fluidB = 0;
+        int32_t indexB = 0;
+        // Of A's type.
+        float k = 0.0f;
+        float kNear = 0.0f;
+        float restDensity = 0.0f;
+        float distance = 0.0f;
+        // 1 - distance / h.
+        float q = 0.0f;
+        // From A toward B.
+        Tavrin::Vector2 normal;
+    };
+
+    // Scales a particle's step displacement for a number of steps.
+    struct CustomParticleDamping {
+        ParticleDescription particle;
+        float damping = 1.0f;
+        int32_t framesLeft = 0;
+    };
+
+    struct FluidCollisionRecord {
+        ParticleDescription particleA;
+        ParticleDescription particleB;
+        // Midway between the two when the contact was found.
+        Tavrin::Vector2 position;
+    };
+
+    // A reaction between two fluid types: this step's contacts and who hears
+    // of them. The callback receives a std::vector<FluidCollisionRecord>*.
+    struct CollisionBehavior {
+        std::vector<FluidCollisionRecord> records;
+        Tavrin::SharedPtr<Tavrin::Callback> callback;
+    };
+
+    Fluids(int maxParticles, Tavrin::AABB const& bounds);
+    ~Fluids();
+
+    // One physics step of dt seconds; a step of no time or less is refused.
+    void update(float dt);
+    // Pushes apart the pairs of the last step that came too close.
+    void applyParticleConstraints();
+    // Once per drawn frame, before the steps: trails and decor.
+    void updatePerFrame(float dt);
+
+    // Slot of the new particle, -1 when the set is full or the type unknown.
+    int addParticle(int fluidType, float mass, Tavrin::Vector2 const& pos, float temperature);
+    int addParticle(int fluidType, float mass, Tavrin::Vector2 const& pos, Tavrin::Vector2 const& oldPos,
+                    float temperature);
+    void removeParticle(ParticleDescription const& particle);
+    void changeParticleToFluidType(int fluidType, ParticleDescription const& particle);
+    void changeParticleToFluidTypeWithDamping(int fluidType, ParticleDescription const& particle, float damping);
+    void addCloneParticleToFluidWithDamping(int fluidType, ParticleDescription const& particle, float damping);
+    // Null for a type outside 0..2.
+    Tavrin::FluidParticleSet* getParticlesForFluid(int fluidType);
+    // Null for a cell outside the grid.
+    std::vector<ParticleDescription>* getParticleListForFluidCell(GridCell& cell);
+    void getBoundaryFluidCellsForAABB(Tavrin::AABB const& box, GridCell& minCell, GridCell& maxCell) const;
+
+    // The fluid owns the behaviour from here on.
+    void addCollisionBehavior(int fluidA, int fluidB, CollisionBehavior* behaviour);
+    CollisionBehavior* _getCollisionBehavior(int a, int b) const;
+
+    void addParticleDamping(ParticleDescription const& particle, float damping, int framesLeft);
+
+    // False for a type outside 0..2.
+    bool isFluidUsed(int fluidType) const;
+    Fluid const* getFluid(int fluidType) const;
+    Grid const& getGrid() const { return *mGrid; }
+    unsigned getNumPairs() const { return mNumPairs; }
+    ParticlePair const* getPairs() const { return mPairs.data(); }
+    float getH() const { return mH; }
+    float getConstraintDistance() const { return mConstraintDistance; }
+    Tavrin::Vector2 getGravity() const { return mGravity; }
+    void setAccelerometer(Tavrin::Vector2 const& accelerometer) { mAccelerometer = accelerometer; }
+    Tavrin::ParticleSet* getDecorParticles() { return mDecorParticles.get(); }
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& getDecorTextures() const { return mDecorTextures; }
+    std::vector<int32_t> const& getDecorTextureIndices(int kind) const { return mDecorTextureIndices[size_t(kind)]; }
+
+    // Drawing.
+    void draw(Tavrin::SpriteBatch& batch, Tavrin::Vector2 cameraPos, Tavrin::Vector2 cameraSize);
+    void recreateGraphicsContext();
+    void recreateFluidRTTs();
+    void setBackgroundCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mBackgroundCallback = callback; }
+    void setRefractionColorCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback)
+    {
+        mRefractionColorCallback = callback;
+    }
+    void setRefractionAlphaCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback)
+    {
+        mRefractionAlphaCallback = callback;
+    }
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getFluidTarget() const { return mFluidTarget; }
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getBackgroundTarget() const { return mBackgroundTarget; }
+    std::vector<Tavrin::PositionTextureColorVert> const& getRefractionVerts() const { return mRefractionVerts; }
+    int32_t getVertexCount(int fluid) const;
+    Tavrin::PositionTextureColorVert const* getVertexData() const { return mVertexData.get(); }
+    int32_t getVertsPerFluid() const { return mVertsPerFluid; }
+
+    void _updateDrawBufferSubData(int fluid, bool outline);
+    void _buildRefractionGrid(Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize,
+                              unsigned char brightness);
+    void _setupRenderTextureBuffer();
+
+    // The time base of the refraction wobble, radians.
+    static float elapsed;
+
+private:
+    void _initFluidsWithBounds(Tavrin::AABB const& bounds);
+    void _buildCollisionBehaviorGrid();
+    // False, with a diagnostic, for a radius or bounds that give no cell.
+    bool _gridCountsFor(float h, int& columns, int& rows) const;
+    void _fillNeighborGrid();
+    void _clearParticlesInsideGrid();
+    void _reserveCellLists();
+    void _rebuildGridIfNeeded();
+    void _updateFluidGrid();
+    void _calculate_densities();
+    void _calculate_pressure();
+    void _calculate_forces(float dt);
+    void _update_orphans(float dt);
+    void _handleParticleCollisions();
+    void _easeSizes(int fluidType);
+    void _applyDampingList();
+    void _spray(int a, Tavrin::FluidParticle const& A, Tavrin::FluidParticle const& B);
+    void _removeFromCellList(int32_t cell, ParticleDescription const& particle);
+    Tavrin::FluidParticle* _record(ParticleDescription const& particle);
+    // The new slot's record, filled as a converted copy of source; null when full.
+    Tavrin::FluidParticle* _takeConverted(int fluidType, Tavrin::FluidParticle const& source, int32_t& slot);
+    static void _scaleDisplacement(Tavrin::FluidParticle& particle, float damping);
+    static bool _typeUsable(int fluidType);
+
+    // Decor.
+    void _initParticles();
+    void _updateTrails();
+    void _moveDecor();
+    void _spawnBubbles(float dt);
+    static int _decorKind(int fluidType, float temperature);
+
+    // Drawing.
+    void _initVertexBuffer();
+    void _releaseVertexBuffer();
+    int _trailIndex(bool radiusRange, bool temperature) const;
+    void _drawDrawBuffer(int fluid, Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
+                         Tavrin::Vector2 const& cameraSize);
+    void renderOffscreenTargets(int fluid, Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
+                                Tavrin::Vector2 const& cameraSize);
+    void _pass(int fluid, bool outline, Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
+               Tavrin::Vector2 const& cameraSize);
+    void _drawHighQuality(Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
+                          Tavrin::Vector2 const& cameraSize);
+    void _drawLowQuality(Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
+                         Tavrin::Vector2 const& cameraSize);
+    void _drawDecor(Tavrin::SpriteBatch& batch);
+    static unsigned _graphicsLevel();
+
+    std::vector<Fluid> mFluids;
+    Tavrin::Vector2 mAccelerometer;
+    int32_t mMaxParticles;
+    std::array<ParticlePair, MAX_PAIRS> mPairs;
+    unsigned mNumPairs;
+    std::vector<CollisionBehavior*> mCollisionBehaviors;
+    std::array<CollisionBehavior*, 9> mCollisionBehaviorGrid;
+    // Handed to the callbacks; kept so that a step never allocates for them.
+    std::vector<FluidCollisionRecord> mRecordsCopy;
+    Tavrin::AABB mBounds;
+    std::unique_ptr<Grid> mGrid;
+    std::unique_ptr<IndexGrid<NeighborList>> mNeighborGrid;
+    std::unique_ptr<IndexGrid<std::vector<ParticleDescription>>> mParticleGrid;
+    std::list<CustomParticleDamping> mDampingList;
+    Tavrin::Vector2 mGravity;
+    float mCollisionDistance;
+    float mLastH;
+    float mH;
+    float mConstraintDistanceSqr;
+    float mConstraintDistance;
+    float mParticleSizeDensityMin;
+    float mParticleSizeDensityMax;
+    std::unique_ptr<Tavrin::ParticleSet> mDecorParticles;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mDecorTextures;
+    std::vector<int32_t> mDecorTextureIndices[NUM_DECOR_KINDS];
+    std::map<int32_t, int32_t> mDecorKindByTexture;
+    int32_t mDecorFrameCounter;
+
+    // Rendering.
+    Tavrin::SharedPtr<Tavrin::Callback> mBackgroundCallback;
+    // Set by the world; never invoked.
+    Tavrin::SharedPtr<Tavrin::Callback> mRefractionColorCallback;
+    Tavrin::SharedPtr<Tavrin::Callback> mRefractionAlphaCallback;
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mFluidTarget;
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mBackgroundTarget;
+    std::vector<Tavrin::PositionTextureColorVert> mRefractionVerts;
+
+    // Vertex buffer: one region of mVertsPerFluid vertices per fluid type.
+    int32_t mVertsPerFluid;
+    std::unique_ptr<Tavrin::PositionTextureColorVert[]> mVertexData;
+    int32_t mTotalVerts;
+    int32_t mVertexCounts[NUM_FLUID_TYPES];
+    Tavrin::VertexArraysObject mVertexArray;
+    unsigned mVertexBuffer;
+};
+
+} // namespace Varno

@@ -1,0 +1,258 @@
+#include "engine/particles/FluidParticleSet.h"
+
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/particles/FluidParticleSetCallbackParameters.h"
+#include "support/GLTest.h"
+#include "support/SolidTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using Tavrin::Color;
+using Tavrin::FluidParticle;
+using Tavrin::FluidParticleSet;
+using Tavrin::PositionTextureColorVert;
+using Tavrin::SharedPtr;
+using Tavrin::Vector2;
+
+namespace {
+
+Color const COLD(10, 20, 30, 255);
+Color const NORMAL(40, 50, 60, 255);
+Color const HOT(70, 80, 90, 255);
+
+// A live particle at pos with its whole history there, as the fluid adds one.
+int addAt(FluidParticleSet& set, Vector2 const& pos, float size = 2.0f, float temperature = 0.0f)
+{
+    int const slot = set.takeSlot();
+    FluidParticle& p = *set.getParticle(slot);
+    p.pos = pos;
+    p.oldPos = pos;
+    p.mass = 1.0f;
+    p.invMass = 1.0f;
+    p.size = Vector2(size, size);
+    p.temperature = temperature;
+    for (Vector2& point : p.trail)
+        point = pos;
+    return slot;
+}
+
+float distance(PositionTextureColorVert const& v, Vector2 const& p)
+{
+    return std::hypot(v.x - p.x, v.y - p.y);
+}
+
+bool sameColour(PositionTextureColorVert const& v, Color const& c)
+{
+    return v.r == c.r && v.g == c.g && v.b == c.b && v.a == c.a;
+}
+
+struct UpdateCounter {
+    static void count(void* parameters)
+    {
+        ++calls;
+        seen = static_cast<Tavrin::FluidParticleSetCallbackParameters*>(parameters)->particleSet;
+    }
+    static int calls;
+    static FluidParticleSet* seen;
+};
+int UpdateCounter::calls = 0;
+FluidParticleSet* UpdateCounter::seen = nullptr;
+
+TEST(FluidParticleSetTest, Slots_TakenInAscendingOrderAndFreedToTheFront)
+{
+    FluidParticleSet set;
+    set.initParticles(4);
+    EXPECT_EQ(4u, set.getMaxParticles());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i, set.takeSlot());
+    EXPECT_EQ(-1, set.takeSlot());
+    EXPECT_EQ(4, set.getLiveCount());
+    EXPECT_TRUE(set.releaseSlot(2));
+    EXPECT_FALSE(set.releaseSlot(2));
+    EXPECT_FALSE(set.releaseSlot(9));
+    EXPECT_EQ(2, set.takeSlot());
+    EXPECT_TRUE(set.releaseSlot(3));
+    EXPECT_EQ(2, set.getHighestIndex());
+    EXPECT_EQ(nullptr, set.getParticle(4));
+    EXPECT_EQ(nullptr, set.getParticle(-1));
+}
+
+TEST(FluidParticleSetTest, Step_DampedVerletOverLiveSlotsThenTheCallback)
+{
+    FluidParticleSet set;
+    set.initParticles(3);
+    UpdateCounter::calls = 0;
+    set.setUpdateCallback(SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count)));
+    set.updateParticles(0.1f);
+    EXPECT_EQ(1, UpdateCounter::calls);
+    EXPECT_EQ(&set, UpdateCounter::seen);
+
+    set.setDamping(0.5f);
+    int const a = addAt(set, Vector2(0, 0));
+    FluidParticle& p = *set.getParticle(a);
+    p.oldPos = Vector2(-2, 0);
+    p.mass = 2.0f;
+    p.invMass = 0.5f;
+    p.force = Vector2(0, 200);
+    set.updateParticles(0.1f);
+    // 2 * (1 - 0.5) along x, force / mass * dt^2 along y.
+    EXPECT_FLOAT_EQ(1.0f, p.pos.x);
+    EXPECT_FLOAT_EQ(1.0f, p.pos.y);
+    EXPECT_EQ(Vector2(0, 0), p.oldPos);
+    EXPECT_FLOAT_EQ(10.0f, p.vel.x);
+    EXPECT_EQ(Vector2(0, 0), p.force);
+    EXPECT_EQ(2, UpdateCounter::calls);
+}
+
+class TeardropTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set.initParticles(4);
+        verts.assign(40, PositionTextureColorVert());
+    }
+    unsigned drawTemperature(unsigned room, int every = 1, bool pick = true, int trail = 7, float extra = 0.0f)
+    {
+        unsigned count = 0;
+        set.drawIntoVertBuffer(verts.data(), room, count, COLD, NORMAL, HOT, every, pick, trail, extra);
+        return count;
+    }
+    FluidParticleSet set;
+    std::vector<PositionTextureColorVert> verts;
+};
+
+TEST_F(TeardropTest, FreshParticleIsARoundOctagonOfRadiusPlusExtra)
+{
+    addAt(set, Vector2(5, 7), 2.0f);
+    ASSERT_EQ(10u, drawTemperature(40, 1, true, 7, 0.5f));
+    for (int v = 0; v < 10; ++v)
+        EXPECT_NEAR(1.5f, distance(verts[size_t(v)], Vector2(5, 7)), 1e-5f) << v;
+    // Doubled ends join the strips; texture coordinates follow the corners.
+    EXPECT_EQ(verts[0].x, verts[1].x);
+    EXPECT_EQ(verts[8].y, verts[9].y);
+    EXPECT_FLOAT_EQ(0.5f, verts[1].u);
+    EXPECT_FLOAT_EQ(1.0f, verts[1].v);
+    EXPECT_FLOAT_EQ(0.0f, verts[8].v);
+}
+
+TEST_F(TeardropTest, TrailIndexIsClampedAndStretchesTowardTheTail)
+{
+    struct Row {
+        int trailIndex;
+        float tailX;
+    };
+    for (Row const& row : {Row{-3, 0.0f}, Row{9, 10.0f}, Row{7, 10.0f}}) {
+        SCOPED_TRACE(row.trailIndex);
+        FluidParticleSet local;
+        local.initParticles(1);
+        int const a = addAt(local, Vector2(0, 0), 2.0f);
+        FluidParticle& p = *local.getParticle(a);
+        for (int k = 1; k < 8; ++k)
+            p.trail[k] = Vector2(float(k), 0);
+        p.trail[7] = Vector2(10, 0);
+        unsigned count = 0;
+        local.drawIntoVertBuffer(verts.data(), 40, count, COLD, NORMAL, HOT, 1, true, row.trailIndex, 0.0f);
+        ASSERT_EQ(10u, count);
+        // Corner 0 sits beyond the tail, on the far side from the head; a tail
+        // at the head leaves the round octagon of radius 1.
+        float const k = std::min(1.0f, row.tailX / 3.0f);
+        float const tailRadius = 1.0f * (1.0f - 0.7f * k);
+        EXPECT_NEAR(row.tailX + tailRadius, distance(verts[0], Vector2(0, 0)), 1e-4f);
+    }
+}
+
+TEST_F(TeardropTest, ColourFollowsTheSignOfTheTemperature)
+{
+    addAt(set, Vector2(0, 0), 2.0f, -0.1f);
+    addAt(set, Vector2(5, 0), 2.0f, 0.0f);
+    addAt(set, Vector2(10, 0), 2.0f, 0.1f);
+    ASSERT_EQ(30u, drawTemperature(40));
+    EXPECT_TRUE(sameColour(verts[0], COLD));
+    EXPECT_TRUE(sameColour(verts[10], NORMAL));
+    EXPECT_TRUE(sameColour(verts[20], HOT));
+}
+
+TEST_F(TeardropTest, EveryAndPickMultiplesDrawDisjointGroups)
+{
+    for (int i = 0; i < 4; ++i)
+        addAt(set, Vector2(float(10 * i), 0));
+    EXPECT_EQ(20u, drawTemperature(40, 2, true));
+    EXPECT_NEAR(0.0f, verts[3].x, 1.1f);
+    EXPECT_NEAR(20.0f, verts[13].x, 1.1f);
+    EXPECT_EQ(20u, drawTemperature(40, 2, false));
+    EXPECT_NEAR(10.0f, verts[3].x, 1.1f);
+    EXPECT_EQ(0u, drawTemperature(40, 1, false));
+    EXPECT_EQ(0u, drawTemperature(40, 0, true));
+}
+
+TEST_F(TeardropTest, WritersNeverPassTheirRoom)
+{
+    for (int i = 0; i < 4; ++i)
+        addAt(set, Vector2(float(10 * i), 0));
+    verts[15].x = 99.0f;
+    EXPECT_EQ(10u, drawTemperature(15));
+    EXPECT_EQ(99.0f, verts[15].x);
+    std::vector<unsigned char> bytes(450, 0xAB);
+    EXPECT_EQ(400u, set.writeIntoBuffer(bytes.data(), 400, COLD, NORMAL, HOT, 1, true, 1));
+    EXPECT_EQ(0xAB, bytes[400]);
+}
+
+TEST_F(TeardropTest, DensityColoursBlendAndAnEmptyRangeDoesNotDivide)
+{
+    int const a = addAt(set, Vector2(0, 0));
+    set.getParticle(a)->density = 2.0f;
+    unsigned count = 0;
+    set.drawIntoVertBuffer(verts.data(), 40, count, NORMAL, NORMAL, HOT, 0.0f, 1.0f, 1, true, 3, 0.0f);
+    EXPECT_TRUE(sameColour(verts[0], NORMAL));
+    count = 0;
+    set.drawIntoVertBuffer(verts.data(), 40, count, Color(0, 0, 0, 255), Color(200, 100, 50, 255), HOT, 0.0f, 4.0f,
+                           1, true, 3, 0.0f);
+    EXPECT_TRUE(sameColour(verts[0], Color(100, 50, 25, 255)));
+    count = 0;
+    set.drawIntoVertBuffer(verts.data(), 40, count, COLD, NORMAL, HOT, 1.0f, 1.0f, 1, true, 3, 0.0f);
+    EXPECT_TRUE(sameColour(verts[0], NORMAL));
+    EXPECT_FLOAT_EQ(0.0f, FluidParticleSet::rangeWeight(0.5f, 1.0f, 1.0f));
+}
+
+TEST_F(TeardropTest, TwoPointTeardropStretchesOnlyBeyondSevenTenthsOfTheRadius)
+{
+    int const a = addAt(set, Vector2(0, 0), 2.0f);
+    FluidParticle& p = *set.getParticle(a);
+    p.trail[1] = Vector2(0.5f, 0);
+    PositionTextureColorVert out[10];
+    ASSERT_EQ(200u, set.writeIntoBuffer(out, sizeof out, COLD, NORMAL, HOT, 1, true, 1));
+    for (PositionTextureColorVert const& v : out)
+        EXPECT_NEAR(1.0f, distance(v, Vector2(0, 0)), 1e-5f);
+    p.trail[1] = Vector2(4, 0);
+    ASSERT_EQ(200u, set.writeIntoBuffer(out, sizeof out, COLD, NORMAL, HOT, 1, true, 1));
+    EXPECT_NEAR(0.3f, distance(out[0], Vector2(4, 0)), 1e-5f);
+    EXPECT_NEAR(1.0f, distance(out[5], Vector2(0, 0)), 1e-5f);
+}
+
+class FluidBatchTest : public TestSupport::GLTest {};
+
+TEST_F(FluidBatchTest, TeardropsJoinTheBatchActionOfTheirTextureAndLayer)
+{
+    FluidParticleSet set;
+    set.initParticles(3);
+    addAt(set, Vector2(0, 0));
+    addAt(set, Vector2(10, 0));
+    SharedPtr<Tavrin::Texture> texture = TestSupport::SolidTexture::make(Color::White);
+    Tavrin::SpriteBatch batch;
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    set.drawParticlesTeardrop(batch, texture, HOT, 2);
+    Tavrin::SpriteBatch::DrawAction* action =
+        batch._getDrawActionForTextureOnLayer(2, unsigned(texture->getGLName()));
+    ASSERT_EQ(20u, action->verts.size());
+    EXPECT_TRUE(sameColour(action->verts[0], HOT));
+    ASSERT_FALSE(action->blendSections.empty());
+    EXPECT_EQ(20, action->blendSections.back().count);
+    set.drawParticles(batch, texture, COLD, HOT, 2, 0.0f, 1.0f);
+    EXPECT_EQ(32u, action->verts.size());
+    batch.flush();
+}
+
+} // namespace
