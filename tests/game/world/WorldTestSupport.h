@@ -51,6 +51,12 @@ public:
         ++particles;
         remove = takesParticles;
     }
+    // Not interactive, yet it owns the fingers that tap it.
+    void makeTappableCollectible()
+    {
+        setObjectType(OT_COLLECTIBLE);
+        setCollectibleState(COLLECTIBLE_STATE_TAPPABLE);
+    }
     void takeParticles()
     {
         setParticleCollision(true);
