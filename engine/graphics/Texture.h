@@ -56,8 +56,9 @@ public:
     // The picture's part of the texture, in texture coordinates.
     Vector2 getMinUV() const { return mMinUV; }
     Vector2 getMaxUV() const { return mMaxUV; }
-    // In pixels; for a render texture, the size asked for.
+    // The picture's own size in pixels, and the storage width its kept rows run.
     Vector2 getContentSize() const { return mContentSize; }
+    int32_t getStorageWidth() const { return mWidth; }
 
     std::string mFileName;
     TextureSettings mSettings;

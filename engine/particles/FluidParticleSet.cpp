@@ -153,7 +153,7 @@ bool FluidParticleSet::_everyUsable(int every)
 {
     if (every >= 1)
         return true;
-    Logger::printf("Tavrin", 3, "Fluid teardrops asked for every %d particles, none drawn", every);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Fluid teardrops asked for every %d particles, none drawn", every);
     return false;
 }
 
@@ -222,7 +222,7 @@ void FluidParticleSet::_fillVerts(PositionTextureColorVert* verts, unsigned room
         if (!_selected(i, every, pickMultiples))
             continue;
         if (count > room || room - count < unsigned(VERTS_PER_TEARDROP)) {
-            Logger::printf("Tavrin", 3, "Fluid vertex room of %u is full, later teardrops dropped", room);
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Fluid vertex room of %u is full, later teardrops dropped", room);
             return;
         }
         FluidParticle const& p = mParticles[size_t(i)];
@@ -248,7 +248,7 @@ size_t FluidParticleSet::_writeBytes(void* destination, size_t room, int every, 
         if (!_selected(i, every, pickMultiples))
             continue;
         if (room - written < BYTES_PER_TEARDROP) {
-            Logger::printf("Tavrin", 3, "Fluid byte room of %u is full, later teardrops dropped", unsigned(room));
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Fluid byte room of %u is full, later teardrops dropped", unsigned(room));
             break;
         }
         FluidParticle const& p = mParticles[size_t(i)];

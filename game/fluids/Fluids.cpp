@@ -29,7 +29,6 @@ using Tavrin::Vector2;
 float Fluids::elapsed = 0.0f;
 
 namespace {
-char const* const TAG = "Varno";
 // More cells than this is a radius no level means; the grid would not fit.
 long long const MAX_GRID_CELLS = 1LL << 24;
 int const REFRACTION_COLUMNS = 16;
@@ -114,7 +113,7 @@ Fluids::Fluids(int maxParticles, Tavrin::AABB const& bounds)
     ValueTweaker::mapTweakableValue("PARTICLE_SIZE_DENSITY_MIN", &mParticleSizeDensityMin, this);
     ValueTweaker::mapTweakableValue("PARTICLE_SIZE_DENSITY_MAX", &mParticleSizeDensityMax, this);
     if (!(mH > 0.0f) || !std::isfinite(mH)) {
-        Logger::printf(TAG, 3, "Fluids: H_DISTANCE %f gives no grid, %f used", double(mH), double(GC::H_DISTANCE));
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: H_DISTANCE %f gives no grid, %f used", double(mH), double(GC::H_DISTANCE));
         mH = GC::H_DISTANCE;
     }
     mConstraintDistance = mH * GC::CONSTRAINT_DISTANCE_FACTOR;
@@ -161,13 +160,13 @@ bool Fluids::_gridCountsFor(float h, int& columns, int& rows) const
     columns = 0;
     rows = 0;
     if (!(h > 0.0f) || !std::isfinite(h)) {
-        Logger::printf(TAG, 3, "Fluids: a kernel radius of %f gives no grid", double(h));
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: a kernel radius of %f gives no grid", double(h));
         return false;
     }
     double const across = std::floor(std::fabs(double(mBounds.max.x) - double(mBounds.min.x)) / double(h));
     double const down = std::floor(std::fabs(double(mBounds.max.y) - double(mBounds.min.y)) / double(h));
     if (!(across >= 1.0) || !(down >= 1.0) || across * down > double(MAX_GRID_CELLS)) {
-        Logger::printf(TAG, 3, "Fluids: bounds %f x %f over radius %f give %.0f x %.0f cells, refused",
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: bounds %f x %f over radius %f give %.0f x %.0f cells, refused",
                        double(mBounds.max.x - mBounds.min.x), double(mBounds.max.y - mBounds.min.y), double(h),
                        across, down);
         return false;
@@ -204,7 +203,7 @@ bool Fluids::_typeUsable(int fluidType)
 {
     if (fluidType >= 0 && fluidType < NUM_FLUID_TYPES)
         return true;
-    Logger::printf(TAG, 3, "Fluids: fluid type %d refused", fluidType);
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: fluid type %d refused", fluidType);
     return false;
 }
 
@@ -226,7 +225,7 @@ FluidParticle* Fluids::_record(ParticleDescription const& particle)
         return nullptr;
     FluidParticle* record = mFluids[size_t(particle.fluidType)].particles->getParticle(particle.particleIndex);
     if (record == nullptr)
-        Logger::printf(TAG, 3, "Fluids: slot %d of fluid %d refused", particle.particleIndex, particle.fluidType);
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: slot %d of fluid %d refused", particle.particleIndex, particle.fluidType);
     return record;
 }
 
@@ -272,7 +271,7 @@ void Fluids::_rebuildGridIfNeeded()
     int columns = 0;
     int rows = 0;
     if (!_gridCountsFor(mH, columns, rows)) {
-        Logger::printf(TAG, 3, "Fluids: H_DISTANCE %f refused, the grid of %f kept", double(mH), double(mLastH));
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: H_DISTANCE %f refused, the grid of %f kept", double(mH), double(mLastH));
         mH = mLastH;
         return;
     }
@@ -295,7 +294,7 @@ void Fluids::_rebuildGridIfNeeded()
 void Fluids::update(float dt)
 {
     if (!(dt > 0.0f) || !std::isfinite(dt)) {
-        Logger::printf(TAG, 3, "Fluids: a step of %f s refused", double(dt));
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: a step of %f s refused", double(dt));
         return;
     }
     _rebuildGridIfNeeded();
@@ -713,7 +712,7 @@ FluidParticleSet* Fluids::getParticlesForFluid(int fluidType)
 std::vector<ParticleDescription>* Fluids::getParticleListForFluidCell(GridCell& cell)
 {
     if (cell.x < 0 || cell.y < 0 || cell.x >= mGrid->getColumns() || cell.y >= mGrid->getRows()) {
-        Logger::printf(TAG, 3, "Fluids: cell (%d, %d) lies outside the grid", cell.x, cell.y);
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: cell (%d, %d) lies outside the grid", cell.x, cell.y);
         return nullptr;
     }
     return &mParticleGrid->at(cell.x, cell.y);
@@ -922,7 +921,7 @@ void Fluids::_setupRenderTextureBuffer()
         width = int(float(width) * 0.5f);
         height = int(float(height) * 0.5f);
     }
-    Logger::printf(TAG, 1, "Fluids::setupRenderTexture() - pre gl error check");
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_TRACE, "Fluids::setupRenderTexture() - pre gl error check");
     GraphicsGL::checkForError();
     mFluidTarget = Tavrin::createRenderTexture2D(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)),
                                                  Tavrin::RenderTexture2D::BF_RGBA4444);
@@ -1112,7 +1111,7 @@ void Fluids::draw(Tavrin::SpriteBatch& batch, Vector2 cameraPos, Vector2 cameraS
             && mBackgroundTarget->hasFramebuffer())
             _drawHighQuality(batch, cameraPos, cameraSize);
         else {
-            Logger::printf(TAG, 3, "Fluids: no render targets, drawn straight");
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: no render targets, drawn straight");
             _drawLowQuality(batch, cameraPos, cameraSize);
         }
     } else {

@@ -34,7 +34,7 @@ bool SeaweedStrand::init(float width, float length, int segments, Vector2 const&
                          Vector2 direction)
 {
     if (segments < 2) {
-        Tavrin::Logger::printf("Varno", 3, "SeaweedStrand: %d segments refused, at least 2 sway", segments);
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "SeaweedStrand: %d segments refused, at least 2 sway", segments);
         mSegmentCount = 0;
         return false;
     }

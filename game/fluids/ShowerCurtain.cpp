@@ -41,7 +41,7 @@ bool ShowerCurtain::init(float width, float height, int columns, int rows, Vecto
                          float spread)
 {
     if (columns < 1 || rows < 1) {
-        Tavrin::Logger::printf("Varno", 3, "ShowerCurtain: %d x %d links refused", columns, rows);
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "ShowerCurtain: %d x %d links refused", columns, rows);
         return false;
     }
     using Tavrin::ValueTweaker;

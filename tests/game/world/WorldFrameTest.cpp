@@ -1,0 +1,182 @@
+// Touches routed to objects or the dig, raycasts, object deletion in the step,
+// and the sample level's water settling on its shelf.
+#include "WorldTestSupport.h"
+
+#include "engine/core/AchievementManager.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace WorldTests;
+using Varno::World;
+
+class WorldFrameTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::vector<std::string> rows = filled(40, 20, '.');
+        for (int y = 12; y < 20; ++y)
+            rows[size_t(y)] = std::string(40, 'd');
+        writeLevel("lv", rows);
+        world = load("lv");
+    }
+    std::unique_ptr<World> world;
+};
+
+TEST_F(WorldFrameTest, Touches_TheQueueEmptiesAndANonInteractiveOwnerNeitherDigsNorMoves)
+{
+    auto* plain = new TestObject(Vector2(0, 0), false);
+    plain->makeTappableCollectible();
+    world->addObject(plain);
+    world->handleTouchDown(1, Vector2(0.2f, 0.2f));
+    world->handleTouchMoved(1, Vector2(0.4f, 0.2f), Vector2(0.2f, 0.2f));
+    EXPECT_EQ(2u, world->getTouchQueueLength());
+    world->preUpdate(1.0f / 60.0f);
+    EXPECT_EQ(0u, world->getTouchQueueLength());
+    // The down does not dig; the finger then digs as it moves on.
+    ASSERT_EQ(1u, world->getDigCapsules().size());
+    EXPECT_EQ(0, plain->downs);
+    EXPECT_EQ(0, plain->moves);
+}
+
+TEST_F(WorldFrameTest, Touches_ASlideHandsOverOnlyWhenTheFirstLetsGo)
+{
+    auto* first = new TestObject(Vector2(-5, 0), true);
+    auto* second = new TestObject(Vector2(5, 0), true);
+    world->addObject(first);
+    world->addObject(second);
+    first->keepFinger = true;
+    world->handleTouchDown(1, Vector2(-5, 0));
+    world->handleTouchMoved(1, Vector2(5, 0), Vector2(-5, 0));
+    world->preUpdate(0.016f);
+    world->handleTouchMoved(1, Vector2(5.2f, 0), Vector2(5, 0));
+    world->preUpdate(0.016f);
+    EXPECT_EQ(1, first->downs);
+    EXPECT_EQ(2, first->moves);
+    EXPECT_EQ(0, second->moves);
+    first->keepFinger = false;
+    world->handleTouchMoved(1, Vector2(5.1f, 0), Vector2(5.2f, 0));
+    world->preUpdate(0.016f);
+    world->handleTouchMoved(1, Vector2(5.0f, 0), Vector2(5.1f, 0));
+    world->handleTouchUp(1, Vector2(5.0f, 0));
+    world->preUpdate(0.016f);
+    EXPECT_EQ(0, second->downs);
+    EXPECT_EQ(1, second->moves);
+    EXPECT_EQ(1, second->ups);
+    EXPECT_TRUE(world->getDigCapsules().empty());
+}
+
+TEST_F(WorldFrameTest, Touches_OneFingerNeverReportsTheEfficientCut)
+{
+    Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
+    achievements->resetAchievementProgress();
+    Vector2 const dirt(0.0f, -4.0f);
+    world->handleTouchDown(1, dirt);
+    for (int i = 0; i < 4; ++i)
+        world->handleTouchMoved(1, dirt + Vector2(0.5f * float(i + 1), 0), dirt + Vector2(0.5f * float(i), 0));
+    world->preUpdate(0.016f);
+    world->handleTouchUp(1, dirt);
+    world->preUpdate(0.016f);
+    EXPECT_EQ(1, world->getCutCount());
+    EXPECT_FALSE(achievements->reportAchievement("ACH_EFFICIENT_CUT", 0.0f, false));
+}
+
+TEST_F(WorldFrameTest, Raycast_ANearerWallBeatsTheObjectsHit)
+{
+    world->addObject(new TestObject(Vector2(0.4f, -9.0f), false));
+    std::vector<GC::MaterialType> ignore;
+    World::RaycastResults results;
+    EXPECT_TRUE(world->raycast(Vector2(0.4f, 6.0f), Vector2(0.4f, -10.0f), 0.0f, Tavrin::SharedPtr<Tavrin::Callback>(),
+                               ignore, results));
+    EXPECT_EQ(nullptr, results.object);
+    EXPECT_EQ(GC::MATERIAL_DIRT, results.material);
+    ignore.push_back(GC::MATERIAL_DIRT);
+    EXPECT_TRUE(world->raycast(Vector2(0.4f, 6.0f), Vector2(0.4f, -10.0f), 0.0f, Tavrin::SharedPtr<Tavrin::Callback>(),
+                               ignore, results));
+    EXPECT_NE(nullptr, results.object);
+    // A ray inside one cell neither divides by zero nor misses that cell.
+    ignore.clear();
+    EXPECT_TRUE(world->raycast(Vector2(0.4f, -6.0f), Vector2(0.45f, -6.05f), 0.0f,
+                               Tavrin::SharedPtr<Tavrin::Callback>(), ignore, results));
+}
+
+TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepReleasesItsFinger)
+{
+    auto* doomed = new TestObject(Vector2(0, 0), true);
+    auto* other = new TestObject(Vector2(8, 0), true);
+    world->addObject(doomed);
+    world->addObject(other);
+    world->handleTouchDown(3, Vector2(0, 0));
+    world->preUpdate(0.016f);
+    doomed->setRemove(true);
+    world->update(1.0f / 60.0f);
+    ASSERT_EQ(1u, world->getObjects().size());
+    world->handleTouchMoved(3, Vector2(0.5f, -4.0f), Vector2(0, 0));
+    world->preUpdate(0.016f);
+    EXPECT_EQ(1u, world->getDigCapsules().size());
+}
+
+TEST_F(WorldFrameTest, Objects_AShapeTakesTheParticlesInside)
+{
+    auto* sponge = new TestObject(Vector2(0, 2), false);
+    sponge->takeParticles();
+    world->addObject(sponge);
+    world->getFluids()->addParticle(1, 1.0f, Vector2(0.2f, 2.2f), 0.0f);
+    world->getFluids()->addParticle(1, 1.0f, Vector2(10.0f, 2.2f), 0.0f);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(1, sponge->particles);
+    EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(1)->getLiveCount());
+}
+
+// The sample level: water on a dirt shelf between rock walls.
+TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
+{
+    namespace fs = std::filesystem;
+    fs::path const source = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno/Levels/LP_ONE";
+    content.write("Varno/Levels/LP_ONE/first_drops.xml", "");
+    for (char const* name : {"first_drops.png", "first_drops.xml"})
+        fs::copy_file(source / name, fs::path(content.path()) / "Varno/Levels/LP_ONE" / name,
+                      fs::copy_options::overwrite_existing);
+    World world(0.8f, 90);
+    world.loadLevel("/Varno/Levels/LP_ONE/first_drops.png", done.callback());
+    ASSERT_TRUE(world.hasLevel());
+    EXPECT_EQ(1, done.count);
+    EXPECT_EQ("first_drops", world.getWorldlocationTag());
+    EXPECT_EQ(2u, world.getObjects().size());
+    Tavrin::FluidParticleSet* water = world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+    int const start = water->getLiveCount();
+    EXPECT_EQ(150, start);
+    float const shelfTop = 24.0f - 0.8f * 25.0f;
+
+    auto energy = [&]() {
+        float e = 0.0f;
+        for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const* p = water->getParticle(i);
+            if (p->alive)
+                e += (p->pos - p->oldPos).length() * (p->pos - p->oldPos).length();
+        }
+        return e;
+    };
+    float early = 0.0f;
+    for (int step = 0; step < 600; ++step) {
+        world.preUpdate(1.0f / 60.0f);
+        world.update(1.0f / 60.0f);
+        world.postUpdate(1.0f / 60.0f);
+        if (step == 60)
+            early = energy();
+        for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const* p = water->getParticle(i);
+            if (!p->alive)
+                continue;
+            ASSERT_GT(p->pos.y, shelfTop - 0.05f) << "step " << step;
+            Varno::GridCell const c = world.getGrid()->getCellForPos(p->pos);
+            ASSERT_FALSE(World::isSolid(world.getMaterialInfo(c.x, c.y)->material)) << "step " << step;
+        }
+    }
+    EXPECT_EQ(start, water->getLiveCount());
+    EXPECT_LT(energy(), early);
+    EXPECT_EQ(1, done.count);
+}

@@ -1,0 +1,236 @@
+// The World's lifecycle, the level image turned into cells and fluids, and the
+// level object file.
+#include "WorldTestSupport.h"
+
+#include "support/LogCapture.h"
+
+#include <cmath>
+
+using namespace WorldTests;
+using Varno::World;
+
+class WorldLoadTest : public WorldFixture {};
+
+TEST_F(WorldLoadTest, Lifecycle_AWorldThatNeverLoadedDeletesCleanly)
+{
+    std::unique_ptr<World> world(new World(0.8f, 90));
+    EXPECT_FALSE(world->hasLevel());
+    EXPECT_TRUE(world->getObjects().empty());
+    EXPECT_FLOAT_EQ(1.0f / 72.8f, world->getUVScale().x);
+    EXPECT_FLOAT_EQ(-1.0f / 72.8f, world->getUVScale().y);
+    world.reset();
+}
+
+TEST_F(WorldLoadTest, Lifecycle_ObjectsAreDeletedOnceEachLastFirst)
+{
+    std::vector<std::string> deaths;
+    {
+        World world(0.8f, 90);
+        world.addObject(new TestObject(Vector2(0, 0), false, &deaths, "a"));
+        world.addObject(new TestObject(Vector2(0, 0), false, &deaths, "b"));
+        world.addObject(new TestObject(Vector2(0, 0), false, &deaths, "c"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"c", "b", "a"}), deaths);
+}
+
+TEST_F(WorldLoadTest, Colours_NearestPaletteIndexWithTiesToTheLower)
+{
+    struct Row {
+        Tavrin::Color colour;
+        int material;
+    };
+    std::vector<Row> const rows = {
+        {Tavrin::Color(43, 33, 254, 255), 7}, {Tavrin::Color(20, 20, 20, 255), 9}, {Tavrin::Color(0, 0, 0, 0), 9},
+        {Tavrin::Color(255, 255, 255, 255), 0}, {Tavrin::Color(35, 59, 44, 255), 2},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(int(row.colour.r));
+        EXPECT_EQ(row.material, World::_getMaterialForColor(row.colour));
+    }
+}
+
+TEST_F(WorldLoadTest, Grid_BoundsCellCentresAndVisBlocks)
+{
+    writeLevel("lv", filled(90, 60, '.'));
+    auto world = load("lv");
+    ASSERT_TRUE(world->hasLevel());
+    EXPECT_EQ(1, done.count);
+    EXPECT_FLOAT_EQ(-36.0f, world->getBounds().min.x);
+    EXPECT_FLOAT_EQ(-24.0f, world->getBounds().min.y);
+    EXPECT_FLOAT_EQ(36.0f, world->getBounds().max.x);
+    EXPECT_FLOAT_EQ(24.0f, world->getBounds().max.y);
+    Varno::GridCell c;
+    c.x = 5;
+    c.y = 7;
+    EXPECT_NEAR(-35.6f + 0.8f * 5, world->getGrid()->getCellPos(c).x, 1e-4);
+    EXPECT_NEAR(23.6f - 0.8f * 7, world->getGrid()->getCellPos(c).y, 1e-4);
+    EXPECT_EQ(3, world->getVisBlockGrid()->getColumns());
+    EXPECT_EQ(2, world->getVisBlockGrid()->getRows());
+}
+
+TEST_F(WorldLoadTest, Grid_SixtyFourWideGivesThreeBlockColumnsAndRaisesTheMinimumWidth)
+{
+    writeLevel("lv", filled(64, 8, '.'));
+    auto world = load("lv", 0.8f, 40);
+    ASSERT_TRUE(world->hasLevel());
+    EXPECT_EQ(3, world->getVisBlockGrid()->getColumns());
+    EXPECT_EQ(64, world->getMinGridWidth());
+    EXPECT_FLOAT_EQ(1.0f / (65.0f * 0.8f), world->getBackgroundUVScale());
+}
+
+TEST_F(WorldLoadTest, Fluids_AWaterAreaSeedsEveryThirdCellAtRestAndLeavesItEmpty)
+{
+    std::vector<std::string> rows = filled(12, 9, '.');
+    for (int y = 2; y < 8; ++y)
+        rows[size_t(y)] = "..wwwwwwww..";
+    writeLevel("lv", rows);
+    auto world = load("lv");
+    ASSERT_TRUE(world->hasLevel());
+    Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+    int expected = 0;
+    for (int y = 2; y < 8; ++y)
+        for (int x = 2; x < 10; ++x) {
+            EXPECT_EQ(0, material(*world, x, y));
+            if (x % 3 == y % 3)
+                ++expected;
+        }
+    EXPECT_EQ(expected, water->getLiveCount());
+    for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+        Tavrin::FluidParticle const* p = water->getParticle(i);
+        if (!p->alive)
+            continue;
+        Varno::GridCell const c = world->getGrid()->getCellForPos(p->pos);
+        EXPECT_EQ(c.x % 3, c.y % 3);
+        EXPECT_EQ(world->getGrid()->getCellPos(c), p->pos);
+        EXPECT_EQ(p->pos, p->oldPos);
+    }
+}
+
+TEST_F(WorldLoadTest, Decorations_TheFirstFourthAndSeventhCoalCellsGlow)
+{
+    std::vector<std::string> rows = filled(12, 8, 'r');
+    rows[3] = "rcccccccccrr";
+    rows[4] = "rcccccccccrr";
+    writeLevel("lv", rows);
+    auto world = load("lv");
+    ASSERT_TRUE(world->hasLevel());
+    // The clean-up may take lone cells; read the dots made by the load in order.
+    std::vector<bool> glows;
+    for (auto const& entry : world->getCoalDots())
+        glows.push_back(entry.second.glow);
+    ASSERT_EQ(18u, glows.size());
+    for (size_t i = 0; i < glows.size(); ++i)
+        EXPECT_EQ(i % 3 == 0, glows[i]) << i;
+}
+
+TEST_F(WorldLoadTest, Faults_AnImageWithoutPixelsOrTooSmallEndsTheLoadOnce)
+{
+    TestSupport::LogCapture log;
+    writeLevel("tiny", filled(3, 3, 'd'));
+    content.write("broken.png", "not a picture");
+    for (std::string name : {"tiny", "broken", "missing"}) {
+        SCOPED_TRACE(name);
+        done.count = 0;
+        auto world = load(name);
+        EXPECT_EQ(1, done.count);
+        EXPECT_FALSE(world->hasLevel());
+        EXPECT_EQ(nullptr, world->getFluids());
+    }
+}
+
+TEST_F(WorldLoadTest, ObjectFile_NamesLinksAngleAndBonus)
+{
+    TestSupport::LogCapture log;
+    writeLevel("lv", filled(10, 10, '.'),
+               "<Objects>"
+               "<Object><Properties><Property name='Angle' value='90'/></Properties></Object>"
+               "<Object><GridLocation value='2,3'/></Object>"
+               "<Object name='twin'><AbsoluteLocation value='1.5 -2'/></Object>"
+               "<Object name='twin'><Properties><Property name='Type' value='Spout'/>"
+               "<Property name='ConnectedSpout0' value='twin'/><Property name='ConnectedSpout2' value='x'/></Properties></Object>"
+               "<Properties><Property name='BonusLevel' value='1'/><Property name='LevelTag' value='tag'/></Properties>"
+               "</Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(4u, world->getObjects().size());
+    EXPECT_STREQ("0", world->getObjects()[0]->getName());
+    EXPECT_STREQ("1", world->getObjects()[1]->getName());
+    EXPECT_NEAR(1.5707963f, world->getObjects()[0]->getWorldAngle(), 1e-6);
+    EXPECT_EQ(world->getGrid()->getCellPos(Varno::GridCell{2, 3}), world->getObjects()[1]->getWorldPosition());
+    EXPECT_EQ(Vector2(1.5f, -2.0f), world->getObjects()[2]->getWorldPosition());
+    EXPECT_EQ(Varno::InteractiveObject::OT_PLAIN, world->getObjects()[3]->getObjectType());
+    EXPECT_TRUE(world->isBonusLevel());
+    EXPECT_EQ("tag", world->getWorldlocationTag());
+    EXPECT_EQ(1, done.count);
+    // Only link 0 is read; it waits for the spout class.
+    EXPECT_TRUE(log.contains("link of 'twin' to 'twin' skipped"));
+    EXPECT_FALSE(log.contains("'x'"));
+}
+
+TEST_F(WorldLoadTest, ObjectFile_BonusLevelOnlyForTheWholeNumberOne)
+{
+    struct Row {
+        std::string value;
+        bool bonus;
+    };
+    for (Row const& row : std::vector<Row>{{"1", true}, {"2", false}, {"text", false}, {"1x", false}}) {
+        SCOPED_TRACE(row.value);
+        writeLevel("lv", filled(8, 8, '.'),
+                   "<Objects><Properties><Property name='BonusLevel' value='" + row.value +
+                       "'/></Properties></Objects>");
+        auto world = load("lv");
+        EXPECT_EQ(row.bonus, world->isBonusLevel());
+    }
+}
+
+TEST_F(WorldLoadTest, ObjectFile_RegionBoxAndInitialVelocity)
+{
+    std::vector<std::string> rows = filled(10, 10, '.');
+    for (int y = 3; y <= 5; ++y)
+        rows[size_t(y)] = "..www.....";
+    writeLevel("lv", rows,
+               "<Objects><Region tlCell='2,3' brCell='4,5'><Properties>"
+               "<Property name='InitialVelocity' value='3 -6'/></Properties></Region>"
+               "<Region brCell='1,1'/></Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1u, world->getRegions().size());
+    Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+    ASSERT_EQ(3, water->getLiveCount());
+    for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+        Tavrin::FluidParticle const* p = water->getParticle(i);
+        if (!p->alive)
+            continue;
+        EXPECT_NEAR(3.0f / 60.0f, p->pos.x - p->oldPos.x, 1e-5);
+        EXPECT_NEAR(-6.0f / 60.0f, p->pos.y - p->oldPos.y, 1e-5);
+    }
+}
+
+TEST_F(WorldLoadTest, ObjectFile_BadFilesGiveTerrainAndFluidsOnly)
+{
+    TestSupport::LogCapture log;
+    for (std::string xml : {std::string(), std::string("not xml <"), std::string("<Things><Object/></Things>")}) {
+        SCOPED_TRACE(xml);
+        content.write("lv.xml", xml);
+        writeLevel("lv", filled(8, 8, 'r'));
+        auto world = load("lv");
+        EXPECT_TRUE(world->hasLevel());
+        EXPECT_TRUE(world->getObjects().empty());
+        EXPECT_EQ(1, done.count);
+        done.count = 0;
+    }
+}
+
+TEST_F(WorldLoadTest, ObjectFile_ParentLoopsAndSelfParentsAreSkipped)
+{
+    TestSupport::LogCapture log;
+    writeLevel("lv", filled(8, 8, '.'),
+               "<Objects>"
+               "<Object name='a'><Properties><Property name='Parent' value='b'/></Properties></Object>"
+               "<Object name='b'><Properties><Property name='Parent' value='a'/></Properties></Object>"
+               "<Object name='c'><Properties><Property name='Parent' value='c'/><Property value='x'/></Properties></Object>"
+               "</Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(3u, world->getObjects().size());
+    EXPECT_TRUE(log.contains("close a loop"));
+    EXPECT_TRUE(log.contains("names itself"));
+    EXPECT_TRUE(log.contains("without name or value"));
+}

@@ -1,0 +1,112 @@
+// Shared ground of the World tests: level images and object files written to a
+// temp content folder, a done-callback counter and small test objects.
+#pragma once
+
+#include "engine/core/MemberCallback.h"
+#include "engine/core/SharedPtr.h"
+#include "game/app/GameConstants.h"
+#include "game/objects/InteractiveObject.h"
+#include "game/world/World.h"
+#include "platform/PngWriter.h"
+#include "support/TextureFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace WorldTests {
+
+using Tavrin::Vector2;
+
+struct DoneCounter {
+    void onDone(void*) { ++count; }
+    Tavrin::SharedPtr<Tavrin::Callback> callback()
+    {
+        return Tavrin::static_pointer_cast<Tavrin::Callback>(Tavrin::SharedPtr<Tavrin::MemberCallback<DoneCounter>>(
+            new Tavrin::MemberCallback<DoneCounter>(this, &DoneCounter::onDone)));
+    }
+    int count = 0;
+};
+
+// A square object of side 2 at its position, telling what it was given.
+class TestObject : public Varno::InteractiveObject {
+public:
+    TestObject(Vector2 const& position, bool interactive, std::vector<std::string>* deaths = nullptr,
+               std::string const& tag = std::string())
+        : InteractiveObject(position, 0.0f, Vector2(0.8f, 0.8f), true, interactive), mDeaths(deaths), mTag(tag)
+    {
+        setLocalShapes({{Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}});
+    }
+    ~TestObject() override
+    {
+        if (mDeaths != nullptr)
+            mDeaths->push_back(mTag);
+    }
+    void handleTouchDown(Vector2 const&) override { ++downs; }
+    void handleTouchMoved(Vector2 const&, Vector2 const&) override { ++moves; }
+    void handleTouchUp(Vector2 const&) override { ++ups; }
+    bool handleLostTouch() override { return keepFinger; }
+    void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const&, int, bool& remove) override
+    {
+        ++particles;
+        remove = takesParticles;
+    }
+    // Not interactive, yet it owns the fingers that tap it.
+    void makeTappableCollectible()
+    {
+        setObjectType(OT_COLLECTIBLE);
+        setCollectibleState(COLLECTIBLE_STATE_TAPPABLE);
+    }
+    void takeParticles()
+    {
+        setParticleCollision(true);
+        takesParticles = true;
+    }
+
+    int downs = 0;
+    int moves = 0;
+    int ups = 0;
+    int particles = 0;
+    bool keepFinger = false;
+    bool takesParticles = false;
+
+private:
+    std::vector<std::string>* mDeaths;
+    std::string mTag;
+};
+
+class WorldFixture : public TestSupport::TextureFixture {
+protected:
+    // One character per cell: . d r i a c s w v o h k (materials 0 to 11).
+    void writeLevel(std::string const& name, std::vector<std::string> const& rows, std::string const& xml = "")
+    {
+        std::string const keys = ".driacswvohk";
+        std::vector<uint8_t> rgba;
+        for (std::string const& row : rows) {
+            for (char c : row) {
+                Tavrin::Color const& colour = GC::LevelEditorPalette[keys.find(c)];
+                rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, 255});
+            }
+        }
+        content.write(name + ".png", "");
+        Ovtv::PngWriter::save(content.file(name + ".png"), int(rows[0].size()), int(rows.size()), rgba.data());
+        if (!xml.empty())
+            content.write(name + ".xml", xml);
+    }
+
+    // Rows of width w filled with one character.
+    static std::vector<std::string> filled(int w, int h, char c) { return std::vector<std::string>(size_t(h), std::string(size_t(w), c)); }
+
+    std::unique_ptr<Varno::World> load(std::string const& name, float cellSize = 0.8f, int minWidth = 90)
+    {
+        std::unique_ptr<Varno::World> world(new Varno::World(cellSize, minWidth));
+        world->loadLevel("/" + name + ".png", done.callback());
+        return world;
+    }
+
+    static int material(Varno::World const& world, int x, int y) { return world.getMaterialInfo(x, y)->material; }
+
+    DoneCounter done;
+};
+
+} // namespace WorldTests
