@@ -4,7 +4,7 @@
 // follow-up groups when an animation finishes.
 #pragma once
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/animation/AnimationPlaybackMode.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Color.h"
