@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/animation/AnimationBlendMode.h"
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/animation/AnimationPlaybackMode.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Curve.h"

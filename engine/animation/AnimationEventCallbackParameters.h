@@ -2,7 +2,7 @@
 // on the caller's stack during the call only.
 #pragma once
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 
 namespace Tavrin {
 

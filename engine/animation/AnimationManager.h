@@ -3,7 +3,7 @@
 // reports its events to the callbacks registered with it. Every skeleton has one.
 #pragma once
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/animation/AnimationPlaybackMode.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Noncopyable.h"

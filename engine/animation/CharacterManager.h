@@ -2,21 +2,21 @@
 // hero under id 1000), so that one loaded actor is reused by each of them.
 #pragma once
 
+#include "engine/core/Noncopyable.h"
+
 #include <map>
 
 namespace Tavrin {
 
 class SkeletonActor;
 
-class CharacterManager {
+class CharacterManager : private Utilities::noncopyable_::noncopyable {
 public:
     // Built on the first call; destroyed, with every actor left, at exit.
     static CharacterManager* getInstancePtr();
 
     CharacterManager();
     ~CharacterManager();
-    CharacterManager(CharacterManager const&) = delete;
-    CharacterManager& operator=(CharacterManager const&) = delete;
 
     // A new, unloaded actor; null, changing nothing, when the id is taken.
     SkeletonActor* createSkeletonActorWithID(int id);

@@ -4,12 +4,13 @@
 // follow-up groups when an animation finishes.
 #pragma once
 
-#include "engine/animation/AnimationEventType.h"
 #include "engine/animation/AnimationPlaybackMode.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Color.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/graphics/SpriteAnimation.h"
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class Skeleton;
 class Sprite;
 class SpriteBatch;
 
-class SkeletonActor {
+// Never copied: it owns its skeleton, prop sprites and emitters.
+class SkeletonActor : private Utilities::noncopyable_::noncopyable {
 public:
     // Whether the actor runs the sound actions of the animations it plays.
     enum AnimationSoundState {
@@ -161,9 +163,6 @@ public:
 
     SkeletonActor();
     ~SkeletonActor();
-    // Never copied: it owns its skeleton, prop sprites and emitters.
-    SkeletonActor(SkeletonActor const&) = delete;
-    SkeletonActor& operator=(SkeletonActor const&) = delete;
 
     void loadSkeletonWithAnimationDescriptions(std::string const& name, std::string const& skeletonFile,
                                                std::string const& descriptionFile);

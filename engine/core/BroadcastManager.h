@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Message.h"
+#include "engine/core/Noncopyable.h"
 
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace Tavrin {
 
 class MessageReceiver;
 
-class BroadcastManager {
+class BroadcastManager : private Utilities::noncopyable_::noncopyable {
 public:
     // Created on first use, never deleted while the game runs.
     static BroadcastManager* getInstancePtr();
@@ -28,8 +29,6 @@ public:
 
 private:
     BroadcastManager() {}
-    BroadcastManager(BroadcastManager const&) = delete;
-    BroadcastManager& operator=(BroadcastManager const&) = delete;
 
     std::vector<MessageReceiver*> mReceivers; // not owned
 

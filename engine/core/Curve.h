@@ -5,6 +5,7 @@
 #include "engine/core/CompressionRecord.h"
 #include "engine/core/CurveKey.h"
 #include "engine/core/DynamicArray.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/Vector2.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct _xmlNode;
 
 namespace Tavrin {
 
-class Curve {
+class Curve : private Utilities::noncopyable_::noncopyable {
 public:
     // What the curve does before its first and after its last key.
     enum LoopType : int32_t {
@@ -36,9 +37,6 @@ public:
 
     Curve();
     virtual ~Curve();
-
-    Curve(Curve const&) = delete;
-    Curve& operator=(Curve const&) = delete;
 
     // Missing elements leave the defaults.
     virtual void loadFromXmlNode(_xmlNode* node) = 0;

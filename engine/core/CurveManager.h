@@ -4,6 +4,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Curve.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace Tavrin {
 
 class FileManager;
 
-class CurveManager {
+class CurveManager : private Utilities::noncopyable_::noncopyable {
 public:
     static constexpr uint32_t COLLECTION_V1_MAGIC = 0xC081EC54u;
     static constexpr uint32_t COLLECTION_V2_MAGIC = 0xC081EC55u;
@@ -63,9 +64,6 @@ public:
 
     CurveManager();
     ~CurveManager();
-
-    CurveManager(CurveManager const&) = delete;
-    CurveManager& operator=(CurveManager const&) = delete;
 
     // Fills target at once: the curve when known, else the placeholder until
     // it arrives. A curve that cannot be had stays the placeholder, and the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Noncopyable.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,7 @@ struct sqlite3_stmt;
 
 namespace Tavrin {
 
-class DatabaseIterator {
+class DatabaseIterator : private Utilities::noncopyable_::noncopyable {
 public:
     DatabaseIterator();
     explicit DatabaseIterator(std::string const& sql);
@@ -20,9 +21,6 @@ public:
     DatabaseIterator(std::string const& columns, std::string const& table, std::string const& where,
                      std::string const& orderBy);
     ~DatabaseIterator();
-
-    DatabaseIterator(DatabaseIterator const&) = delete;
-    DatabaseIterator& operator=(DatabaseIterator const&) = delete;
 
     // Null, after a diagnostic, when the text does not prepare.
     static sqlite3_stmt* queryDatabase(std::string const& sql);

@@ -2,13 +2,15 @@
 // keeps its keys in and that curve collections store as a count and raw bytes.
 #pragma once
 
+#include "engine/core/Noncopyable.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace Tavrin {
 
 template <typename T>
-class DynamicArray {
+class DynamicArray : private Utilities::noncopyable_::noncopyable {
 public:
     DynamicArray()
         : mCount(0)
@@ -46,9 +48,6 @@ public:
         mCount = 0;
         mCapacity = 0;
     }
-
-    DynamicArray(DynamicArray const&) = delete;
-    DynamicArray& operator=(DynamicArray const&) = delete;
 
     T& operator[](unsigned int index) { return mData[index]; }
     T const& operator[](unsigned int index) const { return mData[index]; }

@@ -1,5 +1,6 @@
-// An empty base for objects that must never be copied (textures and other GL
-// resource owners): deriving from it removes copy construction and assignment.
+// An empty base for objects that must never be copied (resource owners,
+// managers, objects that pending reads call back): deriving privately from it
+// removes copy construction and assignment.
 #pragma once
 
 namespace Tavrin {

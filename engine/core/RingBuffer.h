@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/core/Logger.h"
+#include "engine/core/Noncopyable.h"
 
 namespace Tavrin {
 
 template <typename T>
-class RingBuffer {
+class RingBuffer : private Utilities::noncopyable_::noncopyable {
 public:
     explicit RingBuffer(int capacity = 5)
         : mData(nullptr)
@@ -19,9 +20,6 @@ public:
     }
 
     ~RingBuffer();
-
-    RingBuffer(RingBuffer const&) = delete;
-    RingBuffer& operator=(RingBuffer const&) = delete;
 
     // Drops every value. A buffer needs at least one slot, or a push would
     // write outside them.

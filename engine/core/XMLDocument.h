@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Callback.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/Property.h"
 #include "engine/core/SharedPtr.h"
 
@@ -14,7 +15,7 @@ struct _xmlAttr;
 
 namespace Tavrin {
 
-class XMLDocument {
+class XMLDocument : private Utilities::noncopyable_::noncopyable {
 public:
     // Key of the expected root name in the user data of a document's own file read.
     static constexpr char const ROOT_NODE_NAME_KEY[] = "root_node";
@@ -82,9 +83,6 @@ public:
     XMLDocument(std::string const& path, SharedPtr<Callback> callback);
     XMLDocument(std::string const& path, std::string const& rootName, SharedPtr<Callback> callback);
     ~XMLDocument();
-
-    XMLDocument(XMLDocument const&) = delete;
-    XMLDocument& operator=(XMLDocument const&) = delete;
 
     void _readFileCallback(void* record);
     void _buildXMLObject(char* buffer, unsigned int length);

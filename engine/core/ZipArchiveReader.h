@@ -2,6 +2,8 @@
 // opens any entry straight from its recorded position and reads it whole.
 #pragma once
 
+#include "engine/core/Noncopyable.h"
+
 #include <unzip.h>
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 namespace Tavrin {
 
-class ZipArchiveReader {
+class ZipArchiveReader : private Utilities::noncopyable_::noncopyable {
 public:
     // Where an entry lives: what the archive keeps for its current entry.
     struct FileLocation {
@@ -23,9 +25,6 @@ public:
 
     explicit ZipArchiveReader(std::string const& path);
     ~ZipArchiveReader();
-
-    ZipArchiveReader(ZipArchiveReader const&) = delete;
-    ZipArchiveReader& operator=(ZipArchiveReader const&) = delete;
 
     std::vector<std::string> getFilenames();
     // False when the name is not indexed or the entry cannot be opened; the

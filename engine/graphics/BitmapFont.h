@@ -5,6 +5,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Color.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/Rect.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
@@ -19,7 +20,7 @@
 
 namespace Tavrin {
 
-class BitmapFont {
+class BitmapFont : private Utilities::noncopyable_::noncopyable {
 public:
     struct GlyphInfo {
         // 0 marks the end of a text.
@@ -49,9 +50,6 @@ public:
     static constexpr int MAX_PAGES = 64;
 
     BitmapFont();
-
-    BitmapFont(BitmapFont const&) = delete;
-    BitmapFont& operator=(BitmapFont const&) = delete;
 
     // The callback gets a BitmapFont** once the file has been read; it is not
     // invoked when the file is missing or unusable.

@@ -2,6 +2,7 @@
 // their files and fetches their page textures from the texture cache.
 #pragma once
 
+#include "engine/core/Noncopyable.h"
 #include "engine/graphics/BitmapFont.h"
 
 #include <map>
@@ -9,7 +10,7 @@
 
 namespace Tavrin {
 
-class FontManager {
+class FontManager : private Utilities::noncopyable_::noncopyable {
 public:
     static FontManager* getInstancePtr();
 
@@ -33,8 +34,6 @@ public:
 private:
     FontManager();
     ~FontManager();
-    FontManager(FontManager const&) = delete;
-    FontManager& operator=(FontManager const&) = delete;
 };
 
 } // namespace Tavrin

@@ -2,7 +2,7 @@
 // their events and queueing the current frame into a sprite batch.
 #include "engine/graphics/Sprite.h"
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"

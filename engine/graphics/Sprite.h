@@ -4,6 +4,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Color.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/DrawableNode.h"
@@ -19,7 +20,8 @@ namespace Tavrin {
 
 class SpriteBatch;
 
-class Sprite : public DrawableNode {
+// Pending loads call back into this sprite, so it is never copied.
+class Sprite : public DrawableNode, private Utilities::noncopyable_::noncopyable {
 public:
     // What the animation event callback receives; valid only during the call.
     struct AnimationEventCallbackParameters {
@@ -37,10 +39,6 @@ public:
     Sprite(std::string const& name, SharedPtr<Texture> texture, Vector2 position, Vector2 size, float angle,
            Vector2 unused1, Vector2 unused2, std::string animationName, int groupID);
     ~Sprite() override;
-
-    // Pending loads call back into this sprite, so it is never copied.
-    Sprite(Sprite const&) = delete;
-    Sprite& operator=(Sprite const&) = delete;
 
     // The loaded callback receives a Sprite** once every animation of the file
     // is built, also when the file is missing or unusable (then with none).

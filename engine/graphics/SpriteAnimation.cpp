@@ -2,7 +2,7 @@
 // frames from the atlas, stepping time and marker events, projecting frames.
 #include "engine/graphics/SpriteAnimation.h"
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/StringHelper.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureData.h"
@@ -20,7 +21,7 @@ struct _xmlNode;
 
 namespace Tavrin {
 
-class TextureManager {
+class TextureManager : private Utilities::noncopyable_::noncopyable {
 public:
     // One picture parsed from an atlas description.
     struct SubTexInfo {
@@ -103,8 +104,6 @@ public:
 private:
     TextureManager();
     ~TextureManager();
-    TextureManager(TextureManager const&) = delete;
-    TextureManager& operator=(TextureManager const&) = delete;
 
     // The cache key of a requested name, and its base name (the settings key).
     std::string _resolveFileName(std::string const& name, std::string& baseName) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Callback.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/Node.h"
@@ -18,7 +19,7 @@
 
 namespace Tavrin {
 
-class ParticleEmitter : public Node {
+class ParticleEmitter : public Node, private Utilities::noncopyable_::noncopyable {
 public:
     struct EmitterZone {
         // Centre in the node's space.
@@ -37,9 +38,6 @@ public:
     // count is taken as 0.
     explicit ParticleEmitter(int maxParticles);
     ~ParticleEmitter() override;
-
-    ParticleEmitter(ParticleEmitter const&) = delete;
-    ParticleEmitter& operator=(ParticleEmitter const&) = delete;
 
     // The loaded callback gets a bool*: true when the file was read (even if
     // its root was not "Emitter"), false when it could not be read.

@@ -2,6 +2,7 @@
 // data on it and can pause, resume and stop it.
 #pragma once
 
+#include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/sound/SoundResource.h"
@@ -12,7 +13,8 @@
 
 namespace Tavrin {
 
-class SoundEffectInstance {
+// Two owners of one channel claim would stop each other's sound.
+class SoundEffectInstance : private Utilities::noncopyable_::noncopyable {
 public:
     // Decides the volume that gates the instance and the channel it uses.
     enum ChannelGroupType : int32_t {
@@ -35,10 +37,6 @@ public:
                         std::string const& subtitleId, bool loop);
     // A looping instance stops its channel; a one-shot plays on to its end.
     virtual ~SoundEffectInstance();
-
-    // Two owners of one channel claim would stop each other's sound.
-    SoundEffectInstance(SoundEffectInstance const&) = delete;
-    SoundEffectInstance& operator=(SoundEffectInstance const&) = delete;
 
     int getState() const;
     // The argument is not used: the platform has no per-channel volume.

@@ -2,19 +2,18 @@
 // last owner frees the data.
 #pragma once
 
+#include "engine/core/Noncopyable.h"
+
 #include <cstdint>
 
 namespace Tavrin {
 
-class SoundResource {
+class SoundResource : private Utilities::noncopyable_::noncopyable {
 public:
     // Takes over the buffer (allocated with new[]; may be null with size 0).
     SoundResource(char* data, uint32_t size);
     SoundResource(char* data, uint32_t size, bool loop);
     ~SoundResource();
-
-    SoundResource(SoundResource const&) = delete;
-    SoundResource& operator=(SoundResource const&) = delete;
 
     uint32_t mSize;
     char* mData;

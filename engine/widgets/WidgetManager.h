@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/AABB.h"
+#include "engine/core/Noncopyable.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/SceneGraph.h"
 #include "engine/widgets/FingerInfo.h"
@@ -18,15 +19,12 @@ namespace Tavrin {
 
 class SpriteBatch;
 
-class WidgetManager : public SceneGraph {
+class WidgetManager : public SceneGraph, private Utilities::noncopyable_::noncopyable {
 public:
     // The handler is not owned; without one nothing is reported.
     WidgetManager(WidgetManagerEventHandler* handler, Vector2 const& screenSize);
     // Deletes the finger records, then every widget, telling neither.
     ~WidgetManager();
-
-    WidgetManager(WidgetManager const&) = delete;
-    WidgetManager& operator=(WidgetManager const&) = delete;
 
     // A lower priority number receives fingers first. The newest widget
     // comes first among the top-level widgets.

@@ -4,6 +4,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/screens/ScreenManager.h"
+#include "game/app/DroppedFrameLog.h"
 #include "game/app/FrameLoopFlags.h"
 #include "game/app/FrameTimeStep.h"
 #include "game/app/GameSettings.h"
@@ -18,9 +19,12 @@
 #include <sys/time.h>
 
 #include <cstdint>
+#include <exception>
+#include <typeinfo>
 
 using Tavrin::GraphicsGL;
 using Tavrin::ScreenManager;
+using Varno::DroppedFrameLog;
 using Varno::FrameTimeStep;
 using Varno::GameSettings;
 
@@ -60,6 +64,7 @@ void run_nembo()
     ScreenManager::update(step);
 
     // A frame whose drawing throws is dropped; the next one runs.
+    static DroppedFrameLog droppedFrames;
     try {
         glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
         // The cache must agree with the binding just made.
@@ -69,7 +74,10 @@ void run_nembo()
         GraphicsGL::setViewport(0, 0, static_cast<int>(Tavrin::ScreenCoord::sScreenSize.x),
                                 static_cast<int>(Tavrin::ScreenCoord::sScreenSize.y));
         ScreenManager::draw(ScreenManager::DRAW_ALL);
+    } catch (std::exception const& failure) {
+        droppedFrames.report(typeid(failure), failure.what());
     } catch (...) {
+        droppedFrames.report(typeid(void), nullptr);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "engine/graphics/SpriteAnimation.h"
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/graphics/Subtexture.h"
 #include "support/LogCapture.h"

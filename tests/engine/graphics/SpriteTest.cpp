@@ -1,6 +1,6 @@
 #include "engine/graphics/Sprite.h"
 
-#include "engine/animation/AnimationEventType.h"
+#include "engine/graphics/AnimationEventType.h"
 #include "engine/core/PropertyList.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "support/HoldingHandler.h"
