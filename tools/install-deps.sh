@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when one is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
-  libsqlite3-dev libxml2-dev libsoil-dev libminizip-dev zlib1g-dev
+  libsqlite3-dev libxml2-dev libpng-dev libjpeg-dev libminizip-dev zlib1g-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev
   googletest libgtest-dev libbenchmark-dev xvfb xauth python3-minimal)
 missing=()

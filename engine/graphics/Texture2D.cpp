@@ -6,12 +6,10 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/StringHelper.h"
 #include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/ImageDecoder.h"
 #include "engine/graphics/TextureFileHeaders.h"
 
-#include <SOIL/SOIL.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +23,19 @@ char const KEEP_BUFFER_KEY[] = "keep_buffer";
 // Marks the read of the placeholder itself, so a missing placeholder is not
 // asked for again whatever name the file manager reports back.
 char const PLACEHOLDER_KEY[] = "placeholder";
+
+// Stands in when GL gives no limit (no current context): nothing can be
+// uploaded then, and a data request's pixels stay of a sane size.
+GLint const FALLBACK_MAX_TEXTURE_SIZE = 2048;
+
+// The largest storage side the device takes; a picture that would round up
+// past it is refused before its pixels exist.
+unsigned maxTextureSide()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return unsigned(size > 0 ? size : FALLBACK_MAX_TEXTURE_SIZE);
+}
 
 int intValue(PropertyList const& list, char const* key)
 {
@@ -305,20 +316,22 @@ void Texture2D::_fileLoaded(void* parameters)
     // 4. The picture, w by h.
     int w = 0;
     int h = 0;
+    ImageDecoder decoder(maxTextureSide());
     unsigned char* decoded = nullptr;
     void const* pixels = nullptr;
     if (mSourceKind == SK_IMAGE) {
-        int channels = 0;
-        if (record->length <= uint32_t(INT_MAX))
-            decoded = SOIL_load_image_from_memory(reinterpret_cast<unsigned char const*>(record->buffer),
-                                                  int(record->length), &w, &h, &channels, SOIL_LOAD_RGBA);
+        bool const ok = decoder.decode(reinterpret_cast<unsigned char const*>(record->buffer), record->length);
         delete[] record->buffer;
         record->buffer = nullptr;
-        if (decoded == nullptr) {
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture '%s' does not decode: %s", mFileName.c_str(), SOIL_last_result());
+        if (!ok) {
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Texture '%s' does not decode: %s", mFileName.c_str(),
+                           decoder.getReason().c_str());
             _loadFailed(initTex, keepRequested);
             return;
         }
+        decoded = decoder.getPixels();
+        w = decoder.getWidth();
+        h = decoder.getHeight();
     } else {
         TextureInMemoryColorspace fileColorspace = TIMC_RGBA_8888;
         if (mSourceKind == SK_RAW)
@@ -411,9 +424,7 @@ void Texture2D::_fileLoaded(void* parameters)
         _answerData(ColorBuffer());
     }
 
-    // 8.
-    if (decoded != nullptr)
-        SOIL_free_image_data(decoded);
+    // 8. The decoder's pixels go with the decoder.
     delete[] record->buffer;
     record->buffer = nullptr;
 }

@@ -1,7 +1,7 @@
-// A texture loaded from a content file: a PNG or JPEG picture decoded through
-// SOIL, or the engine's raw texture file, prepared as its settings ask
-// (greyscale, premultiplied alpha, 16-bit formats), padded to powers of two
-// and uploaded to GL.
+// A texture loaded from a content file: a PNG or JPEG picture (ImageDecoder)
+// or the engine's raw texture file, prepared as its settings ask (greyscale,
+// premultiplied alpha, 16-bit formats), padded to powers of two and uploaded
+// to GL.
 #pragma once
 
 #include "engine/graphics/Texture.h"

@@ -1,9 +1,9 @@
 // Runs the real game headless with scripted input and looks at what a player
 // would see (the saved frames) and at the order of its shut-down.
+#include "support/ImageFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
-#include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,22 +17,18 @@ namespace {
 // One saved frame, top row first.
 class Frame {
 public:
-    explicit Frame(std::string const& path)
-    {
-        int channels = 0;
-        mPixels = SOIL_load_image(path.c_str(), &mWidth, &mHeight, &channels, SOIL_LOAD_RGBA);
-    }
-    ~Frame() { SOIL_free_image_data(mPixels); }
+    explicit Frame(std::string const& path) : mImage(TestSupport::ImageFiles::readPngFile(path)) {}
 
-    bool loaded() const { return mPixels != nullptr && mWidth == 1280 && mHeight == 720; }
-    unsigned char const* at(int x, int y) const { return mPixels + (static_cast<size_t>(y) * mWidth + x) * 4; }
+    bool loaded() const { return mImage.width == 1280 && mImage.height == 720; }
+    unsigned char const* at(int x, int y) const
+    {
+        return mImage.rgba.data() + (static_cast<size_t>(y) * mImage.width + x) * 4;
+    }
     bool bright(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200; }
     bool dark(int x, int y) const { return at(x, y)[0] < 64 && at(x, y)[1] < 64 && at(x, y)[2] < 64; }
 
 private:
-    unsigned char* mPixels = nullptr;
-    int mWidth = 0;
-    int mHeight = 0;
+    TestSupport::RgbaImage mImage;
 };
 
 // Where each of the lines first appears in the text; npos when missing.

@@ -1,11 +1,11 @@
 #include "platform/Platform.h"
 #include "platform/ovtv.h"
+#include "support/ImageFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
-#include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -381,27 +381,21 @@ TEST_F(HeadlessCapture, SavesThePictureOfTheCaptureFrameTopRowFirst)
 
     EXPECT_FALSE(exists(dir + "/frame-000001.png"));
     EXPECT_FALSE(exists(dir + "/frame-000003.png"));
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    unsigned char* pixels =
-        SOIL_load_image((dir + "/frame-000002.png").c_str(), &width, &height, &channels, SOIL_LOAD_RGBA);
-    ASSERT_NE(nullptr, pixels);
-    EXPECT_EQ(1280, width);
-    EXPECT_EQ(720, height);
+    TestSupport::RgbaImage const frame = TestSupport::ImageFiles::readPngFile(dir + "/frame-000002.png");
+    ASSERT_EQ(1280, frame.width);
+    ASSERT_EQ(720, frame.height);
     struct Probe {
         int x, y;
         unsigned char r, g, b, a;
     };
     for (Probe p : {Probe{0, 0, 0, 255, 0, 255}, Probe{1279, 359, 0, 255, 0, 255}, Probe{0, 360, 255, 0, 0, 255},
                     Probe{1279, 719, 255, 0, 0, 255}}) {
-        unsigned char const* px = pixels + (static_cast<size_t>(p.y) * 1280 + p.x) * 4;
+        unsigned char const* px = frame.rgba.data() + (static_cast<size_t>(p.y) * 1280 + p.x) * 4;
         EXPECT_EQ(p.r, px[0]) << p.x << "," << p.y;
         EXPECT_EQ(p.g, px[1]) << p.x << "," << p.y;
         EXPECT_EQ(p.b, px[2]) << p.x << "," << p.y;
         EXPECT_EQ(p.a, px[3]) << p.x << "," << p.y;
     }
-    SOIL_free_image_data(pixels);
 }
 
 TEST_F(HeadlessPlatform, CaptureWithoutACurrentSurfaceIsReportedAndSkipped)

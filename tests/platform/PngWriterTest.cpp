@@ -1,7 +1,7 @@
 #include "platform/PngWriter.h"
+#include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
-#include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,17 +23,10 @@ std::vector<uint8_t> testPicture(int width, int height)
 
 void expectDecodesTo(std::vector<uint8_t> const& png, int width, int height, std::vector<uint8_t> const& rgba)
 {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    unsigned char* pixels =
-        SOIL_load_image_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, SOIL_LOAD_RGBA);
-    ASSERT_NE(nullptr, pixels);
-    EXPECT_EQ(width, w);
-    EXPECT_EQ(height, h);
-    EXPECT_EQ(4, channels);
-    EXPECT_EQ(rgba, std::vector<uint8_t>(pixels, pixels + rgba.size()));
-    SOIL_free_image_data(pixels);
+    TestSupport::RgbaImage const decoded = TestSupport::ImageFiles::readPng(png);
+    EXPECT_EQ(width, decoded.width);
+    EXPECT_EQ(height, decoded.height);
+    EXPECT_EQ(rgba, decoded.rgba);
 }
 
 TEST(PngWriter, EncodedPicturesDecodeToTheSamePixels)

@@ -4,10 +4,13 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "platform/PngWriter.h"
 #include "support/GLTest.h"
+#include "support/ImageFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 namespace Tavrin {
@@ -677,6 +680,364 @@ TEST_F(Texture2DTest, BufferFromImageDataCopiesRgbaBytes)
     unsigned char bytes[] = {1, 2, 3, 4, 5, 6, 7, 8};
     Texture::ColorBuffer buffer = Texture2D::bufferFromImageData(bytes, 2, 1);
     EXPECT_EQ((Colors{{1, 2, 3, 4}, {5, 6, 7, 8}}), *buffer);
+}
+
+} // namespace
+
+// --- Every kind of PNG and JPEG that image tools write, and damaged ones.
+
+namespace {
+
+using TestSupport::Bytes;
+using TestSupport::ImageFiles;
+
+int const IMAGE_W = 13; // odd sizes give every interlace pass some pixels
+int const IMAGE_H = 11;
+
+// Sample values that differ across the picture and between channels, so a
+// swapped row or channel shows; 16-bit ones also differ in their low byte.
+uint16_t sampleAt(int x, int y, int channel, int bitDepth)
+{
+    unsigned const v8 = unsigned(x * 37 + y * 71 + channel * 113 + x * y * 5) & 0xFF;
+    if (bitDepth == 16)
+        return uint16_t(v8 << 8 | (unsigned(x * y * 11 + 3) & 0xFF));
+    return uint16_t(v8 >> (8 - bitDepth));
+}
+
+ImageFiles::PngSpec pngSpec(ImageFiles::PngColorType type, int bitDepth, bool interlaced = false)
+{
+    ImageFiles::PngSpec spec;
+    spec.width = IMAGE_W;
+    spec.height = IMAGE_H;
+    spec.colorType = type;
+    spec.bitDepth = bitDepth;
+    spec.interlaced = interlaced;
+    int const channels = ImageFiles::channels(type);
+    for (int y = 0; y < IMAGE_H; ++y)
+        for (int x = 0; x < IMAGE_W; ++x)
+            for (int c = 0; c < channels; ++c)
+                spec.samples.push_back(sampleAt(x, y, c, bitDepth));
+    if (type == ImageFiles::PNG_PALETTE) {
+        for (int i = 0; i < (1 << bitDepth); ++i)
+            spec.palette.insert(spec.palette.end(), {uint8_t(i * 7), uint8_t(255 - i * 3), uint8_t(i * 11 + 5)});
+    }
+    return spec;
+}
+
+ImageFiles::PngSpec withTransparency(ImageFiles::PngSpec spec)
+{
+    if (spec.colorType == ImageFiles::PNG_PALETTE) {
+        // Fewer alphas than entries: the rest stay opaque.
+        for (size_t i = 0; i < spec.palette.size() / 3 && i < 200; i += 2)
+            spec.transparency.insert(spec.transparency.end(), {uint16_t(i * 53 & 0xFF), 255});
+    } else {
+        size_t const keyChannels = spec.colorType == ImageFiles::PNG_RGB ? 3 : 1;
+        spec.transparency.assign(spec.samples.begin() + 5 * keyChannels, spec.samples.begin() + 6 * keyChannels);
+    }
+    return spec;
+}
+
+// What the picture must show: 8-bit RGBA, low depths scaled up, 16 bits cut
+// to their high byte, palettes and grey expanded, transparency as alpha.
+Colors expectedPixels(ImageFiles::PngSpec const& spec)
+{
+    auto to8 = [&spec](unsigned v) {
+        if (spec.bitDepth == 16)
+            return uint8_t(v >> 8);
+        return uint8_t(v * 255 / ((1u << spec.bitDepth) - 1));
+    };
+    int const channels = ImageFiles::channels(spec.colorType);
+    Colors out;
+    for (size_t i = 0; i < size_t(spec.width) * size_t(spec.height); ++i) {
+        uint16_t const* s = spec.samples.data() + i * size_t(channels);
+        bool const keyed = !spec.transparency.empty() && spec.colorType != ImageFiles::PNG_PALETTE
+                           && std::equal(spec.transparency.begin(), spec.transparency.end(), s);
+        uint8_t const keyAlpha = keyed ? 0 : 255;
+        switch (spec.colorType) {
+        case ImageFiles::PNG_GREY:
+            out.push_back(Color(to8(s[0]), to8(s[0]), to8(s[0]), keyAlpha));
+            break;
+        case ImageFiles::PNG_GREY_ALPHA:
+            out.push_back(Color(to8(s[0]), to8(s[0]), to8(s[0]), to8(s[1])));
+            break;
+        case ImageFiles::PNG_RGB:
+            out.push_back(Color(to8(s[0]), to8(s[1]), to8(s[2]), keyAlpha));
+            break;
+        case ImageFiles::PNG_RGBA:
+            out.push_back(Color(to8(s[0]), to8(s[1]), to8(s[2]), to8(s[3])));
+            break;
+        case ImageFiles::PNG_PALETTE: {
+            uint8_t const* rgb = spec.palette.data() + size_t(s[0]) * 3;
+            uint8_t const alpha = s[0] < spec.transparency.size() ? uint8_t(spec.transparency[s[0]]) : 255;
+            out.push_back(Color(rgb[0], rgb[1], rgb[2], alpha));
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+Colors toColors(Bytes const& rgba)
+{
+    Colors out;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        out.push_back(Color(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]));
+    return out;
+}
+
+// A smooth picture that JPEG keeps close; rows and columns run different ways.
+Bytes jpegSamples(int components)
+{
+    Bytes samples;
+    for (int y = 0; y < IMAGE_H; ++y)
+        for (int x = 0; x < IMAGE_W; ++x) {
+            uint8_t const values[] = {uint8_t(20 + x * 15), uint8_t(30 + y * 20), uint8_t(200 - (x + y) * 6),
+                                      uint8_t(250 - y * 4)};
+            samples.insert(samples.end(), values, values + components);
+        }
+    return samples;
+}
+
+int largestDifference(Colors const& a, Colors const& b)
+{
+    int largest = a.size() == b.size() ? 0 : 256;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        largest = std::max({largest, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g),
+                            std::abs(a[i].b - b[i].b), std::abs(a[i].a - b[i].a)});
+    }
+    return largest;
+}
+
+Colors contentOf(Colors const& storage, int W, int w, int h)
+{
+    Colors out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.push_back(storage[size_t(y) * W + x]);
+    return out;
+}
+
+TEST_F(Texture2DTest, EveryKindOfPngLoadsWithItsExactPixels)
+{
+    using P = ImageFiles;
+    struct Row {
+        char const* what;
+        ImageFiles::PngSpec spec;
+    };
+    std::vector<Row> rows = {
+        {"grey 8", pngSpec(P::PNG_GREY, 8)},
+        {"grey 1", pngSpec(P::PNG_GREY, 1)},
+        {"grey 2", pngSpec(P::PNG_GREY, 2)},
+        {"grey 4", pngSpec(P::PNG_GREY, 4)},
+        {"grey 16", pngSpec(P::PNG_GREY, 16)},
+        {"grey 8 with a transparent key", withTransparency(pngSpec(P::PNG_GREY, 8))},
+        {"grey 16 with a transparent key", withTransparency(pngSpec(P::PNG_GREY, 16))},
+        {"grey and alpha 8", pngSpec(P::PNG_GREY_ALPHA, 8)},
+        {"grey and alpha 16", pngSpec(P::PNG_GREY_ALPHA, 16)},
+        {"RGB 8", pngSpec(P::PNG_RGB, 8)},
+        {"RGB 8 with a transparent key", withTransparency(pngSpec(P::PNG_RGB, 8))},
+        {"RGB 16", pngSpec(P::PNG_RGB, 16)},
+        {"RGBA 8", pngSpec(P::PNG_RGBA, 8)},
+        {"RGBA 16", pngSpec(P::PNG_RGBA, 16)},
+        {"palette 1", pngSpec(P::PNG_PALETTE, 1)},
+        {"palette 2", pngSpec(P::PNG_PALETTE, 2)},
+        {"palette 4", pngSpec(P::PNG_PALETTE, 4)},
+        {"palette 8", pngSpec(P::PNG_PALETTE, 8)},
+        {"palette 1 with alphas", withTransparency(pngSpec(P::PNG_PALETTE, 1))},
+        {"palette 2 with alphas", withTransparency(pngSpec(P::PNG_PALETTE, 2))},
+        {"palette 4 with alphas", withTransparency(pngSpec(P::PNG_PALETTE, 4))},
+        {"palette 8 with alphas", withTransparency(pngSpec(P::PNG_PALETTE, 8))},
+        {"interlaced RGBA 8", pngSpec(P::PNG_RGBA, 8, true)},
+        {"interlaced RGB 16", pngSpec(P::PNG_RGB, 16, true)},
+        {"interlaced palette 4 with alphas", withTransparency(pngSpec(P::PNG_PALETTE, 4, true))},
+        {"interlaced grey 2", pngSpec(P::PNG_GREY, 2, true)},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Bytes const file = ImageFiles::png(row.spec);
+        ASSERT_FALSE(file.empty());
+        Colors const expected = expectedPixels(row.spec);
+        // The reference decoder agrees on what the file holds (its 16-bit
+        // reading assumes linear light, so it does not take those).
+        if (row.spec.bitDepth < 16) {
+            ASSERT_EQ(expected, toColors(ImageFiles::readPng(file).rgba));
+        }
+        content.write("tex/kind.png", std::string(file.begin(), file.end()));
+        receiver.names.clear();
+        SharedPtr<Texture2D> texture = load("/tex/kind.png");
+        ASSERT_NE(-1, texture->mGLName);
+        EXPECT_EQ(Tavrin::Vector2(IMAGE_W, IMAGE_H), texture->mContentSize);
+        EXPECT_EQ(16, texture->mWidth);
+        EXPECT_EQ(16, texture->mHeight);
+        EXPECT_EQ(std::vector<std::string>{"/tex/kind.png"}, receiver.names);
+        // Texel row 0 is the file's top row.
+        EXPECT_EQ(padded(expected, IMAGE_W, IMAGE_H, 16, 16), drawn(*texture));
+    }
+}
+
+TEST_F(Texture2DTest, EveryKindOfJpegLoadsCloseToTheReferenceDecode)
+{
+    struct Row {
+        char const* what;
+        int components;
+        bool progressive;
+    };
+    std::vector<Row> rows = {
+        {"baseline colour", 3, false}, {"progressive colour", 3, true}, {"baseline grey", 1, false},
+        {"progressive grey", 1, true}, {"CMYK", 4, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Bytes const samples = jpegSamples(row.components);
+        Bytes const file = ImageFiles::jpeg(IMAGE_W, IMAGE_H, row.components, samples, 95, row.progressive);
+        ASSERT_FALSE(file.empty());
+        Colors const reference = toColors(ImageFiles::readJpeg(file).rgba);
+        ASSERT_EQ(size_t(IMAGE_W * IMAGE_H), reference.size());
+        content.write("tex/kind.jpg", std::string(file.begin(), file.end()));
+        receiver.names.clear();
+        SharedPtr<Texture2D> texture = load("/tex/kind.jpg");
+        ASSERT_NE(-1, texture->mGLName);
+        EXPECT_EQ(Tavrin::Vector2(IMAGE_W, IMAGE_H), texture->mContentSize);
+        EXPECT_EQ(std::vector<std::string>{"/tex/kind.jpg"}, receiver.names);
+        Colors const storage = drawn(*texture);
+        ASSERT_EQ(size_t(16 * 16), storage.size());
+        Colors const shown = contentOf(storage, 16, IMAGE_W, IMAGE_H);
+        EXPECT_LE(largestDifference(reference, shown), 2);
+        // Close to what was written too (colour is kept at half resolution), so
+        // the rows are in their order: they differ by 20 each.
+        Colors written;
+        for (size_t i = 0; i < size_t(IMAGE_W * IMAGE_H); ++i) {
+            uint8_t const* s = samples.data() + i * size_t(row.components);
+            if (row.components == 1)
+                written.push_back(Color(s[0], s[0], s[0], 255));
+            else if (row.components == 3)
+                written.push_back(Color(s[0], s[1], s[2], 255));
+            else
+                written.push_back(Color(uint8_t((s[0] * s[3] + 127) / 255), uint8_t((s[1] * s[3] + 127) / 255),
+                                        uint8_t((s[2] * s[3] + 127) / 255), 255));
+        }
+        EXPECT_LE(largestDifference(written, shown), 24);
+        EXPECT_EQ(Colors(16 * 16 - IMAGE_W * IMAGE_H, NONE).size(),
+                  size_t(std::count(storage.begin(), storage.end(), NONE)));
+    }
+}
+
+GLint maxTextureSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+// The PNG with its header's size changed (and its CRC made right again).
+Bytes withDeclaredSize(Bytes png, uint32_t width, uint32_t height)
+{
+    size_t const header = ImageFiles::findChunk(png, "IHDR");
+    ImageFiles::writeU32(png, header + 8, width);
+    ImageFiles::writeU32(png, header + 12, height);
+    ImageFiles::fixChunkCrc(png, header);
+    return png;
+}
+
+TEST_F(Texture2DTest, DamagedImagesAreRefusedAndAnsweredOnce)
+{
+    Bytes const png = ImageFiles::png(pngSpec(ImageFiles::PNG_RGBA, 8));
+    Bytes const jpeg = ImageFiles::jpeg(IMAGE_W, IMAGE_H, 3, jpegSamples(3), 90, false);
+    size_t const idat = ImageFiles::findChunk(png, "IDAT");
+    ASSERT_NE(std::string::npos, idat);
+    uint32_t const idatLength = ImageFiles::readU32(png, idat);
+    ASSERT_GT(idatLength, 20u);
+    auto withIdatLength = [&](uint32_t length) {
+        Bytes out = png;
+        ImageFiles::writeU32(out, idat, length);
+        return out;
+    };
+    auto flipped = [&](bool fixCrc) {
+        Bytes out = png;
+        out[idat + 8 + idatLength / 2] ^= 0x5A;
+        if (fixCrc)
+            ImageFiles::fixChunkCrc(out, idat);
+        return out;
+    };
+    // The stream's own checksum ends the only IDAT.
+    Bytes badChecksum = png;
+    badChecksum[idat + 8 + idatLength - 1] ^= 0x01;
+    ImageFiles::fixChunkCrc(badChecksum, idat);
+    // The JPEG's frame header: marker, length, precision, then height and width.
+    Bytes hugeJpeg = jpeg;
+    for (size_t i = 0; i + 9 < hugeJpeg.size(); ++i) {
+        if (hugeJpeg[i] == 0xFF && hugeJpeg[i + 1] == 0xC0) {
+            hugeJpeg[i + 5] = 0xEA, hugeJpeg[i + 6] = 0x60; // 60000
+            hugeJpeg[i + 7] = 0xEA, hugeJpeg[i + 8] = 0x60;
+            break;
+        }
+    }
+    unsigned const limit = unsigned(maxTextureSize());
+    ASSERT_GT(limit, 0u);
+    std::string const overLimit = std::to_string(limit + 1) + " x 1";
+
+    struct Row {
+        char const* what;
+        Bytes file;
+        std::string reason;
+    };
+    std::vector<Row> rows = {
+        {"zero bytes", Bytes(), "the file is empty"},
+        {"signature only", Bytes(png.begin(), png.begin() + 8), "ends early"},
+        {"no end chunk", Bytes(png.begin(), png.end() - 12), "ends early"},
+        {"cut inside the first IDAT", Bytes(png.begin(), png.begin() + idat + 8 + idatLength / 2), "ends early"},
+        {"first IDAT claims 64 MiB", withIdatLength(0x04000000), "PNG:"},
+        {"first IDAT claims 2 GiB", withIdatLength(0x80000000u), "PNG:"},
+        {"first IDAT claims 4 GiB", withIdatLength(0xFFFFFFFFu), "PNG:"},
+        {"flipped byte in compressed data", flipped(false), "PNG: IDAT"},
+        {"flipped byte in compressed data, CRC made right", flipped(true), "PNG:"},
+        {"checksum of the compressed data wrong, CRC made right", badChecksum, "PNG: IDAT"},
+        {"header claims 65535 x 65535", withDeclaredSize(png, 65535, 65535), "65535 x 65535"},
+        {"header one texel wider than GL takes", withDeclaredSize(png, limit + 1, 1), overLimit},
+        {"header claims no width", withDeclaredSize(png, 0, IMAGE_H), "PNG:"},
+        {"JPEG cut in half", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "JPEG:"},
+        {"JPEG cut after its start", Bytes(jpeg.begin(), jpeg.begin() + 3), "JPEG:"},
+        {"JPEG header claims 60000 x 60000", hugeJpeg, "60000 x 60000"},
+        {"a BMP", Bytes({'B', 'M', 0x46, 0, 0, 0, 0, 0, 0, 0}), "neither a PNG nor a JPEG"},
+    };
+    writePng("/tex/NO_TEX.png", 1, 1, {{9, 8, 7, 255}});
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        content.write("tex/damaged.png", std::string(row.file.begin(), row.file.end()));
+        manager->mReadCounts.clear();
+        receiver.names.clear();
+        TestSupport::LogCapture log;
+        SharedPtr<Texture2D> texture = load("/tex/damaged.png");
+        EXPECT_EQ(-1, texture->mGLName);
+        EXPECT_EQ(0, texture->mWidth);
+        EXPECT_EQ(0, texture->mHeight);
+        EXPECT_EQ(std::vector<std::string>{"/tex/damaged.png"}, receiver.names);
+        EXPECT_TRUE(log.contains("'/tex/damaged.png' does not decode")) << row.what;
+        EXPECT_TRUE(log.contains(row.reason)) << (log.mLines.empty() ? "" : log.mLines.back().text);
+        // A file that is there but damaged is not replaced by the placeholder.
+        EXPECT_EQ(1, totalReads());
+        // A data request is answered once, without pixels.
+        receiver.data.clear();
+        texture->_getData(receiver.dataCallback());
+        ASSERT_EQ(1u, receiver.data.size());
+        EXPECT_TRUE(receiver.data[0].isNull() || receiver.data[0]->empty());
+    }
+}
+
+TEST_F(Texture2DTest, PictureAsWideAsGLTakesStillLoads)
+{
+    unsigned const limit = unsigned(maxTextureSize());
+    ImageFiles::PngSpec spec;
+    spec.width = int(limit);
+    spec.height = 1;
+    spec.colorType = ImageFiles::PNG_GREY;
+    spec.samples.assign(limit, 77);
+    Bytes const file = ImageFiles::png(spec);
+    content.write("tex/wide.png", std::string(file.begin(), file.end()));
+    SharedPtr<Texture2D> texture = load("/tex/wide.png");
+    ASSERT_NE(-1, texture->mGLName);
+    EXPECT_EQ(int(limit), texture->mWidth);
+    EXPECT_EQ(1, texture->mHeight);
 }
 
 } // namespace
