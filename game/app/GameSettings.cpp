@@ -8,8 +8,9 @@
 #include "engine/core/Message.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/Vector2.h"
-#include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
+#include "game/app/ScreenSettings.h"
+#include "game/app/ScreenTypes.h"
 
 #include <cerrno>
 #include <climits>
@@ -199,7 +200,6 @@ std::string GameSettings::appendPromotion(std::string name)
 }
 
 // The main menu's screen type, until the screen types have their own table.
-static const unsigned int kMainMenuScreenType = 518;
 
 void GameSettings::goMainMenu(bool firstLoad)
 {
@@ -207,7 +207,7 @@ void GameSettings::goMainMenu(bool firstLoad)
     if (firstLoad)
         list.setValueForKey("FirstLoad", 1);
     Tavrin::ScreenManager::popAllScreens();
-    Tavrin::ScreenManager::pushScreen(kMainMenuScreenType, list);
+    Tavrin::ScreenManager::pushScreen(ST_MAIN_MENU, list);
 }
 
 void GameSettings::levelStarted()
@@ -286,11 +286,6 @@ char const* const kLevelTable = "LevelInfo";
 char const* const kPackTable = "LevelPackInfo";
 char const* const kSecretPack = "LP_SECRET";
 int const kAnalyticsMessage = 13;
-unsigned int const kGameScreenType = 513;
-unsigned int const kLevelSelectScreenType = 517;
-unsigned int const kMenuBackgroundScreenType = 519;
-unsigned int const kWorldSelectScreenType = 531;
-unsigned int const kFadeTransition = 1;
 
 std::string const& levelColumn(int index)
 {
@@ -300,47 +295,6 @@ std::string const& levelColumn(int index)
 std::string const& packColumn(int index)
 {
     return GC::LevelPackInfoFieldNames[index];
-}
-
-// The screen changes a level start needs; until the front end has its own
-// navigation, every one of them commits with a plain fade.
-bool screenOnStack(unsigned int type)
-{
-    return Tavrin::ScreenManager::getScreenWithName(type) != nullptr;
-}
-
-// Queues pops from the top down to the first screen of the type; when there is
-// none every screen goes and a new one is pushed. True when it was found.
-bool popToRevealScreen(unsigned int type, Tavrin::PropertyList const& parameters)
-{
-    for (int i = static_cast<int>(Tavrin::ScreenManager::mScreenStack.size()) - 1; i >= 0; --i) {
-        if (Tavrin::ScreenManager::mScreenStack[i]->mName == type)
-            return true;
-        Tavrin::ScreenManager::popScreen();
-    }
-    Tavrin::ScreenManager::pushScreen(type, parameters);
-    return false;
-}
-
-void fadeCommit()
-{
-    Tavrin::PropertyList options;
-    options.setValueForKey("pauseLength", Tavrin::Property(0));
-    Tavrin::ScreenManager::commitScreenChanges(kFadeTransition, GC::DEFAULT_TRANSITION_FADE_LENGTH, options);
-}
-
-// The front end's screens keep the menu background beneath them.
-void goMenuScreen(unsigned int type, Tavrin::PropertyList const& parameters)
-{
-    popToRevealScreen(kMenuBackgroundScreenType, Tavrin::PropertyList());
-    Tavrin::ScreenManager::pushScreen(type, parameters);
-    fadeCommit();
-}
-
-void goGame(Tavrin::PropertyList const& parameters)
-{
-    popToRevealScreen(kGameScreenType, parameters);
-    fadeCommit();
 }
 
 // The row after the current level in the current pack, and how many rows the
@@ -459,7 +413,7 @@ void GameSettings::goPlayLevel(std::string const& filename, bool force, int)
     }
 
     if (!unlocked && !force) {
-        goMenuScreen(kWorldSelectScreenType, Tavrin::PropertyList());
+        ScreenSettings::goChapterSelect(false, Tavrin::PropertyList());
         return;
     }
 
@@ -477,13 +431,13 @@ void GameSettings::goPlayLevel(std::string const& filename, bool force, int)
     list.setValueForKey("CameraPos", Tavrin::Property(Tavrin::Vector2(0.0f, 0.0f)));
 
     // Read before anything is queued: the queue changes the stack only later.
-    bool const gameOnStack = screenOnStack(kGameScreenType);
-    goGame(list);
+    bool const gameOnStack = Tavrin::ScreenManager::getScreenWithName(ST_GAME) != nullptr;
+    ScreenSettings::goGame(list);
     if (gameOnStack) {
         // A game screen already there is revealed by the pops; it is replaced by
         // one for the new level in the same flush.
         Tavrin::ScreenManager::popScreen();
-        Tavrin::ScreenManager::pushScreen(kGameScreenType, list);
+        Tavrin::ScreenManager::pushScreen(ST_GAME, list);
     }
 }
 
@@ -510,7 +464,7 @@ void GameSettings::goPlayPack(std::string const& packName, int packIndex, bool& 
         }
         Logger::printf(kTag, 3, "GameSettings: pack \"%s\" has no level to start", packName.c_str());
     }
-    goMenuScreen(kLevelSelectScreenType, Tavrin::PropertyList());
+    ScreenSettings::goLevelSelect(true);
 }
 
 bool GameSettings::onLastLevelInPack()
