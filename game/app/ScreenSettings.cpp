@@ -384,7 +384,8 @@ Vector2 ScreenSettings::_getSlideDirectionAsVector2(bool direction)
 
 void ScreenSettings::_setSlideDirectionProperties(PropertyList& parameters, bool direction)
 {
-    parameters.setValueForKey("AnimateDirection", Property(_getSlideDirectionAsVector2(direction) * -1.0f));
+    // From zero rather than negated, so no component becomes -0.
+    parameters.setValueForKey("AnimateDirection", Property(Vector2::Zero - _getSlideDirectionAsVector2(direction)));
     parameters.setValueForKey("AnimateDuration", Property(GC::DEFAULT_TRANSITION_FADE_LENGTH));
 }
 
@@ -404,7 +405,7 @@ void ScreenSettings::_goMenuScreen(ScreenTypes type, bool direction, PropertyLis
     options.setValueForKey(Transition::tk_slideDirection, Property(slide));
     if (found) {
         if (background != nullptr)
-            background->animate(slide * -1.0f, GC::DEFAULT_TRANSITION_WIDGET_SLIDE_LENGTH, false);
+            background->animate(Vector2::Zero - slide, GC::DEFAULT_TRANSITION_WIDGET_SLIDE_LENGTH, false);
         _slideCommitScreen(options, -1);
         return;
     }
