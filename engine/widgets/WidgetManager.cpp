@@ -440,6 +440,11 @@ void WidgetManager::ReadyForUserTouches(bool ready)
         _clearFingers();
 }
 
+void WidgetManager::setScreenSize(Vector2 const& size)
+{
+    screenSize = size;
+}
+
 void WidgetManager::_clearFingers()
 {
     for (int id : _fingerIds()) {

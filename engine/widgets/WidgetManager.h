@@ -53,6 +53,11 @@ public:
     // -1 leaves that end of the range open.
     void drawLayerRange(SpriteBatch& batch, int minLayer, int maxLayer);
     void reloadFonts();
+    // The screen size the widgets are laid out for, after the surface changed.
+    void setScreenSize(Vector2 const& size);
+    // Drops every finger, telling their widgets they lost them; a screen
+    // covered by another calls it so no press stays held.
+    void _clearFingers();
     // Encloses every widget, shown or not; not valid without widgets.
     AABB getBoundingArea();
 
@@ -109,7 +114,6 @@ private:
     void _updateHeldFinger(int id);
     void _updateFreeFinger(int id);
     void _customizeUpdate();
-    void _clearFingers();
     // "%i" reading of a widget's name; 0 when it does not read.
     static int _parseWidgetId(char const* name);
 

@@ -8,8 +8,9 @@
 #include "engine/core/Message.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/Vector2.h"
-#include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
+#include "game/app/ScreenSettings.h"
+#include "game/app/ScreenTypes.h"
 
 #include <cerrno>
 #include <climits>
@@ -198,7 +199,6 @@ std::string GameSettings::appendPromotion(std::string name)
 }
 
 // The main menu's screen type, until the screen types have their own table.
-static const unsigned int kMainMenuScreenType = 518;
 
 void GameSettings::goMainMenu(bool firstLoad)
 {
@@ -206,7 +206,7 @@ void GameSettings::goMainMenu(bool firstLoad)
     if (firstLoad)
         list.setValueForKey("FirstLoad", 1);
     Tavrin::ScreenManager::popAllScreens();
-    Tavrin::ScreenManager::pushScreen(kMainMenuScreenType, list);
+    Tavrin::ScreenManager::pushScreen(ST_MAIN_MENU, list);
 }
 
 void GameSettings::levelStarted()
@@ -285,11 +285,6 @@ char const* const kLevelTable = "LevelInfo";
 char const* const kPackTable = "LevelPackInfo";
 char const* const kSecretPack = "LP_SECRET";
 int const kAnalyticsMessage = 13;
-unsigned int const kGameScreenType = 513;
-unsigned int const kLevelSelectScreenType = 517;
-unsigned int const kMenuBackgroundScreenType = 519;
-unsigned int const kWorldSelectScreenType = 531;
-unsigned int const kFadeTransition = 1;
 
 std::string const& levelColumn(int index)
 {
@@ -299,47 +294,6 @@ std::string const& levelColumn(int index)
 std::string const& packColumn(int index)
 {
     return GC::LevelPackInfoFieldNames[index];
-}
-
-// The screen changes a level start needs; until the front end has its own
-// navigation, every one of them commits with a plain fade.
-bool screenOnStack(unsigned int type)
-{
-    return Tavrin::ScreenManager::getScreenWithName(type) != nullptr;
-}
-
-// Queues pops from the top down to the first screen of the type; when there is
-// none every screen goes and a new one is pushed. True when it was found.
-bool popToRevealScreen(unsigned int type, Tavrin::PropertyList const& parameters)
-{
-    for (int i = static_cast<int>(Tavrin::ScreenManager::mScreenStack.size()) - 1; i >= 0; --i) {
-        if (Tavrin::ScreenManager::mScreenStack[i]->mName == type)
-            return true;
-        Tavrin::ScreenManager::popScreen();
-    }
-    Tavrin::ScreenManager::pushScreen(type, parameters);
-    return false;
-}
-
-void fadeCommit()
-{
-    Tavrin::PropertyList options;
-    options.setValueForKey("pauseLength", Tavrin::Property(0));
-    Tavrin::ScreenManager::commitScreenChanges(kFadeTransition, GC::DEFAULT_TRANSITION_FADE_LENGTH, options);
-}
-
-// The front end's screens keep the menu background beneath them.
-void goMenuScreen(unsigned int type, Tavrin::PropertyList const& parameters)
-{
-    popToRevealScreen(kMenuBackgroundScreenType, Tavrin::PropertyList());
-    Tavrin::ScreenManager::pushScreen(type, parameters);
-    fadeCommit();
-}
-
-void goGame(Tavrin::PropertyList const& parameters)
-{
-    popToRevealScreen(kGameScreenType, parameters);
-    fadeCommit();
 }
 
 // The row after the current level in the current pack, and how many rows the
@@ -458,7 +412,7 @@ void GameSettings::goPlayLevel(std::string const& filename, bool force, int)
     }
 
     if (!unlocked && !force) {
-        goMenuScreen(kWorldSelectScreenType, Tavrin::PropertyList());
+        ScreenSettings::goChapterSelect(false, Tavrin::PropertyList());
         return;
     }
 
@@ -476,13 +430,13 @@ void GameSettings::goPlayLevel(std::string const& filename, bool force, int)
     list.setValueForKey("CameraPos", Tavrin::Property(Tavrin::Vector2(0.0f, 0.0f)));
 
     // Read before anything is queued: the queue changes the stack only later.
-    bool const gameOnStack = screenOnStack(kGameScreenType);
-    goGame(list);
+    bool const gameOnStack = Tavrin::ScreenManager::getScreenWithName(ST_GAME) != nullptr;
+    ScreenSettings::goGame(list);
     if (gameOnStack) {
         // A game screen already there is revealed by the pops; it is replaced by
         // one for the new level in the same flush.
         Tavrin::ScreenManager::popScreen();
-        Tavrin::ScreenManager::pushScreen(kGameScreenType, list);
+        Tavrin::ScreenManager::pushScreen(ST_GAME, list);
     }
 }
 
@@ -509,7 +463,7 @@ void GameSettings::goPlayPack(std::string const& packName, int packIndex, bool& 
         }
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: pack \"%s\" has no level to start", packName.c_str());
     }
-    goMenuScreen(kLevelSelectScreenType, Tavrin::PropertyList());
+    ScreenSettings::goLevelSelect(true);
 }
 
 bool GameSettings::onLastLevelInPack()
@@ -695,6 +649,150 @@ int64_t GameSettings::_sumStars(std::string const& where)
         sum += stars;
     }
     return sum;
+}
+
+std::string GameSettings::levelShorthand(int packIndex, int levelIndex, int, bool bonus, bool withLevelWord)
+{
+    if (packIndex == -1 || levelIndex == -1)
+        return std::string();
+    std::string first = std::to_string(static_cast<int64_t>(packIndex) + 1);
+    std::string const second = std::to_string(static_cast<int64_t>(levelIndex) + 1);
+    std::string const dash = Tavrin::TextManager::getString("DASH");
+    if (bonus) {
+        first = Tavrin::TextManager::getString("BONUS_LEVEL_ABR");
+        first.erase(first.find_last_not_of(' ') + 1);
+    }
+    if (withLevelWord)
+        first = Tavrin::TextManager::getString("LEVEL") + " " + first;
+    return first + dash + second;
+}
+
+std::string GameSettings::levelShorthand(std::string const& levelFile, bool withLevelWord)
+{
+    std::string packName;
+    {
+        Tavrin::DatabaseIterator level(levelColumn(3), kLevelTable,
+                                       levelColumn(2) + " = " + DatabaseManager::quote(levelFile));
+        if (!level.next())
+            return "ERR";
+        packName = level.getStringAtIndex(0);
+    }
+    int storyline = 0;
+    int64_t packId = 0;
+    {
+        Tavrin::DatabaseIterator pack(packColumn(1) + ", " + packColumn(0), kPackTable,
+                                      packColumn(2) + " = " + DatabaseManager::quote(packName));
+        if (!pack.next())
+            return "ERR";
+        storyline = pack.getIntAtIndex(0);
+        packId = pack.getIntAtIndex(1);
+    }
+    int packPosition = 0;
+    {
+        Tavrin::DatabaseIterator packs(packColumn(2), kPackTable,
+                                       packColumn(1) + " = " + std::to_string(storyline) + " AND " +
+                                           packColumn(12) + " = 1 AND " + packColumn(0) + " >= 0",
+                                       packColumn(0));
+        while (packs.next() && packs.getStringAtIndex(0) != packName)
+            ++packPosition;
+    }
+    int levelPosition = 0;
+    {
+        Tavrin::DatabaseIterator levels(levelColumn(2), kLevelTable,
+                                        levelColumn(3) + " = " + DatabaseManager::quote(packName), levelColumn(0));
+        while (levels.next() && levels.getStringAtIndex(0) != levelFile)
+            ++levelPosition;
+    }
+    // A pack with a negative ID is labelled as a bonus pack.
+    return levelShorthand(packPosition, levelPosition, storyline, packId < 0, withLevelWord);
+}
+
+std::string GameSettings::getChapterTitle(std::string const& packName)
+{
+    Tavrin::DatabaseIterator pack(packColumn(6) + ", " + packColumn(7), kPackTable,
+                                  packColumn(2) + " = " + DatabaseManager::quote(packName));
+    if (!pack.next())
+        return std::string();
+    // The French of the PAL languages sets its colon apart.
+    std::string const separator =
+        Tavrin::TextManager::mCurrentLanguage == Tavrin::LANGUAGE_FRENCH_PAL ? " : " : ": ";
+    return Tavrin::TextManager::getString(pack.getStringAtIndex(0)) + separator +
+           Tavrin::TextManager::getString(pack.getStringAtIndex(1));
+}
+
+std::string GameSettings::getChapterTitle(int position)
+{
+    std::string packName;
+    {
+        Tavrin::DatabaseIterator packs(packColumn(2), kPackTable, packColumn(0) + " >= 0");
+        for (int at = 0; packs.next(); ++at) {
+            if (at == position) {
+                packName = packs.getStringAtIndex(0);
+                break;
+            }
+            if (at > position)
+                break;
+        }
+        if (position < 0 || packName.empty())
+            return "BAD INDEX!";
+    }
+    return getChapterTitle(packName);
+}
+
+int GameSettings::getCollectibleTextureIndex(std::string const& baseName)
+{
+    std::string const& typeColumn = GC::CollectibleFieldNames[3];
+    std::string const& idColumn = GC::CollectibleFieldNames[0];
+    int type = 0;
+    int64_t id = 0;
+    {
+        Tavrin::DatabaseIterator collectible(typeColumn + ", " + idColumn, "CollectibleInfo",
+                                             GC::CollectibleFieldNames[6] + " = " + DatabaseManager::quote(baseName));
+        if (!collectible.next())
+            return -1;
+        type = collectible.getIntAtIndex(0);
+        id = collectible.getIntAtIndex(1);
+    }
+    if (type == -1)
+        return -1;
+    int position = 0;
+    Tavrin::DatabaseIterator sameKind(idColumn, "CollectibleInfo", typeColumn + " = " + std::to_string(type));
+    while (sameKind.next() && sameKind.getIntAtIndex(0) != id)
+        ++position;
+    return type * 3 + position % 3;
+}
+
+std::string GameSettings::getChallengeDescription(int id, bool& available)
+{
+    available = true;
+    Tavrin::DatabaseIterator challenge(GC::TolvarChallengeInfoFieldNames[7] + ", " +
+                                           GC::TolvarChallengeInfoFieldNames[1],
+                                       "TolvarChallengeInfo",
+                                       GC::TolvarChallengeInfoFieldNames[0] + " = " + std::to_string(id));
+    if (!challenge.next())
+        return "ERR";
+    available = challenge.getIntAtIndex(1) != 0;
+    return Tavrin::TextManager::getString(challenge.getStringAtIndex(0));
+}
+
+int GameSettings::getChallengeForLevel(std::string const& levelName, bool& available, bool& present)
+{
+    int presentUnavailable = 0;
+    if (!_readInt(kSettingsTable, GC::SettingsFieldNames[1], GC::SettingsFieldNames[0],
+                  "PresentUnavailableChallenges", presentUnavailable))
+        presentUnavailable = 0;
+    available = false;
+    present = false;
+    Tavrin::DatabaseIterator challenge(GC::TolvarChallengeInfoFieldNames[1] + ", " +
+                                           GC::TolvarChallengeInfoFieldNames[0],
+                                       "TolvarChallengeInfo",
+                                       GC::TolvarChallengeInfoFieldNames[3] + " = " +
+                                           DatabaseManager::quote(levelName));
+    if (!challenge.next())
+        return -1;
+    available = challenge.getIntAtIndex(0) != 0;
+    present = available || presentUnavailable != 0;
+    return challenge.getIntAtIndex(1);
 }
 
 } // namespace Varno

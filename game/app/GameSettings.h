@@ -85,6 +85,26 @@ public:
     // reach; packIndex ends at the last one unlocked.
     static bool unlockNextLevelPack(int& packIndex);
 
+    // Progress labels and lookups for what screens show; they write nothing.
+
+    // "1" + the "DASH" text + "5" for pack 0, level 4; the "BONUS_LEVEL_ABR"
+    // text in place of the pack number for a bonus level; the "LEVEL" text and
+    // a space in front with the level word. Empty when either index is -1.
+    static std::string levelShorthand(int packIndex, int levelIndex, int storyline, bool bonus, bool withLevelWord);
+    // The same for a level file; "ERR" when its level or pack row is missing.
+    static std::string levelShorthand(std::string const& levelFile, bool withLevelWord);
+    // Title and subtitle texts of the pack; empty when it has no row.
+    static std::string getChapterTitle(std::string const& packName);
+    // By position among the packs with an ID of 0 or more; "BAD INDEX!" past them.
+    static std::string getChapterTitle(int position);
+    // Three pictures per collectible kind, cycled in table order; -1 when unknown.
+    static int getCollectibleTextureIndex(std::string const& baseName);
+    // The challenge's description text, or "ERR" (available left true).
+    static std::string getChallengeDescription(int id, bool& available);
+    // The level's challenge id, or -1. An unavailable challenge is presented
+    // when the Settings row "PresentUnavailableChallenges" is non-zero.
+    static int getChallengeForLevel(std::string const& levelName, bool& available, bool& present);
+
     static std::string currentLevelName;
     // -1 for a secret level.
     static int currentLevelIndex;

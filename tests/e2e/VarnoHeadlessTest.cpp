@@ -3,6 +3,7 @@
 #include "support/ImageFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,15 @@ public:
         return mImage.rgba.data() + (static_cast<size_t>(y) * mImage.width + x) * 4;
     }
     bool bright(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200; }
-    bool dark(int x, int y) const { return at(x, y)[0] < 64 && at(x, y)[1] < 64 && at(x, y)[2] < 64; }
+    // The main menu's stand-in picture: (30, 60, 150).
+    bool mainMenu(int x, int y) const
+    {
+        return near(at(x, y)[0], 30) && near(at(x, y)[1], 60) && near(at(x, y)[2], 150);
+    }
 
 private:
+    static bool near(int value, int wanted) { return value >= wanted - 8 && value <= wanted + 8; }
+
     TestSupport::RgbaImage mImage;
 };
 
@@ -87,33 +94,33 @@ TEST_F(VarnoHeadlessTest, PointerInputReachesTheScreenAndShutDownRunsInOrder)
     Frame const released(mDir.file("frames/frame-000015.png"));
     ASSERT_TRUE(before.loaded() && pressed.loaded() && moved.loaded() && released.loaded());
 
-    EXPECT_TRUE(before.dark(200, 150));
-    EXPECT_TRUE(before.dark(640, 360));
+    EXPECT_TRUE(before.mainMenu(200, 150));
+    EXPECT_TRUE(before.mainMenu(640, 360));
 
     EXPECT_TRUE(pressed.bright(200, 150));
     EXPECT_TRUE(pressed.bright(215, 135));
-    EXPECT_TRUE(pressed.dark(260, 150));
-    EXPECT_TRUE(pressed.dark(600, 400));
-    EXPECT_TRUE(pressed.dark(5, 5));
-    EXPECT_TRUE(pressed.dark(1270, 710));
+    EXPECT_TRUE(pressed.mainMenu(260, 150));
+    EXPECT_TRUE(pressed.mainMenu(600, 400));
+    EXPECT_TRUE(pressed.mainMenu(5, 5));
+    EXPECT_TRUE(pressed.mainMenu(1270, 710));
 
     EXPECT_TRUE(moved.bright(600, 400));
     EXPECT_TRUE(moved.bright(585, 415));
-    EXPECT_TRUE(moved.dark(200, 150));
-    EXPECT_TRUE(moved.dark(600, 460));
+    EXPECT_TRUE(moved.mainMenu(200, 150));
+    EXPECT_TRUE(moved.mainMenu(600, 460));
 
     // The square stays where the pointer was let go.
     EXPECT_TRUE(released.bright(600, 400));
-    EXPECT_TRUE(released.dark(200, 150));
+    EXPECT_TRUE(released.mainMenu(200, 150));
 
     EXPECT_NE(std::string::npos, run.output.find("pbuffer surface 1280x720 opened")) << run.output;
     EXPECT_NE(std::string::npos,
               run.output.find("main: custom cursor name = " + mDir.path() + "/Varno/Cursors/ovtvpg4blankcursor.png\n"))
         << run.output;
-    EXPECT_EQ(1u, occurrences(run.output, "BootScreen: back key\n")) << run.output;
+    EXPECT_EQ(1u, occurrences(run.output, "Screen_MainMenu: back key\n")) << run.output;
 
     std::vector<size_t> const order =
-        positions(run.output, {"BootScreen: back key", "main: shut-down: screens deleted",
+        positions(run.output, {"Screen_MainMenu: back key", "main: shut-down: screens deleted",
                                "main: shut-down: graphics released",
                                "main: shut-down: default cursor", "main: shut-down: media finalised",
                                "main: shut-down: platform finalised", "main: shut-down: stack limit restored"});
@@ -141,8 +148,41 @@ TEST_F(VarnoHeadlessTest, QuitAtTheFirstFrame_StillEndsCleanly)
     EXPECT_EQ(0, run.exitStatus) << run.output;
     Frame const first(mDir.file("frame-000001.png"));
     ASSERT_TRUE(first.loaded());
-    EXPECT_TRUE(first.dark(640, 360));
+    EXPECT_TRUE(first.mainMenu(640, 360));
     EXPECT_NE(std::string::npos, run.output.find("main: shut-down: stack limit restored")) << run.output;
+}
+
+TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
+{
+    std::string const seed = std::string(VARNO_CONTENT_DIR) + "/Varno/Data/varno.db";
+    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    TestSupport::ProgramRun const first =
+        runGame({"--quit-frame=3", "--capture=2", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(first.timedOut) << first.output;
+    ASSERT_EQ(0, first.exitStatus) << first.output;
+    Frame const menu(mDir.file("frames/frame-000002.png"));
+    ASSERT_TRUE(menu.loaded());
+    EXPECT_TRUE(menu.mainMenu(640, 360));
+    EXPECT_TRUE(menu.mainMenu(5, 715));
+
+    std::vector<std::string> const tables =
+        TestSupport::TestDatabase::rows(seed, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    ASSERT_FALSE(tables.empty());
+    EXPECT_EQ(tables,
+              TestSupport::TestDatabase::rows(user, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    for (std::string const& table : tables) {
+        SCOPED_TRACE(table);
+        std::string const all = "SELECT * FROM " + table + " ORDER BY rowid";
+        EXPECT_EQ(TestSupport::TestDatabase::rows(seed, all), TestSupport::TestDatabase::rows(user, all));
+    }
+
+    ASSERT_TRUE(TestSupport::TestDatabase::make(user, {"UPDATE LevelInfo SET Stars = 3 WHERE ID = 1"}));
+    TestSupport::ProgramRun const second = runGame({"--quit-frame=3"});
+    ASSERT_EQ(0, second.exitStatus) << second.output;
+    EXPECT_EQ(std::vector<std::string>{"3"},
+              TestSupport::TestDatabase::rows(user, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
+    EXPECT_EQ(std::vector<std::string>{"0"},
+              TestSupport::TestDatabase::rows(seed, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
 }
 
 } // namespace

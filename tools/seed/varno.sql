@@ -15,7 +15,10 @@ INSERT INTO Settings (ID, Name, Value) VALUES
     (13, 'SubtitlesOn', 1),
     (20, 'CloudSync', 0),
     -- -1: the player has not been asked yet.
-    (21, 'AllowFacebookPublishing', -1);
+    (21, 'AllowFacebookPublishing', -1),
+    -- Non-zero: challenges that are not available are still shown. Kept out of
+    -- the companion edition's import, which copies settings by ID.
+    (50, 'PresentUnavailableChallenges', 0);
 
 -- Player events, keyed by event name.
 CREATE TABLE PlayerData (
@@ -133,3 +136,52 @@ INSERT INTO CollectibleInfo (ID, Type, IconTexture, FullTexture, BaseName, Level
     (1, 0, 'pebble_icon', 'pebble_full', 'pebble', '/Varno/Levels/LP_ONE/down_the_chute'),
     (2, 0, 'shell_icon', 'shell_full', 'shell', '/Varno/Levels/LP_TWO/steam_rising'),
     (3, 1, 'gear_icon', 'gear_full', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden');
+
+-- Challenges attached to levels by the level's name; Desc is a text id.
+CREATE TABLE TolvarChallengeInfo (
+    ID INTEGER PRIMARY KEY,
+    Available INTEGER NOT NULL DEFAULT 0,
+    Completed INTEGER NOT NULL DEFAULT 0,
+    LevelName TEXT NOT NULL,
+    LevelRequirements TEXT,
+    TimesPlayed INTEGER NOT NULL DEFAULT 0,
+    TimesCompleted INTEGER NOT NULL DEFAULT 0,
+    Desc TEXT
+);
+INSERT INTO TolvarChallengeInfo (ID, Available, LevelName, LevelRequirements, Desc) VALUES
+    (1, 1, 'First Drops', 'NoDigging', 'CHALLENGE_FIRST_DROPS'),
+    (2, 0, 'Down the Chute', 'UnderParTime', 'CHALLENGE_DOWN_THE_CHUTE');
+
+-- The hub's tiles; none yet.
+CREATE TABLE HubInfo (
+    ID INTEGER PRIMARY KEY,
+    Storyline INTEGER,
+    TitleTexture TEXT,
+    MainTexture TEXT,
+    FrameTexture TEXT,
+    TextColor TEXT,
+    TextLine1 TEXT,
+    TextLine2 TEXT,
+    StarCharacter TEXT,
+    ItemCharacter TEXT,
+    StarSQL1 TEXT,
+    StarSQL2 TEXT,
+    ItemSQL1 TEXT,
+    ItemSQL2 TEXT,
+    TextButton TEXT,
+    AlertText TEXT,
+    Unlocked INTEGER NOT NULL DEFAULT 0
+);
+
+-- The characters' spoken lines; none yet.
+CREATE TABLE VoiceInfo (
+    ID INTEGER PRIMARY KEY,
+    Filename TEXT,
+    Character TEXT,
+    LineType TEXT,
+    Location INTEGER,
+    NextLine INTEGER,
+    IsReply INTEGER NOT NULL DEFAULT 0,
+    AppearFromPack INTEGER NOT NULL DEFAULT 0,
+    NextLineDelay REAL NOT NULL DEFAULT 0
+);

@@ -435,7 +435,7 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
             names.push_back(row.getStringAtIndex(0) + "=" + row.getStringAtIndex(1));
     }
     EXPECT_EQ((std::vector<std::string>{"AudioOn=1", "MusicOn=1", "VoiceOn=1", "SubtitlesOn=1", "CloudSync=0",
-                                        "AllowFacebookPublishing=-1"}),
+                                        "AllowFacebookPublishing=-1", "PresentUnavailableChallenges=0"}),
               names);
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'PreferredLanguage'"));
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'CloudSyncPrompted'"));

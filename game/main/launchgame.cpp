@@ -7,7 +7,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/OpenGLES.h"
 #include "game/app/PlatformCallbacks.h"
-#include "game/app/game.h"
+#include "game/main/game.h"
 #include "platform/ovtv.h"
 
 #include <sys/resource.h>

@@ -1,5 +1,5 @@
 // The frame loop and the frame.
-#include "game/app/game.h"
+#include "game/main/game.h"
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
@@ -9,7 +9,7 @@
 #include "game/app/FrameTimeStep.h"
 #include "game/app/GameSettings.h"
 #include "game/app/OpenGLES.h"
-#include "game/app/initgame.h"
+#include "game/main/initgame.h"
 #include "platform/ovtv.h"
 
 #include <EGL/egl.h>

@@ -1,0 +1,431 @@
+// The screen navigation. Every test of whether a screen is stacked looks at
+// the stack as it stands before the queued changes, which apply later.
+#include "game/app/ScreenSettings.h"
+
+#include "engine/core/Callback.h"
+#include "engine/core/Color.h"
+#include "engine/core/DatabaseIterator.h"
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/TextManager.h"
+#include "engine/screens/GameScreen.h"
+#include "engine/screens/ScreenManager.h"
+#include "engine/screens/Transition.h"
+#include "game/app/AnimatedBackground.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameSettings.h"
+#include "game/app/VoiceController.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace Varno {
+
+namespace {
+
+using Tavrin::Property;
+using Tavrin::PropertyList;
+using Tavrin::ScreenManager;
+using Tavrin::Transition;
+using Tavrin::Vector2;
+
+enum TransitionId : unsigned int { TI_FADE = 1, TI_IRIS = 4, TI_WIDGET_SLIDE = 5 };
+
+char const* const kIrisTexture = "/Varno/Textures/ui_iris.png";
+float const kSlideLength = 2.0f * GC::DEFAULT_TRANSITION_FADE_LENGTH;
+
+int stackSize()
+{
+    int size = 0;
+    while (ScreenManager::getScreenAt(size) != nullptr)
+        ++size;
+    return size;
+}
+
+unsigned int screenTypeAt(int index)
+{
+    return ScreenManager::getScreenAt(index)->mName;
+}
+
+bool onStack(ScreenTypes type)
+{
+    return ScreenManager::getScreenWithName(type) != nullptr;
+}
+
+// The menu background on the stack, when there is one that can slide.
+AnimatedBackground* menuBackground()
+{
+    return dynamic_cast<AnimatedBackground*>(ScreenManager::getScreenWithName(ST_MENU_BACKGROUND));
+}
+
+// Fractions of the screen width between the smallest and the largest screens.
+float widthFactor()
+{
+    float const k = (Tavrin::ScreenCoord::sScreenSize.x - 320.0f) / 448.0f;
+    if (!(k > 0.0f))
+        return 0.0f;
+    return k > 1.0f ? 1.0f : k;
+}
+
+PropertyList collectiblesList(int nextScreen, int widgetPressed, Tavrin::Color const& background)
+{
+    PropertyList list;
+    list.setValueForKey("NextScreen", Property(nextScreen));
+    list.setValueForKey("BackgroundColor", Property(background));
+    list.setValueForKey("WidgetPressed", Property(widgetPressed));
+    Tavrin::GameScreen const* top = ScreenManager::peekTop();
+    list.setValueForKey("CurrentScreen", Property(top != nullptr ? static_cast<int>(top->mName) : 0));
+    return list;
+}
+
+// The collectible kind of the current level when it is a bonus level, 0 otherwise.
+int bonusLevelType()
+{
+    int result = 0;
+    std::vector<std::string> files;
+    {
+        Tavrin::DatabaseIterator level(GC::LevelInfoFieldNames[1] + ", " + GC::LevelInfoFieldNames[2], "LevelInfo",
+                                       GC::LevelInfoFieldNames[18] + " = 1", "");
+        while (level.next()) {
+            if (level.getStringAtIndex(0) == GameSettings::currentLevelName)
+                files.push_back(level.getStringAtIndex(1));
+        }
+    }
+    for (std::string const& file : files) {
+        Tavrin::DatabaseIterator collectible(GC::CollectibleFieldNames[3] + ", " + GC::CollectibleFieldNames[0],
+                                             "CollectibleInfo",
+                                             GC::CollectibleFieldNames[7] + " = " +
+                                                 Tavrin::DatabaseManager::quote(file));
+        while (collectible.next())
+            result = collectible.getIntAtIndex(0);
+    }
+    return result;
+}
+
+} // namespace
+
+void ScreenSettings::goMainMenu(bool firstLoad)
+{
+    bool const menuBackgroundThere = onStack(ST_MENU_BACKGROUND);
+    bool const settingsBackgroundThere = onStack(ST_SETTINGS_BACKGROUND);
+    AnimatedBackground* background = menuBackground();
+    ScreenManager::popAllScreens();
+    PropertyList list;
+    if (firstLoad)
+        list.setValueForKey("FirstLoad", Property(1));
+    if (settingsBackgroundThere)
+        list.setValueForKey("PlayIntro", Property(0));
+    ScreenManager::pushScreen(ST_MAIN_MENU, list);
+    if (firstLoad) {
+        ScreenManager::commitScreenChanges();
+        return;
+    }
+    if (menuBackgroundThere || settingsBackgroundThere) {
+        PropertyList options;
+        options.setValueForKey(Transition::tk_widgetSlideOut, Property(0));
+        if (background != nullptr)
+            background->animate(Vector2(0.0f, -1.0f), kSlideLength, false);
+        _slideCommitScreen(options, TI_FADE);
+        return;
+    }
+    _fadeCommitScreen(true);
+}
+
+void ScreenSettings::goChapterSelect(bool direction, PropertyList parameters)
+{
+    if (onStack(ST_PUPPET_SHOW))
+        parameters.setValueForKey("DollyToPackIndex", Property(GameSettings::currentLevelPackIndex + 1));
+    _goMenuScreen(ST_WORLD_SELECT, direction, parameters);
+}
+
+void ScreenSettings::goLevelSelect(bool direction)
+{
+    _goMenuScreen(ST_LEVEL_SELECT, direction, PropertyList());
+}
+
+void ScreenSettings::goHub(bool direction, PropertyList parameters)
+{
+    _goMenuScreen(ST_HUB, direction, parameters);
+}
+
+void ScreenSettings::goTutorial(bool fromMainMenu)
+{
+    PropertyList list;
+    if (fromMainMenu)
+        list.setValueForKey("FromMainMenu", Property(1));
+    _goMenuScreen(ST_TUTORIAL, true, list);
+}
+
+void ScreenSettings::goPrivacy(bool direction)
+{
+    _goMenuScreen(ST_PRIVACY, direction, PropertyList());
+}
+
+void ScreenSettings::goTOS(bool direction)
+{
+    _goMenuScreen(ST_TERMS_OF_SERVICE, direction, PropertyList());
+}
+
+void ScreenSettings::goSettings(bool direction, PropertyList parameters)
+{
+    _goSettingsScreen(ST_SETTINGS, direction, parameters);
+}
+
+void ScreenSettings::goSettingsProfile(bool direction)
+{
+    _goSettingsScreen(ST_SETTINGS_PROFILE, direction, PropertyList());
+}
+
+void ScreenSettings::goSettingsReset(bool direction)
+{
+    _goSettingsScreen(ST_SETTINGS_RESET, direction, PropertyList());
+}
+
+void ScreenSettings::goCredits(bool direction)
+{
+    _goSettingsScreen(ST_CREDITS, direction, PropertyList());
+}
+
+void ScreenSettings::goGame(PropertyList parameters)
+{
+    bool const menuBackgroundThere = onStack(ST_MENU_BACKGROUND);
+    bool const settingsBackgroundThere = onStack(ST_SETTINGS_BACKGROUND);
+    bool const resultsThere = onStack(ST_POPUP);
+    AnimatedBackground* background = menuBackground();
+    _popToRevealScreen(ST_GAME, parameters);
+    if (!menuBackgroundThere && !settingsBackgroundThere) {
+        if (resultsThere)
+            _irisCommitScreen();
+        else
+            _fadeCommitScreen(true);
+        return;
+    }
+    PropertyList options;
+    options.setValueForKey(Transition::tk_slideDirection, Property(Vector2(0.0f, -1.0f)));
+    options.setValueForKey(Transition::tk_widgetSlideOut, Property(0));
+    if (background != nullptr)
+        background->animate(Vector2(0.0f, 1.0f), GC::DEFAULT_TRANSITION_WIDGET_SLIDE_LENGTH, false);
+    _slideCommitScreen(options, TI_FADE);
+}
+
+void ScreenSettings::goLevelResults(PropertyList parameters)
+{
+    ScreenManager::pushScreen(ST_POPUP, parameters);
+    _irisCommitScreen();
+}
+
+void ScreenSettings::goGameMenu(PropertyList parameters)
+{
+    VoiceController::getInstancePtr()->stopVoices();
+    ScreenManager::pushScreen(ST_MENU_OVERLAY, parameters);
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goDialogue(PropertyList parameters)
+{
+    ScreenManager::pushScreen(ST_DIALOGUE, parameters);
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goDebugMenu()
+{
+    ScreenManager::pushScreen(ST_DEBUG_MENU);
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goPerformanceTest()
+{
+    ScreenManager::pushScreen(ST_PERFORMANCE_TEST);
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goEditorLevelSelect(PropertyList parameters)
+{
+    bool const editorSelectThere = onStack(ST_EDITOR_LEVEL_SELECT);
+    ScreenManager::popAllScreens();
+    ScreenManager::pushScreen(ST_EDITOR_LEVEL_SELECT, parameters);
+    if (editorSelectThere)
+        ScreenManager::commitScreenChanges();
+    else
+        _fadeCommitScreen(true);
+}
+
+void ScreenSettings::goCollectibles(int widgetPressed)
+{
+    ScreenManager::pushScreen(ST_SCROLL_GROUP,
+                              collectiblesList(ST_COLLECTIBLES, widgetPressed, Tavrin::Color(0, 95, 99, 255)));
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goAchievements(int widgetPressed)
+{
+    PropertyList list = collectiblesList(ST_ACHIEVEMENTS, widgetPressed, Tavrin::Color(21, 90, 129, 255));
+    list.setValueForKey("OrbIcon", Property(std::string("ui_orb_icon_ach.png")));
+    ScreenManager::pushScreen(ST_SCROLL_GROUP, list);
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goCollectiblesWithType(int widgetPressed, bool ofCurrentLevel)
+{
+    PropertyList list = collectiblesList(ST_COLLECTIBLES, widgetPressed, Tavrin::Color(0, 95, 99, 255));
+    if (ofCurrentLevel)
+        list.setValueForKey("BonusLevelType", Property(bonusLevelType()));
+    ScreenManager::pushScreen(ST_SCROLL_GROUP, list);
+    ScreenManager::commitScreenChanges();
+}
+
+void ScreenSettings::goPayoff(int packIndex)
+{
+    PropertyList list;
+    list.setValueForKey("PackIndex", Property(packIndex));
+    char path[64];
+    std::snprintf(path, sizeof(path), "/Varno/Payoffs/payoff_%i.puppetshow", packIndex);
+    Tavrin::FileManager::getInstancePtr()->fileExists(
+        path, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&ScreenSettings::_payoffFileExists)), list,
+        Tavrin::FileManager::PLATFORM_TAGGED_FIRST);
+}
+
+void ScreenSettings::_payoffFileExists(void* parameters)
+{
+    Tavrin::FileManager::FileExistsCallbackParameters const* answer =
+        static_cast<Tavrin::FileManager::FileExistsCallbackParameters const*>(parameters);
+    if (answer == nullptr)
+        return;
+    if (answer->exists) {
+        PropertyList list;
+        list.setValueForKey("PuppetShowFile", Property(answer->path));
+        _popToRevealScreen(ST_PUPPET_SHOW, list);
+        _irisCommitScreen();
+        return;
+    }
+    int packIndex = 0;
+    if (answer->userData != nullptr) {
+        if (Property const* index = answer->userData->getValueForKey("PackIndex"))
+            packIndex = index->asInt();
+    }
+    PropertyList list;
+    list.setValueForKey("DollyToPackIndex", Property(packIndex + 1));
+    goChapterSelect(false, list);
+}
+
+void ScreenSettings::refreshStack(PropertyList parameters, int skipTop, bool caption)
+{
+    std::vector<unsigned int> types;
+    for (int index = stackSize() - 1 - skipTop; index >= 0; --index)
+        types.push_back(screenTypeAt(index));
+    ScreenManager::popAllScreens();
+    _fadeCommitScreen(caption);
+    for (auto type = types.rbegin(); type != types.rend(); ++type)
+        ScreenManager::pushScreen(*type, parameters);
+}
+
+bool ScreenSettings::_popToRevealScreen(ScreenTypes type, PropertyList parameters)
+{
+    for (int index = stackSize() - 1; index >= 0; --index) {
+        if (screenTypeAt(index) == type)
+            return true;
+        ScreenManager::popScreen();
+    }
+    ScreenManager::pushScreen(type, parameters);
+    return false;
+}
+
+void ScreenSettings::_setDefaultTransitionProperties(PropertyList& options, bool caption)
+{
+    options.setValueForKey(Transition::tk_pauseLength, Property(0));
+    if (!caption)
+        return;
+    options.setValueForKey(Transition::tk_fontName, Property(std::string("outlined")));
+    options.setValueForKey(Transition::tk_fontColor, Property(Tavrin::Color(84, 129, 128, 255)));
+    options.setValueForKey(Transition::tk_fontText, Property(Tavrin::TextManager::getString("LOADING")));
+    options.setValueForKey(Transition::tk_fontPos, Property(Vector2(0.5f, 0.8f)));
+    options.setValueForKey(Transition::tk_fontScale, Property((widthFactor() + 1.0f) * 0.5f));
+}
+
+void ScreenSettings::_fadeCommitScreen(bool caption)
+{
+    PropertyList options;
+    _setDefaultTransitionProperties(options, caption);
+    ScreenManager::commitScreenChanges(TI_FADE, GC::DEFAULT_TRANSITION_FADE_LENGTH, options);
+}
+
+void ScreenSettings::_defaultCommitScreen(bool caption)
+{
+    _fadeCommitScreen(caption);
+}
+
+void ScreenSettings::_irisCommitScreen()
+{
+    PropertyList options;
+    _setDefaultTransitionProperties(options, true);
+    options.setValueForKey(Transition::tk_irisTextureName, Property(std::string(kIrisTexture)));
+    ScreenManager::commitScreenChanges(TI_IRIS, GC::DEFAULT_TRANSITION_FADE_LENGTH, options);
+}
+
+void ScreenSettings::_slideCommitScreen(PropertyList options, int extra)
+{
+    _setDefaultTransitionProperties(options, true);
+    options.setValueForKey(Transition::tk_numScreensInStack, Property(1));
+    std::vector<unsigned int> ids;
+    if (extra != -1)
+        ids.push_back(static_cast<unsigned int>(extra));
+    ids.push_back(TI_WIDGET_SLIDE);
+    if (extra == TI_IRIS)
+        options.setValueForKey(Transition::tk_irisTextureName, Property(std::string(kIrisTexture)));
+    ScreenManager::commitScreenChanges(ids, kSlideLength, options);
+}
+
+Vector2 ScreenSettings::_getSlideDirectionAsVector2(bool direction)
+{
+    return direction ? Vector2(0.0f, -1.0f) : Vector2(0.0f, 1.0f);
+}
+
+void ScreenSettings::_setSlideDirectionProperties(PropertyList& parameters, bool direction)
+{
+    // From zero rather than negated, so no component becomes -0.
+    parameters.setValueForKey("AnimateDirection", Property(Vector2::Zero - _getSlideDirectionAsVector2(direction)));
+    parameters.setValueForKey("AnimateDuration", Property(GC::DEFAULT_TRANSITION_FADE_LENGTH));
+}
+
+void ScreenSettings::_goMenuScreen(ScreenTypes type, bool direction, PropertyList parameters)
+{
+    Vector2 const slide = _getSlideDirectionAsVector2(direction);
+    _setSlideDirectionProperties(parameters, direction);
+    bool const targetThere = onStack(type);
+    AnimatedBackground* background = menuBackground();
+    bool const found = _popToRevealScreen(ST_MENU_BACKGROUND, parameters);
+    ScreenManager::pushScreen(type, parameters);
+    if (targetThere) {
+        _fadeCommitScreen(true);
+        return;
+    }
+    PropertyList options;
+    options.setValueForKey(Transition::tk_slideDirection, Property(slide));
+    if (found) {
+        if (background != nullptr)
+            background->animate(Vector2::Zero - slide, GC::DEFAULT_TRANSITION_WIDGET_SLIDE_LENGTH, false);
+        _slideCommitScreen(options, -1);
+        return;
+    }
+    options.setValueForKey(Transition::tk_widgetSlideIn, Property(0));
+    _slideCommitScreen(options, TI_FADE);
+}
+
+void ScreenSettings::_goSettingsScreen(ScreenTypes type, bool direction, PropertyList parameters)
+{
+    Vector2 const slide = _getSlideDirectionAsVector2(direction);
+    bool const found = _popToRevealScreen(ST_SETTINGS_BACKGROUND, PropertyList());
+    ScreenManager::pushScreen(type, parameters);
+    PropertyList options;
+    options.setValueForKey(Transition::tk_slideDirection, Property(slide));
+    if (found) {
+        _slideCommitScreen(options, -1);
+        return;
+    }
+    options.setValueForKey(Transition::tk_widgetSlideIn, Property(0));
+    _slideCommitScreen(options, TI_FADE);
+}
+
+} // namespace Varno

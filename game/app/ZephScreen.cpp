@@ -1,0 +1,69 @@
+// The game screens' shared base.
+#include "game/app/ZephScreen.h"
+
+#include "engine/core/ScreenCoord.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/widgets/WidgetType.h"
+
+namespace Varno {
+
+ZephScreen::ZephScreen(unsigned int screenType)
+    : Tavrin::GameScreen(screenType),
+      mOwnedWidgetManager(new Tavrin::WidgetManager(this, Tavrin::ScreenCoord::sScreenSize))
+{
+    // The widget slide finds the widgets to move through this.
+    mWidgetManager = mOwnedWidgetManager.get();
+}
+
+ZephScreen::~ZephScreen()
+{
+    mOwnedWidgetManager->clearAndDestroyAllWidgets();
+    mWidgetManager = nullptr;
+}
+
+void ZephScreen::recreateGraphicsContext()
+{
+    mOwnedWidgetManager->clearAndDestroyAllWidgets();
+    mOwnedWidgetManager->setScreenSize(Tavrin::ScreenCoord::sScreenSize);
+    _buildUI();
+}
+
+void ZephScreen::beingStacked()
+{
+    mOwnedWidgetManager->_clearFingers();
+}
+
+void ZephScreen::touchDown(int finger, Tavrin::Vector2 position)
+{
+    mOwnedWidgetManager->touchDown(finger, position);
+}
+
+void ZephScreen::touchMoved(int finger, Tavrin::Vector2 position, Tavrin::Vector2 previousPosition)
+{
+    mOwnedWidgetManager->touchMoved(finger, position, previousPosition);
+}
+
+void ZephScreen::touchUp(int finger, Tavrin::Vector2 position)
+{
+    mOwnedWidgetManager->touchUp(finger, position);
+}
+
+void ZephScreen::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
+{
+    // Buttons that act on finger-down sound through their own action; that
+    // setting belongs to the push button, which answers for itself once it exists.
+    if (widget == nullptr || widget->widgetType != Tavrin::WT_PUSH_BUTTON || !widget->enabled)
+        return;
+    int group = 0;
+    if (event == Tavrin::FE_ACCEPTED_DOWN)
+        group = BSG_PRESS;
+    else if (event == Tavrin::FE_RELEASED_LEFT || event == Tavrin::FE_RELEASED_UP)
+        group = BSG_RELEASE;
+    else
+        return;
+    Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(group, 1.0f, 1.0f);
+}
+
+void ZephScreen::_buildUI() {}
+
+} // namespace Varno

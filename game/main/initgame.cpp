@@ -1,0 +1,250 @@
+// The game's start-up sequence, the user database's copy and reset, the text
+// reload and the answers of the message forwarder.
+#include "game/main/initgame.h"
+
+#include "engine/core/AchievementManager.h"
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/Logger.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/PlatformManager.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/TextManager.h"
+#include "engine/core/ValueTweaker.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/screens/ScreenManager.h"
+#include "game/app/CustomTransitionLoader.h"
+#include "game/app/GameSettings.h"
+#include "game/app/ScreenSettings.h"
+#include "game/app/s3e_shims.h"
+#include "game/main/NemboMessageForwarder.h"
+#include "game/main/ScreenLoader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+using Tavrin::Logger;
+
+NemboMessageForwarder* _messageForwarder = nullptr;
+Varno::ScreenLoader* _screenLoader = nullptr;
+
+namespace {
+
+char const* const kUserDatabase = ".ovapp_user_data/user_varno.db";
+char const* const kUserDataFolder = ".ovapp_user_data";
+char const* const kSeedDatabase = "Varno/Data/varno.db";
+uint32_t const kCopyChunk = 4096;
+unsigned int const kScreenLoaderPriority = 50;
+
+// The folder part of a path, empty when it has none.
+std::string folderOf(std::string const& path)
+{
+    size_t const slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// A file that opens and holds at least one byte; an empty one is what a copy
+// cut short before its first write leaves.
+bool usableFileAt(std::string const& path)
+{
+    if (s3eFileCheckExists(path.c_str()) == 0)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    int32_t const size = s3eFileGetSize(file);
+    std::fclose(file);
+    return size > 0;
+}
+
+// Copies seed to target through a temporary file renamed over target once
+// every byte is written and flushed; nothing of a failed copy stays.
+bool copyComplete(std::string const& seedPath, std::string const& target)
+{
+    FILE* seed = std::fopen(seedPath.c_str(), "rb");
+    if (seed == nullptr) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: seed database %s cannot be read; nothing copied", seedPath.c_str());
+        return false;
+    }
+    int32_t const size = s3eFileGetSize(seed);
+    if (size <= 0) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: seed database %s is empty or cannot be measured; nothing copied",
+                       seedPath.c_str());
+        std::fclose(seed);
+        return false;
+    }
+    std::string const partial = target + ".part";
+    FILE* out = std::fopen(partial.c_str(), "wb");
+    if (out == nullptr) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: cannot write %s; nothing copied", partial.c_str());
+        std::fclose(seed);
+        return false;
+    }
+    char buffer[kCopyChunk];
+    bool complete = true;
+    for (uint32_t chunk : databaseCopyChunks(static_cast<uint32_t>(size))) {
+        if (s3eFileRead(buffer, 1, chunk, seed) != chunk || s3eFileWrite(buffer, 1, chunk, out) != chunk) {
+            complete = false;
+            break;
+        }
+    }
+    std::fclose(seed);
+    // Closing flushes; a failed flush means the copy is not all on disk.
+    if (std::fclose(out) != 0)
+        complete = false;
+    if (!complete || std::rename(partial.c_str(), target.c_str()) != 0) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: copying %s to %s failed; it is tried again next time", seedPath.c_str(),
+                       target.c_str());
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<uint32_t> databaseCopyChunks(uint32_t length)
+{
+    std::vector<uint32_t> chunks;
+    uint32_t remaining = length;
+    while (remaining > kCopyChunk - 1) {
+        chunks.push_back(kCopyChunk);
+        remaining -= kCopyChunk;
+    }
+    if (remaining > 0)
+        chunks.push_back(remaining);
+    return chunks;
+}
+
+bool updateDatabaseAt(std::string const& userPath, std::string const& seedPath)
+{
+    if (usableFileAt(userPath))
+        return true;
+    std::string const folder = folderOf(userPath);
+    // An existing folder is no error.
+    if (!folder.empty())
+        s3eFileMakeDirectory(folder.c_str());
+    return copyComplete(seedPath, userPath);
+}
+
+bool resetDatabaseAt(std::string const& userPath, std::string const& seedPath)
+{
+    Tavrin::DatabaseManager::closeDatabase();
+    std::string const folder = folderOf(userPath);
+    if (!folder.empty())
+        s3eFileMakeDirectory(folder.c_str());
+    // The rename replaces the player's file only once the fresh copy is whole.
+    bool const copied = copyComplete(seedPath, userPath);
+    if (!copied)
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "resetDatabaseAt: the progress in %s is kept", userPath.c_str());
+    bool const opened = Tavrin::DatabaseManager::openDatabase(userPath);
+    if (!opened)
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "resetDatabaseAt: %s does not open", userPath.c_str());
+    return copied && opened;
+}
+
+void setPlatformConstants()
+{
+    Tavrin::PlatformManager* platform = Tavrin::PlatformManager::getInstancePtr();
+    platform->mPlatformWord1 = 0;
+    platform->mDisplayClass = 4096;
+    platform->mPlatformWord3 = 8192;
+    platform->mPlatformWord4 = 32;
+    platform->mGraphicsLevel = 1024;
+    platform->mRenderScale = 2.0f;
+    // The union of the five: HD, not tablet.
+    platform->mPlatformFlags = platform->mPlatformWord1 | platform->mDisplayClass | platform->mPlatformWord3 |
+                               platform->mPlatformWord4 | platform->mGraphicsLevel;
+}
+
+std::string getUserStorePath()
+{
+    return "Nembo_OV";
+}
+
+void createUserFolders()
+{
+    getUserStorePath();
+}
+
+void initLocalization()
+{
+    Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    loadLocalizationScript();
+}
+
+void loadLocalizationScript()
+{
+    std::vector<Tavrin::Language> const languages(1, Tavrin::TextManager::mCurrentLanguage);
+    Tavrin::TextManager::clearAll();
+    Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
+    Tavrin::TextManager::mSubtitles.clear();
+    Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", languages);
+}
+
+bool messageRx_game(Tavrin::Message const& message)
+{
+    switch (message.mId) {
+    case GMI_RESET_PROGRESS:
+        resetDatabaseAt(kUserDatabase, kSeedDatabase);
+        return true;
+    case GMI_LANGUAGE_CHANGED:
+        loadLocalizationScript();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void initGame()
+{
+    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+
+    Tavrin::ScreenCoord::sScreenSize = Tavrin::Vector2(1280.0f, 720.0f);
+    Tavrin::ScreenCoord::sDesignRes = Tavrin::Vector2(320.0f, 480.0f);
+    Tavrin::ScreenCoord::sResConvert = Tavrin::Vector2(4.0f, 1.5f);
+
+    setPlatformConstants();
+    Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
+    files->mPlatformTags = Tavrin::PlatformManager::getInstancePtr()->getPrioritizedPlatformTags();
+
+    Varno::GameSettings::CurrentDeviceOrientation = 0;
+
+    Varno::GameSettings::ContentBasePath = ".";
+    files->mDefaultHandler->mSearchPrefixes.insert(std::make_pair(1u, std::string(".")));
+
+    createUserFolders();
+    initLocalization();
+
+    // Below the user-data folder, so nothing the game writes lands beside it.
+    Varno::GameSettings::UserStoreBasePath = std::string(kUserDataFolder) + "/something";
+    Varno::GameSettings::loadSettings();
+
+    _messageForwarder = new NemboMessageForwarder();
+
+    updateDatabaseAt(kUserDatabase, kSeedDatabase);
+    if (!Tavrin::DatabaseManager::openDatabase(kUserDatabase))
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s does not open; progress is not kept",
+                       kUserDatabase);
+
+    Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
+    achievements->mImagePathPrefix = "Varno/Textures/Achievements/";
+    achievements->loadAchievements("Achievements");
+
+    Tavrin::TextureManager::getInstancePtr()->loadTextureSettings("Varno/Data/textureSettings.xml");
+    Varno::CustomTransitionLoader::init();
+    Tavrin::ValueTweaker::loadFromFile(Varno::GameSettings::ContentBasePath + "/Varno/Data/tweakables.csv");
+    Tavrin::ScreenManager::mLayerCount = 2;
+
+    _screenLoader = new Varno::ScreenLoader();
+    Tavrin::ScreenManager::addScreenLoader(
+        kScreenLoaderPriority, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Varno::ScreenLoader>(
+                                   _screenLoader, &Varno::ScreenLoader::screenFromName)));
+
+    Varno::ScreenSettings::goMainMenu(true);
+    Tavrin::ScreenManager::commitScreenChanges();
+    Tavrin::ScreenManager::update(0.0f);
+    Tavrin::ScreenManager::draw(15);
+}

@@ -1,0 +1,44 @@
+// The game's start-up, run once before the first frame, and the user database
+// and text tables it owns: the seed copy, the progress reset and the reload of
+// the texts for the current language.
+#pragma once
+
+#include "engine/core/Message.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class NemboMessageForwarder;
+namespace Varno {
+class ScreenLoader;
+}
+
+// The one forwarder and the one screen loader, made by initGame for the whole run.
+extern NemboMessageForwarder* _messageForwarder;
+extern Varno::ScreenLoader* _screenLoader;
+
+// Message ids the game itself answers before any screen sees them.
+enum GameMessageId { GMI_RESET_PROGRESS = 27, GMI_LANGUAGE_CHANGED = 69 };
+
+// Screen metrics, platform tags, content paths, texts, the forwarder, the save
+// database, achievements, texture settings, the game's transition, tuning
+// values and the screen loader; then the main menu is built and drawn once.
+void initGame();
+// This television's capability values, scale and flag word.
+void setPlatformConstants();
+std::string getUserStorePath();
+void createUserFolders();
+void initLocalization();
+void loadLocalizationScript();
+// Copies the seed to the user path unless a non-empty file is there. The copy
+// is written under a temporary name and renamed once complete, so a failed
+// copy leaves nothing at the user path. True when the user file is there.
+bool updateDatabaseAt(std::string const& userPath, std::string const& seedPath);
+// Replaces the player's file by a complete fresh copy of the seed and reopens
+// it; without a usable copy the old file stays and is reopened. The open's
+// result, false also when the copy failed.
+bool resetDatabaseAt(std::string const& userPath, std::string const& seedPath);
+// The sizes the copy reads and writes a file of that length in, in order.
+std::vector<uint32_t> databaseCopyChunks(uint32_t length);
+bool messageRx_game(Tavrin::Message const& message);

@@ -1,0 +1,221 @@
+// The game screens' base: its widget manager, the touches it hands on, the
+// button sounds, held fingers dropped when covered, and the rebuild after a
+// context loss.
+#include "game/app/ZephScreen.h"
+
+#include "engine/core/FileManager.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/widgets/Widget.h"
+#include "support/MediaCallLog.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tavrin::FingerInfo;
+using Tavrin::Vector2;
+using Tavrin::Widget;
+
+// Widgets tell this what happened to them.
+struct WidgetLog {
+    std::vector<std::string> events;
+    int destroyed = 0;
+};
+
+// A widget that takes a finger pressed on it.
+class Taker : public Widget {
+public:
+    Taker(int id, unsigned type, Vector2 position, WidgetLog* log)
+        : Widget(id, type, position, Vector2(100, 60), Tavrin::WO_PORTRAIT_UP, 0), mLog(log)
+    {
+    }
+    ~Taker() override { ++mLog->destroyed; }
+    bool acceptNewFingerDown(int, FingerInfo*) override { return true; }
+    // Held until lifted or slid off, as a button is.
+    bool releaseFingerMoved(int, FingerInfo*) override { return false; }
+    bool releaseFingerStayed(int, FingerInfo*) override { return false; }
+    void notifyFingerLost(int, FingerInfo*) override { mLog->events.push_back("lost"); }
+
+private:
+    WidgetLog* mLog;
+};
+
+// A screen with one widget at (200, 200), of the kind and state the test asks for.
+class ButtonScreen : public Varno::ZephScreen {
+public:
+    ButtonScreen(unsigned type, bool enabled, WidgetLog* log)
+        : Varno::ZephScreen(518), mType(type), mEnabled(enabled), mLog(log)
+    {
+        _buildUI();
+    }
+    void enter() override {}
+    void exit() override {}
+    void update(float dt, bool) override { widgetManager().update(dt); }
+    void draw(int) override {}
+    void _buildUI() override
+    {
+        ++builds;
+        Taker* widget = new Taker(7, mType, Vector2(200, 200), mLog);
+        widget->setEnabled(mEnabled);
+        widgetManager().addWidget(widget, 0);
+    }
+    Tavrin::WidgetManager* manager() { return &widgetManager(); }
+
+    int builds = 0;
+
+private:
+    unsigned mType;
+    bool mEnabled;
+    WidgetLog* mLog;
+};
+
+class ZephScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mSavedSize = Tavrin::ScreenCoord::sScreenSize;
+        Tavrin::ScreenCoord::sScreenSize = Vector2(1280, 720);
+        Tavrin::SoundManager::teardown();
+        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
+            std::make_pair(0u, mDir.path()));
+        // Each group's one sound has a length of its own, so a play shows its group.
+        for (auto const& group : kLengths) {
+            std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
+            mDir.write(name, std::string(group.second, 's'));
+            Tavrin::SoundManager::getInstancePtr()->addSound(group.first, name, false, 1.0f, false, false, false);
+        }
+    }
+    void TearDown() override
+    {
+        Tavrin::SoundManager::teardown();
+        Tavrin::_resetChannelTable();
+        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::ScreenCoord::sScreenSize = mSavedSize;
+    }
+
+    // The sound groups played so far, in order.
+    std::vector<int> played() const
+    {
+        std::vector<int> groups;
+        for (TestSupport::MediaCallLog::Call const& call : mMedia.named("PlayBuffer")) {
+            for (auto const& group : kLengths) {
+                if (call.length == group.second)
+                    groups.push_back(group.first);
+            }
+        }
+        return groups;
+    }
+
+    std::map<int, uint32_t> const kLengths = {{140, 640}, {141, 1280}};
+    TestSupport::MediaCallLog mMedia;
+    TestSupport::TempDir mDir;
+    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    Vector2 mSavedSize;
+};
+
+TEST_F(ZephScreenTest, OwnsAWidgetManagerOfTheScreenSizeWhereTheWidgetSlideFindsIt)
+{
+    WidgetLog log;
+    {
+        ButtonScreen screen(Tavrin::WT_PUSH_BUTTON, true, &log);
+        EXPECT_EQ(518u, screen.mName);
+        ASSERT_NE(nullptr, screen.mWidgetManager);
+        EXPECT_EQ(screen.manager(), screen.mWidgetManager);
+        EXPECT_NE(nullptr, screen.mWidgetManager->getWidget(7));
+        EXPECT_TRUE(screen.mUpdateScreensBelow);
+        EXPECT_FALSE(screen.mHoldTransition);
+    }
+    // Its widgets go with it.
+    EXPECT_EQ(1, log.destroyed);
+}
+
+TEST_F(ZephScreenTest, ButtonSoundsFollowTheFingerOnEnabledPushButtonsOnly)
+{
+    struct Case {
+        char const* name;
+        unsigned type;
+        bool enabled;
+        Vector2 liftAt;
+        std::vector<int> sounds;
+    };
+    std::vector<Case> const cases = {
+        {"lifted on the button", Tavrin::WT_PUSH_BUTTON, true, Vector2(200, 200), {140, 141}},
+        {"slid off the button", Tavrin::WT_PUSH_BUTTON, true, Vector2(900, 600), {140, 141}},
+        {"disabled button", Tavrin::WT_PUSH_BUTTON, false, Vector2(200, 200), {}},
+        {"toggle", Tavrin::WT_TOGGLE, true, Vector2(200, 200), {}},
+        {"label", Tavrin::WT_LABEL, true, Vector2(200, 200), {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        WidgetLog log;
+        ButtonScreen screen(c.type, c.enabled, &log);
+        size_t const before = played().size();
+        screen.touchDown(0, Vector2(200, 200));
+        screen.update(0.016f, true);
+        if (c.liftAt.x != 200.0f) {
+            screen.touchMoved(0, c.liftAt, Vector2(200, 200));
+            screen.update(0.016f, true);
+        }
+        screen.touchUp(0, c.liftAt);
+        screen.update(0.016f, true);
+        std::vector<int> const all = played();
+        EXPECT_EQ(c.sounds, std::vector<int>(all.begin() + before, all.end()));
+    }
+}
+
+TEST_F(ZephScreenTest, BeingStackedDropsAHeldFingerSoNoReleaseFollows)
+{
+    WidgetLog log;
+    ButtonScreen screen(Tavrin::WT_PUSH_BUTTON, true, &log);
+    screen.touchDown(0, Vector2(200, 200));
+    screen.update(0.016f, true);
+    EXPECT_EQ(std::vector<int>{140}, played());
+
+    screen.beingStacked();
+    EXPECT_EQ(std::vector<std::string>{"lost"}, log.events);
+    screen.touchUp(0, Vector2(200, 200));
+    screen.update(0.016f, true);
+    EXPECT_EQ(std::vector<int>{140}, played());
+}
+
+TEST_F(ZephScreenTest, TouchLostDoesNotReachTheWidgets)
+{
+    WidgetLog log;
+    ButtonScreen screen(Tavrin::WT_PUSH_BUTTON, true, &log);
+    screen.touchDown(0, Vector2(200, 200));
+    screen.update(0.016f, true);
+    screen.touchLost(0);
+    screen.update(0.016f, true);
+    EXPECT_TRUE(log.events.empty());
+    // The finger is still held, so lifting it releases the button.
+    screen.touchUp(0, Vector2(200, 200));
+    screen.update(0.016f, true);
+    EXPECT_EQ((std::vector<int>{140, 141}), played());
+}
+
+TEST_F(ZephScreenTest, RecreatedContextRebuildsTheSameWidgetsAndNoOldOneRemains)
+{
+    WidgetLog log;
+    ButtonScreen screen(Tavrin::WT_PUSH_BUTTON, true, &log);
+    Tavrin::ScreenCoord::sScreenSize = Vector2(1920, 1080);
+    screen.recreateGraphicsContext();
+    EXPECT_EQ(2, screen.builds);
+    // The old set is gone before the new one is built.
+    EXPECT_EQ(1, log.destroyed);
+    Widget* second = screen.mWidgetManager->getWidget(7);
+    ASSERT_NE(nullptr, second);
+    // The rebuilt button takes fingers as the first did.
+    screen.touchDown(0, Vector2(200, 200));
+    screen.update(0.016f, true);
+    EXPECT_EQ(std::vector<int>{140}, played());
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+// The game's start-up: the seed copy and the progress reset, the text reload,
+// the message forwarder's answers, the platform values and the whole sequence.
+#include "game/main/initgame.h"
+
+#include "engine/core/BroadcastManager.h"
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/MessageReceiver.h"
+#include "engine/core/PlatformManager.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/TextManager.h"
+#include "engine/screens/ScreenManager.h"
+#include "game/app/GameSettings.h"
+#include "game/main/NemboMessageForwarder.h"
+#include "game/screens/StandInScreen.h"
+#include "support/FileText.h"
+#include "support/GLTest.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::LogCapture;
+using TestSupport::TempDir;
+using TestSupport::TestDatabase;
+
+bool fileExists(std::string const& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string fileText(std::string const& path)
+{
+    return fileExists(path) ? TestSupport::readWholeFile(path) : std::string();
+}
+
+TEST(InitGameCopyTest, ChunksAreWholeBlocksAndTheRest)
+{
+    struct Row {
+        uint32_t length;
+        std::vector<uint32_t> chunks;
+    };
+    std::vector<Row> const rows = {
+        {10000, {4096, 4096, 1808}},
+        {4096, {4096}},
+        {4095, {4095}},
+        {0, {}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.length);
+        EXPECT_EQ(row.chunks, databaseCopyChunks(row.length));
+    }
+    // The seed the build makes is copied in whole blocks of 4096 bytes.
+    std::string const seed = fileText(VARNO_SEED_DATABASE);
+    ASSERT_FALSE(seed.empty());
+    std::vector<uint32_t> const chunks = databaseCopyChunks(static_cast<uint32_t>(seed.size()));
+    EXPECT_EQ((seed.size() + 4095) / 4096, chunks.size());
+    EXPECT_EQ(0u, seed.size() % 4096);
+}
+
+class InitGameDatabaseTest : public ::testing::Test {
+protected:
+    void TearDown() override { Tavrin::DatabaseManager::closeDatabase(); }
+
+    TempDir mDir;
+    std::string const mUser = mDir.file("user_data/user.db");
+    std::string const mSeed = mDir.file("seed.db");
+};
+
+TEST_F(InitGameDatabaseTest, FirstRunMakesTheFolderAndCopiesTheSeedWhole)
+{
+    std::string const bytes(10000, 'x');
+    mDir.write("seed.db", bytes);
+    EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
+    EXPECT_EQ(bytes, fileText(mUser));
+    EXPECT_FALSE(fileExists(mUser + ".part"));
+
+    // Later runs keep the player's file, whatever the seed holds now.
+    mDir.write("seed.db", "changed");
+    EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
+    EXPECT_EQ(bytes, fileText(mUser));
+}
+
+TEST_F(InitGameDatabaseTest, AnEmptyUserFileCountsAsAbsent)
+{
+    mDir.write("seed.db", "seed bytes");
+    mDir.write("user_data/user.db", "");
+    EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
+    EXPECT_EQ("seed bytes", fileText(mUser));
+}
+
+TEST_F(InitGameDatabaseTest, WithoutASeedNothingIsWrittenItIsReportedAndTheNextStartCopies)
+{
+    LogCapture log;
+    EXPECT_FALSE(updateDatabaseAt(mUser, mSeed));
+    EXPECT_TRUE(log.contains("cannot be read; nothing copied"));
+    EXPECT_FALSE(fileExists(mUser));
+    EXPECT_FALSE(fileExists(mUser + ".part"));
+
+    mDir.write("seed.db", "late seed");
+    EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
+    EXPECT_EQ("late seed", fileText(mUser));
+}
+
+TEST_F(InitGameDatabaseTest, AUserFileThatIsNotADatabaseIsNeverOverwritten)
+{
+    mDir.write("seed.db", "seed bytes");
+    mDir.write("user_data/user.db", "not a database");
+    EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
+    LogCapture log;
+    EXPECT_FALSE(Tavrin::DatabaseManager::openDatabase(mUser));
+    EXPECT_TRUE(log.contains("not a usable database"));
+    EXPECT_EQ("not a database", fileText(mUser));
+}
+
+TEST_F(InitGameDatabaseTest, ResetReplacesThePlayersFileByAFreshCopyAndReopensIt)
+{
+    ASSERT_TRUE(TestDatabase::make(mSeed, {"CREATE TABLE T (V INTEGER)", "INSERT INTO T VALUES (1)"}));
+    ASSERT_TRUE(updateDatabaseAt(mUser, mSeed));
+    ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(mUser));
+    ASSERT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 5", "V = 1"));
+    EXPECT_EQ(std::vector<std::string>{"5"}, TestDatabase::rows(mUser, "SELECT V FROM T"));
+
+    EXPECT_TRUE(resetDatabaseAt(mUser, mSeed));
+    EXPECT_EQ(std::vector<std::string>{"1"}, TestDatabase::rows(mUser, "SELECT V FROM T"));
+    // Open again, on the fresh copy.
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 1"));
+}
+
+TEST_F(InitGameDatabaseTest, ResetWithoutAReadableSeedKeepsAndReopensTheOldFile)
+{
+    ASSERT_TRUE(TestDatabase::make(mSeed, {"CREATE TABLE T (V INTEGER)", "INSERT INTO T VALUES (1)"}));
+    ASSERT_TRUE(updateDatabaseAt(mUser, mSeed));
+    ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(mUser));
+    ASSERT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 5", "V = 1"));
+    ASSERT_EQ(0, unlink(mSeed.c_str()));
+
+    LogCapture log;
+    EXPECT_FALSE(resetDatabaseAt(mUser, mSeed));
+    EXPECT_TRUE(log.contains("is kept"));
+    EXPECT_EQ(std::vector<std::string>{"5"}, TestDatabase::rows(mUser, "SELECT V FROM T"));
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 5"));
+    EXPECT_FALSE(fileExists(mUser + ".part"));
+}
+
+// Hears what passes the forwarder.
+class Listener : public Tavrin::MessageReceiver {
+public:
+    Listener() : Tavrin::MessageReceiver(63) {}
+    bool messageRx(Tavrin::Message const& message) override
+    {
+        heard.push_back(message.mId);
+        return false;
+    }
+    std::vector<int> heard;
+};
+
+class InitGameTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mSavedLanguage = Tavrin::TextManager::mCurrentLanguage;
+        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
+            std::make_pair(0u, mDir.path()));
+        mDir.write("/Varno/Script/Zeph.txt", "TEXT_ID\tEnglish\tFrench\r\nLOADING\tLoading...\tChargement...\t\r\n");
+        mDir.write("/Varno/Script/VO.txt", "SOUND_FILE_REFERENCE\tCHARACTER_NAME\tEnglish\tFrench\r\n"
+                                           "vo_a\tOsric\tHello.\tBonjour.\t\r\n");
+    }
+    void TearDown() override
+    {
+        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::TextManager::mCurrentLanguage = mSavedLanguage;
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::mSubtitles.clear();
+    }
+
+    TempDir mDir;
+    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    Tavrin::Language mSavedLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+};
+
+TEST_F(InitGameTextTest, LanguageChangeReloadsBothTablesForTheCurrentLanguageOnly)
+{
+    initLocalization();
+    EXPECT_EQ("Loading...", Tavrin::TextManager::getString("LOADING"));
+
+    Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_FRENCH_NTSC;
+    EXPECT_TRUE(messageRx_game(Tavrin::Message(16, GMI_LANGUAGE_CHANGED)));
+    EXPECT_EQ("Chargement...", Tavrin::TextManager::getString("LOADING"));
+    EXPECT_EQ(1u, Tavrin::TextManager::mDictionary.size());
+    EXPECT_EQ(1u, Tavrin::TextManager::mSubtitles.size());
+    EXPECT_TRUE(Tavrin::TextManager::subtitleExists("vo_a", Tavrin::LANGUAGE_FRENCH_NTSC));
+    EXPECT_FALSE(Tavrin::TextManager::subtitleExists("vo_a", Tavrin::LANGUAGE_ENGLISH_NTSC));
+}
+
+TEST_F(InitGameTextTest, ForwarderAnswersItsTwoMessagesAndLetsEveryOtherPass)
+{
+    NemboMessageForwarder forwarder;
+    Listener screen;
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, GMI_LANGUAGE_CHANGED));
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, 90));
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(1, 13));
+    EXPECT_EQ((std::vector<int>{90, 13}), screen.heard);
+    EXPECT_FALSE(messageRx_game(Tavrin::Message(16, 28)));
+}
+
+TEST(InitGamePlatformTest, TelevisionValuesGiveTheHdTagsFirst)
+{
+    Tavrin::PlatformManager* platform = Tavrin::PlatformManager::getInstancePtr();
+    setPlatformConstants();
+    EXPECT_EQ(0u, platform->mPlatformWord1);
+    EXPECT_EQ(4096u, platform->mDisplayClass);
+    EXPECT_EQ(8192u, platform->mPlatformWord3);
+    EXPECT_EQ(32u, platform->mPlatformWord4);
+    EXPECT_EQ(1024u, platform->mGraphicsLevel);
+    EXPECT_FLOAT_EQ(2.0f, platform->mRenderScale);
+    EXPECT_EQ(13344u, platform->mPlatformFlags);
+    EXPECT_EQ((std::vector<std::string>{"-HD", ""}), platform->getPrioritizedPlatformTags());
+    EXPECT_EQ("Nembo_OV", getUserStorePath());
+}
+
+// The whole start-up, once, in a fresh working folder with the built content.
+class InitGameStartUpTest : public TestSupport::GLTest {
+protected:
+    void SetUp() override
+    {
+        TestSupport::GLTest::SetUp();
+        char here[4096];
+        ASSERT_NE(nullptr, getcwd(here, sizeof(here)));
+        mOldFolder = here;
+        std::string const content = std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno";
+        ASSERT_EQ(0, symlink(content.c_str(), mDir.file("Varno").c_str()));
+        ASSERT_EQ(0, chdir(mDir.path().c_str()));
+    }
+    void TearDown() override
+    {
+        Tavrin::ScreenManager::popAllScreens();
+        Tavrin::ScreenManager::commitScreenChanges();
+        Tavrin::ScreenManager::update(0.0f);
+        Tavrin::DatabaseManager::closeDatabase();
+        ASSERT_EQ(0, chdir(mOldFolder.c_str()));
+    }
+
+    TempDir mDir;
+    std::string mOldFolder;
+};
+
+TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
+{
+    initGame();
+    EXPECT_EQ(Tavrin::Vector2(1280, 720), Tavrin::ScreenCoord::sScreenSize);
+    EXPECT_EQ(Tavrin::Vector2(320, 480), Tavrin::ScreenCoord::sDesignRes);
+    EXPECT_EQ(Tavrin::Vector2(4.0f, 1.5f), Tavrin::ScreenCoord::sResConvert);
+    EXPECT_EQ(0, Varno::GameSettings::CurrentDeviceOrientation);
+    EXPECT_EQ(".", Varno::GameSettings::ContentBasePath);
+    EXPECT_EQ(".ovapp_user_data/something", Varno::GameSettings::UserStoreBasePath);
+    EXPECT_EQ((std::vector<std::string>{"-HD", ""}), Tavrin::FileManager::getInstancePtr()->mPlatformTags);
+    EXPECT_EQ(2u, Tavrin::ScreenManager::mLayerCount);
+    EXPECT_NE(nullptr, _messageForwarder);
+    EXPECT_NE(nullptr, _screenLoader);
+
+    EXPECT_EQ(fileText(std::string(VARNO_SEED_DATABASE)), fileText(".ovapp_user_data/user_varno.db"));
+    EXPECT_GT(Tavrin::DatabaseManager::numResults("ID", "LevelInfo", "ID >= 0"), 0);
+
+    Varno::StandInScreen* menu = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::peekTop());
+    ASSERT_NE(nullptr, menu);
+    EXPECT_EQ(518u, menu->mName);
+    EXPECT_EQ(nullptr, Tavrin::ScreenManager::getScreenAt(1));
+    ASSERT_NE(nullptr, menu->properties().getValueForKey("FirstLoad"));
+    EXPECT_EQ(1, menu->properties()["FirstLoad"].asInt());
+    EXPECT_EQ("Loading...", Tavrin::TextManager::getString("LOADING"));
+}
+
+} // namespace
