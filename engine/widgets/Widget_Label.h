@@ -39,6 +39,7 @@ public:
     void _setTextTopLeft();
 
     void setBGTexture(SharedPtr<Texture> texture);
+    SharedPtr<Texture> getBGTexture() const { return mBGTexture; }
     void _applyTile();
     void setTile(Vector2 count);
     void setTile(Vector2 count, float aspect);

@@ -32,6 +32,9 @@ public:
     void linkScrollSet(Widget_ScrollableSet* set) { mLinkedSet = set; }
     // Changing the range or the step changes the value, not the handle.
     void setRange(float minimum, float maximum, float step);
+    float getMinimum() const { return mMinimum; }
+    float getMaximum() const { return mMaximum; }
+    float getStep() const { return mStep; }
     void setStepCount(int count) { mStepCount = count; }
     int getStepCount() const { return mStepCount; }
     float getPosition() const { return mPosition; }
