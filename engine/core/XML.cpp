@@ -89,6 +89,25 @@ Color XML::parseColor8bit(xmlNode* node, char const* name, Color const& defaultV
     return Color::parseColorFromString(text);
 }
 
+float XML::parseAspectRatio(xmlNode* node, char const* name, float defaultValue)
+{
+    std::string text;
+    if (!readAttribute(node, name, text))
+        return defaultValue;
+    if (text.find(':') == std::string::npos) {
+        float value = 0.0f;
+        NumberScan::readFloats(text.c_str(), &value, 1);
+        return value;
+    }
+    int width = 1;
+    int height = 1;
+    size_t const colon = text.find(':');
+    NumberScan::readInts(text.c_str(), &width, 1);
+    NumberScan::readInts(text.c_str() + colon + 1, &height, 1);
+    // A zero height has no ratio: the square one stands in.
+    return height != 0 ? float(width) / float(height) : 1.0f;
+}
+
 std::string XML::parseString(xmlNode* node, char const* name, std::string const& defaultValue)
 {
     std::string text;

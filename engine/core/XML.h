@@ -31,6 +31,8 @@ public:
     // "r g b", clamped, opaque; the default is what an empty text parses to.
     static Color parseColor8bit(_xmlNode* node, char const* name,
                                 Color const& defaultValue = Color(0, 0, 0, 255));
+    // "w:h" (each 1 when missing) gives w / h; any other text reads as a float.
+    static float parseAspectRatio(_xmlNode* node, char const* name, float defaultValue = 1.0f);
     static std::string parseString(_xmlNode* node, char const* name,
                                    std::string const& defaultValue = std::string());
 
