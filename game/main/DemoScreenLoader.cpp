@@ -1,22 +1,23 @@
-// The game's screen table.
+// The demonstration configuration's screen table: a subset of the game's.
 #include "game/main/DemoScreenLoader.h"
 
 #include "engine/screens/ScreenManager.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/editor/Screen_AnimationTest.h"
-#include "game/screens/frontend/Screen_FullScreenAlert.h"
-#include "game/screens/frontend/Screen_MainMenu.h"
-#include "game/screens/frontend/Screen_MenuBackground.h"
-#include "game/screens/frontend/Screen_Settings.h"
-#include "game/screens/frontend/Screen_SettingsBackground.h"
-#include "game/screens/ingame/Screen_Game.h"
-#include "game/screens/ingame/Screen_GameTransition.h"
-#include "game/screens/ingame/Screen_MenuOverlay.h"
-#include "game/screens/ingame/Screen_Popup.h"
-#include "game/screens/ingame/Screen_PuppetShow.h"
-#include "game/screens/progression/Screen_LevelSelect.h"
+#include "game/main/ScreenLoader.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace Varno {
+
+namespace {
+// The demonstration builds these types as the game does, and no other.
+unsigned int const DEMO_SCREEN_TYPES[] = {
+    ST_ANIMATION_TEST, ST_FULL_SCREEN_ALERT, ST_GAME,        ST_LEVEL_SELECT,
+    ST_MAIN_MENU,      ST_MENU_BACKGROUND,   ST_MENU_OVERLAY, ST_POPUP,
+    ST_PUPPET_SHOW,    ST_SETTINGS,          ST_SETTINGS_BACKGROUND, ST_GAME_TRANSITION,
+};
+} // namespace
 
 void DemoScreenLoader::screenFromName(void* parameters)
 {
@@ -25,46 +26,9 @@ void DemoScreenLoader::screenFromName(void* parameters)
     if (record == nullptr)
         return;
     record->screen = nullptr;
-    switch (record->name) {
-    case ST_ANIMATION_TEST:
-        record->screen = new Screen_AnimationTest();
-        break;
-    case ST_FULL_SCREEN_ALERT:
-        record->screen = new Screen_FullScreenAlert();
-        break;
-    case ST_GAME:
-        record->screen = new Screen_Game();
-        break;
-    case ST_LEVEL_SELECT:
-        record->screen = new Screen_LevelSelect();
-        break;
-    case ST_MAIN_MENU:
-        record->screen = new Screen_MainMenu();
-        break;
-    case ST_MENU_BACKGROUND:
-        record->screen = new Screen_MenuBackground();
-        break;
-    case ST_MENU_OVERLAY:
-        record->screen = new Screen_MenuOverlay();
-        break;
-    case ST_POPUP:
-        record->screen = new Screen_Popup();
-        break;
-    case ST_PUPPET_SHOW:
-        record->screen = new Screen_PuppetShow();
-        break;
-    case ST_SETTINGS:
-        record->screen = new Screen_Settings();
-        break;
-    case ST_SETTINGS_BACKGROUND:
-        record->screen = new Screen_SettingsBackground();
-        break;
-    case ST_GAME_TRANSITION:
-        record->screen = new Screen_GameTransition();
-        break;
-    default:
-        break;
-    }
+    if (std::find(std::begin(DEMO_SCREEN_TYPES), std::end(DEMO_SCREEN_TYPES), record->name) !=
+        std::end(DEMO_SCREEN_TYPES))
+        record->screen = ScreenLoader::createScreen(record->name);
 }
 
 } // namespace Varno

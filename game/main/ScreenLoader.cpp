@@ -45,110 +45,116 @@ void ScreenLoader::screenFromName(void* parameters)
         static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(parameters);
     if (record == nullptr)
         return;
-    record->screen = nullptr;
-    switch (record->name) {
+    record->screen = createScreen(record->name);
+}
+
+Tavrin::GameScreen* ScreenLoader::createScreen(unsigned int type)
+{
+    Tavrin::GameScreen* screen = nullptr;
+    switch (type) {
     case ST_ACHIEVEMENTS:
-        record->screen = new Screen_Achievements();
+        screen = new Screen_Achievements();
         break;
     case ST_ACHIEVEMENTS_TEST:
-        record->screen = new Screen_AchievementsTest();
+        screen = new Screen_AchievementsTest();
         break;
     case ST_ANIMATION_TEST:
-        record->screen = new Screen_AnimationTest();
+        screen = new Screen_AnimationTest();
         break;
     case ST_COLLECTIBLES:
-        record->screen = new Screen_Collectibles();
+        screen = new Screen_Collectibles();
         break;
     case ST_CREDITS:
-        record->screen = new Screen_Credits();
+        screen = new Screen_Credits();
         break;
     case ST_DEBUG_MENU:
-        record->screen = new Screen_DebugMenu();
+        screen = new Screen_DebugMenu();
         break;
     case ST_DIALOGUE:
-        record->screen = new Screen_Dialogue();
+        screen = new Screen_Dialogue();
         break;
     case ST_COMIC_STRIP:
-        record->screen = new Screen_ComicStrip();
+        screen = new Screen_ComicStrip();
         break;
     case ST_EDITOR:
-        record->screen = new Screen_Editor();
+        screen = new Screen_Editor();
         break;
     case ST_EDITOR_LEVEL_SELECT:
-        record->screen = new Screen_EditorLevelSelect();
+        screen = new Screen_EditorLevelSelect();
         break;
     case ST_EDITOR_OBJECT_EDITOR:
-        record->screen = new Screen_EditorObjectEditor();
+        screen = new Screen_EditorObjectEditor();
         break;
     case ST_EDITOR_OBJECT_SELECT:
-        record->screen = new Screen_EditorObjectSelect();
+        screen = new Screen_EditorObjectSelect();
         break;
     case ST_FULL_SCREEN_ALERT:
-        record->screen = new Screen_FullScreenAlert();
+        screen = new Screen_FullScreenAlert();
         break;
     case ST_GAME:
-        record->screen = new Screen_Game();
+        screen = new Screen_Game();
         break;
     case ST_HUB:
-        record->screen = new Screen_Hub();
+        screen = new Screen_Hub();
         break;
     case ST_LEVEL_SELECT:
-        record->screen = new Screen_LevelSelect();
+        screen = new Screen_LevelSelect();
         break;
     case ST_MAIN_MENU:
-        record->screen = new Screen_MainMenu();
+        screen = new Screen_MainMenu();
         break;
     case ST_MENU_BACKGROUND:
-        record->screen = new Screen_MenuBackground();
+        screen = new Screen_MenuBackground();
         break;
     case ST_MENU_OVERLAY:
-        record->screen = new Screen_MenuOverlay();
+        screen = new Screen_MenuOverlay();
         break;
     case ST_PERFORMANCE_TEST:
-        record->screen = new Screen_PerformanceTest();
+        screen = new Screen_PerformanceTest();
         break;
     case ST_POPUP:
-        record->screen = new Screen_Popup();
+        screen = new Screen_Popup();
         break;
     case ST_PUPPET_SHOW:
-        record->screen = new Screen_PuppetShow();
+        screen = new Screen_PuppetShow();
         break;
     case ST_SCROLL_GROUP:
-        record->screen = new Screen_ScrollGroup(ST_SCROLL_GROUP);
+        screen = new Screen_ScrollGroup(ST_SCROLL_GROUP);
         break;
     case ST_SETTINGS:
-        record->screen = new Screen_Settings();
+        screen = new Screen_Settings();
         break;
     case ST_SETTINGS_BACKGROUND:
-        record->screen = new Screen_SettingsBackground();
+        screen = new Screen_SettingsBackground();
         break;
     case ST_SETTINGS_PROFILE:
-        record->screen = new Screen_SettingsProfile();
+        screen = new Screen_SettingsProfile();
         break;
     case ST_SETTINGS_RESET:
-        record->screen = new Screen_SettingsReset();
+        screen = new Screen_SettingsReset();
         break;
     case ST_WORLD_SELECT:
-        record->screen = new Screen_WorldSelect();
+        screen = new Screen_WorldSelect();
         break;
     case ST_WATER_DEMO:
-        record->screen = new Screen_WaterDemo();
+        screen = new Screen_WaterDemo();
         break;
     case ST_GAME_TRANSITION:
-        record->screen = new Screen_GameTransition();
+        screen = new Screen_GameTransition();
         break;
     case ST_TERMS_OF_SERVICE:
-        record->screen = new Screen_TermsOfService();
+        screen = new Screen_TermsOfService();
         break;
     case ST_PRIVACY:
-        record->screen = new Screen_Privacy();
+        screen = new Screen_Privacy();
         break;
     case ST_TUTORIAL:
-        record->screen = new Screen_Tutorial();
+        screen = new Screen_Tutorial();
         break;
     default:
         break;
     }
+    return screen;
 }
 
 } // namespace Varno

@@ -2,6 +2,10 @@
 // asks its registered loaders when it applies a queued push or swap.
 #pragma once
 
+namespace Tavrin {
+class GameScreen;
+}
+
 namespace Varno {
 
 class ScreenLoader {
@@ -10,6 +14,8 @@ public:
     // first and set to a new screen for a type of the table, which the screen
     // manager then owns.
     void screenFromName(void* parameters);
+    // A new screen for a type of the table, null for any other.
+    static Tavrin::GameScreen* createScreen(unsigned int type);
 };
 
 } // namespace Varno
