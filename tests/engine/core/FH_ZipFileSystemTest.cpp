@@ -1,3 +1,5 @@
+#include "engine/core/FH_StandardFileSystem.h"
+#include "engine/core/FH_ZipFileSystem.h"
 #include "engine/core/FileManager.h"
 
 #include "engine/core/MemberCallback.h"

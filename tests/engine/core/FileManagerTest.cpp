@@ -1,3 +1,4 @@
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 
 #include "engine/core/FileHelper.h"
