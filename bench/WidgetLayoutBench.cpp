@@ -1,6 +1,7 @@
 // What the widget layer costs a frame and a screen change on the headless
 // software GL: loading the sample layout chain (three files, one widget of each
 // type), and one update and draw of a manager with 100 labels and buttons with text.
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"

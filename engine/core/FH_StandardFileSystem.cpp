@@ -1,6 +1,6 @@
 // The file-system source of the file manager: tries the name itself, then the
 // name behind each search prefix (plain concatenation: "." + "/Varno/x").
-#include "engine/core/FileManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
 
 #include "engine/core/FileHelper.h"
 #include "engine/core/Logger.h"

@@ -1,6 +1,6 @@
 // The zip-archive source of the file manager: serves content files from the
 // entries of one archive, for instance a package whose content folder is inside it.
-#include "engine/core/FileManager.h"
+#include "engine/core/FH_ZipFileSystem.h"
 
 #include "engine/core/Logger.h"
 #include "engine/core/ZipArchiveReader.h"

@@ -1,5 +1,6 @@
 #include "engine/core/FileManager.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/Logger.h"
 #include "engine/core/PlatformManager.h"
 #include "engine/core/StringHelper.h"

@@ -14,7 +14,6 @@
 namespace Tavrin {
 
 class PropertyList;
-class ZipArchiveReader;
 
 class FileManager {
 public:
@@ -61,45 +60,9 @@ public:
         virtual std::string getName() { return "NONE"; }
     };
 
-    // Files on disk: the name itself, then each search prefix put directly in front of it.
-    class FH_StandardFileSystem : public FileHandler {
-    public:
-        ~FH_StandardFileSystem() override;
-        void fileExists(std::string const& name, SharedPtr<Callback> callback,
-                        PropertyList const& userData) override;
-        void readFile(std::string const& name, SharedPtr<Callback> callback,
-                      PropertyList const& userData) override;
-        std::string getName() override { return "FILE_SYSTEM"; }
-
-        std::multimap<unsigned int, std::string> mSearchPrefixes;
-
-    private:
-        std::vector<std::string> _candidates(std::string const& name) const;
-    };
-
-    // Entries of a zip archive: the name without its leading '/', then the
-    // same name below the prefix (plain concatenation: "assets/" + "Varno/x").
-    class FH_ZipFileSystem : public FileHandler {
-    public:
-        FH_ZipFileSystem(std::string const& archivePath, std::string const& prefix);
-        ~FH_ZipFileSystem() override;
-        FH_ZipFileSystem(FH_ZipFileSystem const&) = delete;
-        FH_ZipFileSystem& operator=(FH_ZipFileSystem const&) = delete;
-        void fileExists(std::string const& name, SharedPtr<Callback> callback,
-                        PropertyList const& userData) override;
-        void readFile(std::string const& name, SharedPtr<Callback> callback,
-                      PropertyList const& userData) override;
-        std::string getName() override { return "ZIP"; }
-
-        ZipArchiveReader* mArchiveReader;
-        std::string mPrefix;
-        // Ascending byte order, as the reader lists them.
-        std::vector<std::string> mEntryNames;
-
-    private:
-        // The entry that serves the name, or false when the archive has none.
-        bool _findEntry(std::string const& name, std::string& entry) const;
-    };
+    // Each has its own header beside its source.
+    class FH_StandardFileSystem;
+    class FH_ZipFileSystem;
 
     static FileManager* getInstancePtr();
 

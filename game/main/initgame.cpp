@@ -4,6 +4,7 @@
 
 #include "engine/core/AchievementManager.h"
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"

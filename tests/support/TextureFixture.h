@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PlatformManager.h"

@@ -6,6 +6,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/CurveManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/LinearCurve.h"
 #include "engine/core/MemberCallback.h"

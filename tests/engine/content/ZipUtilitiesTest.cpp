@@ -3,6 +3,7 @@
 #include "engine/content/ZipUtilities.h"
 
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/sound/SoundManager.h"
 #include "tests/support/LogCapture.h"

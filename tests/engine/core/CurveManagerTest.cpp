@@ -2,6 +2,7 @@
 
 #include "engine/core/BezierCurve.h"
 #include "engine/core/BufferWriter.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/HermiteCurve.h"
 #include "engine/core/LinearCurve.h"

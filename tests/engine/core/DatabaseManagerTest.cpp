@@ -1,6 +1,7 @@
 #include "engine/core/DatabaseManager.h"
 
 #include "engine/core/DatabaseIterator.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "support/FileText.h"

@@ -1,9 +1,11 @@
+#include "engine/core/FH_StandardFileSystem.h"
+#include "engine/core/FH_ZipFileSystem.h"
 #include "engine/core/FileManager.h"
 
-#include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/ZipArchiveCreator.h"
 #include "engine/core/ZipArchiveReader.h"
+#include "support/FileReceiver.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -19,44 +21,8 @@ using Tavrin::ZipArchiveCreator;
 
 namespace {
 
-struct Answer {
-    std::string path;
-    std::string contents;
-    bool hadBuffer;
-    uint32_t length;
-    std::string fullPath;
-    std::string result;
-    Tavrin::PropertyList const* userData;
-    bool exists;
-};
-
-class Receiver {
-public:
-    void onRead(void* data)
-    {
-        auto* p = static_cast<FileManager::ReadFileCallbackParameters*>(data);
-        answers.push_back(Answer{p->path, p->buffer ? std::string(p->buffer, p->length) : std::string(),
-                                 p->buffer != nullptr, p->length, p->fullPath, p->result, p->userData,
-                                 false});
-        delete[] p->buffer;
-    }
-    void onExists(void* data)
-    {
-        auto* p = static_cast<FileManager::FileExistsCallbackParameters*>(data);
-        answers.push_back(Answer{p->path, "", false, 0, p->fullPath, p->result, p->userData, p->exists});
-    }
-    SharedPtr<Callback> readCallback()
-    {
-        return Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Receiver>>(
-            new Tavrin::MemberCallback<Receiver>(this, &Receiver::onRead)));
-    }
-    SharedPtr<Callback> existsCallback()
-    {
-        return Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Receiver>>(
-            new Tavrin::MemberCallback<Receiver>(this, &Receiver::onExists)));
-    }
-    std::vector<Answer> answers;
-};
+using Answer = TestSupport::FileAnswer;
+using Receiver = TestSupport::FileReceiver;
 
 std::string load(std::string const& path)
 {

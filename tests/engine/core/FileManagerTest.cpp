@@ -1,8 +1,10 @@
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 
 #include "engine/core/FileHelper.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
+#include "support/FileReceiver.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -16,45 +18,8 @@ using Tavrin::SharedPtr;
 
 namespace {
 
-// What one request delivered; each answer is one entry.
-struct Answer {
-    std::string path;
-    std::string contents;
-    bool hadBuffer;
-    uint32_t length;
-    std::string fullPath;
-    std::string result;
-    Tavrin::PropertyList const* userData;
-    bool exists;
-};
-
-class Receiver {
-public:
-    void onRead(void* data)
-    {
-        auto* p = static_cast<FileManager::ReadFileCallbackParameters*>(data);
-        answers.push_back(Answer{p->path, p->buffer ? std::string(p->buffer, p->length) : std::string(),
-                                 p->buffer != nullptr, p->length, p->fullPath, p->result, p->userData,
-                                 false});
-        delete[] p->buffer;
-    }
-    void onExists(void* data)
-    {
-        auto* p = static_cast<FileManager::FileExistsCallbackParameters*>(data);
-        answers.push_back(Answer{p->path, "", false, 0, p->fullPath, p->result, p->userData, p->exists});
-    }
-    SharedPtr<Callback> readCallback()
-    {
-        return Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Receiver>>(
-            new Tavrin::MemberCallback<Receiver>(this, &Receiver::onRead)));
-    }
-    SharedPtr<Callback> existsCallback()
-    {
-        return Tavrin::static_pointer_cast<Callback>(SharedPtr<Tavrin::MemberCallback<Receiver>>(
-            new Tavrin::MemberCallback<Receiver>(this, &Receiver::onExists)));
-    }
-    std::vector<Answer> answers;
-};
+using Answer = TestSupport::FileAnswer;
+using Receiver = TestSupport::FileReceiver;
 
 // A source that has nothing and remembers which names it was asked for.
 class EmptyHandler : public FileManager::FileHandler {

@@ -1,5 +1,6 @@
 #include "engine/core/TextManager.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"

@@ -1,5 +1,6 @@
 #include "engine/core/XMLDocument.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"

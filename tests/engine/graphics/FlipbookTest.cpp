@@ -1,5 +1,6 @@
 #include "engine/graphics/Flipbook.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"

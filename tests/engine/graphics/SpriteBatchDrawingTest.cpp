@@ -1,5 +1,6 @@
 #include "engine/graphics/SpriteBatch.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/PropertyList.h"
 #include "engine/graphics/BitmapFont.h"

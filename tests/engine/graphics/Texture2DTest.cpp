@@ -1,5 +1,6 @@
 #include "engine/graphics/Texture2D.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "platform/PngWriter.h"

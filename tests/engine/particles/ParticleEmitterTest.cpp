@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleEmitter.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/graphics/Node.h"

@@ -1,6 +1,7 @@
 #include "engine/screens/ComicStrip.h"
 
 #include "ScreenSizeTest.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"

@@ -2,6 +2,7 @@
 
 #include "ScreenSizeTest.h"
 #include "TinyCaptionFont.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/BitmapFont.h"

@@ -3,6 +3,7 @@
 #include "ScreenSizeTest.h"
 #include "ScreenTestKit.h"
 #include "TinyCaptionFont.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"

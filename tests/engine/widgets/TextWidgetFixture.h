@@ -6,6 +6,7 @@
 
 #include "GestureFixture.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/FontManager.h"

@@ -1,5 +1,6 @@
 #include "engine/widgets/Widget.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Node.h"

@@ -4,6 +4,7 @@
 #include "game/app/ScreenSettings.h"
 
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"

@@ -3,6 +3,7 @@
 // context loss.
 #include "game/app/ZephScreen.h"
 
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/sound/ChannelTable.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageReceiver.h"
 #include "engine/core/PlatformManager.h"
