@@ -10,9 +10,10 @@ namespace Varno {
 
 void CustomTransitionLoader::init()
 {
-    CustomTransitionLoader* loader = new CustomTransitionLoader();
+    // One instance for the process; the callbacks appended here all point at it.
+    static CustomTransitionLoader loader;
     Tavrin::TransitionLoader::mTransitionFunctions.push_back(Tavrin::SharedPtr<Tavrin::Callback>(
-        new Tavrin::MemberCallback<CustomTransitionLoader>(loader, &CustomTransitionLoader::transitionFromName)));
+        new Tavrin::MemberCallback<CustomTransitionLoader>(&loader, &CustomTransitionLoader::transitionFromName)));
 }
 
 void CustomTransitionLoader::transitionFromName(void* parameters)
