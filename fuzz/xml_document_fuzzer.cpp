@@ -29,8 +29,8 @@ void walk(Tavrin::XMLDocument::Iterator element, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
 {
-    std::string bytes(reinterpret_cast<char const*>(data), size);
-    Tavrin::XMLDocument document(&bytes[0], static_cast<unsigned int>(bytes.size()));
+    Fuzz::FuzzFileSource::instance().serve("/Data/fuzz.xml", data, size);
+    Tavrin::XMLDocument document("/Data/fuzz.xml", Tavrin::SharedPtr<Tavrin::Callback>());
     if (document.mRootNode != nullptr)
         walk(Tavrin::XMLDocument::Iterator(document.mRootNode), 0);
     return 0;
