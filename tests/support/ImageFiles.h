@@ -37,7 +37,7 @@ public:
     };
 
     static int channels(PngColorType colorType);
-    // Empty when libpng refuses the spec.
+    // Empty when libpng refuses that picture description.
     static Bytes png(PngSpec const& spec);
     // components: 1 grey, 3 RGB, 4 CMYK; samples are 8-bit in that order.
     static Bytes jpeg(int width, int height, int components, Bytes const& samples, int quality, bool progressive);
