@@ -8,6 +8,7 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
+#include "bench/BenchContext.h"
 #include "support/GLContext.h"
 
 #include <benchmark/benchmark.h>
@@ -41,19 +42,6 @@ using Clock = std::chrono::steady_clock;
 float const DT = 1.0f / 60.0f;
 AABB const LEVEL(Vector2(0, 0), Vector2(120, 70));
 AABB const BOX(Vector2(1, 1), Vector2(119, 69));
-
-bool prepareContext(benchmark::State& state)
-{
-    TestSupport::GLContext& context = TestSupport::GLContext::shared();
-    if (!context.isCurrent()) {
-        state.SkipWithError(context.failure().c_str());
-        return false;
-    }
-    Tavrin::ScreenCoord::sScreenSize = Vector2(TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
-    Tavrin::GraphicsGL::setViewport(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    return true;
-}
 
 void walls(Varno::Fluids& fluids)
 {
@@ -113,7 +101,7 @@ enum Part { PART_STEP, PART_CONSTRAINTS };
 
 void fluidStep(benchmark::State& state, Part part)
 {
-    if (!prepareContext(state))
+    if (!Bench::prepareGLContext(state))
         return;
     std::unique_ptr<Varno::Fluids> fluids = damBreak(int(state.range(0)));
     for (int i = 0; i < 240; ++i)
@@ -156,7 +144,7 @@ void BM_FluidConstraints(benchmark::State& state) { fluidStep(state, PART_CONSTR
 
 void BM_FluidFills(benchmark::State& state)
 {
-    if (!prepareContext(state))
+    if (!Bench::prepareGLContext(state))
         return;
     Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = 1024;
     std::unique_ptr<Varno::Fluids> fluids = damBreak(int(state.range(0)));
@@ -178,7 +166,7 @@ void BM_FluidFills(benchmark::State& state)
 
 void BM_FluidDraw(benchmark::State& state)
 {
-    if (!prepareContext(state))
+    if (!Bench::prepareGLContext(state))
         return;
     Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = unsigned(state.range(0));
     std::unique_ptr<Varno::Fluids> fluids = damBreak(400);

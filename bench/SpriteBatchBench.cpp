@@ -3,6 +3,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "bench/BenchContext.h"
 #include "support/GLContext.h"
 
 #include <benchmark/benchmark.h>
@@ -39,14 +40,8 @@ public:
 
 bool prepareContext(benchmark::State& state)
 {
-    TestSupport::GLContext& context = TestSupport::GLContext::shared();
-    if (!context.isCurrent()) {
-        state.SkipWithError(context.failure().c_str());
+    if (!Bench::prepareGLContext(state))
         return false;
-    }
-    Tavrin::ScreenCoord::sScreenSize = Vector2(TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
-    Tavrin::GraphicsGL::setViewport(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     SpriteBatch::setDefaultProjectionMatrix();
     return true;
 }
