@@ -27,10 +27,16 @@ CREATE TABLE PlayerData (
     EventValue INTEGER,
     EventStringValue TEXT
 );
-INSERT INTO PlayerData (EventName, EventValue, EventStringValue) VALUES
-    ('CloudSyncPrompted', 0, ''),
+INSERT INTO PlayerData (ID, EventName, EventValue, EventStringValue) VALUES
+    (1, 'CloudSyncPrompted', 0, ''),
     -- -1: no language chosen yet, so the one the system gives stays.
-    ('PreferredLanguage', -1, '');
+    (2, 'PreferredLanguage', -1, ''),
+    -- Counters and flags of the player's events, all starting at 0.
+    (3, 'PoisonWaterLosses', 0, ''),
+    (4, 'StarSeedsKilled', 0, ''),
+    (5, 'FirstCollectibleSighted', 0, ''),
+    (6, 'LastHourCount', 0, ''),
+    (7, 'BodrickTouched', 0, '');
 
 -- Achievements, shown in SortingGroup order; the descriptions are text ids.
 CREATE TABLE Achievements (
@@ -53,7 +59,11 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
     ('ACH_DEEP_DIGGER', 0, 'ACH_DEEP_DIGGER_PRE', 'ACH_DEEP_DIGGER_EARNED', 'ACH_DEEP_DIGGER_FB',
      'deep_digger.png', 20, 0, 2, '', 0),
     ('ACH_STEAM_WHISTLE', 1, 'ACH_STEAM_WHISTLE_PRE', 'ACH_STEAM_WHISTLE_EARNED', 'ACH_STEAM_WHISTLE_FB',
-     'steam_whistle.png', 30, 0, 3, '', 0);
+     'steam_whistle.png', 30, 0, 3, '', 0),
+    ('ACH_EFFICIENT_CUT', 0, 'ACH_EFFICIENT_CUT_PRE', 'ACH_EFFICIENT_CUT_EARNED', 'ACH_EFFICIENT_CUT_FB',
+     'efficient_cut.png', 20, 0, 4, '', 0),
+    ('ACH_CONFIDENCE', 0, 'ACH_CONFIDENCE_PRE', 'ACH_CONFIDENCE_EARNED', 'ACH_CONFIDENCE_FB',
+     'confidence.png', 20, 0, 5, '', 0);
 
 -- Level packs (chapters). Packs with a negative ID and packs that are not
 -- level packs take no part in pack positions or star totals.
@@ -173,15 +183,38 @@ CREATE TABLE HubInfo (
     Unlocked INTEGER NOT NULL DEFAULT 0
 );
 
--- The characters' spoken lines; none yet.
+-- The characters' spoken lines. LineType names the kind of event; Location
+-- the event (a level's tag), NULL for a line that fits any event of its kind.
+-- A reply (IsReply 1) is never chosen for an event, only named as the
+-- NextLine of another, NextLineDelay seconds after that one ends. A line is
+-- chosen from pack index AppearFromPack on. The audio of each line is
+-- /Varno/Audio/VO/<Filename>.raw.
 CREATE TABLE VoiceInfo (
     ID INTEGER PRIMARY KEY,
-    Filename TEXT,
+    Filename TEXT NOT NULL UNIQUE,
     Character TEXT,
-    LineType TEXT,
-    Location INTEGER,
-    NextLine INTEGER,
+    LineType TEXT NOT NULL,
+    Location TEXT,
+    NextLine TEXT,
     IsReply INTEGER NOT NULL DEFAULT 0,
     AppearFromPack INTEGER NOT NULL DEFAULT 0,
-    NextLineDelay REAL NOT NULL DEFAULT 0
+    NextLineDelay REAL
 );
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (1, 'vo_intro_general_1', 'Halvers', 'LevelIntro', NULL, NULL, 0, 0, NULL),
+    (2, 'vo_intro_general_2', 'Osric', 'LevelIntro', NULL, NULL, 0, 1, NULL),
+    (3, 'vo_intro_first_drops', 'Halvers', 'LevelIntro', 'first_drops', 'vo_intro_first_drops_reply', 0, 0, 0.5),
+    (4, 'vo_intro_first_drops_reply', 'Vilm', 'LevelIntro', 'first_drops', NULL, 1, 0, NULL),
+    (5, 'vo_win_general', 'Osric', 'LevelWin', NULL, NULL, 0, 0, NULL),
+    (6, 'vo_win_first_drops', 'Vilm', 'LevelWin', 'first_drops', NULL, 0, 0, NULL),
+    (7, 'vo_fail_general', 'Halvers', 'LevelFail', NULL, NULL, 0, 0, NULL),
+    (8, 'vo_fail_first_drops', 'Osric', 'LevelFail', 'first_drops', NULL, 0, 0, NULL),
+    (9, 'vo_idle_general', 'Vilm', 'IdleBark', NULL, NULL, 0, 0, NULL),
+    (10, 'vo_idle_later', 'Halvers', 'IdleBark', NULL, NULL, 0, 2, NULL),
+    (11, 'vo_intro_bonus', 'Osric', 'LevelIntro_Bonus', NULL, NULL, 0, 0, NULL),
+    (12, 'vo_win_bonus', 'Vilm', 'LevelWin_Bonus', NULL, NULL, 0, 0, NULL),
+    (13, 'vo_fail_bonus', 'Halvers', 'LevelFail_Bonus', NULL, NULL, 0, 0, NULL),
+    (14, 'vo_idle_bonus', 'Osric', 'IdleBark_Bonus', NULL, NULL, 0, 0, NULL),
+    (15, 'vo_event_general', 'Vilm', 'LevelEvent', NULL, NULL, 0, 0, NULL),
+    (16, 'vo_event_first_drops', 'Halvers', 'LevelEvent', 'first_drops', NULL, 0, 0, NULL);

@@ -439,12 +439,18 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
               names);
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'PreferredLanguage'"));
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'CloudSyncPrompted'"));
+    // Every player event the game counts has its row, since the game never adds one.
+    for (std::string const& event : GC::PlayerDataEventNames)
+        EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = " + DatabaseManager::quote(event)))
+            << event;
 
     // The engine's achievement loader reads the shipped table as it is.
     Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
     achievements->loadAchievements("Achievements");
-    EXPECT_EQ(3u, achievements->mAchievements.size());
+    EXPECT_EQ(5u, achievements->mAchievements.size());
     EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_DEEP_DIGGER"));
+    EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_EFFICIENT_CUT"));
+    EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_CONFIDENCE"));
     DatabaseManager::closeDatabase();
 }
 

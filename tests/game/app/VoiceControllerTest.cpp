@@ -8,6 +8,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/PlatformCallbacks.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -113,6 +114,20 @@ protected:
         }
         std::string const path = mDir.file("save.db");
         ASSERT_TRUE(TestSupport::TestDatabase::make(path, statements));
+        ASSERT_TRUE(DatabaseManager::openDatabase(path));
+    }
+
+    // The save as the game ships it, with audio for each of its lines.
+    void seedLines()
+    {
+        std::string const path = mDir.file("save.db");
+        ASSERT_TRUE(TestSupport::TestDatabase::make(path, {TestSupport::readWholeFile(VARNO_SEED_SQL)}));
+        for (std::string const& row : TestSupport::TestDatabase::rows(path, "SELECT ID, Filename FROM VoiceInfo")) {
+            size_t const bar = row.find('|');
+            uint32_t const bytes = 3200 + 2 * static_cast<uint32_t>(std::stoi(row.substr(0, bar)));
+            mLengths[bytes] = row.substr(bar + 1);
+            mDir.write("Varno/Audio/VO/" + row.substr(bar + 1) + ".raw", std::string(bytes, 'v'));
+        }
         ASSERT_TRUE(DatabaseManager::openDatabase(path));
     }
 
@@ -393,6 +408,28 @@ TEST_F(VoiceControllerTest, TableNameComesFromInit)
     EXPECT_FALSE(intro(""));
     voices()->init("VoiceInfo");
     EXPECT_TRUE(intro(""));
+}
+
+TEST_F(VoiceControllerTest, ShippedLinesCoverEveryTypeAndFirstDropsGetsItsReply)
+{
+    seedLines();
+    for (int type = 0; type < VoiceController::LOCATION_TYPE_COUNT; ++type) {
+        SCOPED_TRACE(GC::VoiceInfo_LocationTypeNames[type]);
+        EXPECT_TRUE(voices()->notifyEvent(static_cast<GC::VoiceInfo_LocationTypes>(type), "", true, false, 0.0f));
+        EXPECT_TRUE(voices()->notifyEvent(static_cast<GC::VoiceInfo_LocationTypes>(type), "no_such_level", true, true,
+                                          0.0f));
+    }
+
+    voices()->reset();
+    mMedia.mCalls.clear();
+    ASSERT_TRUE(intro("first_drops", true, false));
+    EXPECT_EQ(std::vector<std::string>{"vo_intro_first_drops"}, played());
+    voiceEnds();
+    // The reply waits the line's 0.1 s and its half-second pause.
+    voices()->update(0.55f);
+    EXPECT_EQ(std::vector<std::string>{"vo_intro_first_drops"}, played());
+    voices()->update(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"vo_intro_first_drops", "vo_intro_first_drops_reply"}), played());
 }
 
 } // namespace
