@@ -1,0 +1,145 @@
+// The sounds the build synthesises, read the way the game reads them: the
+// sound list through the sound manager, the voice lines through the voice
+// controller and the seed save database.
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/FH_StandardFileSystem.h"
+#include "engine/core/FileManager.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
+#include "game/app/GameSettings.h"
+#include "game/app/PlatformCallbacks.h"
+#include "game/app/VoiceController.h"
+#include "support/LogCapture.h"
+#include "support/MediaCallLog.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Tavrin::SharedPtr;
+using Tavrin::SoundManager;
+
+namespace {
+
+struct Arrivals {
+    void got(void* parameters)
+    {
+        auto* loaded = static_cast<SoundManager::SoundEffectInstanceLoadedParameters*>(parameters);
+        durations.push_back(loaded->instance.isNull() ? -1.0f : loaded->instance->getDuration());
+    }
+    void gotFile(void* parameters)
+    {
+        auto* loaded = static_cast<SoundManager::SoundFileInstanceLoadedParameters*>(parameters);
+        durations.push_back(loaded->instance.isNull() ? -1.0f : loaded->instance->getDuration());
+    }
+    SharedPtr<Tavrin::Callback> bind(void (Arrivals::*method)(void*))
+    {
+        return Tavrin::static_pointer_cast<Tavrin::Callback>(
+            SharedPtr<Tavrin::MemberCallback<Arrivals>>(new Tavrin::MemberCallback<Arrivals>(this, method)));
+    }
+    std::vector<float> durations;
+};
+
+class ShippedSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SoundManager::teardown();
+        Tavrin::_resetChannelTable();
+        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
+            std::make_pair(0u, std::string(VARNO_CONTENT_BUILD_DIR)));
+    }
+    void TearDown() override
+    {
+        Varno::VoiceController::getInstancePtr()->reset();
+        Tavrin::DatabaseManager::closeDatabase();
+        SoundManager::teardown();
+        Tavrin::_resetChannelTable();
+        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+    }
+
+    TestSupport::MediaCallLog mMedia;
+    std::multimap<unsigned int, std::string>::iterator mPrefix;
+};
+
+TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)
+{
+    struct Group {
+        int id;
+        int sounds;
+    };
+    std::vector<Group> const groups = {
+        {0, 1},   {1, 1},   {10, 1},  {11, 1},  {12, 1},  {13, 1},  {20, 1},  {21, 1},  {22, 1},
+        {50, 1},  {51, 1},  {52, 1},  {53, 1},  {70, 1},  {71, 1},  {72, 1},  {80, 1},  {81, 1},
+        {82, 1},  {90, 1},  {91, 1},  {110, 1}, {111, 1}, {113, 1}, {200, 3}, {201, 3}, {250, 1},
+        {260, 1}, {261, 1}, {320, 1}, {321, 1}, {350, 1},
+    };
+    TestSupport::LogCapture log;
+    SoundManager* sounds = SoundManager::getInstancePtr();
+    sounds->init("/Varno/Audio/sounds.xml", 16000);
+    EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_NOTICE));
+    for (Group const& group : groups) {
+        SCOPED_TRACE(group.id);
+        ASSERT_EQ(group.sounds, sounds->soundCountForGroup(group.id));
+        Arrivals arrivals;
+        for (int index = 0; index < group.sounds; ++index)
+            sounds->newSoundSpecific(group.id, index, arrivals.bind(&Arrivals::got), Tavrin::PropertyList());
+        ASSERT_EQ(static_cast<size_t>(group.sounds), arrivals.durations.size());
+        for (float seconds : arrivals.durations) {
+            EXPECT_GT(seconds, 0.02f);
+            EXPECT_LE(seconds, 1.0f);
+        }
+    }
+}
+
+TEST_F(ShippedSoundsTest, EveryVoiceLineOfTheSeedHasItsAudio)
+{
+    std::vector<std::string> const names =
+        TestSupport::TestDatabase::rows(VARNO_SEED_DATABASE, "SELECT Filename FROM VoiceInfo");
+    ASSERT_FALSE(names.empty());
+    Arrivals arrivals;
+    for (std::string const& name : names)
+        SoundManager::getInstancePtr()->getSoundFile("/Varno/Audio/VO/" + name + ".raw", arrivals.bind(&Arrivals::gotFile),
+                                                     Tavrin::PropertyList(), true);
+    ASSERT_EQ(names.size(), arrivals.durations.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_GT(arrivals.durations[i], 0.3f);
+        EXPECT_LE(arrivals.durations[i], 3.0f);
+    }
+}
+
+TEST_F(ShippedSoundsTest, FirstDropsIntroPlaysWithItsReplyFromTheShippedSave)
+{
+    TestSupport::TempDir dir;
+    std::string const save = dir.file("varno.db");
+    std::filesystem::copy_file(VARNO_SEED_DATABASE, save);
+    ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(save));
+    int const savedPack = Varno::GameSettings::currentLevelPackIndex;
+    Varno::GameSettings::currentLevelPackIndex = 0;
+    Varno::VoiceController* voices = Varno::VoiceController::getInstancePtr();
+    voices->reset();
+
+    ASSERT_TRUE(voices->notifyEvent(GC::VOICE_LOCATION_LEVEL_INTRO, "first_drops", false, false, 0.0f));
+    ASSERT_EQ(1u, mMedia.named("PlayBuffer").size());
+    uint32_t const lineBytes = mMedia.named("PlayBuffer")[0].length;
+    // The reply follows half a second after the line's own length.
+    float const lineSeconds = lineBytes / 32000.0f;
+    _MediaEventCallback(1, OVTV_MEDIA_EVENT_CHANNEL_FINISHED);
+    int const frames = static_cast<int>((lineSeconds + 0.5f) / 0.05f);
+    for (int frame = 0; frame < frames - 1; ++frame)
+        voices->update(0.05f);
+    EXPECT_EQ(1u, mMedia.named("PlayBuffer").size());
+    for (int frame = 0; frame < 3; ++frame)
+        voices->update(0.05f);
+    ASSERT_EQ(2u, mMedia.named("PlayBuffer").size());
+    EXPECT_NE(lineBytes, mMedia.named("PlayBuffer")[1].length);
+    Varno::GameSettings::currentLevelPackIndex = savedPack;
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+// Build tool: synthesises the game's sounds as raw 16-bit mono PCM at 16 kHz.
+// Every Sound of the sound list gets a short tone or noise burst chosen by its
+// group (its index in the group shifts pitch and length), and every voice line
+// of the seed database a babble of syllables in its speaker's pitch, written
+// to Audio/VO/<Filename>.raw.
+// Usage: make_sounds <sounds.xml> <seed.db> <content folder holding Varno/>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kSampleRate = 16000;
+const float kPi = 3.14159265f;
+
+// One sound: a tone gliding from one pitch to another mixed with noise, under
+// an attack and decay; a looping sound holds its level to the end so it joins up.
+struct Recipe {
+    float seconds;
+    float startHz;
+    float endHz;
+    // 0 pure tone, 1 pure noise.
+    float noise;
+    float attack;
+    float decay;
+    // Tremolo rate in Hz; 0 for none.
+    float wobbleHz;
+    bool loop;
+};
+
+Recipe recipeFor(int group, int index)
+{
+    float const up = 1.0f + 0.2f * index;
+    switch (group) {
+    case 0: return {0.08f, 220, 120, 0.8f, 0.005f, 0.06f, 0, false};
+    case 1: return {0.5f, 180, 180, 0.9f, 0, 0, 12, true};
+    case 10: return {0.3f, 500, 900, 0.1f, 0.01f, 0.2f, 0, false};
+    case 11: return {0.3f, 600, 1200, 0.1f, 0.01f, 0.2f, 0, false};
+    case 12: return {0.45f, 500, 150, 0.2f, 0.01f, 0.35f, 0, false};
+    case 13: return {0.2f, 700, 800, 0.1f, 0.01f, 0.15f, 0, false};
+    case 20: return {0.1f, 1400, 1400, 0.0f, 0.005f, 0.08f, 0, false};
+    case 21: return {0.6f, 200, 500, 0.3f, 0.05f, 0.3f, 0, false};
+    case 22: return {0.5f, 800, 1600, 0.05f, 0.02f, 0.3f, 8, false};
+    case 50: return {0.4f, 900, 900, 0.95f, 0.02f, 0.3f, 20, false};
+    case 51: return {0.35f, 2000, 1200, 0.2f, 0.01f, 0.3f, 0, false};
+    case 52: return {0.3f, 700, 400, 0.1f, 0.01f, 0.25f, 6, false};
+    case 53: return {0.4f, 300, 300, 0.7f, 0.01f, 0.35f, 30, false};
+    case 70: return {0.5f, 1200, 1200, 0.95f, 0, 0, 0, true};
+    case 71: return {0.5f, 300, 300, 0.6f, 0, 0, 9, true};
+    case 72: return {0.5f, 120, 120, 0.5f, 0, 0, 5, true};
+    case 80: return {0.12f, 1500, 900, 0.9f, 0.005f, 0.1f, 0, false};
+    case 81: return {0.12f, 500, 300, 0.5f, 0.005f, 0.1f, 0, false};
+    case 82: return {0.15f, 200, 100, 0.5f, 0.005f, 0.12f, 0, false};
+    case 90: return {0.08f, 600, 900, 0.3f, 0.003f, 0.06f, 0, false};
+    case 91: return {0.08f, 900, 600, 0.3f, 0.003f, 0.06f, 0, false};
+    case 110: return {0.5f, 90, 90, 0.2f, 0, 0, 4, true};
+    case 111: return {0.2f, 140, 60, 0.3f, 0.003f, 0.18f, 0, false};
+    case 113: return {0.4f, 400, 400, 0.1f, 0, 0, 10, true};
+    case 200: return {0.06f * up * up, 300 / up, 120 / up, 0.9f, 0.002f, 0.05f * up * up, 0, false};
+    case 201: return {0.2f * up * up, 2500 / up, 1800 / up, 0.97f, 0.02f, 0.15f * up * up, 0, false};
+    case 250: return {0.5f, 70, 70, 0.4f, 0, 0, 16, true};
+    case 260: return {0.5f, 95, 95, 0.4f, 0, 0, 22, true};
+    case 261: return {0.5f, 600, 600, 0.85f, 0, 0, 3, true};
+    case 320: return {0.5f, 880, 880, 0.05f, 0, 0, 7, true};
+    case 321: return {0.5f, 660, 660, 0.05f, 0, 0, 5, true};
+    case 350: return {0.35f, 1800, 200, 0.4f, 0.005f, 0.3f, 0, false};
+    default: return {0.15f * up, 440 * up, 440 * up, 0.2f, 0.01f, 0.1f, 0, false};
+    }
+}
+
+// The same numbers every build.
+struct Noise {
+    uint32_t state;
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+    }
+};
+
+void append(std::vector<int16_t>& samples, Recipe const& recipe, float level, uint32_t seed)
+{
+    int const count = static_cast<int>(recipe.seconds * kSampleRate);
+    Noise noise{seed};
+    float phase = 0.0f;
+    float smoothed = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        float const t = static_cast<float>(i) / kSampleRate;
+        float const along = count > 1 ? static_cast<float>(i) / (count - 1) : 0.0f;
+        float const hz = recipe.startHz + (recipe.endHz - recipe.startHz) * along;
+        phase += 2.0f * kPi * hz / kSampleRate;
+        if (phase > 2.0f * kPi)
+            phase -= 2.0f * kPi;
+        // Noise softened towards the tone's pitch, so low sounds rumble and high ones hiss.
+        float const pull = std::fmin(1.0f, hz / 2000.0f + 0.05f);
+        smoothed += (noise.next() - smoothed) * pull;
+        float value = (1.0f - recipe.noise) * std::sin(phase) + recipe.noise * smoothed;
+        float envelope = 1.0f;
+        if (!recipe.loop) {
+            if (recipe.attack > 0.0f && t < recipe.attack)
+                envelope = t / recipe.attack;
+            float const left = recipe.seconds - t;
+            if (recipe.decay > 0.0f && left < recipe.decay)
+                envelope = std::fmin(envelope, left / recipe.decay);
+        }
+        if (recipe.wobbleHz > 0.0f)
+            envelope *= 0.75f + 0.25f * std::sin(2.0f * kPi * recipe.wobbleHz * t);
+        float const sample = std::fmax(-1.0f, std::fmin(1.0f, value * envelope * level));
+        samples.push_back(static_cast<int16_t>(sample * 32000.0f));
+    }
+}
+
+bool save(std::string const& path, std::vector<int16_t> const& samples)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool written = true;
+    // Little-endian whatever the build machine is.
+    for (int16_t sample : samples) {
+        uint16_t const bits = static_cast<uint16_t>(sample);
+        unsigned char const bytes[2] = {static_cast<unsigned char>(bits & 0xFF), static_cast<unsigned char>(bits >> 8)};
+        written = written && std::fwrite(bytes, 1, 2, file) == 2;
+    }
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        std::fprintf(stderr, "make_sounds: write of %s failed\n", path.c_str());
+    return written;
+}
+
+std::string attribute(xmlNode* node, char const* name)
+{
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<xmlChar const*>(name));
+    if (value == nullptr)
+        return "";
+    std::string text(reinterpret_cast<char const*>(value));
+    xmlFree(value);
+    return text;
+}
+
+bool named(xmlNode* node, char const* name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<xmlChar const*>(name)) == 0;
+}
+
+// Every Sound of every Group; a file name is a path below the content folder.
+bool makeEffects(std::string const& listPath, std::string const& contentDir)
+{
+    xmlDoc* document = xmlReadFile(listPath.c_str(), nullptr, XML_PARSE_NONET);
+    xmlNode* root = document != nullptr ? xmlDocGetRootElement(document) : nullptr;
+    if (root == nullptr || !named(root, "SoundList")) {
+        std::fprintf(stderr, "make_sounds: %s is no sound list\n", listPath.c_str());
+        xmlFreeDoc(document);
+        return false;
+    }
+    bool ok = true;
+    for (xmlNode* group = root->children; group != nullptr; group = group->next) {
+        if (!named(group, "Group"))
+            continue;
+        int const id = std::atoi(attribute(group, "id").c_str());
+        int index = 0;
+        for (xmlNode* sound = group->children; sound != nullptr; sound = sound->next) {
+            if (!named(sound, "Sound"))
+                continue;
+            std::string const filename = attribute(sound, "filename");
+            if (filename.empty() || filename.find("..") != std::string::npos) {
+                std::fprintf(stderr, "make_sounds: sound file name \"%s\" in group %d skipped\n", filename.c_str(), id);
+                ++index;
+                continue;
+            }
+            std::vector<int16_t> samples;
+            append(samples, recipeFor(id, index), 0.7f, static_cast<uint32_t>(id * 31 + index + 1));
+            ok = save(contentDir + filename, samples) && ok;
+            ++index;
+        }
+    }
+    xmlFreeDoc(document);
+    return ok;
+}
+
+// A voice line: a few syllables, their count and pitch from the line's name
+// and speaker, with short gaps between them.
+std::vector<int16_t> babble(std::string const& filename, std::string const& character)
+{
+    float base = 180.0f;
+    if (character == "Halvers")
+        base = 120.0f;
+    else if (character == "Vilm")
+        base = 260.0f;
+    uint32_t hash = 2166136261u;
+    for (char c : filename)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    int const syllables = 3 + static_cast<int>(hash % 4);
+    std::vector<int16_t> samples;
+    for (int s = 0; s < syllables; ++s) {
+        uint32_t const step = (hash >> (s * 3)) & 7u;
+        float const pitch = base * (1.0f + 0.06f * static_cast<float>(step));
+        append(samples, Recipe{0.16f, pitch * 1.1f, pitch * 0.9f, 0.15f, 0.02f, 0.06f, 0, false}, 0.6f, hash + s);
+        append(samples, Recipe{0.05f, pitch, pitch, 0.0f, 0, 0, 0, false}, 0.0f, 0);
+    }
+    return samples;
+}
+
+bool makeVoices(std::string const& databasePath, std::string const& voiceDir)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "make_sounds: cannot open %s: %s\n", databasePath.c_str(), sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT Filename, Character FROM VoiceInfo", -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "make_sounds: no voice lines in %s: %s\n", databasePath.c_str(), sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = true;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        unsigned char const* name = sqlite3_column_text(statement, 0);
+        unsigned char const* speaker = sqlite3_column_text(statement, 1);
+        std::string const filename = name != nullptr ? reinterpret_cast<char const*>(name) : "";
+        // A line's file name becomes a path: nothing that leaves the folder.
+        if (filename.empty() || filename.find('/') != std::string::npos || filename.find("..") != std::string::npos) {
+            std::fprintf(stderr, "make_sounds: voice line file name \"%s\" skipped\n", filename.c_str());
+            continue;
+        }
+        std::string const character = speaker != nullptr ? reinterpret_cast<char const*>(speaker) : "";
+        ok = save(voiceDir + "/" + filename + ".raw", babble(filename, character)) && ok;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_sounds <sounds.xml> <seed.db> <content folder>\n");
+        return 2;
+    }
+    std::string const contentDir = argv[3];
+    bool const effects = makeEffects(argv[1], contentDir);
+    bool const voices = makeVoices(argv[2], contentDir + "/Varno/Audio/VO");
+    return effects && voices ? 0 : 1;
+}
