@@ -1,7 +1,7 @@
 // What the World's terrain and drawing cost on the sample level: the mesh
 // rebuild after a stroke down through the shelf (the post-update of the
 // flagged blocks), and one drawn frame with every flag at each graphics
-// quality, on the headless software GL.
+// quality (and the terrain alone, and no flag), on the headless software GL.
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/PlatformManager.h"
@@ -88,6 +88,7 @@ void BM_DrawnFrame(benchmark::State& state)
         return;
     unsigned const saved = Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel;
     Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = unsigned(state.range(0));
+    int const flags = int(state.range(1));
     std::unique_ptr<World> world = firstDrops();
     for (int i = 0; i < 60; ++i) {
         world->preUpdate(DT);
@@ -101,14 +102,22 @@ void BM_DrawnFrame(benchmark::State& state)
         Tavrin::GraphicsGL::setViewport(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
         Tavrin::SpriteBatch::setCameraProjectionMatrix(centre, size);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        world->draw(&batch, centre, size, World::DRAW_TERRAIN | World::DRAW_FLUIDS | World::DRAW_OBJECTS);
+        world->draw(&batch, centre, size, flags);
         batch.flush();
         glFinish();
     }
     world.reset();
     Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = saved;
 }
-BENCHMARK(BM_DrawnFrame)->Arg(1024)->Arg(128)->Arg(64)->Unit(benchmark::kMillisecond);
+// Every flag at each quality; then the terrain alone and nothing but the
+// backdrop and decorations, to tell the costs apart.
+BENCHMARK(BM_DrawnFrame)
+    ->Args({1024, 7})
+    ->Args({128, 7})
+    ->Args({64, 7})
+    ->Args({64, World::DRAW_TERRAIN})
+    ->Args({64, 0})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
