@@ -2,6 +2,8 @@
 // which blocks a change marks for rebuilding, and the rebuild after a change.
 #include "WorldTestSupport.h"
 
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/SpriteBatch.h"
 #include "support/SolidTexture.h"
 
 #include <cmath>
@@ -143,4 +145,23 @@ TEST_F(WorldMeshTest, Rebuild_AHoleGetsNewMeshesAndSegmentsInThePostUpdate)
     EXPECT_NE(before, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
     EXPECT_EQ(World::COLLISION_NONE, world->getMaterialInfo(15, 21)->collision);
     EXPECT_EQ(World::COLLISION_EDGE, world->getMaterialInfo(15, 23)->collision);
+}
+
+TEST_F(WorldMeshTest, Fill_AMeshLongerThanItsBufferKeepsItsCountAndDrawsCut)
+{
+    // Dirt and ice as a checkerboard: every dirt cell is its own rectangle.
+    std::vector<std::string> rows = filled(32, 32, 'i');
+    for (int y = 0; y < 32; ++y)
+        for (int x = (y % 2); x < 32; x += 2)
+            rows[size_t(y)][size_t(x)] = 'd';
+    writeLevel("lv", rows);
+    auto world = loadWithTextures("lv", 3);
+    EXPECT_EQ(512 * 6, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
+    Tavrin::SpriteBatch batch;
+    Vector2 centre(0, 0);
+    Vector2 size(48, 27);
+    Tavrin::SpriteBatch::setCameraProjectionMatrix(centre, size);
+    world->draw(&batch, centre, size, World::DRAW_TERRAIN);
+    batch.flush();
+    EXPECT_EQ(0u, Tavrin::GraphicsGL::checkForError());
 }
