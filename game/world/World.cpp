@@ -1,8 +1,9 @@
-// The World: level loading, the frame and touches, collisions, and the
-// terrain's clean-up, edge strips and collision segments.
+// The World: level loading, the frame and touches, collisions, the
+// terrain's clean-up, edge strips, collision segments and meshes, and drawing.
 #include "game/world/World.h"
 
 #include "engine/core/AchievementManager.h"
+#include "engine/core/CurveManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"
@@ -10,6 +11,10 @@
 #include "engine/core/VectorTools.h"
 #include "engine/core/XML.h"
 #include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/particles/ParticleSet.h"
+#include "engine/particles/RibbonParticleSet.h"
+#include "game/fluids/FluidBackgroundDrawParameters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/world/GameState.h"
@@ -137,6 +142,8 @@ void World::clearObjectTypes() { objectTypes().clear(); }
 World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth), mUVScale(1, 1)
 {
     _initLookupTables();
+    mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
+    mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
     mGameState.reset(new GameState(this));
     _calcUVScaleFactor();
 }
@@ -148,9 +155,17 @@ World::~World()
     mCellMarks.reset();
     mFluids.reset();
     mGameState.reset();
+    _cleanupVboVao();
+    mFillVBOs.reset();
+    mOutlineVBOs.reset();
     mVisBlockRedraw.reset();
     mVisBlockGrid.reset();
     _deleteObjects();
+    mParticles.reset();
+    mTopParticles.reset();
+    mHazeParticles.reset();
+    mFanRibbons.reset();
+    mFanRibbonsBack.reset();
 }
 
 void World::_calcUVScaleFactor()
@@ -233,6 +248,22 @@ void World::_initLookupTables()
         mEdgeTypeInfo[i].runTypes[0] = rows[i].after;
         mEdgeTypeInfo[i].runTypes[1] = rows[i].before;
     }
+
+    mOutlineTextures.assign(4, Tavrin::SharedPtr<Tavrin::Texture>());
+    char const* const outlines[4] = {nullptr, "/Varno/Textures/material_outline_dirt.png",
+                                     "/Varno/Textures/material_outline_rock.png",
+                                     "/Varno/Textures/material_outline_ice.png"};
+    for (int m = 1; m < 4; ++m)
+        mOutlineTextures[size_t(m)] = Tavrin::TextureManager::getInstancePtr()->getTexture(
+            outlines[m], Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
+    mRockUVOffsets[1] = Vector2(-7.2f, 6.0f);
+    mRockUVOffsets[2] = Vector2(12.0f, -8.0f);
+    mRockUVAngles[1] = 0.5f * DEG_TO_RAD;
+    mRockUVAngles[2] = -0.9f * DEG_TO_RAD;
+    mMaterialColors[0] = Tavrin::Color::White;
+    mMaterialColors[1] = Tavrin::Color(140, 140, 140, 255);
+    mMaterialColors[2] = Tavrin::Color(200, 200, 200, 255);
+    mMaterialColors[3] = Tavrin::Color::White;
 }
 
 // ---------------------------------------------------------------- loading
@@ -698,18 +729,35 @@ void World::_setupObjectParents()
 
 void World::loadLevelPart2()
 {
+    // Buffers of an earlier level go first; their names are still good.
+    _cleanupVboVao();
+    _initializeMaterialVBOs();
+    mDiggableMaterials.assign(1, GC::MATERIAL_DIRT);
+    _loadEffects();
+    if (mFluids) {
+        mFluids->setBackgroundCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+            new Tavrin::MemberCallback<World>(this, &World::_drawWaterBG)));
+        mFluids->setRefractionColorCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+            new Tavrin::MemberCallback<World>(this, &World::_drawFluidRefractionColor)));
+        mFluids->setRefractionAlphaCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+            new Tavrin::MemberCallback<World>(this, &World::_drawFluidRefractionAlpha)));
+    }
+    // Touches that came during the load are dropped.
     mTouchQueue.clear();
     mTouchOwners.clear();
-    mDiggableMaterials.assign(1, GC::MATERIAL_DIRT);
-    rebuildCollision(false);
+    mRibbonTexture = Tavrin::TextureManager::getInstancePtr()->getTexture(
+        "/Varno/Textures/particle_wind_ribbon_4.png", Tavrin::SharedPtr<Tavrin::Callback>(),
+        Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
     mPart2Done = true;
     _levelDoneLoadingCheck();
 }
 
 void World::_levelDoneLoadingCheck()
 {
-    if (mPendingLoads <= 0 && mPart2Done && !mLoadFinished)
+    if (mPendingLoads <= 0 && mPart2Done && !mLoadFinished) {
+        loadLevelDone();
         _finishLoad();
+    }
 }
 
 void World::_finishLoad()
@@ -948,7 +996,7 @@ void World::_removeObjectReferences(InteractiveObject* object)
 void World::postUpdate(float dt)
 {
     mLastDt = dt;
-    rebuildCollision(true);
+    createPolygonsForGrid();
 }
 
 // ---------------------------------------------------------------- collisions
@@ -1234,6 +1282,14 @@ template <class Policy>
 void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
                        EdgeTypeFlag layer, int flags, int window)
 {
+    _walkStrip<Policy>(start, topLeft, bottomRight, material, layer, mFillVerts, mEdgeVerts, flags, window);
+}
+
+template <class Policy>
+void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                       EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+                       int flags, int window)
+{
     int const materialIndex = std::min(std::max(material, 0), 6);
     int const W = window == -1 ? mSmoothingWindow[materialIndex] : window;
     int const capacity = mEdgeStripCellCount;
@@ -1335,6 +1391,15 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
     auto info = [&](EdgeStripCell const& e) -> EdgeTypeInfo const& { return mEdgeTypeInfo[e.edgeType & 15]; };
     int const limit = closed ? n + std::min(n, W) : n - 1;
 
+    bool const fill = (flags & STRIP_FILL) != 0;
+    int const clampedMaterial = std::min(std::max(material, 0), 3);
+    Tavrin::SharedPtr<Tavrin::Texture> const fillTexture = fill ? _fillTexture(material) : Tavrin::SharedPtr<Tavrin::Texture>();
+    Vector2 const uvOrigin(mBounds.min.x, mBounds.max.y);
+    auto triangle = [&](Vector2 const& p0, Vector2 const& p1, Vector2 const& p2) {
+        _addSmoothingTriangle(fillTexture, fillVerts, uvOrigin, p0, p1, p2, mMaterialColors[clampedMaterial],
+                              mRockUVOffsets[clampedMaterial], material);
+    };
+
     int prevType = -1;
     for (int i = 0; i < limit; ++i) {
         EdgeStripCell& A = at(i);
@@ -1428,6 +1493,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
         }
         int const c0 = std::min(count0, L);
         int const c1 = std::min(count1, L - 1);
+        Vector2 const M = centre(A) + (centre(B) - centre(A)) * 0.5f;
         if (c0 >= 2 && c1 >= 1) {
             GridCell D = A.cell;
             if (A.edgeType == 1)
@@ -1447,23 +1513,33 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
             EdgeStripCell& Q = at(cur + c0);
             Q.firstPoint = centre(Q) + half * info(Q).endCorner;
             Q.hasFirstPoint = true;
+            if (fill) {
+                triangle(P.secondPoint, A.secondPoint, M);
+                triangle(A.secondPoint, Q.firstPoint, M);
+            }
         } else if (c0 < 2 && c1 < 1) {
             A.secondPoint = _getEdgeStripCellPosition(A, half, MOVE_FORWARD);
             A.hasSecondPoint = true;
             B.firstPoint = _getEdgeStripCellPosition(B, half, MOVE_BACKWARD);
             B.hasFirstPoint = true;
+            if (fill)
+                triangle(A.secondPoint, B.firstPoint, M);
         } else if (c0 < 2) {
             EdgeStripCell& P = at(cur - c1);
             P.secondPoint = centre(P) + half * info(P).startCorner;
             P.hasSecondPoint = true;
             B.firstPoint = centre(B) + half * info(B).endCorner;
             B.hasFirstPoint = true;
+            if (fill)
+                triangle(P.secondPoint, B.firstPoint, M);
         } else {
             EdgeStripCell& Q = at(cur + c0);
             Q.firstPoint = centre(Q) + half * info(Q).endCorner;
             Q.hasFirstPoint = true;
             A.secondPoint = centre(A) + half * info(A).startCorner;
             A.hasSecondPoint = true;
+            if (fill)
+                triangle(A.secondPoint, Q.firstPoint, M);
         }
     }
 
@@ -1499,6 +1575,8 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
         if (!room)
             break;
     }
+    if ((flags & STRIP_OUTLINE) != 0)
+        _appendOutline(outlineVerts, points, material);
 }
 
 template void World::_walkStrip<World::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
@@ -1507,6 +1585,15 @@ template void World::_walkStrip<World::ConsiderSameRockOutline>(GridCell const&,
                                                                 EdgeTypeFlag, int, int);
 template void World::_walkStrip<World::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
                                                         EdgeTypeFlag, int, int);
+template void World::_walkStrip<World::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                            EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                            std::vector<TerrainVert>&, int, int);
+template void World::_walkStrip<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                                EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                                std::vector<TerrainVert>&, int, int);
+template void World::_walkStrip<World::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                        EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                        std::vector<TerrainVert>&, int, int);
 
 void World::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell const& from, EdgeStripCell const& to)
 {
@@ -1877,29 +1964,900 @@ void World::_resetCollisionForVisBlock(GridCell const& block)
     }
 }
 
-void World::rebuildCollision(bool flaggedOnly)
+// ---------------------------------------------------------------- terrain meshes
+
+void World::rebuildPolygonsForGrid()
+{
+    std::vector<int> const materials = {GC::MATERIAL_DIRT, GC::MATERIAL_ROCK, GC::MATERIAL_ICE};
+    createPolygonsForGrid(materials);
+}
+
+void World::createPolygonsForGrid(std::vector<int> const& materials) { _rebuildPass(materials, false); }
+
+void World::createPolygonsForGrid()
+{
+    static std::vector<int> const materials = {GC::MATERIAL_DIRT, GC::MATERIAL_ROCK, GC::MATERIAL_ICE};
+    _rebuildPass(materials, true);
+}
+
+void World::_rebuildPass(std::vector<int> const& materials, bool flaggedOnly)
 {
     if (!mGrid || !mVisBlockRedraw)
         return;
+    mFillVerts.clear();
+    mEdgeVerts.clear();
     int const columns = mVisBlockRedraw->getWidth();
     int const rows = mVisBlockRedraw->getHeight();
+    // Each step over every chosen block before the next: a block the clean-up
+    // flags on the way joins the steps that visit it afterwards.
     for (int step = 0; step < 4; ++step) {
         for (int by = 0; by < rows; ++by) {
             for (int bx = 0; bx < columns; ++bx) {
                 if (flaggedOnly && mVisBlockRedraw->at(bx, by) == 0)
                     continue;
                 GridCell const block = cellAt(bx, by);
-                if (step == 0)
+                if (step == 0) {
                     _resetCollisionForVisBlock(block);
-                else if (step == 1)
+                } else if (step == 1) {
                     calculateCollisionForGrid(block);
-                else if (step == 2)
+                } else if (step == 2) {
                     createCollisionForGrid(block);
-                else
+                } else {
+                    for (int material : materials) {
+                        mFillVerts.clear();
+                        mEdgeVerts.clear();
+                        createPolygonsForGrid(mFillVerts, mEdgeVerts, block, material);
+                    }
                     _calculateClosestEdgeCellsForVisBlock(block);
+                }
             }
         }
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+Tavrin::SharedPtr<Tavrin::Texture> World::_fillTexture(int material) const
+{
+    // The owning screen may have installed fewer than three.
+    if (material < 1 || material > 3 || size_t(material) > mMaterialTextures.size())
+        return Tavrin::SharedPtr<Tavrin::Texture>();
+    return mMaterialTextures[size_t(material - 1)];
+}
+
+void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+                                  GridCell const& block, int material)
+{
+    if (!mGrid)
+        return;
+    int const columns = mGrid->getColumns();
+    int const rows = mGrid->getRows();
+    int const x0 = block.x * BLOCK;
+    int const y0 = block.y * BLOCK;
+    int const x1 = std::min(x0 + BLOCK, columns);
+    int const y1 = std::min(y0 + BLOCK, rows);
+
+    for (int32_t i = 0; i < mCellMarks->size(); ++i)
+        (*mCellMarks)[i] = 0;
+    Tavrin::SharedPtr<Tavrin::Texture> const texture = _fillTexture(material);
+    for (int y = y0; y < y1; ++y) {
+        int x = x0;
+        while (x < x1) {
+            if (_materialAt(x, y) == material && mCellMarks->at(x, y) == 0) {
+                int width = 1;
+                int height = 1;
+                _findLargestQuadFromStartingGridCell(cellAt(x, y), material, x1, y1, width, height);
+                _createPolyWithGridCells(material, texture, fillVerts, cellAt(x, y),
+                                         cellAt(x + width - 1, y + height - 1));
+                x += width;
+            } else {
+                ++x;
+            }
+        }
+    }
+
+    GridCell const topLeft = cellAt(x0, y0);
+    GridCell const bottomRight = cellAt(std::min(columns, x1 + 5), std::min(rows, y1 + 5));
+    if (material == GC::MATERIAL_DIRT || material == GC::MATERIAL_ICE) {
+        _processSmoothingStrips<ConsiderSameDefault>(topLeft, bottomRight, material, EDGE_LAYER_MATERIAL, fillVerts,
+                                                     outlineVerts, STRIP_FILL | STRIP_OUTLINE, -1);
+    } else if (material == GC::MATERIAL_ROCK) {
+        for (int32_t i = 0; i < mCellMarks->size(); ++i)
+            (*mCellMarks)[i] = 0;
+        GridCell const left = cellAt(std::max(0, topLeft.x), std::max(0, topLeft.y));
+        GridCell const right = cellAt(std::min(columns - 1, bottomRight.x), std::min(rows - 1, bottomRight.y));
+        for (int x = left.x; x <= right.x; ++x) {
+            for (int y = left.y; y <= right.y; ++y) {
+                MaterialInfo const& info = _info(x, y);
+                if (info.material == GC::MATERIAL_ROCK && mCellMarks->at(x, y) == 0 &&
+                    info.edgeTypes[EDGE_LAYER_MATERIAL] != 0)
+                    _walkStrip<ConsiderSameDefault>(cellAt(x, y), left, right, GC::MATERIAL_ROCK, EDGE_LAYER_MATERIAL,
+                                                    fillVerts, outlineVerts, STRIP_FILL, -1);
+            }
+        }
+        _processSmoothingStrips<ConsiderSameRockOutline>(topLeft, bottomRight, material, EDGE_LAYER_ROCK_OUTLINE,
+                                                         fillVerts, outlineVerts, STRIP_OUTLINE, -1);
+    }
+
+    if (mOutlineVBOs)
+        _uploadMesh(&mOutlineVBOs->at(block.x, block.y), material, outlineVerts, GC::MATERIAL_EDGE_MAX_VERTS);
+    if (mFillVBOs)
+        _uploadMesh(&mFillVBOs->at(block.x, block.y), material, fillVerts, GC::MATERIAL_FILL_MAX_VERTS);
+}
+
+void World::_uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts,
+                        int capacity)
+{
+    auto found = entry->find(material);
+    if (found == entry->end())
+        return;
+    VBOData& data = found->second;
+    // A longer mesh is cut at the buffer; the count keeps the full size.
+    data.vertexCount = int(verts.size());
+    if (data.buffer == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, data.buffer);
+    size_t const count = std::min(verts.size(), size_t(capacity));
+    if (count > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(TerrainVert)), verts.data());
+}
+
+template <class Policy>
+void World::_processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material,
+                                    EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts,
+                                    std::vector<TerrainVert>& outlineVerts, int flags, int window)
+{
+    for (int32_t i = 0; i < mCellMarks->size(); ++i)
+        (*mCellMarks)[i] = 0;
+    GridCell const left = cellAt(std::max(0, topLeft.x), std::max(0, topLeft.y));
+    GridCell const right = cellAt(std::min(mGrid->getColumns() - 1, bottomRight.x),
+                                  std::min(mGrid->getRows() - 1, bottomRight.y));
+    for (int x = left.x; x <= right.x; ++x) {
+        for (int y = left.y; y <= right.y; ++y) {
+            MaterialInfo const& info = _info(x, y);
+            if (Policy::same(info.material, material) && mCellMarks->at(x, y) == 0 && info.edgeTypes[layer] != 0)
+                _walkStrip<Policy>(cellAt(x, y), left, right, material, layer, fillVerts, outlineVerts, flags, window);
+        }
+    }
+}
+
+template void World::_processSmoothingStrips<World::ConsiderSameDefault>(GridCell const&, GridCell const&, int,
+                                                                         EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                                         std::vector<TerrainVert>&, int, int);
+template void World::_processSmoothingStrips<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, int,
+                                                                             EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                                             std::vector<TerrainVert>&, int, int);
+
+void World::_findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY,
+                                                 int& width, int& height)
+{
+    width = 1;
+    height = 1;
+    bool right = true;
+    bool down = true;
+    while (right || down) {
+        if (right && !_searchRightWithHeight(start, material, limitX, width, height))
+            right = false;
+        if (down && !_searchDownWithWidth(start, material, limitY, width, height))
+            down = false;
+    }
+}
+
+bool World::_searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height)
+{
+    int const x = start.x + width;
+    if (x >= limitX)
+        return false;
+    for (int y = start.y; y < start.y + height; ++y) {
+        if (_materialAt(x, y) != material || mCellMarks->at(x, y) != 0)
+            return false;
+    }
+    for (int y = start.y; y < start.y + height; ++y)
+        mCellMarks->at(x, y) = 1;
+    ++width;
+    return true;
+}
+
+bool World::_searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height)
+{
+    int const y = start.y + height;
+    if (y >= limitY)
+        return false;
+    for (int x = start.x; x < start.x + width; ++x) {
+        if (_materialAt(x, y) != material || mCellMarks->at(x, y) != 0)
+            return false;
+    }
+    for (int x = start.x; x < start.x + width; ++x)
+        mCellMarks->at(x, y) = 1;
+    ++height;
+    return true;
+}
+
+World::TerrainVert World::_terrainVert(Vector2 const& p, Vector2 const& origin, int material,
+                                       Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
+                                       Vector2 const& rockUVOffset) const
+{
+    int const m = std::min(std::max(material, 0), 3);
+    // Without a texture its window is the whole unit square.
+    Vector2 fillMin(0.0f, 0.0f);
+    Vector2 fillMax(1.0f, 1.0f);
+    if (fill != nullptr) {
+        fillMin = fill->getMinUV();
+        fillMax = fill->getMaxUV();
+    }
+    float const fu = fillMin.x + (p.x - origin.x) * mUVScale.x * (fillMax.x - fillMin.x);
+    float const fv = fillMin.y + (p.y - origin.y) * mUVScale.y * (fillMax.y - fillMin.y);
+
+    float W = 1.0f;
+    float H = 1.0f;
+    Vector2 rttMin(0.0f, 0.0f);
+    Vector2 rttMax(1.0f, 1.0f);
+    if (!mRockRTT.isNull()) {
+        W = std::max(1.0f, mRockRTT->getContentSize().x);
+        H = std::max(1.0f, mRockRTT->getContentSize().y);
+        rttMin = mRockRTT->getMinUV();
+        rttMax = mRockRTT->getMaxUV();
+    }
+    float const a = mRockUVAngles[m];
+    float const c = std::cos(a);
+    float const s = std::sin(a);
+    Vector2 const r(p.x * c - p.y * s, p.y * c + p.x * s);
+    float const gridWidth = mGrid->getWidth();
+    float const gridHeight = mGrid->getHeight();
+    float const ru = rockUVOffset.x / W + ((r.x - origin.x) / gridWidth) * (rttMax.x - rttMin.x);
+    float const rv = rockUVOffset.y / H + (1.0f - (r.y - origin.y) / gridHeight) * (rttMax.y - rttMin.y);
+
+    TerrainVert v;
+    v.x = p.x;
+    v.y = p.y;
+    if (outline) {
+        v.u0 = ru;
+        v.v0 = rv;
+        v.u1 = 0.5f;
+        v.v1 = 0.5f;
+    } else if (material == GC::MATERIAL_DIRT || material == GC::MATERIAL_ROCK) {
+        v.u0 = ru;
+        v.v0 = rv;
+        v.u1 = fu;
+        v.v1 = fv;
+    } else {
+        v.u0 = fu;
+        v.v0 = fv;
+        v.u1 = ru;
+        v.v1 = rv;
+    }
+    v.r = colour.r;
+    v.g = colour.g;
+    v.b = colour.b;
+    v.a = colour.a;
+    return v;
+}
+
+void World::_createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                                     std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
+                                     GridCell const& bottomRight)
+{
+    Vector2 const hs = mGrid->getHalfCellSize();
+    Vector2 const half(std::fabs(hs.x), std::fabs(hs.y));
+    Vector2 const a = mGrid->getCellPos(topLeft);
+    Vector2 const b = mGrid->getCellPos(bottomRight);
+    float const left = a.x - half.x;
+    float const top = a.y + half.y;
+    float const right = b.x + half.x;
+    float const bottom = b.y - half.y;
+    Vector2 const origin = mGrid->getCellPos(cellAt(0, 0)) + Vector2(-half.x, half.y);
+    int const m = std::min(std::max(material, 0), 3);
+    Tavrin::Texture const* fill = texture.get();
+    Vector2 const corners[6] = {Vector2(left, top),  Vector2(left, top),     Vector2(left, bottom),
+                                Vector2(right, top), Vector2(right, bottom), Vector2(right, bottom)};
+    for (Vector2 const& corner : corners)
+        fillVerts.push_back(_terrainVert(corner, origin, material, fill, false, mMaterialColors[m], mRockUVOffsets[m]));
+}
+
+void World::_addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                                  std::vector<TerrainVert>& fillVerts, Vector2 const& uvOrigin, Vector2 const& p0,
+                                  Vector2 const& p1, Vector2 const& p2, Tavrin::Color const& colour,
+                                  Vector2 const& rockUVOffset, int material)
+{
+    Tavrin::Texture const* fill = texture.get();
+    Vector2 const corners[5] = {p0, p0, p1, p2, p2};
+    for (Vector2 const& corner : corners)
+        fillVerts.push_back(_terrainVert(corner, uvOrigin, material, fill, false, colour, rockUVOffset));
+}
+
+void World::_appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material)
+{
+    if (pointCount < 2)
+        return;
+    int const m = std::min(std::max(material, 0), 3);
+    float const w = mOutlineWidth[m] * 0.5f;
+    Vector2 const origin(mBounds.min.x, mBounds.max.y);
+    Tavrin::Color const& colour = mMaterialColors[m];
+    auto unit = [](Vector2 d) {
+        if (d.length() > 1e-8f)
+            d.normalise();
+        return d;
+    };
+    auto push = [&](Vector2 const& p) {
+        outlineVerts.push_back(_terrainVert(p, origin, material, nullptr, true, colour, mRockUVOffsets[m]));
+    };
+    for (int i = 0; i + 1 < pointCount; ++i) {
+        Vector2 const p = mEdgeStripPoints[size_t(i)];
+        Vector2 const q = mEdgeStripPoints[size_t(i + 1)];
+        Vector2 const d1 = unit(q - p);
+        Vector2 const d0 = i == 0 ? d1 : unit(p - mEdgeStripPoints[size_t(i - 1)]);
+        Vector2 const k = unit(Vector2(-(d0.y + d1.y), d0.x + d1.x));
+        float const c = dot(k, Vector2(-d1.y, d1.x));
+        float const scale = c > 0.0f && c < 1.0f ? w / c : w;
+        push(p + k * scale);
+        if (i == 0)
+            push(p + k * scale);
+        push(p - k * scale);
+        if (i == pointCount - 2) {
+            Vector2 const n(-d1.y, d1.x);
+            push(q + n * w);
+            push(q - n * w);
+            push(q - n * w);
+        }
+    }
+}
+
+void World::_initializeMaterialVBOs()
+{
+    if (!mVisBlockRedraw)
+        return;
+    int const columns = mVisBlockRedraw->getWidth();
+    int const rows = mVisBlockRedraw->getHeight();
+    if (!mFillVBOs || mFillVBOs->getWidth() != columns || mFillVBOs->getHeight() != rows) {
+        _cleanupVboVao();
+        mFillVBOs.reset(new IndexGrid<std::map<int, VBOData>>(columns, rows));
+        mOutlineVBOs.reset(new IndexGrid<std::map<int, VBOData>>(columns, rows));
+    }
+    Tavrin::GraphicsGL::setActiveTextureUnit(0);
+    int32_t const stride = int32_t(sizeof(TerrainVert));
+    for (int32_t i = 0; i < mFillVBOs->size(); ++i) {
+        for (int m = GC::MATERIAL_DIRT; m <= GC::MATERIAL_ICE; ++m) {
+            for (int kind = 0; kind < 2; ++kind) {
+                int const capacity = kind == 0 ? GC::MATERIAL_FILL_MAX_VERTS : GC::MATERIAL_EDGE_MAX_VERTS;
+                GLint previous = 0;
+                glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+                GLuint buffer = 0;
+                glGenBuffers(1, &buffer);
+                glBindBuffer(GL_ARRAY_BUFFER, buffer);
+                GLenum const usage = m == GC::MATERIAL_ROCK && !mDynamicRockMeshes ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity) * stride, nullptr, usage);
+                VBOData data;
+                data.buffer = buffer;
+                data.vertexArray.reset(buffer);
+                data.vertexArray.setVertexSlot(2, GL_FLOAT, stride, 0);
+                data.vertexArray.setTexCoordSlot(2, GL_FLOAT, stride, 8);
+                data.vertexArray.setColorSlot(4, GL_UNSIGNED_BYTE, stride, 24);
+                Tavrin::GraphicsGL::setActiveTextureUnit(1);
+                data.vertexArray.setTexCoordSlot(2, GL_FLOAT, stride, 16);
+                Tavrin::GraphicsGL::setActiveTextureUnit(0);
+                glBindBuffer(GL_ARRAY_BUFFER, GLuint(previous));
+                std::map<int, VBOData>& entry = kind == 0 ? (*mFillVBOs)[i] : (*mOutlineVBOs)[i];
+                entry[m] = data;
+            }
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void World::_cleanupVboVao()
+{
+    for (IndexGrid<std::map<int, VBOData>>* grid : {mFillVBOs.get(), mOutlineVBOs.get()}) {
+        if (grid == nullptr)
+            continue;
+        for (int32_t i = 0; i < grid->size(); ++i) {
+            for (auto& entry : (*grid)[i]) {
+                entry.second.vertexArray.reset(0);
+                if (entry.second.buffer != 0) {
+                    GLuint buffer = entry.second.buffer;
+                    glDeleteBuffers(1, &buffer);
+                }
+            }
+            (*grid)[i].clear();
+        }
+    }
+}
+
+int World::getMeshVertexCount(GridCell const& block, int material, bool outline) const
+{
+    IndexGrid<std::map<int, VBOData>> const* grid = outline ? mOutlineVBOs.get() : mFillVBOs.get();
+    if (grid == nullptr || block.x < 0 || block.y < 0 || block.x >= grid->getWidth() || block.y >= grid->getHeight())
+        return 0;
+    auto found = grid->at(block.x, block.y).find(material);
+    return found == grid->at(block.x, block.y).end() ? 0 : found->second.vertexCount;
+}
+
+bool World::isVisBlockFlagged(int blockColumn, int blockRow) const
+{
+    if (!mVisBlockRedraw || blockColumn < 0 || blockRow < 0 || blockColumn >= mVisBlockRedraw->getWidth() ||
+        blockRow >= mVisBlockRedraw->getHeight())
+        return false;
+    return mVisBlockRedraw->at(blockColumn, blockRow) != 0;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+using Tavrin::GraphicsGL;
+
+// Back to plain modulation on the active unit, in GL and in the state cache.
+void plainModulate()
+{
+    GraphicsGL::setVertexColorBlendMode(Tavrin::VCBM_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void combine(GLenum rgbMode, GLenum src0, GLenum op0, GLenum src1, GLenum op1, GLenum alphaSource, GLenum alphaOperand)
+{
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GLint(rgbMode));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GLint(src0));
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GLint(op0));
+    if (rgbMode != GL_REPLACE) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GLint(src1));
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GLint(op1));
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GLint(alphaSource));
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GLint(alphaOperand));
+}
+
+void bindOrNone(Tavrin::Texture const* texture)
+{
+    GraphicsGL::bindTexture(texture != nullptr && texture->getGLName() >= 0 ? unsigned(texture->getGLName()) : 0u);
+}
+
+uint8_t channel(float value) { return uint8_t(std::min(255, std::max(0, int(value)))); }
+
+} // namespace
+
+int World::particleTextureIndex(int requested)
+{
+    // Stand-ins for the effects that ask past the list.
+    switch (requested) {
+    case 71: // embers
+        return 68;
+    case 72:
+        return 69;
+    case 73: // frost
+        return 53;
+    case 74:
+        return 54;
+    case 75:
+        return 55;
+    case 76: // coal glow
+        return 50;
+    case 77: // icy-hot, cold and hot
+        return 61;
+    case 78:
+        return 63;
+    default:
+        return requested >= 0 && requested < NUM_PARTICLE_TEXTURES ? requested : -1;
+    }
+}
+
+void World::draw(Tavrin::SpriteBatch* batch, Vector2 cameraPos, Vector2 cameraSize, int flags)
+{
+    if (batch == nullptr)
+        return;
+    if (mRockRTTDirty) {
+        _renderRockRTT();
+        mRockRTTDirty = false;
+        Tavrin::SpriteBatch::setCameraProjectionMatrix(cameraPos, cameraSize);
+    }
+    batch->flush();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glTranslatef(0.0f, 0.0f, -0.6f);
+
+    if ((flags & DRAW_TERRAIN) != 0) {
+        batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        _drawGrid(batch, cameraPos, cameraSize);
+        batch->flush();
+    }
+
+    Tavrin::Logger::printf("HVQ", Tavrin::Logger::LOG_TRACE, "World::draw()\n");
+    GraphicsGL::checkForError();
+    glTranslatef(0.0f, 0.0f, -0.2f);
+    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    _drawBackdrop(batch, mBackgroundTexture, cameraPos, cameraSize);
+    batch->flush();
+
+    glTranslatef(0.0f, 0.0f, 0.05f);
+    if ((flags & DRAW_OBJECTS) != 0) {
+        for (int layer = 0; layer < 3; ++layer) {
+            batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+            for (InteractiveObject* object : mObjects)
+                object->drawBackground(batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+            batch->flush();
+        }
+    }
+
+    glTranslatef(0.0f, 0.0f, 0.05f);
+    if ((flags & DRAW_FLUIDS) != 0 && mFluids)
+        mFluids->draw(*batch, cameraPos, cameraSize);
+
+    glTranslatef(0.0f, 0.0f, 0.1f);
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    _drawGridSprites(batch);
+    batch->flush();
+
+    glTranslatef(0.0f, 0.0f, 0.01f);
+    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    if (mParticles)
+        mParticles->drawParticles(*batch, mParticleTextures, Tavrin::Color::White, GC::WORLD_LAYER_PARTICLES);
+    if (mFanRibbonsBack)
+        mFanRibbonsBack->drawParticles(*batch, mRibbonTexture, Tavrin::Color::White, GC::WORLD_LAYER_PARTICLES);
+    batch->flush();
+
+    glTranslatef(0.0f, 0.0f, 0.05f);
+    if ((flags & DRAW_OBJECTS) != 0) {
+        GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (int layer = 0; layer < 3; ++layer) {
+            glTranslatef(0.0f, 0.0f, 0.1f);
+            glPushMatrix();
+            batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+            for (InteractiveObject* object : mObjects) {
+                glTranslatef(0.0f, 0.0f, 0.00001f);
+                object->draw(batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+            }
+            // The character joins its layer here once it exists.
+            batch->flush();
+            glPopMatrix();
+        }
+    }
+
+    glTranslatef(0.0f, 0.0f, 0.05f);
+    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    if (mTopParticles)
+        mTopParticles->drawParticles(*batch, mParticleTextures, Tavrin::Color::White, GC::WORLD_LAYER_TOP_PARTICLES);
+    if (mFanRibbons)
+        mFanRibbons->drawParticles(*batch, mRibbonTexture, Tavrin::Color::White, GC::WORLD_LAYER_TOP_PARTICLES);
+    batch->flush();
+
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+}
+
+void World::_drawBackdrop(Tavrin::SpriteBatch* batch, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                          Vector2 const& cameraPos, Vector2 const& cameraSize)
+{
+    if (texture.isNull())
+        return;
+    Vector2 const minUV = texture->getMinUV();
+    Vector2 const maxUV = texture->getMaxUV();
+    float const w = maxUV.x - minUV.x;
+    float const s = mBackgroundUVScale;
+    // The U range serves both axes, so the backdrop keeps its aspect.
+    float const hw = w * s * cameraSize.x * 0.5f;
+    float const hh = w * s * cameraSize.y * -0.5f;
+    float const left = w * (cameraPos.x * 0.7f * s) + minUV.x + w * 0.5f - hw;
+    float const top = w * (cameraPos.y * -0.7f * s) + minUV.y + (maxUV.y - minUV.y) * 0.5f - hh;
+    batch->drawQuad(0, texture, cameraPos, 0.0f, cameraSize, Tavrin::Rect(left, top, 2.0f * hw, 2.0f * hh),
+                    Tavrin::Color::White, Tavrin::VCBM_MODULATE);
+}
+
+void World::_drawGrid(Tavrin::SpriteBatch*, Vector2 const& cameraPos, Vector2 const& cameraSize)
+{
+    if (!mVisBlockGrid)
+        return;
+    GraphicsGL::setBlendingEnabled(false);
+    float const left = cameraPos.x - cameraSize.x / 2;
+    float const right = cameraPos.x + cameraSize.x / 2;
+    float const top = cameraPos.y + cameraSize.y / 2;
+    float const bottom = cameraPos.y - cameraSize.y / 2;
+    auto clamped = [&](GridCell c) {
+        c.x = std::min(std::max(c.x, 0), mVisBlockGrid->getColumns() - 1);
+        c.y = std::min(std::max(c.y, 0), mVisBlockGrid->getRows() - 1);
+        return c;
+    };
+    GridCell topLeft = clamped(mVisBlockGrid->getCellForPosNoClip(Vector2(left, top)));
+    GridCell bottomRight = clamped(mVisBlockGrid->getCellForPosNoClip(Vector2(right, bottom)));
+    for (int material = GC::MATERIAL_DIRT; material <= GC::MATERIAL_ICE; ++material) {
+        if (mMaterialTextures.size() < size_t(material))
+            continue;
+        GraphicsGL::setTextureEnabled(true);
+        _drawGridMaterialOutline(material, topLeft, bottomRight, true);
+        GraphicsGL::setTextureEnabled(true);
+        _drawGridMaterialFill(material, topLeft, bottomRight, true);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GraphicsGL::setActiveTextureUnit(0);
+    GraphicsGL::setTextureEnabled(true);
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void World::_drawMeshes(int material, GridCell const& topLeft, GridCell const& bottomRight, bool outline)
+{
+    IndexGrid<std::map<int, VBOData>>* grid = outline ? mOutlineVBOs.get() : mFillVBOs.get();
+    if (grid == nullptr)
+        return;
+    int const capacity = outline ? GC::MATERIAL_EDGE_MAX_VERTS : GC::MATERIAL_FILL_MAX_VERTS;
+    for (int by = std::max(0, topLeft.y); by <= std::min(bottomRight.y, grid->getHeight() - 1); ++by) {
+        for (int bx = std::max(0, topLeft.x); bx <= std::min(bottomRight.x, grid->getWidth() - 1); ++bx) {
+            auto found = grid->at(bx, by).find(material);
+            if (found == grid->at(bx, by).end() || found->second.vertexCount <= 0 || found->second.buffer == 0)
+                continue;
+            VBOData& data = found->second;
+            data.vertexArray.bind();
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, std::min(data.vertexCount, capacity));
+            data.vertexArray.unbind();
+        }
+    }
+}
+
+void World::_drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded)
+{
+    Tavrin::SharedPtr<Tavrin::Texture> const fill = _fillTexture(material);
+    if (shaded) {
+        if (material == GC::MATERIAL_DIRT || material == GC::MATERIAL_ROCK) {
+            GraphicsGL::setActiveTextureUnit(0);
+            GraphicsGL::setTextureEnabled(true);
+            bindOrNone(mRockRTT.get());
+            combine(GL_ADD, GL_PREVIOUS, GL_SRC_COLOR, GL_TEXTURE,
+                    material == GC::MATERIAL_DIRT ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR, GL_PREVIOUS, GL_SRC_ALPHA);
+            GraphicsGL::setActiveTextureUnit(1);
+            GraphicsGL::setTextureEnabled(true);
+            bindOrNone(fill.get());
+            plainModulate();
+        } else {
+            GraphicsGL::setActiveTextureUnit(1);
+            GraphicsGL::setTextureEnabled(false);
+            GraphicsGL::setActiveTextureUnit(0);
+            GraphicsGL::setTextureEnabled(true);
+            bindOrNone(fill.get());
+            plainModulate();
+        }
+    }
+    _drawMeshes(material, topLeft, bottomRight, false);
+    if (shaded) {
+        // The sprite batch draws with one unit: the second goes off again.
+        GraphicsGL::setActiveTextureUnit(1);
+        plainModulate();
+        GraphicsGL::setTextureEnabled(false);
+    }
+    GraphicsGL::setActiveTextureUnit(0);
+    plainModulate();
+}
+
+void World::_drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded)
+{
+    Tavrin::Texture const* outline =
+        size_t(material) < mOutlineTextures.size() ? mOutlineTextures[size_t(material)].get() : nullptr;
+    if (shaded) {
+        if (material == GC::MATERIAL_DIRT) {
+            GraphicsGL::setActiveTextureUnit(0);
+            GraphicsGL::setTextureEnabled(true);
+            bindOrNone(mRockRTT.get());
+            combine(GL_ADD, GL_TEXTURE, GL_ONE_MINUS_SRC_COLOR, GL_CONSTANT, GL_SRC_COLOR, GL_PREVIOUS, GL_SRC_ALPHA);
+            Tavrin::Color const& c = mMaterialColors[1];
+            GLfloat const constant[4] = {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f};
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+            GraphicsGL::setActiveTextureUnit(1);
+            GraphicsGL::setTextureEnabled(true);
+            bindOrNone(outline);
+            combine(GL_MODULATE, GL_PREVIOUS, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_COLOR, GL_PREVIOUS, GL_SRC_ALPHA);
+        } else {
+            GraphicsGL::setActiveTextureUnit(0);
+            GraphicsGL::setTextureEnabled(false);
+            GraphicsGL::setActiveTextureUnit(1);
+            GraphicsGL::setTextureEnabled(true);
+            bindOrNone(outline);
+            combine(GL_REPLACE, GL_TEXTURE, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_COLOR, GL_TEXTURE, GL_SRC_ALPHA);
+        }
+    }
+    _drawMeshes(material, topLeft, bottomRight, true);
+    if (shaded) {
+        GraphicsGL::setActiveTextureUnit(1);
+        plainModulate();
+        GraphicsGL::setTextureEnabled(false);
+    }
+    GraphicsGL::setActiveTextureUnit(0);
+    plainModulate();
+}
+
+void World::_renderRockRTT()
+{
+    if (mRockRTT.isNull() || !mGrid)
+        return;
+    if (!mRockRTT->bind())
+        return;
+    mRockRTT->setViewport();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ZERO);
+    // The rock's coverage is its vertex colour: no texture on either unit.
+    GraphicsGL::setActiveTextureUnit(1);
+    GraphicsGL::setTextureEnabled(false);
+    GraphicsGL::setActiveTextureUnit(0);
+    GraphicsGL::setTextureEnabled(true);
+    GraphicsGL::bindTexture(0);
+    plainModulate();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(mBounds.min.x, mBounds.max.x, mBounds.min.y, mBounds.max.y, 0.1f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -0.11f);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (mMaterialTextures.size() >= 2) {
+        GridCell topLeft = cellAt(0, 0);
+        GridCell bottomRight = cellAt(mGrid->getColumns() - 1, mGrid->getRows() - 1);
+        _drawGridMaterialOutline(GC::MATERIAL_ROCK, topLeft, bottomRight, false);
+        _drawGridMaterialFill(GC::MATERIAL_ROCK, topLeft, bottomRight, false);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GraphicsGL::setTextureEnabled(true);
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    plainModulate();
+    mRockRTT->unbind();
+    GraphicsGL::setActiveTextureUnit(1);
+    GraphicsGL::setTextureEnabled(false);
+    GraphicsGL::setActiveTextureUnit(0);
+}
+
+void World::_drawGridSprites(Tavrin::SpriteBatch* batch)
+{
+    int const layer = GC::WORLD_LAYER_TOP_PARTICLES;
+    // A dot whose index lies past its list takes the entry it wraps to.
+    auto pick = [](std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& list, int index) {
+        static Tavrin::SharedPtr<Tavrin::Texture> const none;
+        if (list.empty())
+            return none;
+        return list[size_t(std::abs(index) % int(list.size()))];
+    };
+    for (auto const& entry : mAlgaeDots) {
+        AlgaeDot const& dot = entry.second;
+        Tavrin::SharedPtr<Tavrin::Texture> const& texture = pick(mAlgaeTextures, dot.textureIndex);
+        if (!texture.isNull())
+            batch->drawQuad(layer, texture, dot.pos, dot.angle, dot.size, Tavrin::Color::White, Tavrin::VCBM_MODULATE);
+    }
+    for (auto const& entry : mCoalDots) {
+        CoalDot const& dot = entry.second;
+        Tavrin::SharedPtr<Tavrin::Texture> const& texture = pick(mCoalTextures, dot.textureIndex);
+        if (!texture.isNull())
+            batch->drawQuad(layer, texture, dot.pos, dot.angle, dot.size, dot.color, Tavrin::VCBM_MODULATE);
+    }
+    int const glowIndex = particleTextureIndex(76);
+    if (glowIndex < 0 || size_t(glowIndex) >= mParticleTextures.size())
+        return;
+    Tavrin::SharedPtr<Tavrin::Texture> const& glow = mParticleTextures[size_t(glowIndex)];
+    for (auto const& entry : mCoalDots) {
+        CoalDot const& dot = entry.second;
+        if (!dot.glow)
+            continue;
+        int const g = std::min(255, std::max(0, 256 - int((0.85f + 0.1f * dot.time / 2.5f) * 256.0f)));
+        float const t = 0.9f;
+        Tavrin::Color const colour(channel(255.0f + (float(g) - 255.0f) * t), channel(167.0f + (float(g) - 167.0f) * t),
+                                   channel(0.0f + float(g) * t), channel(float(g)));
+        batch->drawQuad(layer, glow, Vector2(dot.pos.x, dot.pos.y - 0.75f * dot.size.y), dot.angle, dot.size * 3.0f,
+                        colour, Tavrin::VCBM_MODULATE);
+    }
+}
+
+void World::_drawWaterBG(void* parameters)
+{
+    auto* record = static_cast<FluidBackgroundDrawParameters*>(parameters);
+    if (record == nullptr || record->spriteBatch == nullptr)
+        return;
+    _drawBackdrop(record->spriteBatch, mWaterBackgroundTexture, record->cameraPos, record->cameraSize);
+    for (int layer = 0; layer < 3; ++layer) {
+        for (InteractiveObject* object : mObjects)
+            object->drawBackground(record->spriteBatch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+    }
+}
+
+void World::_setupRenderTextureBuffer()
+{
+    if (!mGrid)
+        return;
+    auto fit = [](int value) {
+        unsigned p = 2;
+        while (p < unsigned(std::max(value, 0)) && p < 1024)
+            p <<= 1;
+        return p;
+    };
+    mRockRTT = Tavrin::SharedPtr<Tavrin::RenderTexture2D>();
+    Tavrin::TextureSettings settings;
+    settings.minFilter = GL_LINEAR;
+    settings.magFilter = GL_LINEAR;
+    settings.wrapU = GL_CLAMP_TO_EDGE;
+    settings.wrapV = GL_CLAMP_TO_EDGE;
+    mRockRTT = Tavrin::createRenderTexture2D(fit(4 * mGrid->getColumns()), fit(4 * mGrid->getRows()), settings,
+                                             Tavrin::RenderTexture2D::BF_RGBA4444);
+    if (!mRockRTT.isNull())
+        mRockRTT->_applySettings();
+}
+
+void World::recreateGraphicsContext()
+{
+    Tavrin::Logger::printf("HVQ", Tavrin::Logger::LOG_TRACE, "World::recreateGraphicsContext()\n");
+    if (!mRockRTT.isNull())
+        mRockRTT->invalidate();
+    _initializeMaterialVBOs();
+    _setupRenderTextureBuffer();
+    rebuildPolygonsForGrid();
+    if (mFluids)
+        mFluids->recreateGraphicsContext();
+    mRockRTTDirty = true;
+}
+
+// ---------------------------------------------------------------- load completion
+
+void World::_loadEffects()
+{
+    mCoalColors.clear();
+    mCoalColors.push_back(Tavrin::Color(255, 218, 148, 255));
+    mCoalColors.push_back(Tavrin::Color(255, 167, 0, 255));
+    mCoalColors.push_back(Tavrin::Color(150, 10, 0, 255));
+
+    mParticles.reset(new Tavrin::ParticleSet(MAX_PARTICLES));
+    mTopParticles.reset(new Tavrin::ParticleSet(MAX_TOP_PARTICLES));
+    mHazeParticles.reset(new Tavrin::ParticleSet(MAX_HAZE_PARTICLES));
+    mFanRibbons.reset(new Tavrin::RibbonParticleSet<10>(MAX_FAN_PARTICLES));
+    mFanRibbons->mIntegrator.mDamping = 0.02f;
+    mFanRibbonsBack.reset(new Tavrin::RibbonParticleSet<10>(MAX_FAN_PARTICLES));
+    mFanRibbonsBack->mIntegrator.mDamping = -0.02f;
+
+    Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
+    auto texture = [&](std::string const& name) {
+        return textures->getTexture("/Varno/Textures/" + name + ".png", Tavrin::SharedPtr<Tavrin::Callback>(),
+                                    Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
+    };
+    struct Run {
+        char const* name;
+        int count; // 0: a plain name
+    };
+    static Run const runs[] = {
+        {"part_dig_", 13},          {"part_rock_", 10},       {"part_pipe_", 9},       {"part_exit", 0},
+        {"part_explode_", 3},       {"part_smoke_white", 0},  {"part_spray_", 10},     {"part_gnome_dead", 0},
+        {"part_gnome_dead_circle", 0}, {"part_gnome_dead_spiral", 0}, {"obj_pulse", 0}, {"part_smoke", 0},
+        {"part_smoke_2", 0},        {"part_frost_", 5},       {"part_ice_shard_", 2},  {"part_frost_2", 0},
+        {"part_cold_bubble_2", 0},  {"part_smoke_white", 0},  {"part_hot_bubble_2", 0}, {"part_smoke_2", 0},
+        {"part_cold_bubble_2", 0},  {"part_smoke_2", 0},      {"part_hot_bubble_2", 0}, {"part_sparkle_", 3},
+    };
+    mParticleTextures.clear();
+    for (Run const& run : runs) {
+        if (run.count == 0) {
+            mParticleTextures.push_back(texture(run.name));
+            continue;
+        }
+        for (int i = 1; i <= run.count; ++i)
+            mParticleTextures.push_back(texture(std::string(run.name) + std::to_string(i)));
+    }
+    mAlgaeTextures.clear();
+    mCoalTextures.clear();
+    for (int i = 1; i <= NUM_ALGAE_TEXTURES; ++i)
+        mAlgaeTextures.push_back(texture("obj_algae_dot_" + std::to_string(i)));
+    for (int i = 1; i <= NUM_COAL_TEXTURES; ++i)
+        mCoalTextures.push_back(texture("obj_coal_dot_" + std::to_string(i)));
+
+    Tavrin::CurveManager* curves = Tavrin::CurveManager::getInstancePtr();
+    curves->getCurve(&mAlgaeGrowCurve, "/Varno/Curves/zero_to_one_with_bounce.xml", Tavrin::SharedPtr<Tavrin::Callback>());
+    curves->getCurve(&mAlgaeRockingCurve, "/Varno/Curves/rocking_curve.xml", Tavrin::SharedPtr<Tavrin::Callback>());
+    // A missing curve is the manager's placeholder, which holds no keys; the
+    // manager logs it.
+    if (!mAlgaeRockingCurve.isNull()) {
+        Vector2 const range = mAlgaeRockingCurve->getMinMaxKeyPosition();
+        if (range.y > range.x)
+            mAlgaeRockingCurve->mPostLoop = Tavrin::Curve::LOOP_CYCLE;
+    }
+}
+
+void World::loadLevelDone()
+{
+    _setupRenderTextureBuffer();
+    rebuildPolygonsForGrid();
+    // The level rules take mRequirements here once they exist.
 }
 
 } // namespace Varno

@@ -10,6 +10,11 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Curve.h"
+#include "engine/graphics/PositionTwoTextureColorVert.h"
+#include "engine/graphics/RenderTexture2D.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/VertexArraysObject.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
@@ -26,6 +31,13 @@
 #include <vector>
 
 struct _xmlNode;
+
+namespace Tavrin {
+class ParticleSet;
+class SpriteBatch;
+template <int N>
+class RibbonParticleSet;
+} // namespace Tavrin
 
 namespace Varno {
 
@@ -112,6 +124,23 @@ public:
         bool glow = false;
     };
 
+    // One terrain mesh buffer of a vis block.
+    struct VBOData {
+        Tavrin::VertexArraysObject vertexArray;
+        unsigned buffer = 0;
+        int vertexCount = 0;
+    };
+    typedef Tavrin::PositionTwoTextureColorVert TerrainVert;
+
+    // Bits of draw's flags.
+    enum DrawFlags : int32_t { DRAW_TERRAIN = 1, DRAW_FLUIDS = 2, DRAW_OBJECTS = 4 };
+
+    static constexpr int MAX_PARTICLES = 200;
+    static constexpr int MAX_TOP_PARTICLES = 100;
+    static constexpr int MAX_HAZE_PARTICLES = 15;
+    static constexpr int MAX_FAN_PARTICLES = 100;
+    static constexpr int NUM_PARTICLE_TEXTURES = 71;
+
     struct EdgeTypeInfo {
         int32_t forwardDir = 1;
         int32_t backwardDir = 1;
@@ -194,6 +223,14 @@ public:
     template <class Policy>
     void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
                     EdgeTypeFlag layer, int flags, int window);
+    template <class Policy>
+    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                    EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+                    int flags, int window);
+    template <class Policy>
+    void _processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material, EdgeTypeFlag layer,
+                                 std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts, int flags,
+                                 int window);
     void calculateCollisionForGrid(GridCell const& block);
     void _calculateCollisionGrid(GridCell topLeft, GridCell bottomRight);
     void createCollisionForGrid(GridCell const& block);
@@ -203,8 +240,64 @@ public:
     GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
     int getMaterialForPosition(Tavrin::Vector2 const& pos) const;
     void _flagCellForRedraw(GridCell const& cell);
-    // The collision half of the rebuild pass: every block, or the flagged ones.
-    void rebuildCollision(bool flaggedOnly);
+
+    // Terrain meshes: fill and outline of materials 1 to 3 per vis block.
+    void rebuildPolygonsForGrid();
+    void createPolygonsForGrid(std::vector<int> const& materials);
+    void createPolygonsForGrid();
+    void createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+                               GridCell const& block, int material);
+    void _createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                                  std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
+                                  GridCell const& bottomRight);
+    void _addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture, std::vector<TerrainVert>& fillVerts,
+                               Tavrin::Vector2 const& uvOrigin, Tavrin::Vector2 const& p0, Tavrin::Vector2 const& p1,
+                               Tavrin::Vector2 const& p2, Tavrin::Color const& colour,
+                               Tavrin::Vector2 const& rockUVOffset, int material);
+    // Width and height of the largest rectangle of the material from start,
+    // cells of column < limitX and row < limitY.
+    void _findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY, int& width,
+                                              int& height);
+    bool _searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height);
+    bool _searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height);
+    void _initializeMaterialVBOs();
+    void _cleanupVboVao();
+    // The vertices of a block's mesh at its last build; 0 when there is none.
+    int getMeshVertexCount(GridCell const& block, int material, bool outline) const;
+    bool isVisBlockFlagged(int blockColumn, int blockRow) const;
+
+    // Drawing; cameraPos and cameraSize in world units.
+    void draw(Tavrin::SpriteBatch* batch, Tavrin::Vector2 cameraPos, Tavrin::Vector2 cameraSize, int flags);
+    void recreateGraphicsContext();
+    // The owning screen installs these after creating the World.
+    void addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture) { mMaterialTextures.push_back(texture); }
+    void setBackgroundTextures(Tavrin::SharedPtr<Tavrin::Texture> const& backdrop,
+                               Tavrin::SharedPtr<Tavrin::Texture> const& waterBackdrop)
+    {
+        mBackgroundTexture = backdrop;
+        mWaterBackgroundTexture = waterBackdrop;
+    }
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getRockRTT() const { return mRockRTT; }
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& getParticleTextures() const { return mParticleTextures; }
+    std::vector<Tavrin::Color> const& getCoalColors() const { return mCoalColors; }
+    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
+    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeRockingCurve() const { return mAlgaeRockingCurve; }
+    std::vector<int> const& getDiggableMaterials() const { return mDiggableMaterials; }
+    Tavrin::ParticleSet* getEffectParticles() { return mParticles.get(); }
+    Tavrin::ParticleSet* getTopParticles() { return mTopParticles.get(); }
+    void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
+    void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
+    void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
+    void _renderRockRTT();
+    void _drawGridSprites(Tavrin::SpriteBatch* batch);
+    void _drawWaterBG(void* parameters);
+    void _drawFluidRefractionColor(void*) {}
+    void _drawFluidRefractionAlpha(void*) {}
+    void _setupRenderTextureBuffer();
+    void loadLevelDone();
+    // The entry of mParticleTextures that stands for an effect's texture
+    // index; indices past the list get a stand-in, -1 for none.
+    static int particleTextureIndex(int requested);
 
     // Terrain change.
     void _clearCell(GridCell const& cell);
@@ -259,6 +352,18 @@ private:
     // Ends a load whose image gave no usable pixels: no level is held.
     void _failLoad();
     void _levelDoneLoadingCheck();
+    // Terrain meshes and drawing.
+    void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
+    void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
+    TerrainVert _terrainVert(Tavrin::Vector2 const& p, Tavrin::Vector2 const& origin, int material,
+                             Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
+                             Tavrin::Vector2 const& rockUVOffset) const;
+    Tavrin::SharedPtr<Tavrin::Texture> _fillTexture(int material) const;
+    void _appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material);
+    void _drawMeshes(int material, GridCell const& topLeft, GridCell const& bottomRight, bool outline);
+    void _drawBackdrop(Tavrin::SpriteBatch* batch, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                       Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
+    void _loadEffects();
     void _collisionForParticle(int fluidType, int index);
     int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
     bool _cellInGrid(int x, int y) const;
@@ -293,6 +398,37 @@ private:
     Tavrin::AABB mBounds;
     Tavrin::Vector2 mUVScale;
     float mBackgroundUVScale = 0.0f;
+
+    // Terrain meshes, their textures and the rock render texture.
+    std::unique_ptr<IndexGrid<std::map<int, VBOData>>> mFillVBOs;
+    std::unique_ptr<IndexGrid<std::map<int, VBOData>>> mOutlineVBOs;
+    std::vector<TerrainVert> mFillVerts;
+    std::vector<TerrainVert> mEdgeVerts;
+    bool mDynamicRockMeshes = false;
+    float mOutlineWidth[4] = {0.0f, 0.9f, 0.85f, 0.85f};
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mOutlineTextures;
+    Tavrin::Vector2 mRockUVOffsets[4];
+    float mRockUVAngles[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Tavrin::Color mMaterialColors[4];
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mMaterialTextures;
+    Tavrin::SharedPtr<Tavrin::Texture> mBackgroundTexture;
+    Tavrin::SharedPtr<Tavrin::Texture> mWaterBackgroundTexture;
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mRockRTT;
+    bool mRockRTTDirty = true;
+
+    // Effects and the textures of particles and cell decorations.
+    std::unique_ptr<Tavrin::ParticleSet> mParticles;
+    std::unique_ptr<Tavrin::ParticleSet> mTopParticles;
+    std::unique_ptr<Tavrin::ParticleSet> mHazeParticles;
+    std::unique_ptr<Tavrin::RibbonParticleSet<10>> mFanRibbons;
+    std::unique_ptr<Tavrin::RibbonParticleSet<10>> mFanRibbonsBack;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mParticleTextures;
+    Tavrin::SharedPtr<Tavrin::Texture> mRibbonTexture;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mAlgaeTextures;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mCoalTextures;
+    Tavrin::SharedPtr<Tavrin::Curve> mAlgaeGrowCurve;
+    Tavrin::SharedPtr<Tavrin::Curve> mAlgaeRockingCurve;
+    std::vector<Tavrin::Color> mCoalColors;
 
     // Cell decorations.
     std::map<GridCell, int> mFrozenParticleCells;

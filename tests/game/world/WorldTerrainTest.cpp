@@ -46,7 +46,7 @@ TEST_F(WorldTerrainTest, CleanUp_ASquareLosesItsCornersThenIsStable)
     EXPECT_EQ(96, count(*world, GC::MATERIAL_DIRT));
     for (auto corner : {std::pair<int, int>{6, 6}, {15, 6}, {6, 15}, {15, 15}})
         EXPECT_EQ(0, material(*world, corner.first, corner.second));
-    world->rebuildCollision(false);
+    world->rebuildPolygonsForGrid();
     EXPECT_EQ(96, count(*world, GC::MATERIAL_DIRT));
 }
 
