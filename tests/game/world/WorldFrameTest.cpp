@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace WorldTests;
 using Varno::World;
@@ -151,6 +152,42 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(150, start);
     float const shelfTop = 24.0f - 0.8f * 25.0f;
 
+    // Fingers during the run: objects in the air of the basin, the dig on the shelf.
+    auto* tappable = new TestObject(Vector2(0.0f, 19.0f), false);
+    tappable->makeTappableCollectible();
+    auto* keeper = new TestObject(Vector2(-6.0f, 19.0f), true);
+    auto* taker = new TestObject(Vector2(6.0f, 19.0f), true);
+    keeper->keepFinger = true;
+    world.addObject(tappable);
+    world.addObject(keeper);
+    world.addObject(taker);
+    Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
+    achievements->resetAchievementProgress();
+    Vector2 const shelf(0.4f, 2.8f);
+    struct Scripted {
+        int step;
+        std::function<void()> act;
+    };
+    std::vector<Scripted> const script = {
+        {10, [&]() { world.handleTouchDown(1, Vector2(0.2f, 19.2f)); }},
+        {11, [&]() { world.handleTouchUp(1, Vector2(0.2f, 19.2f)); }},
+        {20, [&]() {
+             world.handleTouchDown(2, Vector2(-6.0f, 19.0f));
+             world.handleTouchMoved(2, Vector2(6.0f, 19.0f), Vector2(-6.0f, 19.0f));
+         }},
+        {21, [&]() { keeper->keepFinger = false; }},
+        {22, [&]() { world.handleTouchMoved(2, Vector2(6.2f, 19.0f), Vector2(6.0f, 19.0f)); }},
+        {23, [&]() { world.handleTouchMoved(2, Vector2(6.4f, 19.0f), Vector2(6.2f, 19.0f)); }},
+        {24, [&]() { world.handleTouchUp(2, Vector2(6.4f, 19.0f)); }},
+        {30, [&]() {
+             world.handleTouchDown(3, shelf);
+             for (int i = 0; i < 4; ++i)
+                 world.handleTouchMoved(3, shelf + Vector2(0.5f * float(i + 1), 0.0f),
+                                        shelf + Vector2(0.5f * float(i), 0.0f));
+         }},
+        {31, [&]() { world.handleTouchUp(3, shelf + Vector2(2.0f, 0.0f)); }},
+    };
+
     auto energy = [&]() {
         float e = 0.0f;
         for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
@@ -162,7 +199,22 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     };
     float early = 0.0f;
     for (int step = 0; step < 600; ++step) {
+        for (Scripted const& line : script) {
+            if (line.step == step)
+                line.act();
+        }
         world.preUpdate(1.0f / 60.0f);
+        ASSERT_EQ(0u, world.getTouchQueueLength()) << "step " << step;
+        if (step == 11) {
+            // The tap on the object that is not interactive neither dug nor moved it.
+            EXPECT_TRUE(world.getDigCapsules().empty());
+            EXPECT_EQ(0, tappable->downs + tappable->moves + tappable->ups);
+        }
+        if (step == 21) {
+            EXPECT_EQ(1, keeper->downs);
+            EXPECT_EQ(1, keeper->moves);
+            EXPECT_EQ(0, taker->moves);
+        }
         world.update(1.0f / 60.0f);
         world.postUpdate(1.0f / 60.0f);
         if (step == 60)
@@ -179,4 +231,15 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(start, water->getLiveCount());
     EXPECT_LT(energy(), early);
     EXPECT_EQ(1, done.count);
+
+    // The slide passed to the second object once the first let go: moves, no down.
+    EXPECT_EQ(2, keeper->moves);
+    EXPECT_EQ(0, keeper->ups);
+    EXPECT_EQ(0, taker->downs);
+    EXPECT_EQ(1, taker->moves);
+    EXPECT_EQ(1, taker->ups);
+    // Only the shelf finger dug: its down and four moves, one cut, no efficient cut.
+    EXPECT_EQ(5u, world.getDigCapsules().size());
+    EXPECT_EQ(1, world.getCutCount());
+    EXPECT_FALSE(achievements->reportAchievement("ACH_EFFICIENT_CUT", 0.0f, false));
 }
