@@ -161,6 +161,7 @@ void World::_calcUVScaleFactor()
 
 void World::_deleteObjects()
 {
+    _clearObjectLists();
     while (!mObjects.empty()) {
         InteractiveObject* object = mObjects.back();
         mObjects.pop_back();
@@ -174,6 +175,76 @@ void World::addObject(InteractiveObject* object)
         return;
     object->setWorld(this);
     mObjects.push_back(object);
+}
+
+std::vector<InteractiveObject*>* World::_objectVector(ObjectList list)
+{
+    return const_cast<std::vector<InteractiveObject*>*>(static_cast<World const*>(this)->_objectVector(list));
+}
+
+std::vector<InteractiveObject*> const* World::_objectVector(ObjectList list) const
+{
+    switch (list) {
+    case OL_PORTALS: return &mPortals;
+    case OL_SPOUTS: return &mSpouts;
+    case OL_STAR_SEEDS: return &mStarSeeds;
+    case OL_ICY_HOTS: return &mIcyHots;
+    case OL_LIT_BOMBS: return &mLitBombs;
+    case OL_PRESSED_SWITCHES: return &mPressedSwitches;
+    default: return nullptr;
+    }
+}
+
+void World::listObject(ObjectList list, InteractiveObject* object)
+{
+    // Only objects the World owns: anything else would outlive its entry.
+    if (object == nullptr || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end()) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "World: an object the World does not hold is not listed");
+        return;
+    }
+    if (list == OL_SWITCH_ANIMS) {
+        mSwitchAnims[object] = SwitchAnimInfo();
+    } else if (list == OL_BONUS_BALLOON) {
+        mBonusBalloon = object;
+    } else if (list == OL_BONUS_VACUUM) {
+        mBonusVacuum = object;
+    } else if (std::vector<InteractiveObject*>* entries = _objectVector(list)) {
+        if (std::find(entries->begin(), entries->end(), object) == entries->end())
+            entries->push_back(object);
+    }
+}
+
+bool World::isObjectListed(ObjectList list, InteractiveObject const* object) const
+{
+    if (object == nullptr)
+        return false;
+    if (list == OL_SWITCH_ANIMS) {
+        for (auto const& entry : mSwitchAnims) {
+            if (entry.first == object)
+                return true;
+        }
+        return false;
+    }
+    if (list == OL_BONUS_BALLOON)
+        return mBonusBalloon == object;
+    if (list == OL_BONUS_VACUUM)
+        return mBonusVacuum == object;
+    std::vector<InteractiveObject*> const* entries = _objectVector(list);
+    return entries != nullptr && std::find(entries->begin(), entries->end(), object) != entries->end();
+}
+
+void World::_clearObjectLists()
+{
+    mPortals.clear();
+    mSpouts.clear();
+    mStarSeeds.clear();
+    mIcyHots.clear();
+    mLitBombs.clear();
+    mPressedSwitches.clear();
+    mSwitchAnims.clear();
+    mBonusBalloon = nullptr;
+    mBonusVacuum = nullptr;
 }
 
 World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
@@ -481,6 +552,7 @@ void World::loadLevelMetaFileCallback(void* params)
                                mLevelXMLFile.c_str());
 
     mPendingLoads = 1;
+    mPortals.clear();
     std::map<std::string, InteractiveObject*> names;
     std::vector<std::pair<InteractiveObject*, std::string>> links;
     for (_xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next) {
@@ -497,6 +569,15 @@ void World::loadLevelMetaFileCallback(void* params)
                 long value = 0;
                 mBonusLevel = readWholeInt(bonus->asString(), value) && value == 1;
             }
+        }
+    }
+
+    if (mBonusLevel) {
+        for (InteractiveObject* object : mObjects) {
+            if (mBonusBalloon == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
+                mBonusBalloon = object;
+            if (mBonusVacuum == nullptr && object->getObjectType() == InteractiveObject::OT_PUFFWICK_VACUUM)
+                mBonusVacuum = object;
         }
     }
 
@@ -589,6 +670,10 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     if (Tavrin::Property const* converter = properties.getValueForKey("ConnectedConverter"))
         links.emplace_back(object, converter->asString());
     int const objectType = object->getObjectType();
+    if (objectType == InteractiveObject::OT_PORTAL)
+        mPortals.push_back(object);
+    else if (objectType == InteractiveObject::OT_STAR_SEED)
+        mStarSeeds.push_back(object);
     if (objectType == InteractiveObject::OT_WATER_BALLOON || objectType == InteractiveObject::OT_FAN) {
         if (Tavrin::Property const* spout = properties.getValueForKey("ConnectedSpout"))
             links.emplace_back(object, spout->asString());
@@ -937,6 +1022,15 @@ void World::update(float dt)
 
 void World::_removeObjectReferences(InteractiveObject* object)
 {
+    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_ICY_HOTS, OL_LIT_BOMBS, OL_PRESSED_SWITCHES}) {
+        std::vector<InteractiveObject*>& entries = *_objectVector(list);
+        entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
+    }
+    mSwitchAnims.erase(object);
+    if (mBonusBalloon == object)
+        mBonusBalloon = nullptr;
+    if (mBonusVacuum == object)
+        mBonusVacuum = nullptr;
     for (auto& entry : mTouchOwners) {
         if (entry.second.object == object) {
             entry.second.type = OWNER_DIG;

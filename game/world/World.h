@@ -84,6 +84,26 @@ public:
         float distance = 0.0f;
     };
 
+    // A running switch pulse: seconds since the switch fired, pulses so far.
+    struct SwitchAnimInfo {
+        float elapsed = 0.0f;
+        int32_t step = 0;
+    };
+
+    // The World's lists that name objects it owns; each forgets an object
+    // the moment the World deletes it.
+    enum ObjectList : int32_t {
+        OL_PORTALS = 0,
+        OL_SPOUTS = 1,
+        OL_STAR_SEEDS = 2,
+        OL_ICY_HOTS = 3,
+        OL_LIT_BOMBS = 4,
+        OL_PRESSED_SWITCHES = 5,
+        OL_SWITCH_ANIMS = 6,
+        OL_BONUS_BALLOON = 7,
+        OL_BONUS_VACUUM = 8,
+    };
+
     // What a raycast filter receives; it sets ignore to skip the object.
     struct RaycastFilterParameters {
         InteractiveObject* object = nullptr;
@@ -222,6 +242,15 @@ public:
     Fluids* getFluids() { return mFluids.get(); }
     std::vector<InteractiveObject*> const& getObjects() const { return mObjects; }
     void addObject(InteractiveObject* object);
+    // Enters an object of mObjects in a list once (a pulse starts afresh);
+    // the bonus balloon and vacuum are replaced.
+    void listObject(ObjectList list, InteractiveObject* object);
+    bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
+    std::vector<InteractiveObject*> const& getPortals() const { return mPortals; }
+    std::vector<InteractiveObject*> const& getSpouts() const { return mSpouts; }
+    std::vector<InteractiveObject*> const& getStarSeeds() const { return mStarSeeds; }
+    InteractiveObject* getBonusBalloon() const { return mBonusBalloon; }
+    InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
     int getMinGridWidth() const { return mMinGridWidth; }
     float getCellSize() const { return mCellSize; }
     Tavrin::Vector2 getUVScale() const { return mUVScale; }
@@ -273,6 +302,10 @@ private:
                      std::vector<std::pair<InteractiveObject*, std::string>>& links);
     void _readRegion(_xmlNode* node);
     void _removeObjectReferences(InteractiveObject* object);
+    // The list as a vector; null for the map and the two single pointers.
+    std::vector<InteractiveObject*>* _objectVector(ObjectList list);
+    std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
+    void _clearObjectLists();
     void _applyRegionVelocities();
 
     // Terrain.
@@ -304,6 +337,17 @@ private:
     // Fluids and objects.
     std::unique_ptr<Fluids> mFluids;
     std::vector<InteractiveObject*> mObjects;
+    // The lists refer to objects of mObjects; until the kinds of object
+    // land they hold base pointers.
+    std::vector<InteractiveObject*> mPortals;
+    std::vector<InteractiveObject*> mSpouts;
+    std::vector<InteractiveObject*> mStarSeeds;
+    std::vector<InteractiveObject*> mIcyHots;
+    std::vector<InteractiveObject*> mLitBombs;
+    std::vector<InteractiveObject*> mPressedSwitches;
+    std::map<InteractiveObject*, SwitchAnimInfo> mSwitchAnims;
+    InteractiveObject* mBonusBalloon = nullptr;
+    InteractiveObject* mBonusVacuum = nullptr;
     std::unique_ptr<GameState> mGameState;
     std::vector<ParticleDescription> mRemovedByObjects;
 

@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include "engine/core/AchievementManager.h"
+#include "support/LogCapture.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -118,6 +119,72 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepReleasesItsFinger)
     world->handleTouchMoved(3, Vector2(0.5f, -4.0f), Vector2(0, 0));
     world->preUpdate(0.016f);
     EXPECT_EQ(1u, world->getDigCapsules().size());
+}
+
+TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
+{
+    struct Row {
+        World::ObjectList list;
+        bool single;
+    };
+    std::vector<Row> const rows = {
+        {World::OL_PORTALS, false},       {World::OL_SPOUTS, false},      {World::OL_STAR_SEEDS, false},
+        {World::OL_ICY_HOTS, false},      {World::OL_LIT_BOMBS, false},   {World::OL_PRESSED_SWITCHES, false},
+        {World::OL_SWITCH_ANIMS, false},  {World::OL_BONUS_BALLOON, true}, {World::OL_BONUS_VACUUM, true},
+    };
+    auto* doomed = new TestObject(Vector2(0, 0), false);
+    auto* kept = new TestObject(Vector2(8, 0), false);
+    world->addObject(doomed);
+    world->addObject(kept);
+    for (Row const& row : rows) {
+        if (!row.single)
+            world->listObject(row.list, kept);
+        world->listObject(row.list, doomed);
+        ASSERT_TRUE(world->isObjectListed(row.list, doomed));
+    }
+    doomed->setRemove(true);
+    world->update(1.0f / 60.0f);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(int(row.list));
+        EXPECT_FALSE(world->isObjectListed(row.list, doomed));
+        EXPECT_EQ(!row.single, world->isObjectListed(row.list, kept));
+    }
+    EXPECT_EQ(nullptr, world->getBonusBalloon());
+    EXPECT_EQ(nullptr, world->getBonusVacuum());
+    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{kept}, world->getPortals());
+}
+
+TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)
+{
+    auto* held = new TestObject(Vector2(0, 0), false);
+    world->addObject(held);
+    world->listObject(World::OL_PORTALS, held);
+    world->listObject(World::OL_PORTALS, held);
+    EXPECT_EQ(1u, world->getPortals().size());
+    TestObject stranger(Vector2(0, 0), false);
+    TestSupport::LogCapture log;
+    world->listObject(World::OL_LIT_BOMBS, &stranger);
+    world->listObject(World::OL_BONUS_BALLOON, nullptr);
+    EXPECT_FALSE(world->isObjectListed(World::OL_LIT_BOMBS, &stranger));
+    EXPECT_EQ(nullptr, world->getBonusBalloon());
+    EXPECT_TRUE(log.contains("not listed"));
+}
+
+TEST_F(WorldFrameTest, Objects_RemovedAfterTheUpdateLastFirstTheOthersTold)
+{
+    std::vector<std::string> deaths;
+    auto* first = new TestObject(Vector2(0, 0), false, &deaths, "first");
+    auto* witness = new TestObject(Vector2(4, 0), false);
+    auto* second = new TestObject(Vector2(8, 0), false, &deaths, "second");
+    world->addObject(first);
+    world->addObject(witness);
+    world->addObject(second);
+    first->setRemove(true);
+    second->setRemove(true);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ((std::vector<std::string>{"second", "first"}), deaths);
+    ASSERT_EQ(std::vector<Varno::InteractiveObject*>{witness}, world->getObjects());
+    EXPECT_EQ((std::vector<Varno::InteractiveObject*>{second, first}), witness->destroyed);
 }
 
 TEST_F(WorldFrameTest, Objects_AShapeTakesTheParticlesInside)

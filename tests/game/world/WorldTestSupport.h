@@ -57,6 +57,8 @@ public:
         setObjectType(OT_COLLECTIBLE);
         setCollectibleState(COLLECTIBLE_STATE_TAPPABLE);
     }
+    void setType(int32_t type) { setObjectType(type); }
+    void notifyObjectDestroyed(Varno::InteractiveObject* object) override { destroyed.push_back(object); }
     void takeParticles()
     {
         setParticleCollision(true);
@@ -69,14 +71,31 @@ public:
     int particles = 0;
     bool keepFinger = false;
     bool takesParticles = false;
+    std::vector<Varno::InteractiveObject*> destroyed;
 
 private:
     std::vector<std::string>* mDeaths;
     std::string mTag;
 };
 
+// The factory row of a "Type": a test object of that object type, interactive.
+inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
+{
+    return [type](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        auto* object = new TestObject(position, true);
+        object->setType(type);
+        return static_cast<Varno::InteractiveObject*>(object);
+    };
+}
+
 class WorldFixture : public TestSupport::TextureFixture {
 protected:
+    void TearDown() override
+    {
+        Varno::World::clearObjectTypes();
+        TestSupport::TextureFixture::TearDown();
+    }
+
     // One character per cell: . d r i a c s w v o h k (materials 0 to 11).
     void writeLevel(std::string const& name, std::vector<std::string> const& rows, std::string const& xml = "")
     {
