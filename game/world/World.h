@@ -29,6 +29,7 @@ struct _xmlNode;
 
 namespace Varno {
 
+class Floater;
 class GameState;
 
 class World : private Tavrin::Utilities::noncopyable_::noncopyable {
@@ -202,6 +203,8 @@ public:
     // Collisions.
     void _resolveParticleCollisions();
     void _resolveObjectCollisions();
+    void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
+    void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
     bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
                  RaycastResults& results);
@@ -289,6 +292,12 @@ private:
     void _failLoad();
     void _levelDoneLoadingCheck();
     void _collisionForParticle(int fluidType, int index);
+    // The soft body of a floater, temperature ball or water balloon; null for others.
+    static Floater* _softBody(InteractiveObject* object);
+    void _resolveSoftBodyAgainstTerrain(Floater* body);
+    // One point mass against the terrain; true when it moved.
+    bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
+    void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
     int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
     bool _cellInGrid(int x, int y) const;
     MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
