@@ -13,6 +13,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/particles/ParticleSet.h"
+#include "engine/sound/SoundManager.h"
 #include "game/objects/Floater.h"
 #include "game/world/GameState.h"
 
@@ -139,6 +140,14 @@ void World::clearObjectTypes() { objectTypes().clear(); }
 World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth), mUVScale(1, 1)
 {
     _initLookupTables();
+    mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
+    mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, 0.0f);
+    mFanSounds.resize(NUM_FAN_SOUNDS);
+    mFanTimers.assign(NUM_FAN_SOUNDS, -1.0f);
+    mFanCounts.assign(NUM_FAN_SOUNDS, 0);
+    mLaserSounds.resize(NUM_LASER_SOUNDS);
+    mLaserCounts.assign(NUM_LASER_SOUNDS, 0);
+    _requestSounds();
     mGameState.reset(new GameState(this));
     _calcUVScaleFactor();
 }
@@ -308,6 +317,122 @@ void World::_initLookupTables()
     }
 }
 
+// ---------------------------------------------------------------- sounds
+
+void World::_requestSounds()
+{
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    auto bound = [this](void (World::*method)(void*)) {
+        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+    };
+    Tavrin::PropertyList const none;
+    sounds->newSoundFromGroup(SG_DIG, bound(&World::_gotOtherSE), none);
+    for (int t = 0; t < NUM_SPOUT_SOUNDS; ++t)
+        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&World::_gotSpoutSE), none);
+    sounds->newSoundFromGroup(SG_SWITCH, bound(&World::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&World::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&World::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_VACUUM, bound(&World::_gotOtherSE), none);
+    for (int t = 0; t < NUM_LASER_SOUNDS; ++t)
+        sounds->newSoundFromGroup(SG_LASER + t, bound(&World::_gotLaserSE), none);
+}
+
+int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
+                        Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound)
+{
+    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
+    if (record == nullptr || record->instance.isNull())
+        return -1;
+    int const offset = record->group - firstGroup;
+    if (offset < 0 || offset % step != 0 || offset / step >= count) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "World: sound of group %d is not one this list files; ignored", record->group);
+        return -1;
+    }
+    sound = record->instance;
+    return offset / step;
+}
+
+void World::_gotOtherSE(void* params)
+{
+    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
+    if (record == nullptr || record->instance.isNull())
+        return;
+    if (record->group == SG_DIG)
+        mDigSound = record->instance;
+    else if (record->group == SG_SWITCH)
+        mSwitchSound = record->instance;
+    else if (record->group == SG_VACUUM)
+        mVacuumSound = record->instance;
+}
+
+void World::_gotSpoutSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
+    if (type >= 0) {
+        mSpoutSounds[size_t(type)] = sound;
+        mSpoutSoundTimers[size_t(type)] = 0.0f;
+    }
+}
+
+void World::_gotFanSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
+    if (type >= 0) {
+        mFanSounds[size_t(type)] = sound;
+        mFanTimers[size_t(type)] = -1.0f;
+        mFanCounts[size_t(type)] = 0;
+    }
+}
+
+void World::_gotLaserSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
+    if (type >= 0) {
+        mLaserSounds[size_t(type)] = sound;
+        mLaserCounts[size_t(type)] = 0;
+    }
+}
+
+Tavrin::SoundEffectInstance* World::getSpoutSound(int fluidType) const
+{
+    return fluidType >= 0 && fluidType < NUM_SPOUT_SOUNDS ? mSpoutSounds[size_t(fluidType)].get() : nullptr;
+}
+
+Tavrin::SoundEffectInstance* World::getFanSound(int fanType) const
+{
+    return fanType >= 0 && fanType < NUM_FAN_SOUNDS ? mFanSounds[size_t(fanType)].get() : nullptr;
+}
+
+Tavrin::SoundEffectInstance* World::getLaserSound(int rayType) const
+{
+    return rayType >= 0 && rayType < NUM_LASER_SOUNDS ? mLaserSounds[size_t(rayType)].get() : nullptr;
+}
+
+void World::stopSounds()
+{
+    auto stop = [](Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound) {
+        if (!sound.isNull())
+            sound->stop();
+    };
+    stop(mDigSound);
+    for (size_t i = 0; i < mSpoutSounds.size(); ++i) {
+        stop(mSpoutSounds[i]);
+        mSpoutSoundTimers[i] = 0.0f;
+    }
+    for (auto const& sound : mFanSounds)
+        stop(sound);
+    for (auto const& sound : mLaserSounds)
+        stop(sound);
+    stop(mVacuumSound);
+    stop(mSwitchSound);
+    for (InteractiveObject* object : mObjects)
+        object->stopSounds();
+}
+
 // ---------------------------------------------------------------- loading
 
 void World::loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done)
@@ -330,6 +455,8 @@ void World::loadLevel(std::string const& imageFile, std::string const& xmlFile,
     }
     if (mGameState)
         mGameState->reset();
+    for (float& timer : mFanTimers)
+        timer = -1.0f;
     mGoalPreset.clear();
     mFluids.reset();
     _deleteObjects();

@@ -10,6 +10,7 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
@@ -46,6 +47,19 @@ public:
     enum StripFlags : int32_t { STRIP_FILL = 1, STRIP_OUTLINE = 2, STRIP_COLLISION = 4 };
     enum TouchType : int32_t { TOUCH_DOWN = 0, TOUCH_MOVED = 1, TOUCH_UP = 2 };
     enum TouchOwnerType : int32_t { OWNER_DIG = 0, OWNER_OBJECT = 1 };
+    // The sound groups the World asks for when it is made.
+    enum SoundGroup : int32_t {
+        SG_DIG = 1,
+        SG_SPOUT = 70,  // 70 + fluid type
+        SG_SWITCH = 113,
+        SG_FAN_BLOWING = 250,
+        SG_FAN_SUCKING = 260,
+        SG_VACUUM = 261,
+        SG_LASER = 320, // 320 + ray type
+    };
+    static constexpr int NUM_SPOUT_SOUNDS = 3;
+    static constexpr int NUM_FAN_SOUNDS = 2;
+    static constexpr int NUM_LASER_SOUNDS = 2;
 
     struct MaterialInfo {
         Tavrin::Vector2 segmentStart;
@@ -237,6 +251,22 @@ public:
     void _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
                                  std::set<int>& removedMaterials);
 
+    // Sounds. Each arrives with the group it was asked for and is filed under
+    // that group's type, so a group that never arrives leaves only its own
+    // entry empty.
+    void _gotOtherSE(void* params);
+    void _gotSpoutSE(void* params);
+    void _gotFanSE(void* params);
+    void _gotLaserSE(void* params);
+    void stopSounds();
+    // Null for a type without its sound, or no such type.
+    Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
+    Tavrin::SoundEffectInstance* getFanSound(int fanType) const;
+    Tavrin::SoundEffectInstance* getLaserSound(int rayType) const;
+    Tavrin::SoundEffectInstance* getDigSound() const { return mDigSound.get(); }
+    Tavrin::SoundEffectInstance* getSwitchSound() const { return mSwitchSound.get(); }
+    Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
+
     // Queries.
     bool hasLevel() const { return mGrid != nullptr; }
     Grid const* getGrid() const { return mGrid.get(); }
@@ -298,6 +328,10 @@ private:
     // One point mass against the terrain; true when it moved.
     bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
     void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
+    void _requestSounds();
+    // The arrival record's sound when it is of the group range's list; -1 else.
+    static int _soundTypeOf(void* params, int firstGroup, int count, int step,
+                            Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
     int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
     bool _cellInGrid(int x, int y) const;
     MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
@@ -367,6 +401,19 @@ private:
     bool mTouchDug = false;
     int mCutCount = 0;
     std::vector<std::pair<Tavrin::Vector2, Tavrin::Vector2>> mDigCapsules;
+
+    // Sounds, one entry per type whether or not its sound has arrived.
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;
+    std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mSpoutSounds;
+    std::vector<float> mSpoutSoundTimers;
+    std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mFanSounds;
+    std::vector<float> mFanTimers;
+    std::vector<int> mFanCounts;
+    std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mLaserSounds;
+    std::vector<int> mLaserCounts;
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
+    float mVacuumSoundTimer = 0.0f;
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;
 
     float mLastDt = 0.0f;
     float mSideExitTime = 0.0f;

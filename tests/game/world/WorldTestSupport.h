@@ -64,6 +64,7 @@ public:
     void objectHasCollided(int, Varno::InteractiveObject* other) override { hitBy.push_back(other); }
     void applyVacuumForce(Tavrin::Particle*) override { ++vacuumPulls; }
     void makeVacuum(int32_t shape, bool on) { setVacuum(shape, on); }
+    void stopSounds() override { ++soundStops; }
     void moveAt(Vector2 const& velocity) { setVelocity(velocity); }
     void takeParticles()
     {
@@ -80,6 +81,7 @@ public:
     std::vector<Varno::InteractiveObject*> destroyed;
     std::vector<Varno::InteractiveObject*> hitBy;
     int vacuumPulls = 0;
+    int soundStops = 0;
 
 private:
     std::vector<std::string>* mDeaths;
