@@ -2,6 +2,8 @@
 // terrain's clean-up, edge strips and collision segments.
 #include "game/world/World.h"
 
+#include "engine/animation/CharacterManager.h"
+#include "engine/animation/SkeletonActor.h"
 #include "engine/core/AchievementManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
@@ -14,6 +16,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundManager.h"
+#include "game/app/GameSettings.h"
 #include "game/objects/Floater.h"
 #include "game/world/GameState.h"
 
@@ -701,6 +704,7 @@ void World::loadLevelMetaFileCallback(void* params)
         }
     }
 
+    mHero = nullptr;
     if (mBonusLevel) {
         for (InteractiveObject* object : mObjects) {
             if (mBonusBalloon == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
@@ -709,6 +713,9 @@ void World::loadLevelMetaFileCallback(void* params)
                 mBonusVacuum = object;
         }
     }
+
+    if (!mPortals.empty() && !mBonusLevel)
+        _setupHero();
 
     // No kind of object that takes links has landed yet: each link waits for its class.
     for (auto const& link : links) {
@@ -816,6 +823,27 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
                  Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
     names[name] = object;
+}
+
+void World::_setupHero()
+{
+    Tavrin::CharacterManager* characters = Tavrin::CharacterManager::getInstancePtr();
+    Tavrin::SkeletonActor* hero = characters->getSkeletonActorWithID(HERO_ACTOR_ID);
+    if (hero == nullptr) {
+        hero = characters->createSkeletonActorWithID(HERO_ACTOR_ID);
+        if (hero == nullptr)
+            return;
+        // Missing files leave an actor that shows nothing; the level still loads.
+        hero->loadSkeletonWithAnimationDescriptions("VARNO", "/Varno/Skeletons/varno-skel.skeleton",
+                                                    "/Varno/Animations/varno-skel.xml");
+    }
+    mHero = hero;
+    bool const firstLevel = GameSettings::currentLevelPackIndex == 0 && GameSettings::currentLevelIndex == 0;
+    mHero->init(mPortals.front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
+                Vector2(0.075f, 0.075f), false);
+    mHero->setAngle(0.0f);
+    mHero->setColor(Tavrin::Color(255, 255, 255, 255));
+    mHero->playAnimationFromGroup("Idle", Tavrin::SkeletonActor::ASS_SOUNDS_ON, Tavrin::APM_ONCE, 0, false);
 }
 
 void World::_readRegion(_xmlNode* node)
@@ -1170,6 +1198,8 @@ void World::_removeObjectReferences(InteractiveObject* object)
 
 void World::postUpdate(float dt)
 {
+    if (mHero != nullptr)
+        mHero->update(dt);
     mLastDt = dt;
     rebuildCollision(true);
 }

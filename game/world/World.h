@@ -28,6 +28,10 @@
 
 struct _xmlNode;
 
+namespace Tavrin {
+class SkeletonActor;
+} // namespace Tavrin
+
 namespace Varno {
 
 class Floater;
@@ -307,6 +311,9 @@ public:
     }
     void _calcUVScaleFactor();
     GameState* getGameState() { return mGameState.get(); }
+    // The level's character, kept by the character manager; null without one.
+    Tavrin::SkeletonActor* getHero() const { return mHero; }
+    static constexpr int HERO_ACTOR_ID = 1000;
 
     static bool isSolid(int material)
     {
@@ -329,6 +336,7 @@ private:
     bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
     void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
     void _requestSounds();
+    void _setupHero();
     // The arrival record's sound when it is of the group range's list; -1 else.
     static int _soundTypeOf(void* params, int firstGroup, int count, int step,
                             Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
@@ -392,6 +400,7 @@ private:
     InteractiveObject* mBonusBalloon = nullptr;
     InteractiveObject* mBonusVacuum = nullptr;
     std::unique_ptr<GameState> mGameState;
+    Tavrin::SkeletonActor* mHero = nullptr;
     std::vector<ParticleDescription> mRemovedByObjects;
 
     // Touches.

@@ -2,6 +2,7 @@
 // level object file.
 #include "WorldTestSupport.h"
 
+#include "engine/animation/CharacterManager.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
@@ -287,4 +288,43 @@ TEST_F(WorldLoadTest, Lifecycle_ParentedObjectsAreDeletedOnceEach)
         EXPECT_TRUE(deaths.empty());
     }
     EXPECT_EQ(3u, deaths.size());
+}
+
+TEST_F(WorldLoadTest, Hero_APortalLevelGetsTheSharedCharacterEvenWithoutItsFiles)
+{
+    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    std::string const portal = "<Object><GridLocation value='4,4'/><Properties><Property name='Type' value='portal'/>"
+                               "</Properties></Object>";
+    struct Row {
+        std::string objects;
+        std::string properties;
+        bool hero;
+    };
+    std::vector<Row> const rows = {
+        {portal, "", true},
+        {portal, "<Property name='BonusLevel' value='1'/>", false},
+        {"<Object/>", "", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.objects + row.properties);
+        writeLevel("lv", filled(8, 8, '.'),
+                   "<Objects>" + row.objects + "<Properties>" + row.properties + "</Properties></Objects>");
+        TestSupport::LogCapture log;
+        auto world = load("lv");
+        ASSERT_TRUE(world->hasLevel());
+        EXPECT_EQ(1, done.count);
+        done.count = 0;
+        if (!row.hero) {
+            EXPECT_EQ(nullptr, world->getHero());
+            continue;
+        }
+        ASSERT_NE(nullptr, world->getHero());
+        EXPECT_EQ(Tavrin::CharacterManager::getInstancePtr()->getSkeletonActorWithID(World::HERO_ACTOR_ID),
+                  world->getHero());
+        world->postUpdate(1.0f / 60.0f);
+        // A second level takes the same character.
+        auto next = load("lv");
+        EXPECT_EQ(world->getHero(), next->getHero());
+        done.count = 0;
+    }
 }
