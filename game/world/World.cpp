@@ -400,6 +400,85 @@ void World::_gotLaserSE(void* params)
     }
 }
 
+namespace {
+
+bool isPlaying(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound)
+{
+    return !sound.isNull() && sound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING;
+}
+
+void pauseIfPlaying(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound)
+{
+    if (isPlaying(sound))
+        sound->pause();
+}
+
+void restartOrResume(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound)
+{
+    if (sound.isNull())
+        return;
+    int const state = sound->getState();
+    if (state == Tavrin::SoundEffectInstance::STATE_STOPPED)
+        sound->play(1.0f);
+    else if (state == Tavrin::SoundEffectInstance::STATE_PAUSED)
+        sound->resume();
+}
+
+// A sound that plays while its timer, refreshed by its source, runs.
+void runTimedSound(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound, float& timer, float dt)
+{
+    if (timer <= 0.0f) {
+        pauseIfPlaying(sound);
+        return;
+    }
+    timer -= dt;
+    if (timer <= 0.0f)
+        pauseIfPlaying(sound);
+    else
+        restartOrResume(sound);
+}
+
+} // namespace
+
+void World::_updateSounds(float dt)
+{
+    for (size_t i = 0; i < mSpoutSounds.size(); ++i)
+        runTimedSound(mSpoutSounds[i], mSpoutSoundTimers[i], dt);
+    runTimedSound(mVacuumSound, mVacuumSoundTimer, dt);
+    for (size_t i = 0; i < mFanSounds.size(); ++i) {
+        float& timer = mFanTimers[i];
+        if (timer == -1.0f) {
+            pauseIfPlaying(mFanSounds[i]);
+            continue;
+        }
+        if (mFanCounts[i] == 0 && timer < GC::FAN_ACTIVATE_LENGTH) {
+            timer += dt;
+            // The fade-out is over: silent from this step, not one step later.
+            if (timer >= GC::FAN_ACTIVATE_LENGTH) {
+                timer = -1.0f;
+                pauseIfPlaying(mFanSounds[i]);
+                continue;
+            }
+        } else if (mFanCounts[i] > 0 && timer > 0.0f) {
+            timer -= dt;
+        }
+        restartOrResume(mFanSounds[i]);
+        if (mFanSounds[i].isNull())
+            continue;
+        float const t0 = mFanTimers[0];
+        float const volume = i == 0 ? std::min(std::max(1.0f - t0 / GC::FAN_ACTIVATE_LENGTH, 0.0f), 1.0f)
+                             : t0 != -1.0f ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
+                                           : 1.0f;
+        mFanSounds[i]->setVolume(volume);
+    }
+    for (size_t i = 0; i < mLaserSounds.size(); ++i) {
+        if (mLaserCounts[i] <= 0 || mLaserSounds[i].isNull())
+            continue;
+        mLaserSounds[i]->setVolume(1.0f - 0.5f * std::min(std::max(mLevelTime / 5.0f, 0.0f), 1.0f));
+        restartOrResume(mLaserSounds[i]);
+    }
+}
+
 Tavrin::SoundEffectInstance* World::getSpoutSound(int fluidType) const
 {
     return fluidType >= 0 && fluidType < NUM_SPOUT_SOUNDS ? mSpoutSounds[size_t(fluidType)].get() : nullptr;
@@ -1130,6 +1209,8 @@ void World::preUpdate(float dt)
             if (it->second.object != nullptr)
                 it->second.object->handleTouchUp(event.pos);
             mTouchOwners.erase(it);
+            if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
+                mDigSound->pause();
             if (mTouchDug) {
                 ++mCutCount;
                 mTouchDug = false;
@@ -1173,6 +1254,7 @@ void World::update(float dt)
             dot.time += dt;
         dot.time += dot.rockRate;
     }
+    _updateSounds(dt);
     if (mGameState)
         mGameState->update(dt);
 }

@@ -336,6 +336,8 @@ private:
     bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
     void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
     void _requestSounds();
+    // The looping sounds' timers and fades, once per step.
+    void _updateSounds(float dt);
     void _setupHero();
     // The arrival record's sound when it is of the group range's list; -1 else.
     static int _soundTypeOf(void* params, int firstGroup, int count, int step,

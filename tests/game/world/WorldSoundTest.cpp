@@ -149,3 +149,32 @@ TEST_F(WorldSoundTest, Stop_EveryWorldSoundAndEveryObjectStops)
     EXPECT_EQ(1, object->soundStops);
     EXPECT_EQ(playing.size(), media.named("Stop").size());
 }
+
+TEST_F(WorldSoundTest, Step_LoopsWithoutASourcePauseAndTheDigSoundPausesAtTouchUp)
+{
+    soundList({1, 70, 250, 261, 320});
+    writeLevel("lv", filled(10, 10, '.'));
+    auto world = load("lv");
+    ASSERT_TRUE(world->hasLevel());
+    // Nothing refreshes the spout, vacuum or fan timers, and no ray is on.
+    std::vector<SoundEffectInstance*> const idle = {world->getSpoutSound(0), world->getVacuumSound(),
+                                                    world->getFanSound(0)};
+    for (SoundEffectInstance* sound : idle) {
+        ASSERT_NE(nullptr, sound);
+        sound->play(1.0f);
+    }
+    world->getLaserSound(0)->play(1.0f);
+    world->getDigSound()->play(1.0f);
+    world->update(1.0f / 60.0f);
+    for (SoundEffectInstance* sound : idle)
+        EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, sound->getState());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getLaserSound(0)->getState());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getDigSound()->getState());
+
+    world->handleTouchDown(1, Vector2(0.0f, 0.0f));
+    world->preUpdate(1.0f / 60.0f);
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getDigSound()->getState());
+    world->handleTouchUp(1, Vector2(0.0f, 0.0f));
+    world->preUpdate(1.0f / 60.0f);
+    EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, world->getDigSound()->getState());
+}
