@@ -2,6 +2,8 @@
 // terrain's clean-up, edge strips, collision segments and meshes, and drawing.
 #include "game/world/World.h"
 
+#include "engine/animation/CharacterManager.h"
+#include "engine/animation/SkeletonActor.h"
 #include "engine/core/AchievementManager.h"
 #include "engine/core/CurveManager.h"
 #include "engine/core/FileManager.h"
@@ -17,6 +19,10 @@
 #include "game/fluids/FluidBackgroundDrawParameters.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/particles/ParticleSet.h"
+#include "engine/sound/SoundManager.h"
+#include "game/app/GameSettings.h"
+#include "game/objects/Floater.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -144,6 +150,14 @@ World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWi
     _initLookupTables();
     mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
     mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
+    mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
+    mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, 0.0f);
+    mFanSounds.resize(NUM_FAN_SOUNDS);
+    mFanTimers.assign(NUM_FAN_SOUNDS, -1.0f);
+    mFanCounts.assign(NUM_FAN_SOUNDS, 0);
+    mLaserSounds.resize(NUM_LASER_SOUNDS);
+    mLaserCounts.assign(NUM_LASER_SOUNDS, 0);
+    _requestSounds();
     mGameState.reset(new GameState(this));
     _calcUVScaleFactor();
 }
@@ -176,6 +190,7 @@ void World::_calcUVScaleFactor()
 
 void World::_deleteObjects()
 {
+    _clearObjectLists();
     while (!mObjects.empty()) {
         InteractiveObject* object = mObjects.back();
         mObjects.pop_back();
@@ -189,6 +204,76 @@ void World::addObject(InteractiveObject* object)
         return;
     object->setWorld(this);
     mObjects.push_back(object);
+}
+
+std::vector<InteractiveObject*>* World::_objectVector(ObjectList list)
+{
+    return const_cast<std::vector<InteractiveObject*>*>(static_cast<World const*>(this)->_objectVector(list));
+}
+
+std::vector<InteractiveObject*> const* World::_objectVector(ObjectList list) const
+{
+    switch (list) {
+    case OL_PORTALS: return &mPortals;
+    case OL_SPOUTS: return &mSpouts;
+    case OL_STAR_SEEDS: return &mStarSeeds;
+    case OL_ICY_HOTS: return &mIcyHots;
+    case OL_LIT_BOMBS: return &mLitBombs;
+    case OL_PRESSED_SWITCHES: return &mPressedSwitches;
+    default: return nullptr;
+    }
+}
+
+void World::listObject(ObjectList list, InteractiveObject* object)
+{
+    // Only objects the World owns: anything else would outlive its entry.
+    if (object == nullptr || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end()) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "World: an object the World does not hold is not listed");
+        return;
+    }
+    if (list == OL_SWITCH_ANIMS) {
+        mSwitchAnims[object] = SwitchAnimInfo();
+    } else if (list == OL_BONUS_BALLOON) {
+        mBonusBalloon = object;
+    } else if (list == OL_BONUS_VACUUM) {
+        mBonusVacuum = object;
+    } else if (std::vector<InteractiveObject*>* entries = _objectVector(list)) {
+        if (std::find(entries->begin(), entries->end(), object) == entries->end())
+            entries->push_back(object);
+    }
+}
+
+bool World::isObjectListed(ObjectList list, InteractiveObject const* object) const
+{
+    if (object == nullptr)
+        return false;
+    if (list == OL_SWITCH_ANIMS) {
+        for (auto const& entry : mSwitchAnims) {
+            if (entry.first == object)
+                return true;
+        }
+        return false;
+    }
+    if (list == OL_BONUS_BALLOON)
+        return mBonusBalloon == object;
+    if (list == OL_BONUS_VACUUM)
+        return mBonusVacuum == object;
+    std::vector<InteractiveObject*> const* entries = _objectVector(list);
+    return entries != nullptr && std::find(entries->begin(), entries->end(), object) != entries->end();
+}
+
+void World::_clearObjectLists()
+{
+    mPortals.clear();
+    mSpouts.clear();
+    mStarSeeds.clear();
+    mIcyHots.clear();
+    mLitBombs.clear();
+    mPressedSwitches.clear();
+    mSwitchAnims.clear();
+    mBonusBalloon = nullptr;
+    mBonusVacuum = nullptr;
 }
 
 World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
@@ -266,6 +351,201 @@ void World::_initLookupTables()
     mMaterialColors[3] = Tavrin::Color::White;
 }
 
+// ---------------------------------------------------------------- sounds
+
+void World::_requestSounds()
+{
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    auto bound = [this](void (World::*method)(void*)) {
+        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+    };
+    Tavrin::PropertyList const none;
+    sounds->newSoundFromGroup(SG_DIG, bound(&World::_gotOtherSE), none);
+    for (int t = 0; t < NUM_SPOUT_SOUNDS; ++t)
+        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&World::_gotSpoutSE), none);
+    sounds->newSoundFromGroup(SG_SWITCH, bound(&World::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&World::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&World::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_VACUUM, bound(&World::_gotOtherSE), none);
+    for (int t = 0; t < NUM_LASER_SOUNDS; ++t)
+        sounds->newSoundFromGroup(SG_LASER + t, bound(&World::_gotLaserSE), none);
+}
+
+int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
+                        Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound)
+{
+    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
+    if (record == nullptr || record->instance.isNull())
+        return -1;
+    int const offset = record->group - firstGroup;
+    if (offset < 0 || offset % step != 0 || offset / step >= count) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "World: sound of group %d is not one this list files; ignored", record->group);
+        return -1;
+    }
+    sound = record->instance;
+    return offset / step;
+}
+
+void World::_gotOtherSE(void* params)
+{
+    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
+    if (record == nullptr || record->instance.isNull())
+        return;
+    if (record->group == SG_DIG)
+        mDigSound = record->instance;
+    else if (record->group == SG_SWITCH)
+        mSwitchSound = record->instance;
+    else if (record->group == SG_VACUUM)
+        mVacuumSound = record->instance;
+}
+
+void World::_gotSpoutSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
+    if (type >= 0) {
+        mSpoutSounds[size_t(type)] = sound;
+        mSpoutSoundTimers[size_t(type)] = 0.0f;
+    }
+}
+
+void World::_gotFanSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
+    if (type >= 0) {
+        mFanSounds[size_t(type)] = sound;
+        mFanTimers[size_t(type)] = -1.0f;
+        mFanCounts[size_t(type)] = 0;
+    }
+}
+
+void World::_gotLaserSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
+    if (type >= 0) {
+        mLaserSounds[size_t(type)] = sound;
+        mLaserCounts[size_t(type)] = 0;
+    }
+}
+
+namespace {
+
+bool isPlaying(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound)
+{
+    return !sound.isNull() && sound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING;
+}
+
+void pauseIfPlaying(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound)
+{
+    if (isPlaying(sound))
+        sound->pause();
+}
+
+void restartOrResume(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound)
+{
+    if (sound.isNull())
+        return;
+    int const state = sound->getState();
+    if (state == Tavrin::SoundEffectInstance::STATE_STOPPED)
+        sound->play(1.0f);
+    else if (state == Tavrin::SoundEffectInstance::STATE_PAUSED)
+        sound->resume();
+}
+
+// A sound that plays while its timer, refreshed by its source, runs.
+void runTimedSound(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound, float& timer, float dt)
+{
+    if (timer <= 0.0f) {
+        pauseIfPlaying(sound);
+        return;
+    }
+    timer -= dt;
+    if (timer <= 0.0f)
+        pauseIfPlaying(sound);
+    else
+        restartOrResume(sound);
+}
+
+} // namespace
+
+void World::_updateSounds(float dt)
+{
+    for (size_t i = 0; i < mSpoutSounds.size(); ++i)
+        runTimedSound(mSpoutSounds[i], mSpoutSoundTimers[i], dt);
+    runTimedSound(mVacuumSound, mVacuumSoundTimer, dt);
+    for (size_t i = 0; i < mFanSounds.size(); ++i) {
+        float& timer = mFanTimers[i];
+        if (timer == -1.0f) {
+            pauseIfPlaying(mFanSounds[i]);
+            continue;
+        }
+        if (mFanCounts[i] == 0 && timer < GC::FAN_ACTIVATE_LENGTH) {
+            timer += dt;
+            // The fade-out is over: silent from this step, not one step later.
+            if (timer >= GC::FAN_ACTIVATE_LENGTH) {
+                timer = -1.0f;
+                pauseIfPlaying(mFanSounds[i]);
+                continue;
+            }
+        } else if (mFanCounts[i] > 0 && timer > 0.0f) {
+            timer -= dt;
+        }
+        restartOrResume(mFanSounds[i]);
+        if (mFanSounds[i].isNull())
+            continue;
+        float const t0 = mFanTimers[0];
+        float const volume = i == 0 ? std::min(std::max(1.0f - t0 / GC::FAN_ACTIVATE_LENGTH, 0.0f), 1.0f)
+                             : t0 != -1.0f ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
+                                           : 1.0f;
+        mFanSounds[i]->setVolume(volume);
+    }
+    for (size_t i = 0; i < mLaserSounds.size(); ++i) {
+        if (mLaserCounts[i] <= 0 || mLaserSounds[i].isNull())
+            continue;
+        mLaserSounds[i]->setVolume(1.0f - 0.5f * std::min(std::max(mLevelTime / 5.0f, 0.0f), 1.0f));
+        restartOrResume(mLaserSounds[i]);
+    }
+}
+
+Tavrin::SoundEffectInstance* World::getSpoutSound(int fluidType) const
+{
+    return fluidType >= 0 && fluidType < NUM_SPOUT_SOUNDS ? mSpoutSounds[size_t(fluidType)].get() : nullptr;
+}
+
+Tavrin::SoundEffectInstance* World::getFanSound(int fanType) const
+{
+    return fanType >= 0 && fanType < NUM_FAN_SOUNDS ? mFanSounds[size_t(fanType)].get() : nullptr;
+}
+
+Tavrin::SoundEffectInstance* World::getLaserSound(int rayType) const
+{
+    return rayType >= 0 && rayType < NUM_LASER_SOUNDS ? mLaserSounds[size_t(rayType)].get() : nullptr;
+}
+
+void World::stopSounds()
+{
+    auto stop = [](Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound) {
+        if (!sound.isNull())
+            sound->stop();
+    };
+    stop(mDigSound);
+    for (size_t i = 0; i < mSpoutSounds.size(); ++i) {
+        stop(mSpoutSounds[i]);
+        mSpoutSoundTimers[i] = 0.0f;
+    }
+    for (auto const& sound : mFanSounds)
+        stop(sound);
+    for (auto const& sound : mLaserSounds)
+        stop(sound);
+    stop(mVacuumSound);
+    stop(mSwitchSound);
+    for (InteractiveObject* object : mObjects)
+        object->stopSounds();
+}
+
 // ---------------------------------------------------------------- loading
 
 void World::loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done)
@@ -288,6 +568,8 @@ void World::loadLevel(std::string const& imageFile, std::string const& xmlFile,
     }
     if (mGameState)
         mGameState->reset();
+    for (float& timer : mFanTimers)
+        timer = -1.0f;
     mGoalPreset.clear();
     mFluids.reset();
     _deleteObjects();
@@ -512,6 +794,7 @@ void World::loadLevelMetaFileCallback(void* params)
                                mLevelXMLFile.c_str());
 
     mPendingLoads = 1;
+    mPortals.clear();
     std::map<std::string, InteractiveObject*> names;
     std::vector<std::pair<InteractiveObject*, std::string>> links;
     for (_xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next) {
@@ -530,6 +813,19 @@ void World::loadLevelMetaFileCallback(void* params)
             }
         }
     }
+
+    mHero = nullptr;
+    if (mBonusLevel) {
+        for (InteractiveObject* object : mObjects) {
+            if (mBonusBalloon == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
+                mBonusBalloon = object;
+            if (mBonusVacuum == nullptr && object->getObjectType() == InteractiveObject::OT_PUFFWICK_VACUUM)
+                mBonusVacuum = object;
+        }
+    }
+
+    if (!mPortals.empty() && !mBonusLevel)
+        _setupHero();
 
     // No kind of object that takes links has landed yet: each link waits for its class.
     for (auto const& link : links) {
@@ -620,6 +916,10 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     if (Tavrin::Property const* converter = properties.getValueForKey("ConnectedConverter"))
         links.emplace_back(object, converter->asString());
     int const objectType = object->getObjectType();
+    if (objectType == InteractiveObject::OT_PORTAL)
+        mPortals.push_back(object);
+    else if (objectType == InteractiveObject::OT_STAR_SEED)
+        mStarSeeds.push_back(object);
     if (objectType == InteractiveObject::OT_WATER_BALLOON || objectType == InteractiveObject::OT_FAN) {
         if (Tavrin::Property const* spout = properties.getValueForKey("ConnectedSpout"))
             links.emplace_back(object, spout->asString());
@@ -633,6 +933,27 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
                  Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
     names[name] = object;
+}
+
+void World::_setupHero()
+{
+    Tavrin::CharacterManager* characters = Tavrin::CharacterManager::getInstancePtr();
+    Tavrin::SkeletonActor* hero = characters->getSkeletonActorWithID(HERO_ACTOR_ID);
+    if (hero == nullptr) {
+        hero = characters->createSkeletonActorWithID(HERO_ACTOR_ID);
+        if (hero == nullptr)
+            return;
+        // Missing files leave an actor that shows nothing; the level still loads.
+        hero->loadSkeletonWithAnimationDescriptions("VARNO", "/Varno/Skeletons/varno-skel.skeleton",
+                                                    "/Varno/Animations/varno-skel.xml");
+    }
+    mHero = hero;
+    bool const firstLevel = GameSettings::currentLevelPackIndex == 0 && GameSettings::currentLevelIndex == 0;
+    mHero->init(mPortals.front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
+                Vector2(0.075f, 0.075f), false);
+    mHero->setAngle(0.0f);
+    mHero->setColor(Tavrin::Color(255, 255, 255, 255));
+    mHero->playAnimationFromGroup("Idle", Tavrin::SkeletonActor::ASS_SOUNDS_ON, Tavrin::APM_ONCE, 0, false);
 }
 
 void World::_readRegion(_xmlNode* node)
@@ -936,6 +1257,8 @@ void World::preUpdate(float dt)
             if (it->second.object != nullptr)
                 it->second.object->handleTouchUp(event.pos);
             mTouchOwners.erase(it);
+            if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
+                mDigSound->pause();
             if (mTouchDug) {
                 ++mCutCount;
                 mTouchDug = false;
@@ -979,12 +1302,22 @@ void World::update(float dt)
             dot.time += dt;
         dot.time += dot.rockRate;
     }
+    _updateSounds(dt);
     if (mGameState)
         mGameState->update(dt);
 }
 
 void World::_removeObjectReferences(InteractiveObject* object)
 {
+    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_ICY_HOTS, OL_LIT_BOMBS, OL_PRESSED_SWITCHES}) {
+        std::vector<InteractiveObject*>& entries = *_objectVector(list);
+        entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
+    }
+    mSwitchAnims.erase(object);
+    if (mBonusBalloon == object)
+        mBonusBalloon = nullptr;
+    if (mBonusVacuum == object)
+        mBonusVacuum = nullptr;
     for (auto& entry : mTouchOwners) {
         if (entry.second.object == object) {
             entry.second.type = OWNER_DIG;
@@ -995,6 +1328,8 @@ void World::_removeObjectReferences(InteractiveObject* object)
 
 void World::postUpdate(float dt)
 {
+    if (mHero != nullptr)
+        mHero->update(dt);
     mLastDt = dt;
     createPolygonsForGrid();
 }
@@ -1169,6 +1504,333 @@ void World::_resolveObjectCollisions()
         Tavrin::FluidParticle const* p = mFluids->getParticlesForFluid(d.fluidType)->getParticle(d.particleIndex);
         if (p != nullptr && p->alive)
             mFluids->removeParticle(d);
+    }
+
+    if (mGrid == nullptr)
+        return;
+    for (InteractiveObject* object : mObjects) {
+        if (Floater* body = _softBody(object))
+            _resolveSoftBodyAgainstTerrain(body);
+    }
+    for (size_t i = 0; i < mObjects.size(); ++i) {
+        Floater* body = _softBody(mObjects[i]);
+        if (body == nullptr)
+            continue;
+        for (size_t j = 0; j < mObjects.size(); ++j) {
+            InteractiveObject* other = mObjects[j];
+            if (j == i || !body->shouldCollideWithInteractiveObject(other))
+                continue;
+            bool const meet = body->getWorldAABB().intersects(other->getWorldAABB());
+            if (Floater* otherBody = _softBody(other)) {
+                // A pair of soft bodies once, from the later of the two.
+                if (i > j && meet) {
+                    _handleFloaterVsFloaterCollision(body, otherBody);
+                    _handleFloaterVsFloaterCollision(otherBody, body);
+                }
+            } else if (meet) {
+                _handleFloaterVsObjectCollision(body, other);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- soft bodies
+
+Floater* World::_softBody(InteractiveObject* object)
+{
+    int const type = object->getObjectType();
+    if (type != InteractiveObject::OT_FLOATER && type != InteractiveObject::OT_TEMPERATURE_BALL &&
+        type != InteractiveObject::OT_WATER_BALLOON)
+        return nullptr;
+    Floater* body = dynamic_cast<Floater*>(object);
+    return body != nullptr && body->getBody() != nullptr ? body : nullptr;
+}
+
+void World::_setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object)
+{
+    MaterialInfo& info = _info(cell.x, cell.y);
+    Vector2 const centre = mGrid->getCellPos(cell);
+    float const h = std::fabs(mGrid->getHalfCellSize().x);
+    Vector2 const at = object->getWorldPosition();
+    float const r = 0.7071f;
+    Vector2 u(1.0f, 0.0f);
+    switch (info.edgeTypes[1]) {
+    case 1: u = Vector2(1.0f, 0.0f); break;
+    case 2: u = Vector2(0.0f, 1.0f); break;
+    case 3: u = Vector2(r, r); break;
+    case 4: u = Vector2(-1.0f, 0.0f); break;
+    case 5: u = centre.y < at.y ? Vector2(1.0f, 0.0f) : Vector2(-1.0f, 0.0f); break;
+    case 6: u = Vector2(-r, r); break;
+    case 8: u = Vector2(0.0f, -1.0f); break;
+    case 9: u = Vector2(r, -r); break;
+    case 10: u = at.x < centre.x ? Vector2(0.0f, -1.0f) : Vector2(0.0f, 1.0f); break;
+    case 12: u = Vector2(-r, -r); break;
+    default: {
+        int const code = info.edgeTypes[1];
+        Vector2 const w = code == 11 ? Vector2(1.0f, 0.0f)
+                          : code == 7 ? Vector2(0.0f, 1.0f)
+                          : code == 14 ? Vector2(-1.0f, 0.0f)
+                          : code == 13 ? Vector2(0.0f, -1.0f)
+                                       : Vector2(1.0f, 0.0f);
+        Vector2 toObject = at - centre;
+        if (toObject.length() > 1e-8f)
+            toObject.normalise();
+        // Components swapped, as the masks' directions are.
+        Vector2 const a(toObject.y, toObject.x);
+        u = dot(w, a) <= 0.0f ? w : a;
+        break;
+    }
+    }
+    info.segmentStart = centre + Vector2(h * u.y - h * u.x * 0.5f, h * u.x + h * u.y * 0.5f);
+    info.segmentEnd = centre + Vector2(h * u.y + h * u.x * 0.5f, h * u.x - h * u.y * 0.5f);
+}
+
+bool World::_collideBodyPoint(Floater* body, Tavrin::Particle& point)
+{
+    GridCell const cell = mGrid->getCellForPos(point.pos);
+    MaterialInfo& M = _info(cell.x, cell.y);
+    bool const algae = M.material == GC::MATERIAL_ALGAE;
+    if (M.collision == COLLISION_NONE && !algae && M.material != GC::MATERIAL_COAL)
+        return false;
+    // Coal only pops a balloon; the pop waits for the balloon's class.
+    if (M.material == GC::MATERIAL_COAL)
+        return false;
+    MaterialInfo* E = &M;
+    if (algae) {
+        _setTemporaryAlgaeEdge(cell, body);
+    } else if (M.collision == COLLISION_SOLID) {
+        // Clamped: the old position may lie outside the level.
+        GridCell const from = mGrid->getCellForPos(point.oldPos);
+        MaterialInfo& O = _info(from.x, from.y);
+        if (O.collision == COLLISION_EDGE) {
+            E = &O;
+        } else if (O.collision == COLLISION_NONE) {
+            point.pos = point.oldPos;
+            return true;
+        } else if (O.nearestEdgeIndex >= 0 && mMaterialGrid->contains(O.nearestEdgeIndex) &&
+                   (*mMaterialGrid)[O.nearestEdgeIndex].collision == COLLISION_EDGE) {
+            E = &(*mMaterialGrid)[O.nearestEdgeIndex];
+        } else {
+            Vector2 const P = point.pos;
+            point.pos = point.oldPos;
+            point.oldPos = point.oldPos * 2.0f - P;
+            return true;
+        }
+    }
+    Vector2 n(-(E->segmentEnd.y - E->segmentStart.y), E->segmentEnd.x - E->segmentStart.x);
+    if (n.length() > 1e-8f)
+        n.normalise();
+    float const d = dot(point.pos - E->segmentStart, n);
+    if (d >= GC::PARTICLE_COLLISION_RADIUS)
+        return false;
+    Vector2 V = point.pos - point.oldPos;
+    Vector2 const moved = point.pos - n * d + n * 0.1f;
+    float const vn = dot(V, n);
+    if (vn <= 0.0f) {
+        // Reflected, then both parts halved: a soft body loses more than a drop.
+        Vector2 const normalPart = n * vn;
+        V = ((V - normalPart) - normalPart) * 0.5f;
+    }
+    point.pos = moved;
+    point.oldPos = moved - V;
+    return true;
+}
+
+void World::_resolveSoftBodyAgainstTerrain(Floater* body)
+{
+    Tavrin::AABB const box = body->getWorldAABB();
+    if (!box.intersects(mBounds)) {
+        float const x = body->getWorldPosition().x;
+        if ((x < mBounds.min.x || x > mBounds.max.x || mBonusLevel) &&
+            body->getObjectType() != InteractiveObject::OT_WATER_BALLOON)
+            body->setRemove(true);
+        return;
+    }
+    Tavrin::ParticleSet* points = body->getBody();
+    bool moved = false;
+    for (int32_t i = 0; i < body->getBodySize(); ++i) {
+        Tavrin::Particle* point = points->getParticle(i);
+        if (point != nullptr && mBounds.contains(point->pos) && _collideBodyPoint(body, *point))
+            moved = true;
+    }
+    if (moved)
+        body->_updateGlobalShape(false);
+
+    // Terrain corners inside the body push its outline back out.
+    GridCell const a = mGrid->getCellForPos(Vector2(box.min.x, box.max.y));
+    GridCell const b = mGrid->getCellForPos(Vector2(box.max.x, box.min.y));
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            MaterialInfo const& info = _info(x, y);
+            bool const centreOnly = info.material == GC::MATERIAL_ALGAE || info.material == GC::MATERIAL_COAL;
+            if (info.collision != COLLISION_EDGE && !centreOnly)
+                continue;
+            Vector2 const corners[2] = {centreOnly ? mGrid->getCellPos(cellAt(x, y)) : info.segmentStart,
+                                        info.segmentEnd};
+            for (int c = 0; c < (centreOnly ? 1 : 2); ++c) {
+                int shape = 0;
+                if (!body->contains(corners[c], shape))
+                    continue;
+                Vector2 q;
+                Vector2 normal;
+                int segment = 0;
+                float t = 0.0f;
+                float const distance = body->getClosestPointOnShape(corners[c], shape, q, normal, segment, t);
+                if (shape != 0 || segment < 0 || segment >= body->getBodySize())
+                    continue;
+                Tavrin::Particle* first = points->getParticle(segment);
+                Tavrin::Particle* next = points->getParticle((segment + 1) % body->getBodySize());
+                first->pos = first->pos - normal * (distance * t);
+                next->pos = next->pos - normal * (distance * (1.0f - t));
+                body->_updateGlobalShape(false);
+            }
+        }
+    }
+}
+
+void World::_handleFloaterVsFloaterCollision(Floater* a, Floater* b)
+{
+    Tavrin::ParticleSet* points = a->getBody();
+    Tavrin::ParticleSet* other = b->getBody();
+    int32_t const otherSize = b->getBodySize();
+    Tavrin::AABB const box = b->getWorldAABB();
+    for (int32_t i = 0; i < a->getBodySize(); ++i) {
+        Tavrin::Particle& p = *points->getParticle(i);
+        int k = 0;
+        if (!box.contains(p.pos) || !b->contains(p.pos, k))
+            continue;
+        b->objectHasCollided(k, a);
+        Vector2 q;
+        Vector2 n;
+        int s = 0;
+        float t = 0.0f;
+        float const d = b->getClosestPointOnShape(p.pos, k, q, n, s, t);
+        if (k != 0 || s < 0 || s >= otherSize)
+            continue;
+        Tavrin::Particle& e0 = *other->getParticle(s);
+        Tavrin::Particle& e1 = *other->getParticle((s + 1) % otherSize);
+        float const mp = p.mass;
+        float const ms = e0.mass != 0.0f && e1.mass != 0.0f ? e0.mass + e1.mass : 0.0f;
+        Vector2 const r = (p.pos - p.oldPos) - ((e0.pos - e0.oldPos) + (e1.pos - e1.oldPos)) * 0.5f;
+        float c = 0.0f;
+        if (mp == 0.0f) {
+            c = d + 0.001f;
+        } else if (ms == 0.0f) {
+            p.pos = p.pos + n * (d + 0.001f);
+        } else {
+            p.pos = p.pos + n * (d * ms / (ms + mp));
+            c = d * mp / (ms + mp);
+        }
+        if (e0.mass != 0.0f)
+            e0.pos = e0.pos - n * (c * (1.0f - t));
+        if (e1.mass != 0.0f)
+            e1.pos = e1.pos - n * (c * t);
+        float const rn = dot(r, n);
+        float const w = (mp != 0.0f ? 1.0f / mp : 0.0f) + (ms != 0.0f ? 1.0f / ms : 0.0f);
+        // Two pinned bodies exchange no impulse.
+        if (rn <= 0.0001f && w > 0.0f) {
+            Vector2 const tangent(-n.y, n.x);
+            float const j = -(1.0f + a->getBounce()) * rn / w;
+            float const f = a->getFriction() * dot(r, tangent) / w;
+            Vector2 const impulse = n * j - tangent * f;
+            if (mp != 0.0f)
+                p.oldPos = p.oldPos - impulse;
+            if (ms != 0.0f) {
+                e0.oldPos = e0.oldPos + impulse;
+                e1.oldPos = e1.oldPos + impulse;
+            }
+        }
+    }
+    a->_updateGlobalShape(false);
+    b->_updateGlobalShape(false);
+}
+
+void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object)
+{
+    Tavrin::ParticleSet* points = floater->getBody();
+    int32_t const size = floater->getBodySize();
+    Vector2 const objectStep = object->getVelocity() * GC::PhysicsUpdateRate;
+    float const bounce = floater->getBounce();
+    float const friction = floater->getFriction();
+    // The whole reflected step scaled by one number, not its parts apart.
+    auto bounced = [&](Vector2 const& step, Vector2 const& n) {
+        Vector2 const reflected = step - n * (2.0f * dot(step, n));
+        Vector2 const tangent(-n.y, n.x);
+        return reflected * (bounce * dot(reflected, n) + friction * dot(reflected, tangent));
+    };
+
+    Tavrin::AABB box = object->getWorldAABB();
+    for (int32_t i = 0; i < size; ++i) {
+        Tavrin::Particle& p = *points->getParticle(i);
+        int k = 0;
+        if (!box.contains(p.pos) || !object->contains(p.pos, k))
+            continue;
+        Vector2 q;
+        Vector2 n;
+        int segment = 0;
+        float t = 0.0f;
+        object->getClosestPointOnShape(p.pos, k, q, n, segment, t);
+        if (k == object->getVacuumShapeIndex()) {
+            if (object->isVacuumOn())
+                object->applyVacuumForce(&p);
+            continue;
+        }
+        object->objectHasCollided(k, floater);
+        Vector2 const D = bounced((p.pos - p.oldPos) - objectStep, n);
+        p.pos = q;
+        p.oldPos = q - D;
+        floater->_updateGlobalShape(false);
+    }
+
+    Tavrin::AABB const floaterBox = floater->getWorldAABB();
+    std::vector<std::vector<Vector2>> const& shapes = object->getShapes();
+    for (size_t si = 0; si < shapes.size(); ++si) {
+        if (int(si) == object->getVacuumShapeIndex())
+            continue;
+        std::vector<Vector2> const& outline = shapes[si];
+        size_t const count = outline.size();
+        for (size_t xi = 0; xi < count; ++xi) {
+            Vector2 const X = outline[xi];
+            int m = 0;
+            if (!floaterBox.contains(X) || !floater->contains(X, m))
+                continue;
+            Vector2 back = X - outline[(xi + count - 1) % count];
+            Vector2 ahead = outline[(xi + 1) % count] - X;
+            if (back.length() > 1e-8f)
+                back.normalise();
+            if (ahead.length() > 1e-8f)
+                ahead.normalise();
+            Vector2 u = back + ahead;
+            if (u.length() > 1e-8f)
+                u.normalise();
+            Vector2 const across(-u.y, u.x);
+            int edge = -1;
+            float best = 10000.0f;
+            Vector2 q;
+            Vector2 n;
+            for (int e = 0; e < size; ++e) {
+                Vector2 eq;
+                Vector2 en;
+                float t = 0.0f;
+                float const d = floater->getClosestPointOnEdge(X, m, e, eq, en, t);
+                if (dot(en, across) < 0.0f && d < best) {
+                    best = d;
+                    edge = e;
+                    q = eq;
+                    n = en;
+                }
+            }
+            if (edge < 0)
+                continue;
+            Tavrin::Particle& e0 = *points->getParticle(edge);
+            Tavrin::Particle& e1 = *points->getParticle((edge + 1) % size);
+            Vector2 const D = bounced(((e0.pos - e0.oldPos) + (e1.pos - e1.oldPos)) * 0.5f - objectStep, n);
+            e0.pos = e0.pos - n * best;
+            e1.pos = e1.pos - n * best;
+            e0.oldPos = e0.pos - D;
+            e1.oldPos = e1.pos - D;
+            floater->_updateGlobalShape(false);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderTexture2D.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexArraysObject.h"
+#include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
@@ -37,10 +38,12 @@ class ParticleSet;
 class SpriteBatch;
 template <int N>
 class RibbonParticleSet;
+class SkeletonActor;
 } // namespace Tavrin
 
 namespace Varno {
 
+class Floater;
 class GameState;
 
 class World : private Tavrin::Utilities::noncopyable_::noncopyable {
@@ -57,6 +60,19 @@ public:
     enum StripFlags : int32_t { STRIP_FILL = 1, STRIP_OUTLINE = 2, STRIP_COLLISION = 4 };
     enum TouchType : int32_t { TOUCH_DOWN = 0, TOUCH_MOVED = 1, TOUCH_UP = 2 };
     enum TouchOwnerType : int32_t { OWNER_DIG = 0, OWNER_OBJECT = 1 };
+    // The sound groups the World asks for when it is made.
+    enum SoundGroup : int32_t {
+        SG_DIG = 1,
+        SG_SPOUT = 70,  // 70 + fluid type
+        SG_SWITCH = 113,
+        SG_FAN_BLOWING = 250,
+        SG_FAN_SUCKING = 260,
+        SG_VACUUM = 261,
+        SG_LASER = 320, // 320 + ray type
+    };
+    static constexpr int NUM_SPOUT_SOUNDS = 3;
+    static constexpr int NUM_FAN_SOUNDS = 2;
+    static constexpr int NUM_LASER_SOUNDS = 2;
 
     struct MaterialInfo {
         Tavrin::Vector2 segmentStart;
@@ -94,6 +110,26 @@ public:
         Tavrin::Vector2 hitPoint;
         Tavrin::Vector2 normal;
         float distance = 0.0f;
+    };
+
+    // A running switch pulse: seconds since the switch fired, pulses so far.
+    struct SwitchAnimInfo {
+        float elapsed = 0.0f;
+        int32_t step = 0;
+    };
+
+    // The World's lists that name objects it owns; each forgets an object
+    // the moment the World deletes it.
+    enum ObjectList : int32_t {
+        OL_PORTALS = 0,
+        OL_SPOUTS = 1,
+        OL_STAR_SEEDS = 2,
+        OL_ICY_HOTS = 3,
+        OL_LIT_BOMBS = 4,
+        OL_PRESSED_SWITCHES = 5,
+        OL_SWITCH_ANIMS = 6,
+        OL_BONUS_BALLOON = 7,
+        OL_BONUS_VACUUM = 8,
     };
 
     // What a raycast filter receives; it sets ignore to skip the object.
@@ -211,6 +247,8 @@ public:
     // Collisions.
     void _resolveParticleCollisions();
     void _resolveObjectCollisions();
+    void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
+    void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
     bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
                  RaycastResults& results);
@@ -307,6 +345,22 @@ public:
     void _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
                                  std::set<int>& removedMaterials);
 
+    // Sounds. Each arrives with the group it was asked for and is filed under
+    // that group's type, so a group that never arrives leaves only its own
+    // entry empty.
+    void _gotOtherSE(void* params);
+    void _gotSpoutSE(void* params);
+    void _gotFanSE(void* params);
+    void _gotLaserSE(void* params);
+    void stopSounds();
+    // Null for a type without its sound, or no such type.
+    Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
+    Tavrin::SoundEffectInstance* getFanSound(int fanType) const;
+    Tavrin::SoundEffectInstance* getLaserSound(int rayType) const;
+    Tavrin::SoundEffectInstance* getDigSound() const { return mDigSound.get(); }
+    Tavrin::SoundEffectInstance* getSwitchSound() const { return mSwitchSound.get(); }
+    Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
+
     // Queries.
     bool hasLevel() const { return mGrid != nullptr; }
     Grid const* getGrid() const { return mGrid.get(); }
@@ -315,6 +369,15 @@ public:
     Fluids* getFluids() { return mFluids.get(); }
     std::vector<InteractiveObject*> const& getObjects() const { return mObjects; }
     void addObject(InteractiveObject* object);
+    // Enters an object of mObjects in a list once (a pulse starts afresh);
+    // the bonus balloon and vacuum are replaced.
+    void listObject(ObjectList list, InteractiveObject* object);
+    bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
+    std::vector<InteractiveObject*> const& getPortals() const { return mPortals; }
+    std::vector<InteractiveObject*> const& getSpouts() const { return mSpouts; }
+    std::vector<InteractiveObject*> const& getStarSeeds() const { return mStarSeeds; }
+    InteractiveObject* getBonusBalloon() const { return mBonusBalloon; }
+    InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
     int getMinGridWidth() const { return mMinGridWidth; }
     float getCellSize() const { return mCellSize; }
     Tavrin::Vector2 getUVScale() const { return mUVScale; }
@@ -338,6 +401,9 @@ public:
     }
     void _calcUVScaleFactor();
     GameState* getGameState() { return mGameState.get(); }
+    // The level's character, kept by the character manager; null without one.
+    Tavrin::SkeletonActor* getHero() const { return mHero; }
+    static constexpr int HERO_ACTOR_ID = 1000;
 
     static bool isSolid(int material)
     {
@@ -365,6 +431,19 @@ private:
                        Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
     void _loadEffects();
     void _collisionForParticle(int fluidType, int index);
+    // The soft body of a floater, temperature ball or water balloon; null for others.
+    static Floater* _softBody(InteractiveObject* object);
+    void _resolveSoftBodyAgainstTerrain(Floater* body);
+    // One point mass against the terrain; true when it moved.
+    bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
+    void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
+    void _requestSounds();
+    // The looping sounds' timers and fades, once per step.
+    void _updateSounds(float dt);
+    void _setupHero();
+    // The arrival record's sound when it is of the group range's list; -1 else.
+    static int _soundTypeOf(void* params, int firstGroup, int count, int step,
+                            Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
     int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
     bool _cellInGrid(int x, int y) const;
     MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
@@ -378,6 +457,10 @@ private:
                      std::vector<std::pair<InteractiveObject*, std::string>>& links);
     void _readRegion(_xmlNode* node);
     void _removeObjectReferences(InteractiveObject* object);
+    // The list as a vector; null for the map and the two single pointers.
+    std::vector<InteractiveObject*>* _objectVector(ObjectList list);
+    std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
+    void _clearObjectLists();
     void _applyRegionVelocities();
 
     // Terrain.
@@ -440,7 +523,19 @@ private:
     // Fluids and objects.
     std::unique_ptr<Fluids> mFluids;
     std::vector<InteractiveObject*> mObjects;
+    // The lists refer to objects of mObjects; until the kinds of object
+    // land they hold base pointers.
+    std::vector<InteractiveObject*> mPortals;
+    std::vector<InteractiveObject*> mSpouts;
+    std::vector<InteractiveObject*> mStarSeeds;
+    std::vector<InteractiveObject*> mIcyHots;
+    std::vector<InteractiveObject*> mLitBombs;
+    std::vector<InteractiveObject*> mPressedSwitches;
+    std::map<InteractiveObject*, SwitchAnimInfo> mSwitchAnims;
+    InteractiveObject* mBonusBalloon = nullptr;
+    InteractiveObject* mBonusVacuum = nullptr;
     std::unique_ptr<GameState> mGameState;
+    Tavrin::SkeletonActor* mHero = nullptr;
     std::vector<ParticleDescription> mRemovedByObjects;
 
     // Touches.
@@ -450,6 +545,19 @@ private:
     bool mTouchDug = false;
     int mCutCount = 0;
     std::vector<std::pair<Tavrin::Vector2, Tavrin::Vector2>> mDigCapsules;
+
+    // Sounds, one entry per type whether or not its sound has arrived.
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;
+    std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mSpoutSounds;
+    std::vector<float> mSpoutSoundTimers;
+    std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mFanSounds;
+    std::vector<float> mFanTimers;
+    std::vector<int> mFanCounts;
+    std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mLaserSounds;
+    std::vector<int> mLaserCounts;
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
+    float mVacuumSoundTimer = 0.0f;
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;
 
     float mLastDt = 0.0f;
     float mSideExitTime = 0.0f;

@@ -3,9 +3,11 @@
 #include "WorldTestSupport.h"
 
 #include "engine/core/AchievementManager.h"
+#include "support/LogCapture.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace WorldTests;
 using Varno::World;
@@ -119,6 +121,72 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepReleasesItsFinger)
     EXPECT_EQ(1u, world->getDigCapsules().size());
 }
 
+TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
+{
+    struct Row {
+        World::ObjectList list;
+        bool single;
+    };
+    std::vector<Row> const rows = {
+        {World::OL_PORTALS, false},       {World::OL_SPOUTS, false},      {World::OL_STAR_SEEDS, false},
+        {World::OL_ICY_HOTS, false},      {World::OL_LIT_BOMBS, false},   {World::OL_PRESSED_SWITCHES, false},
+        {World::OL_SWITCH_ANIMS, false},  {World::OL_BONUS_BALLOON, true}, {World::OL_BONUS_VACUUM, true},
+    };
+    auto* doomed = new TestObject(Vector2(0, 0), false);
+    auto* kept = new TestObject(Vector2(8, 0), false);
+    world->addObject(doomed);
+    world->addObject(kept);
+    for (Row const& row : rows) {
+        if (!row.single)
+            world->listObject(row.list, kept);
+        world->listObject(row.list, doomed);
+        ASSERT_TRUE(world->isObjectListed(row.list, doomed));
+    }
+    doomed->setRemove(true);
+    world->update(1.0f / 60.0f);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(int(row.list));
+        EXPECT_FALSE(world->isObjectListed(row.list, doomed));
+        EXPECT_EQ(!row.single, world->isObjectListed(row.list, kept));
+    }
+    EXPECT_EQ(nullptr, world->getBonusBalloon());
+    EXPECT_EQ(nullptr, world->getBonusVacuum());
+    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{kept}, world->getPortals());
+}
+
+TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)
+{
+    auto* held = new TestObject(Vector2(0, 0), false);
+    world->addObject(held);
+    world->listObject(World::OL_PORTALS, held);
+    world->listObject(World::OL_PORTALS, held);
+    EXPECT_EQ(1u, world->getPortals().size());
+    TestObject stranger(Vector2(0, 0), false);
+    TestSupport::LogCapture log;
+    world->listObject(World::OL_LIT_BOMBS, &stranger);
+    world->listObject(World::OL_BONUS_BALLOON, nullptr);
+    EXPECT_FALSE(world->isObjectListed(World::OL_LIT_BOMBS, &stranger));
+    EXPECT_EQ(nullptr, world->getBonusBalloon());
+    EXPECT_TRUE(log.contains("not listed"));
+}
+
+TEST_F(WorldFrameTest, Objects_RemovedAfterTheUpdateLastFirstTheOthersTold)
+{
+    std::vector<std::string> deaths;
+    auto* first = new TestObject(Vector2(0, 0), false, &deaths, "first");
+    auto* witness = new TestObject(Vector2(4, 0), false);
+    auto* second = new TestObject(Vector2(8, 0), false, &deaths, "second");
+    world->addObject(first);
+    world->addObject(witness);
+    world->addObject(second);
+    first->setRemove(true);
+    second->setRemove(true);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ((std::vector<std::string>{"second", "first"}), deaths);
+    ASSERT_EQ(std::vector<Varno::InteractiveObject*>{witness}, world->getObjects());
+    EXPECT_EQ((std::vector<Varno::InteractiveObject*>{second, first}), witness->destroyed);
+}
+
 TEST_F(WorldFrameTest, Objects_AShapeTakesTheParticlesInside)
 {
     auto* sponge = new TestObject(Vector2(0, 2), false);
@@ -151,6 +219,42 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(150, start);
     float const shelfTop = 24.0f - 0.8f * 25.0f;
 
+    // Fingers during the run: objects in the air of the basin, the dig on the shelf.
+    auto* tappable = new TestObject(Vector2(0.0f, 19.0f), false);
+    tappable->makeTappableCollectible();
+    auto* keeper = new TestObject(Vector2(-6.0f, 19.0f), true);
+    auto* taker = new TestObject(Vector2(6.0f, 19.0f), true);
+    keeper->keepFinger = true;
+    world.addObject(tappable);
+    world.addObject(keeper);
+    world.addObject(taker);
+    Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
+    achievements->resetAchievementProgress();
+    Vector2 const shelf(0.4f, 2.8f);
+    struct Scripted {
+        int step;
+        std::function<void()> act;
+    };
+    std::vector<Scripted> const script = {
+        {10, [&]() { world.handleTouchDown(1, Vector2(0.2f, 19.2f)); }},
+        {11, [&]() { world.handleTouchUp(1, Vector2(0.2f, 19.2f)); }},
+        {20, [&]() {
+             world.handleTouchDown(2, Vector2(-6.0f, 19.0f));
+             world.handleTouchMoved(2, Vector2(6.0f, 19.0f), Vector2(-6.0f, 19.0f));
+         }},
+        {21, [&]() { keeper->keepFinger = false; }},
+        {22, [&]() { world.handleTouchMoved(2, Vector2(6.2f, 19.0f), Vector2(6.0f, 19.0f)); }},
+        {23, [&]() { world.handleTouchMoved(2, Vector2(6.4f, 19.0f), Vector2(6.2f, 19.0f)); }},
+        {24, [&]() { world.handleTouchUp(2, Vector2(6.4f, 19.0f)); }},
+        {30, [&]() {
+             world.handleTouchDown(3, shelf);
+             for (int i = 0; i < 4; ++i)
+                 world.handleTouchMoved(3, shelf + Vector2(0.5f * float(i + 1), 0.0f),
+                                        shelf + Vector2(0.5f * float(i), 0.0f));
+         }},
+        {31, [&]() { world.handleTouchUp(3, shelf + Vector2(2.0f, 0.0f)); }},
+    };
+
     auto energy = [&]() {
         float e = 0.0f;
         for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
@@ -162,7 +266,22 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     };
     float early = 0.0f;
     for (int step = 0; step < 600; ++step) {
+        for (Scripted const& line : script) {
+            if (line.step == step)
+                line.act();
+        }
         world.preUpdate(1.0f / 60.0f);
+        ASSERT_EQ(0u, world.getTouchQueueLength()) << "step " << step;
+        if (step == 11) {
+            // The tap on the object that is not interactive neither dug nor moved it.
+            EXPECT_TRUE(world.getDigCapsules().empty());
+            EXPECT_EQ(0, tappable->downs + tappable->moves + tappable->ups);
+        }
+        if (step == 21) {
+            EXPECT_EQ(1, keeper->downs);
+            EXPECT_EQ(1, keeper->moves);
+            EXPECT_EQ(0, taker->moves);
+        }
         world.update(1.0f / 60.0f);
         world.postUpdate(1.0f / 60.0f);
         if (step == 60)
@@ -179,4 +298,15 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(start, water->getLiveCount());
     EXPECT_LT(energy(), early);
     EXPECT_EQ(1, done.count);
+
+    // The slide passed to the second object once the first let go: moves, no down.
+    EXPECT_EQ(2, keeper->moves);
+    EXPECT_EQ(0, keeper->ups);
+    EXPECT_EQ(0, taker->downs);
+    EXPECT_EQ(1, taker->moves);
+    EXPECT_EQ(1, taker->ups);
+    // Only the shelf finger dug: its down and four moves, one cut, no efficient cut.
+    EXPECT_EQ(5u, world.getDigCapsules().size());
+    EXPECT_EQ(1, world.getCutCount());
+    EXPECT_FALSE(achievements->reportAchievement("ACH_EFFICIENT_CUT", 0.0f, false));
 }

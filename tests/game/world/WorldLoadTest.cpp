@@ -2,6 +2,7 @@
 // level object file.
 #include "WorldTestSupport.h"
 
+#include "engine/animation/CharacterManager.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
@@ -233,4 +234,97 @@ TEST_F(WorldLoadTest, ObjectFile_ParentLoopsAndSelfParentsAreSkipped)
     EXPECT_TRUE(log.contains("close a loop"));
     EXPECT_TRUE(log.contains("names itself"));
     EXPECT_TRUE(log.contains("without name or value"));
+}
+
+TEST_F(WorldLoadTest, ObjectFile_PortalsStarSeedsAndTheBonusPicksAreListed)
+{
+    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    World::registerObjectType("star", testObjectOfType(Varno::InteractiveObject::OT_STAR_SEED));
+    World::registerObjectType("waterballoon", testObjectOfType(Varno::InteractiveObject::OT_WATER_BALLOON));
+    World::registerObjectType("puffwickvacuum", testObjectOfType(Varno::InteractiveObject::OT_PUFFWICK_VACUUM));
+    auto file = [](std::string const& bonus) {
+        std::string xml = "<Objects>";
+        for (char const* type : {"portal", "star", "WaterBalloon", "waterballoon", "puffwickvacuum", "star"})
+            xml += std::string("<Object><Properties><Property name='Type' value='") + type + "'/></Properties></Object>";
+        return xml + "<Properties><Property name='BonusLevel' value='" + bonus + "'/></Properties></Objects>";
+    };
+    writeLevel("lv", filled(8, 8, '.'), file("1"));
+    auto world = load("lv");
+    std::vector<Varno::InteractiveObject*> const& objects = world->getObjects();
+    ASSERT_EQ(6u, objects.size());
+    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{objects[0]}, world->getPortals());
+    EXPECT_EQ((std::vector<Varno::InteractiveObject*>{objects[1], objects[5]}), world->getStarSeeds());
+    EXPECT_EQ(objects[2], world->getBonusBalloon());
+    EXPECT_EQ(objects[4], world->getBonusVacuum());
+
+    // A normal level picks no bonus balloon; a reload forgets the old lists.
+    writeLevel("lv", filled(8, 8, '.'), file("0"));
+    world->loadLevel("/lv.png", done.callback());
+    EXPECT_EQ(nullptr, world->getBonusBalloon());
+    EXPECT_EQ(nullptr, world->getBonusVacuum());
+    EXPECT_EQ(1u, world->getPortals().size());
+    EXPECT_EQ(world->getObjects()[0], world->getPortals()[0]);
+    EXPECT_EQ(2u, world->getStarSeeds().size());
+}
+
+TEST_F(WorldLoadTest, Lifecycle_ParentedObjectsAreDeletedOnceEach)
+{
+    std::vector<std::string> deaths;
+    World::registerObjectType("tagged", [&deaths](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<Varno::InteractiveObject*>(
+            new TestObject(position, false, &deaths, std::to_string(deaths.size() + 100)));
+    });
+    writeLevel("lv", filled(8, 8, '.'),
+               "<Objects>"
+               "<Object name='root'><Properties><Property name='Type' value='tagged'/></Properties></Object>"
+               "<Object name='kid'><Properties><Property name='Type' value='tagged'/>"
+               "<Property name='Parent' value='root'/></Properties></Object>"
+               "<Object name='grandkid'><Properties><Property name='Type' value='tagged'/>"
+               "<Property name='Parent' value='kid'/></Properties></Object>"
+               "</Objects>");
+    {
+        auto world = load("lv");
+        ASSERT_EQ(3u, world->getObjects().size());
+        EXPECT_TRUE(deaths.empty());
+    }
+    EXPECT_EQ(3u, deaths.size());
+}
+
+TEST_F(WorldLoadTest, Hero_APortalLevelGetsTheSharedCharacterEvenWithoutItsFiles)
+{
+    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    std::string const portal = "<Object><GridLocation value='4,4'/><Properties><Property name='Type' value='portal'/>"
+                               "</Properties></Object>";
+    struct Row {
+        std::string objects;
+        std::string properties;
+        bool hero;
+    };
+    std::vector<Row> const rows = {
+        {portal, "", true},
+        {portal, "<Property name='BonusLevel' value='1'/>", false},
+        {"<Object/>", "", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.objects + row.properties);
+        writeLevel("lv", filled(8, 8, '.'),
+                   "<Objects>" + row.objects + "<Properties>" + row.properties + "</Properties></Objects>");
+        TestSupport::LogCapture log;
+        auto world = load("lv");
+        ASSERT_TRUE(world->hasLevel());
+        EXPECT_EQ(1, done.count);
+        done.count = 0;
+        if (!row.hero) {
+            EXPECT_EQ(nullptr, world->getHero());
+            continue;
+        }
+        ASSERT_NE(nullptr, world->getHero());
+        EXPECT_EQ(Tavrin::CharacterManager::getInstancePtr()->getSkeletonActorWithID(World::HERO_ACTOR_ID),
+                  world->getHero());
+        world->postUpdate(1.0f / 60.0f);
+        // A second level takes the same character.
+        auto next = load("lv");
+        EXPECT_EQ(world->getHero(), next->getHero());
+        done.count = 0;
+    }
 }

@@ -5,6 +5,8 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/SharedPtr.h"
 #include "game/app/GameConstants.h"
+#include "engine/particles/ParticleSet.h"
+#include "game/objects/Floater.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
@@ -57,6 +59,13 @@ public:
         setObjectType(OT_COLLECTIBLE);
         setCollectibleState(COLLECTIBLE_STATE_TAPPABLE);
     }
+    void setType(int32_t type) { setObjectType(type); }
+    void notifyObjectDestroyed(Varno::InteractiveObject* object) override { destroyed.push_back(object); }
+    void objectHasCollided(int, Varno::InteractiveObject* other) override { hitBy.push_back(other); }
+    void applyVacuumForce(Tavrin::Particle*) override { ++vacuumPulls; }
+    void makeVacuum(int32_t shape, bool on) { setVacuum(shape, on); }
+    void stopSounds() override { ++soundStops; }
+    void moveAt(Vector2 const& velocity) { setVelocity(velocity); }
     void takeParticles()
     {
         setParticleCollision(true);
@@ -69,14 +78,71 @@ public:
     int particles = 0;
     bool keepFinger = false;
     bool takesParticles = false;
+    std::vector<Varno::InteractiveObject*> destroyed;
+    std::vector<Varno::InteractiveObject*> hitBy;
+    int vacuumPulls = 0;
+    int soundStops = 0;
 
 private:
     std::vector<std::string>* mDeaths;
     std::string mTag;
 };
 
+// A soft body of point masses; by default a square of side 2 at its position.
+class TestSoftBody : public Varno::Floater {
+public:
+    explicit TestSoftBody(Vector2 const& position, float mass = 1.0f, int32_t type = OT_FLOATER)
+        : TestSoftBody(position,
+                       {position + Vector2(-1, -1), position + Vector2(1, -1), position + Vector2(1, 1),
+                        position + Vector2(-1, 1)},
+                       mass, type)
+    {
+    }
+    // Any ring of world points, counter-clockwise.
+    TestSoftBody(Vector2 const& position, std::vector<Vector2> const& points, float mass = 1.0f,
+                 int32_t type = OT_FLOATER)
+        : Floater(position, 0.0f, Vector2(0.8f, 0.8f))
+    {
+        setObjectType(type);
+        makeBody(points, mass);
+    }
+    Tavrin::Particle& point(int i) { return *getBody()->getParticle(i); }
+    // Every point takes this step (position minus old position).
+    void setStep(Vector2 const& step)
+    {
+        for (int i = 0; i < getBodySize(); ++i)
+            point(i).oldPos = point(i).pos - step;
+    }
+    void setSurface(float bounce, float friction)
+    {
+        setBounce(bounce);
+        setFriction(friction);
+    }
+    bool shouldCollideWithInteractiveObject(Varno::InteractiveObject*) override { return collides; }
+    void objectHasCollided(int, Varno::InteractiveObject* other) override { hitBy.push_back(other); }
+
+    bool collides = true;
+    std::vector<Varno::InteractiveObject*> hitBy;
+};
+
+// The factory row of a "Type": a test object of that object type, interactive.
+inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
+{
+    return [type](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        auto* object = new TestObject(position, true);
+        object->setType(type);
+        return static_cast<Varno::InteractiveObject*>(object);
+    };
+}
+
 class WorldFixture : public TestSupport::TextureFixture {
 protected:
+    void TearDown() override
+    {
+        Varno::World::clearObjectTypes();
+        TestSupport::TextureFixture::TearDown();
+    }
+
     // One character per cell: . d r i a c s w v o h k (materials 0 to 11).
     void writeLevel(std::string const& name, std::vector<std::string> const& rows, std::string const& xml = "")
     {
