@@ -12,6 +12,8 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/sound/SoundManager.h"
+#include "game/app/GameSettings.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -512,6 +514,24 @@ void World::loadLevelMetaFileCallback(void* params)
     }
     _applyRegionVelocities();
 
+    // Level rules: the goal portals with the star seeds, else the bonus balloon.
+    std::vector<InteractiveObject*> portals;
+    std::vector<InteractiveObject*> starSeeds;
+    InteractiveObject* bonusBalloon = nullptr;
+    for (InteractiveObject* object : mObjects) {
+        int const type = object->getObjectType();
+        if (type == InteractiveObject::OT_PORTAL)
+            portals.push_back(object);
+        else if (type == InteractiveObject::OT_STAR_SEED)
+            starSeeds.push_back(object);
+        else if (type == InteractiveObject::OT_WATER_BALLOON && mBonusLevel && bonusBalloon == nullptr)
+            bonusBalloon = object;
+    }
+    if (mGameState && !portals.empty())
+        mGameState->init(portals, starSeeds);
+    else if (mGameState && bonusBalloon != nullptr)
+        mGameState->init(bonusBalloon);
+
     if (document != nullptr)
         xmlFreeDoc(document);
     mPendingLoads -= 1;
@@ -702,6 +722,8 @@ void World::loadLevelPart2()
     mTouchOwners.clear();
     mDiggableMaterials.assign(1, GC::MATERIAL_DIRT);
     rebuildCollision(false);
+    if (!mRequirements.empty() && mGameState)
+        mGameState->setAdditionalRequirements(mRequirements);
     mPart2Done = true;
     _levelDoneLoadingCheck();
 }
@@ -754,22 +776,9 @@ void World::handleTouchUp(int touchId, Vector2 const& pos)
     mTouchQueue.push_back(TouchEvent{TOUCH_UP, touchId, pos, pos});
 }
 
-void World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to, std::set<int>& removedMaterials)
+void World::_cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest)
 {
-    mDigCapsules.emplace_back(from, to);
-    if (mGrid == nullptr)
-        return;
-    for (Vector2 const& end : {from, to}) {
-        GridCell const c = mGrid->getCellForPos(end);
-        int const material = _materialAt(c.x, c.y);
-        if (std::find(mDiggableMaterials.begin(), mDiggableMaterials.end(), material) != mDiggableMaterials.end())
-            removedMaterials.insert(material);
-    }
-}
-
-void World::_cutBookkeeping(TouchEvent const& event, std::set<int> const& removed, bool idTest)
-{
-    if (removed.count(GC::MATERIAL_DIRT) == 0)
+    if (std::find(removed.begin(), removed.end(), GC::MATERIAL_DIRT) == removed.end())
         return;
     if (mFirstDigTouchId < 0) {
         mFirstDigTouchId = event.touchId;
@@ -842,9 +851,7 @@ void World::preUpdate(float dt)
             void* found = nullptr;
             TouchOwner owner;
             if (_getTouchOwnerForPos(event.pos, found) == 0) {
-                std::set<int> removed;
-                _clearMaterialInCapsule(event.pos, event.pos, removed);
-                _cutBookkeeping(event, removed, false);
+                _cutBookkeeping(event, _clearMaterialInCapsule(event.pos, event.pos), false);
             } else {
                 InteractiveObject* object = static_cast<InteractiveObject*>(found);
                 if (object->isInteractive()) {
@@ -860,9 +867,7 @@ void World::preUpdate(float dt)
                 continue;
             TouchOwner& owner = it->second;
             if (owner.object == nullptr) {
-                std::set<int> removed;
-                _clearMaterialInCapsule(event.prevPos, event.pos, removed);
-                _cutBookkeeping(event, removed, true);
+                _cutBookkeeping(event, _clearMaterialInCapsule(event.prevPos, event.pos), true);
                 continue;
             }
             owner.object->handleTouchMoved(event.pos, event.prevPos);
@@ -888,6 +893,8 @@ void World::preUpdate(float dt)
             if (it->second.object != nullptr)
                 it->second.object->handleTouchUp(event.pos);
             mTouchOwners.erase(it);
+            if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
+                mDigSound->pause();
             if (mTouchDug) {
                 ++mCutCount;
                 mTouchDug = false;
@@ -1648,6 +1655,263 @@ void World::_clearCell(GridCell const& cell)
 }
 
 void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
+
+// ---------------------------------------------------------------- digging and explosions
+
+std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to)
+{
+    float const radius = mBonusLevel ? GC::TOUCH_RADIUS_BONUS : GC::TOUCH_RADIUS;
+    std::vector<int> const materials = mDiggableMaterials;
+    return _clearMaterialInCapsule(from, to, radius, materials, false, true);
+}
+
+std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to, float radius,
+                                                             std::vector<int> const& materials, bool, bool effects)
+{
+    std::vector<GC::MaterialType> removed;
+    if (mGrid == nullptr || mMaterialGrid == nullptr)
+        return removed;
+    // Every material type 0 to 11 has its mark.
+    bool seen[GC::MATERIAL_COLD_OOZE_SEED + 1] = {};
+    bool somethingRemoved = false;
+
+    Vector2 const cell = mGrid->getAbsCellSize();
+    int const r = int(std::ceil(radius / std::max(cell.x, cell.y)));
+    GridCell const c1 = mGrid->getCellForPos(from);
+    GridCell const c2 = mGrid->getCellForPos(to);
+    int const x0 = std::max(std::min(c1.x, c2.x) - r, 0);
+    int const x1 = std::min(std::max(c1.x, c2.x) + r, mGrid->getColumns() - 1);
+    int const y0 = std::max(std::min(c1.y, c2.y) - r, 0);
+    int const y1 = std::min(std::max(c1.y, c2.y) + r, mGrid->getRows() - 1);
+    Vector2 direction = to - from;
+    float const len = direction.length();
+    if (len > 1e-8f)
+        direction = direction * (1.0f / len);
+    float const radius2 = radius * radius;
+
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            GridCell const here = cellAt(x, y);
+            Vector2 const p = mGrid->getCellPos(here);
+            float const t = std::max(std::min(dot(p - from, direction), len), 0.0f);
+            Vector2 const offset = p - (from + direction * t);
+            if (!(radius2 > dot(offset, offset)))
+                continue;
+            MaterialInfo& info = _info(x, y);
+            int const material = info.material;
+            if (std::find(materials.begin(), materials.end(), material) == materials.end())
+                continue;
+            if (material >= 0 && material <= GC::MATERIAL_COLD_OOZE_SEED && !seen[material]) {
+                seen[material] = true;
+                removed.push_back(GC::MaterialType(material));
+            }
+            _flagCellForRedraw(here);
+            if (material == GC::MATERIAL_ALGAE)
+                mAlgaeDots.erase(here);
+            else if (material == GC::MATERIAL_COAL)
+                mCoalDots.erase(here);
+            else if (material == GC::MATERIAL_ICE)
+                mFrozenParticleCells.erase(here);
+            info.material = GC::MATERIAL_EMPTY;
+            info.collision = COLLISION_NONE;
+            info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
+            _flagCellForRedraw(here);
+            somethingRemoved = true;
+        }
+    }
+    if (effects) {
+        if (somethingRemoved) {
+            if (from.x == to.x && from.y == to.y) {
+                Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(0, 1.0f, 1.0f);
+            } else if (!mDigSound.isNull()) {
+                int const state = mDigSound->getState();
+                if (state == Tavrin::SoundEffectInstance::STATE_STOPPED)
+                    mDigSound->play(1.0f);
+                else if (state == Tavrin::SoundEffectInstance::STATE_PAUSED)
+                    mDigSound->resume();
+            }
+        } else if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING) {
+            mDigSound->pause();
+        }
+    }
+    return removed;
+}
+
+void World::goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts)
+{
+    _goExplosion(pos, radius, power, nullptr, explodePipes, destroySpouts);
+}
+
+void World::_goExplosion(Vector2 const& pos, float radius, float power, InteractiveObject* bomb, bool explodePipes,
+                         bool destroySpouts)
+{
+    GameSettings::didExplode = true;
+    if (!mExplosionCallback.isNull()) {
+        bool exploded = true;
+        mExplosionCallback->invoke(&exploded);
+    }
+    std::vector<int> materials = mDiggableMaterials;
+    materials.push_back(GC::MATERIAL_ROCK);
+    materials.push_back(GC::MATERIAL_COAL);
+    materials.push_back(GC::MATERIAL_ICE);
+    _clearMaterialInCapsule(pos, pos, radius, materials, false, true);
+    _applyBombForce(pos, radius, power);
+    if (mGameState)
+        mGameState->_notifyExplosion(pos, bomb);
+
+    // Objects reached may add or remove objects of their own: walk a copy.
+    std::vector<InteractiveObject*> const objects = mObjects;
+    for (InteractiveObject* object : objects) {
+        if (object == bomb || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end())
+            continue;
+        float const dist = (object->getWorldPosition() - pos).length();
+        switch (object->getObjectType()) {
+        case InteractiveObject::OT_BOMB:
+            if (dist < radius + object->getBlastRadius())
+                object->setToExplode(true);
+            break;
+        case InteractiveObject::OT_STAR_SEED:
+            if (dist < radius + float(GC::STAR_SEED_CUT_RADIUS) * mCellSize && !object->getRemove())
+                object->killMe();
+            break;
+        case InteractiveObject::OT_WATER_BALLOON:
+            if (dist < radius && !object->getRemove())
+                object->doPop(6);
+            break;
+        case InteractiveObject::OT_ICY_HOT:
+            if (dist < radius && !object->getRemove())
+                object->setRemove(true);
+            break;
+        case InteractiveObject::OT_PIPE:
+            if (explodePipes) {
+                for (float t : {0.0f, 1.0f}) {
+                    Vector2 const end = object->transformPoint(object->_interpPosition(t));
+                    if ((end - pos).length() <= radius)
+                        object->explode(end);
+                }
+            }
+            break;
+        case InteractiveObject::OT_SPOUT:
+            if (destroySpouts && dist <= radius)
+                object->setRemove(true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void World::_bombStateChangeCallback(void* record)
+{
+    if (record == nullptr)
+        return;
+    BombStateRecord const* bombRecord = static_cast<BombStateRecord const*>(record);
+    if (bombRecord->state == BOMB_FUSE_LIT) {
+        if (bombRecord->bomb != nullptr &&
+            std::find(mLitBombs.begin(), mLitBombs.end(), bombRecord->bomb) == mLitBombs.end())
+            mLitBombs.push_back(bombRecord->bomb);
+    } else if (bombRecord->state == BOMB_EXPLODE) {
+        _goExplosion(bombRecord->position, bombRecord->radius, bombRecord->power, bombRecord->bomb, false, false);
+    }
+}
+
+void World::_applyBombForce(Vector2 const& pos, float radius, float power)
+{
+    if (!mFluids)
+        return;
+    float const radius2 = radius * radius;
+    for (int type = 0; type < Fluids::NUM_FLUID_TYPES; ++type) {
+        Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(type);
+        if (set == nullptr)
+            continue;
+        for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle* p = set->getParticle(i);
+            if (p == nullptr || !p->alive)
+                continue;
+            Vector2 offset = p->pos - pos;
+            float const d2 = dot(offset, offset);
+            if (!(d2 < radius2))
+                continue;
+            float const d = std::sqrt(d2);
+            if (d > 1e-8f)
+                offset = offset * (1.0f / d);
+            p->force = p->force + offset * power;
+        }
+    }
+}
+
+void World::_fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
+{
+    if (object == nullptr || mGrid == nullptr)
+        return;
+    Tavrin::AABB const& box = object->getWorldAABB();
+    GridCell const a = mGrid->getCellForPos(box.min);
+    GridCell const b = mGrid->getCellForPos(box.max);
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            MaterialInfo& info = _info(x, y);
+            if (info.material != GC::MATERIAL_EMPTY && !overwrite)
+                continue;
+            int shape = 0;
+            GridCell const here = cellAt(x, y);
+            if (!object->contains(mGrid->getCellPos(here), shape))
+                continue;
+            info.material = uint8_t(material);
+            info.algaeCount = 0;
+            mAlgaeDots.erase(here);
+            mCoalDots.erase(here);
+        }
+    }
+}
+
+void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
+{
+    // An explicit stack: a patch may hold every cell of the grid.
+    std::vector<GridCell> pending(1, cell);
+    while (!pending.empty()) {
+        GridCell const here = pending.back();
+        pending.pop_back();
+        if (!cells.insert(here).second)
+            continue;
+        GridCell const next[4] = {cellAt(here.x, here.y - 1), cellAt(here.x, here.y + 1), cellAt(here.x - 1, here.y),
+                                  cellAt(here.x + 1, here.y)};
+        for (GridCell const& n : next) {
+            if (_cellInGrid(n.x, n.y) && _materialAt(n.x, n.y) == material && cells.count(n) == 0)
+                pending.push_back(n);
+        }
+    }
+}
+
+int World::coolingElementCount()
+{
+    int count = 0;
+    Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
+    if (ooze != nullptr && ooze->getLiveCount() > 0) {
+        for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
+            count += ooze->getParticle(i)->alive && ooze->getParticle(i)->temperature < 0.0f ? 1 : 0;
+    }
+    return count + int(mFrozenParticleCells.size());
+}
+
+int World::heatingElementCount()
+{
+    int count = int(mCoalDots.size());
+    Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
+    if (ooze != nullptr && ooze->getLiveCount() > 0) {
+        for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
+            count += ooze->getParticle(i)->alive && ooze->getParticle(i)->temperature > 0.0f ? 1 : 0;
+    }
+    return count;
+}
+
+void World::_gotOtherSE(void* record)
+{
+    if (record == nullptr)
+        return;
+    auto const* loaded = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters const*>(record);
+    if (loaded->group == 1 && loaded->instance.get() != mDigSound.get())
+        mDigSound = loaded->instance;
+}
 
 void World::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)
 {

@@ -10,6 +10,7 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
@@ -88,6 +89,16 @@ public:
     struct RaycastFilterParameters {
         InteractiveObject* object = nullptr;
         bool ignore = false;
+    };
+
+    // A bomb's state report; the bomb sends it when its fuse lights and when it goes off.
+    enum BombState : int32_t { BOMB_FUSE_LIT = 2, BOMB_EXPLODE = 3 };
+    struct BombStateRecord {
+        InteractiveObject* bomb = nullptr;
+        int32_t state = 0;
+        Tavrin::Vector2 position;
+        float radius = 0.0f;
+        float power = 0.0f;
     };
 
     struct AlgaeDot {
@@ -209,10 +220,25 @@ public:
     // Terrain change.
     void _clearCell(GridCell const& cell);
     void _addAlgaeDot(GridCell const& cell);
-    // Stands in for the dig until digging lands: records the capsule and
-    // reports the materials it would remove (dirt cells under the capsule's ends).
-    void _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
-                                 std::set<int>& removedMaterials);
+    // Removes the cells of the listed materials whose centres lie within radius
+    // of the segment; the removed types come back once each, in order of first
+    // removal. The fifth argument has no effect.
+    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
+                                                          float radius, std::vector<int> const& materials, bool,
+                                                          bool effects);
+    // The finger's stroke: the diggable materials at the touch radius.
+    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
+    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts);
+    void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, InteractiveObject* bomb,
+                      bool explodePipes, bool destroySpouts);
+    void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
+    void _fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
+    void _findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
+    // The bomb's state record: {bomb, state, position, radius, power}.
+    void _bombStateChangeCallback(void* record);
+    // A sound of group 1 becomes the dig loop.
+    void _gotOtherSE(void* record);
+    void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     // Queries.
     bool hasLevel() const { return mGrid != nullptr; }
@@ -237,7 +263,7 @@ public:
     int getCutCount() const { return mCutCount; }
     size_t getTouchQueueLength() const { return mTouchQueue.size(); }
     int getPendingLoads() const { return mPendingLoads; }
-    std::vector<std::pair<Tavrin::Vector2, Tavrin::Vector2>> const& getDigCapsules() const { return mDigCapsules; }
+    std::vector<InteractiveObject*> const& getLitBombs() const { return mLitBombs; }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
@@ -245,6 +271,13 @@ public:
     }
     void _calcUVScaleFactor();
     GameState* getGameState() { return mGameState.get(); }
+    // What the level rules ask: fluids a touch spout, an unlimited open spout
+    // or a converter can give, and the sources of cold and heat.
+    bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
+    bool hasEndlessSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mEndlessSpoutFluidTypes[fluidType]; }
+    bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
+    int coolingElementCount();
+    int heatingElementCount();
 
     static bool isSolid(int material)
     {
@@ -268,7 +301,7 @@ private:
     void _widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight);
     void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
                        EdgeStripCell const& to);
-    void _cutBookkeeping(TouchEvent const& event, std::set<int> const& removed, bool idTest);
+    void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
     void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names,
                      std::vector<std::pair<InteractiveObject*, std::string>>& links);
     void _readRegion(_xmlNode* node);
@@ -313,7 +346,11 @@ private:
     int mFirstDigTouchId = -1;
     bool mTouchDug = false;
     int mCutCount = 0;
-    std::vector<std::pair<Tavrin::Vector2, Tavrin::Vector2>> mDigCapsules;
+
+    // Digging and explosions.
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;
+    Tavrin::SharedPtr<Tavrin::Callback> mExplosionCallback;
+    std::vector<InteractiveObject*> mLitBombs;
 
     float mLastDt = 0.0f;
     float mSideExitTime = 0.0f;

@@ -23,50 +23,63 @@ protected:
         writeLevel("lv", rows);
         world = load("lv");
     }
+    int dirtCells() const
+    {
+        int count = 0;
+        for (int y = 0; y < world->getGrid()->getRows(); ++y)
+            for (int x = 0; x < world->getGrid()->getColumns(); ++x)
+                count += material(*world, x, y) == GC::MATERIAL_DIRT ? 1 : 0;
+        return count;
+    }
     std::unique_ptr<World> world;
 };
 
 TEST_F(WorldFrameTest, Touches_TheQueueEmptiesAndANonInteractiveOwnerNeitherDigsNorMoves)
 {
-    auto* plain = new TestObject(Vector2(0, 0), false);
+    auto* plain = new TestObject(Vector2(0, -4), false);
     plain->makeTappableCollectible();
     world->addObject(plain);
-    world->handleTouchDown(1, Vector2(0.2f, 0.2f));
-    world->handleTouchMoved(1, Vector2(0.4f, 0.2f), Vector2(0.2f, 0.2f));
-    EXPECT_EQ(2u, world->getTouchQueueLength());
+    Varno::GridCell const under = world->getGrid()->getCellForPos(Vector2(0.2f, -3.8f));
+    world->handleTouchDown(1, Vector2(0.2f, -3.8f));
+    EXPECT_EQ(1u, world->getTouchQueueLength());
     world->preUpdate(1.0f / 60.0f);
     EXPECT_EQ(0u, world->getTouchQueueLength());
+    EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, under.x, under.y));
     // The down does not dig; the finger then digs as it moves on.
-    ASSERT_EQ(1u, world->getDigCapsules().size());
+    world->handleTouchMoved(1, Vector2(0.4f, -3.8f), Vector2(0.2f, -3.8f));
+    world->preUpdate(1.0f / 60.0f);
+    EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, under.x, under.y));
     EXPECT_EQ(0, plain->downs);
     EXPECT_EQ(0, plain->moves);
 }
 
 TEST_F(WorldFrameTest, Touches_ASlideHandsOverOnlyWhenTheFirstLetsGo)
 {
-    auto* first = new TestObject(Vector2(-5, 0), true);
-    auto* second = new TestObject(Vector2(5, 0), true);
+    auto* first = new TestObject(Vector2(-5, -4), true);
+    auto* second = new TestObject(Vector2(5, -4), true);
     world->addObject(first);
     world->addObject(second);
+    int const dirt = dirtCells();
     first->keepFinger = true;
-    world->handleTouchDown(1, Vector2(-5, 0));
-    world->handleTouchMoved(1, Vector2(5, 0), Vector2(-5, 0));
+    world->handleTouchDown(1, Vector2(-5, -4));
+    world->handleTouchMoved(1, Vector2(5, -4), Vector2(-5, -4));
     world->preUpdate(0.016f);
-    world->handleTouchMoved(1, Vector2(5.2f, 0), Vector2(5, 0));
+    world->handleTouchMoved(1, Vector2(5.2f, -4), Vector2(5, -4));
     world->preUpdate(0.016f);
     EXPECT_EQ(1, first->downs);
     EXPECT_EQ(2, first->moves);
     EXPECT_EQ(0, second->moves);
     first->keepFinger = false;
-    world->handleTouchMoved(1, Vector2(5.1f, 0), Vector2(5.2f, 0));
+    world->handleTouchMoved(1, Vector2(5.1f, -4), Vector2(5.2f, -4));
     world->preUpdate(0.016f);
-    world->handleTouchMoved(1, Vector2(5.0f, 0), Vector2(5.1f, 0));
-    world->handleTouchUp(1, Vector2(5.0f, 0));
+    world->handleTouchMoved(1, Vector2(5.0f, -4), Vector2(5.1f, -4));
+    world->handleTouchUp(1, Vector2(5.0f, -4));
     world->preUpdate(0.016f);
     EXPECT_EQ(0, second->downs);
     EXPECT_EQ(1, second->moves);
     EXPECT_EQ(1, second->ups);
-    EXPECT_TRUE(world->getDigCapsules().empty());
+    // The objects kept the finger on dirt all along: nothing was dug.
+    EXPECT_EQ(dirt, dirtCells());
 }
 
 TEST_F(WorldFrameTest, Touches_OneFingerNeverReportsTheEfficientCut)
@@ -114,9 +127,10 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepReleasesItsFinger)
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
     ASSERT_EQ(1u, world->getObjects().size());
+    Varno::GridCell const dirt = world->getGrid()->getCellForPos(Vector2(0.5f, -4.0f));
     world->handleTouchMoved(3, Vector2(0.5f, -4.0f), Vector2(0, 0));
     world->preUpdate(0.016f);
-    EXPECT_EQ(1u, world->getDigCapsules().size());
+    EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, dirt.x, dirt.y));
 }
 
 TEST_F(WorldFrameTest, Objects_AShapeTakesTheParticlesInside)
