@@ -10,6 +10,7 @@
 #include "engine/core/PropertyList.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
@@ -89,6 +90,29 @@ public:
     struct RaycastFilterParameters {
         InteractiveObject* object = nullptr;
         bool ignore = false;
+    };
+
+    // Heat and cold on whole pools of fluid.
+    enum TempChange : int32_t { TEMP_HEAT = 0, TEMP_COOL = 1, TEMP_NEUTRALISE = 2 };
+    // How the effect particles over a pool start moving: turned outward
+    // directions are -60 (clockwise) and +60 degrees.
+    enum PoolParticleMovement : int32_t {
+        PPM_RANDOM = 0,
+        PPM_OUTWARD = 1,
+        PPM_INWARD = 2,
+        PPM_OUTWARD_CLOCKWISE = 3,
+        PPM_OUTWARD_ANTICLOCKWISE = 4,
+        PPM_OWN_MOTION = 5,
+    };
+    // Which further particles a pool search takes in; the first always joins.
+    struct ConsiderPoolAny {
+        static bool consider(float) { return true; }
+    };
+    struct ConsiderPoolBoiling {
+        static bool consider(float temperature) { return temperature >= GC::TEMP_THRESHOLD; }
+    };
+    struct ConsiderPoolFreezing {
+        static bool consider(float temperature) { return temperature <= -GC::TEMP_THRESHOLD; }
     };
 
     // A bomb's state report; the bomb sends it when its fuse lights and when it goes off.
@@ -236,6 +260,26 @@ public:
     void _findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
     // The bomb's state record: {bomb, state, position, radius, power}.
     void _bombStateChangeCallback(void* record);
+    // Pools of fluid and of ice. Each returns the size of the pool it found.
+    template <class Policy>
+    void _findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy);
+    template <class Policy>
+    void _addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
+                                  Tavrin::FluidParticleSet* particleSet, Policy policy);
+    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale, bool strict);
+    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change);
+    int _killFluidPool(ParticleDescription const& particle, float hScale);
+    int explodePool(ParticleDescription const& particle, float hScale);
+    void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
+    void _addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool, int textureMin,
+                               int textureMax, float chance, PoolParticleMovement movement, float offset,
+                               float lifeMin, float lifeMax, float omegaMin, float omegaMax, float sizeScaleMin,
+                               float sizeScaleMax, float endScaleMin, float endScaleMax);
+    void _setupFluidCollisions();
+    // Each receives the step's std::vector<Fluids::FluidCollisionRecord>.
+    void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
+    void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
+    void _updateFluidTemperatures(float) {}
     // A sound of group 1 becomes the dig loop.
     void _gotOtherSE(void* record);
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
@@ -306,6 +350,8 @@ private:
                      std::vector<std::pair<InteractiveObject*, std::string>>& links);
     void _readRegion(_xmlNode* node);
     void _removeObjectReferences(InteractiveObject* object);
+    // The splash and puff over a cell of melting ice that held a frozen particle.
+    void _meltEffects(Tavrin::Vector2 const& centre);
     void _applyRegionVelocities();
 
     // Terrain.
@@ -348,6 +394,8 @@ private:
     int mCutCount = 0;
 
     // Digging and explosions.
+    // Effect particles in front of the terrain; none until the level's effect sets are made.
+    std::unique_ptr<Tavrin::ParticleSet> mParticles;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;
     Tavrin::SharedPtr<Tavrin::Callback> mExplosionCallback;
     std::vector<InteractiveObject*> mLitBombs;
