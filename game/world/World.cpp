@@ -1078,15 +1078,31 @@ void World::_collisionForParticle(int fluidType, int index)
             particle->oldPos = moved - V;
         }
     }
-    // Cooling on ice; the pools' temperature work is still to come.
+    // Temperature: ice cools, coal heats, hot ooze melts ice and goes.
+    MaterialInfo const& touched = E != nullptr ? *E : C;
+    bool const surface = C.collision == COLLISION_EDGE;
     if (fluidType == GC::FLUID_TYPE_STEAM || fluidType == GC::FLUID_TYPE_WATER) {
-        bool const onIce = C.material == GC::MATERIAL_ICE ||
-                           (C.collision == COLLISION_EDGE && C.segmentMaterial == GC::MATERIAL_ICE);
+        bool const onIce = C.material == GC::MATERIAL_ICE || (surface && C.segmentMaterial == GC::MATERIAL_ICE);
+        bool const onCoal = touched.material == GC::MATERIAL_COAL || (surface && C.segmentMaterial == GC::MATERIAL_COAL);
         float const speed = (particle->pos - particle->oldPos).length() / GC::PhysicsUpdateRate;
         if (onIce && speed < GC::VEL_THRESHOLD_COOLING) {
             particle->temperature -= GC::TEMP_INCREMENT;
-            if (particle->temperature <= -GC::TEMP_THRESHOLD || fluidType == GC::FLUID_TYPE_STEAM)
+            if (particle->temperature <= -GC::TEMP_THRESHOLD || fluidType == GC::FLUID_TYPE_STEAM) {
                 particle->temperature = 0.0f;
+                changePoolTemperature(description, TEMP_COOL, GC::POOL_H_SCALE_STANDARD, true);
+            }
+        } else if (onCoal && speed < GC::VEL_THRESHOLD_HEATING) {
+            changePoolTemperature(description, TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, true);
+        }
+    } else if (fluidType == GC::FLUID_TYPE_BLACK_OOZE && particle->temperature > 0.0f) {
+        bool const surfaceIce = surface && C.segmentMaterial == GC::MATERIAL_ICE;
+        if (touched.material == GC::MATERIAL_ICE || surfaceIce) {
+            GridCell const ice = surfaceIce ? _getClosestGridCell(cell, 3, GC::MATERIAL_ICE) : cell;
+            changeMaterialPoolTemperature(ice, TEMP_HEAT);
+            if (GC::OOZE_TURN_INERT_AFTER_REACTION)
+                changePoolTemperature(description, TEMP_NEUTRALISE, GC::POOL_H_SCALE_GENEROUS, false);
+            else
+                _killFluidPool(description, GC::POOL_H_SCALE_GENEROUS);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include "engine/sound/SoundManager.h"
 #include "support/MediaCallLog.h"
 
+#include <functional>
+
 using namespace WorldTests;
 using Varno::GridCell;
 using Varno::ParticleDescription;
@@ -38,6 +40,7 @@ protected:
         }
         return made;
     }
+public:
     int live(int fluidType) { return world->getFluids()->getParticlesForFluid(fluidType)->getLiveCount(); }
     float temperature(ParticleDescription const& d)
     {
@@ -51,10 +54,13 @@ protected:
                 count += material(*world, x, y) == materialType ? 1 : 0;
         return count;
     }
+protected:
     // A probe particle's push tells an explosion's radius and power.
     float push(int index) { return world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getParticle(index)->force.length(); }
 
+public:
     std::unique_ptr<World> world;
+    int iceAtStart = 0;
 };
 
 TEST_F(WorldPoolTest, Heat_AWaterPoolBoilsSilentlyBelowTenParticles)
@@ -246,4 +252,51 @@ TEST_F(WorldPoolTest, Step_HotOozeFallingOnWaterTurnsItToSteam)
         world->update(1.0f / 60.0f);
     EXPECT_EQ(5, live(GC::FLUID_TYPE_STEAM));
     EXPECT_EQ(0, live(GC::FLUID_TYPE_BLACK_OOZE));
+}
+
+// A walled room with a ceiling and a floor of chosen materials: what rests on them changes.
+TEST_F(WorldPoolTest, Terrain_IceCoolsCoalHeatsAndHotOozeMeltsIce)
+{
+    struct Row {
+        char const* name;
+        char ceiling;
+        char floor;
+        int fluidType;
+        float temperature;
+        std::function<bool(WorldPoolTest&)> done;
+    };
+    std::vector<Row> const rows = {
+        {"water on ice freezes", 'r', 'i', GC::FLUID_TYPE_WATER, 0.0f,
+         [](WorldPoolTest& t) { return t.live(GC::FLUID_TYPE_WATER) == 0 && !t.world->getFrozenParticleCells().empty(); }},
+        {"steam under ice condenses", 'i', 'r', GC::FLUID_TYPE_STEAM, 0.0f,
+         [](WorldPoolTest& t) { return t.live(GC::FLUID_TYPE_STEAM) == 0 && t.live(GC::FLUID_TYPE_WATER) > 0; }},
+        {"water on coal boils", 'r', 'c', GC::FLUID_TYPE_WATER, 0.0f,
+         [](WorldPoolTest& t) { return t.live(GC::FLUID_TYPE_WATER) == 0 && t.live(GC::FLUID_TYPE_STEAM) > 0; }},
+        {"hot ooze on ice melts it and goes", 'r', 'i', GC::FLUID_TYPE_BLACK_OOZE, GC::TEMP_THRESHOLD,
+         [](WorldPoolTest& t) { return t.live(GC::FLUID_TYPE_BLACK_OOZE) == 0 && t.cells(GC::MATERIAL_ICE) < t.iceAtStart; }},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> level = filled(40, 30, '.');
+        for (int y = 0; y < 5; ++y)
+            level[size_t(y)] = std::string(40, row.ceiling);
+        for (int y = 20; y < 30; ++y)
+            level[size_t(y)] = std::string(40, row.floor);
+        for (int y = 5; y < 20; ++y)
+            level[size_t(y)] = "rrr" + std::string(34, '.') + "rrr";
+        // A name of its own: the texture cache keeps each level image it read.
+        std::string const name = std::string("room_") + row.floor + row.ceiling + char('0' + row.fluidType);
+        writeLevel(name, level);
+        world = load(name);
+        iceAtStart = cells(GC::MATERIAL_ICE);
+        float const y = row.fluidType == GC::FLUID_TYPE_STEAM ? 7.0f : -3.5f;
+        block(row.fluidType, 3, Vector2(-0.5f, y), row.temperature);
+        bool done = false;
+        for (int i = 0; i < 600 && !done; ++i) {
+            world->update(1.0f / 60.0f);
+            world->postUpdate(1.0f / 60.0f);
+            done = row.done(*this);
+        }
+        EXPECT_TRUE(done);
+    }
 }
