@@ -267,4 +267,6 @@ bool InteractiveObject::containsFluidType(int) { return false; }
 
 int InteractiveObject::getStarType() { return 0; }
 
+void InteractiveObject::setExposed(int) {}
+
 } // namespace Varno

@@ -131,6 +131,8 @@ public:
     virtual bool containsFluidType(int fluidType);
     // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
     virtual int getStarType();
+    // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
+    virtual void setExposed(int state);
 
     int32_t getObjectType() const { return mObjectType; }
     std::string const& getParentName() const { return mParentName; }

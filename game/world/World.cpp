@@ -1705,6 +1705,12 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
     if (len > 1e-8f)
         direction = direction * (1.0f / len);
     float const radius2 = radius * radius;
+    // Collectibles under this box are told how far they are uncovered.
+    Tavrin::AABB box;
+    if (x0 <= x1 && y0 <= y1) {
+        box.expandToInclude(mGrid->getCellPos(cellAt(x0, y0)));
+        box.expandToInclude(mGrid->getCellPos(cellAt(x1, y1)));
+    }
 
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
@@ -1749,6 +1755,14 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
             }
         } else if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING) {
             mDigSound->pause();
+        }
+    }
+    // An empty box meets no collectible.
+    if (box.valid == 1) {
+        std::vector<InteractiveObject*> const objects = mObjects;
+        for (InteractiveObject* object : objects) {
+            if (object->getObjectType() == InteractiveObject::OT_COLLECTIBLE && box.intersects(object->getWorldAABB()))
+                _collectibleIsRevealedCheck(object);
         }
     }
     return removed;
@@ -2293,6 +2307,27 @@ void World::_fluidCollisionCallback_BlackOozeVsBlackOoze(void* record)
                          nullptr, false, false);
         }
     }
+}
+
+void World::_collectibleIsRevealedCheck(InteractiveObject* object)
+{
+    if (object == nullptr || mGrid == nullptr)
+        return;
+    Tavrin::AABB const& box = object->getWorldAABB();
+    GridCell const a = mGrid->getCellForPos(box.min);
+    GridCell const b = mGrid->getCellForPos(box.max);
+    int covered = 0;
+    int open = 0;
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            int shape = 0;
+            if (!object->contains(mGrid->getCellPos(cellAt(x, y)), shape))
+                continue;
+            ++covered;
+            open += _materialAt(x, y) == GC::MATERIAL_EMPTY ? 1 : 0;
+        }
+    }
+    object->setExposed(open == covered ? 2 : (open > 0 ? 1 : 0));
 }
 
 void World::_gotOtherSE(void* record)

@@ -280,6 +280,8 @@ public:
     void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
     void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
     void _updateFluidTemperatures(float) {}
+    // Tells a collectible how much of it the terrain still covers.
+    void _collectibleIsRevealedCheck(InteractiveObject* object);
     // A sound of group 1 becomes the dig loop.
     void _gotOtherSE(void* record);
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }

@@ -459,3 +459,29 @@ TEST_F(WorldFixture, Requirements_TolvarSeedsMakesTheLevelsStarSeedsPoisonous)
                   world.getObjects()[0]->getFilename());
     }
 }
+
+// A second load makes new fluids; the rules must read those, not the old ones.
+TEST_F(WorldFixture, Rules_ASecondLevelInTheSameWorldIsJudgedByItsOwnFluids)
+{
+    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+        auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
+        portal->accepts = {GC::FLUID_TYPE_WATER};
+        return portal;
+    });
+    std::string const portal = "<Objects><Object name=\"goal\"><GridLocation value=\"5,5\"/><Properties>"
+                               "<Property name=\"Type\" value=\"portal\"/></Properties></Object></Objects>";
+    std::vector<std::string> wet = filled(40, 30, '.');
+    for (int y = 20; y < 30; ++y)
+        wet[size_t(y)] = std::string(40, 'r');
+    wet[18].replace(18, 6, "wwwwww");
+    wet[19].replace(18, 6, "wwwwww");
+    writeLevel("wet", wet, portal);
+    writeLevel("dry", filled(40, 30, '.'), portal);
+    World world(0.8f, 90);
+    world.loadLevel("/dry.png", done.callback());
+    world.loadLevel("/wet.png", done.callback());
+    World::clearObjectTypes();
+    ASSERT_GT(world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount(), 0);
+    world.update(STEP);
+    EXPECT_FALSE(world.getGameState()->isGameOver());
+}

@@ -333,3 +333,16 @@ TEST_F(WorldDigTest, MaterialPool_FindsTheFourConnectedPatch)
     world->_findMaterialPool(start, GC::MATERIAL_ICE, cells);
     EXPECT_EQ(6u, cells.size());
 }
+
+TEST_F(WorldDigTest, Dig_TellsTheCollectiblesItReachesHowFarTheyAreUncovered)
+{
+    writeLevel("dirt", filled(40, 30, 'd'));
+    std::unique_ptr<World> world = load("dirt");
+    auto* gem = new KindObject(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(0.0f, 0.0f));
+    world->addObject(gem);
+    tap(*world, Vector2(-12.0f, 0.0f));
+    EXPECT_TRUE(gem->exposures.empty());
+    tap(*world, Vector2(3.2f, 0.0f));
+    tap(*world, Vector2(0.0f, 0.0f));
+    EXPECT_EQ((std::vector<int>{1, 2}), gem->exposures);
+}

@@ -114,6 +114,7 @@ public:
         return std::find(contents.begin(), contents.end(), fluidType) != contents.end();
     }
     int getStarType() override { return starType; }
+    void setExposed(int state) override { exposures.push_back(state); }
     void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const& particle, int, bool& remove) override
     {
         remove = std::find(accepts.begin(), accepts.end(), particle.fluidType) != accepts.end();
@@ -139,6 +140,7 @@ public:
     std::vector<int> pops;
     int scaleDowns = 0;
     std::vector<Vector2> bursts;
+    std::vector<int> exposures;
 };
 
 class WorldFixture : public TestSupport::TextureFixture {
