@@ -1678,8 +1678,8 @@ void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
 std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to)
 {
     float const radius = mBonusLevel ? GC::TOUCH_RADIUS_BONUS : GC::TOUCH_RADIUS;
-    std::vector<int> const materials = mDiggableMaterials;
-    return _clearMaterialInCapsule(from, to, radius, materials, false, true);
+    // The dig never changes the list it is given, so no copy is needed.
+    return _clearMaterialInCapsule(from, to, radius, mDiggableMaterials, false, true);
 }
 
 std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to, float radius,
@@ -1759,8 +1759,8 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
     }
     // An empty box meets no collectible.
     if (box.valid == 1) {
-        std::vector<InteractiveObject*> const objects = mObjects;
-        for (InteractiveObject* object : objects) {
+        for (size_t i = 0; i < mObjects.size(); ++i) {
+            InteractiveObject* object = mObjects[i];
             if (object->getObjectType() == InteractiveObject::OT_COLLECTIBLE && box.intersects(object->getWorldAABB()))
                 _collectibleIsRevealedCheck(object);
         }
