@@ -235,4 +235,38 @@ bool InteractiveObject::rayIntersect(Tavrin::Vector2 const& from, Tavrin::Vector
     return found;
 }
 
+void InteractiveObject::setToExplode(bool) {}
+
+float InteractiveObject::getBlastRadius() { return 15.0f; }
+
+void InteractiveObject::killMe() {}
+
+void InteractiveObject::doPop(int) {}
+
+void InteractiveObject::goScaleDown(float, float) {}
+
+Tavrin::Vector2 InteractiveObject::_interpPosition(float) { return Tavrin::Vector2(0.0f, 0.0f); }
+
+void InteractiveObject::explode(Tavrin::Vector2 const&) {}
+
+std::vector<int> InteractiveObject::getAcceptableFluids() { return std::vector<int>(); }
+
+int InteractiveObject::getOverflow() { return 0; }
+
+int InteractiveObject::getFirstQueuedFluid() { return -1; }
+
+bool InteractiveObject::isMouthBlocked() { return false; }
+
+int InteractiveObject::nextFluidInQueue() { return -1; }
+
+bool InteractiveObject::isBroken() { return false; }
+
+int InteractiveObject::getKillHeat() { return 0; }
+
+bool InteractiveObject::containsFluidType(int) { return false; }
+
+int InteractiveObject::getStarType() { return 0; }
+
+void InteractiveObject::setExposed(int) {}
+
 } // namespace Varno

@@ -105,6 +105,35 @@ public:
     virtual bool getMotorPath(std::vector<Tavrin::Vector2>& points, bool& closed);
     virtual void stopSounds();
 
+    // What explosions and the level rules ask of the kinds of object that
+    // answer them (bomb, star seed, balloon, pipe, portal, spout, generator);
+    // any other object gives the neutral answer and ignores the request.
+    virtual void setToExplode(bool chain);
+    // A bomb's "BlastRadius".
+    virtual float getBlastRadius();
+    virtual void killMe();
+    virtual void doPop(int reason);
+    virtual void goScaleDown(float scale, float time);
+    // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
+    virtual Tavrin::Vector2 _interpPosition(float t);
+    virtual void explode(Tavrin::Vector2 const& point);
+    // A portal: the fluid types its goal machines accept, the fluid beyond their need.
+    virtual std::vector<int> getAcceptableFluids();
+    virtual int getOverflow();
+    // A spout: the fluid type at the front of its queue (-1 when empty), its mouth.
+    virtual int getFirstQueuedFluid();
+    virtual bool isMouthBlocked();
+    // A generator's next queued fluid (-1 when none), killed flag and kill temperature (0, 1, -1).
+    virtual int nextFluidInQueue();
+    virtual bool isBroken();
+    virtual int getKillHeat();
+    // A water balloon's contents.
+    virtual bool containsFluidType(int fluidType);
+    // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
+    virtual int getStarType();
+    // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
+    virtual void setExposed(int state);
+
     int32_t getObjectType() const { return mObjectType; }
     std::string const& getParentName() const { return mParentName; }
     std::string const& getFilename() const { return mFilename; }

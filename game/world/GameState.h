@@ -1,26 +1,153 @@
-// The level rules of one World. Until the rules land it only counts its
-// resets and steps, so the World's calls into it are in place.
+// The level rules of one World: whether the level is won or lost and why,
+// the star seeds saved, and the extra conditions a level's requirement text adds.
 #pragma once
+
+#include "engine/core/Vector2.h"
+#include "game/app/GameConstants.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace Varno {
 
+class Fluids;
+class InteractiveObject;
 class World;
 
 class GameState {
 public:
-    explicit GameState(World* world) : mWorld(world) {}
+    static constexpr int NUM_SECONDARY_GOALS = 3;
 
-    void reset() { ++mResetCount; }
-    void update(float) { ++mUpdateCount; }
+    enum Mode : int32_t { MODE_PORTAL = 0, MODE_BALLOON = 1 };
+    enum LossReason : int32_t {
+        LOSS_NONE = 0,
+        LOSS_NO_FLUID = 1,
+        LOSS_GENERATOR_KILLED = 2,
+        LOSS_GENERATOR_KILLED_HOT = 3,
+        LOSS_GENERATOR_KILLED_COLD = 4,
+        LOSS_REQUIREMENTS = 5,
+        LOSS_BALLOON_POPPED = 6,
+        LOSS_BALLOON_OFF_SCREEN = 7,
+    };
+    // The water balloon's reasons for a report; 3, 4 and 5 are not pops.
+    enum BalloonReason : int32_t {
+        BALLOON_TAPPED = 0,
+        BALLOON_STRETCHED = 1,
+        BALLOON_POPPED = 2,
+        BALLOON_FLUID_ADDED = 3,
+        BALLOON_FLUID_FROM_SPOUT = 4,
+        BALLOON_OFF_SPOUT = 5,
+        BALLOON_EXPLOSION = 6,
+        BALLOON_OBJECT_HIT = 7,
+        BALLOON_FLOATER_HIT = 8,
+        BALLOON_HOT_RAY = 9,
+        BALLOON_COLD_RAY = 10,
+    };
 
-    int getResetCount() const { return mResetCount; }
-    int getUpdateCount() const { return mUpdateCount; }
-    World* getWorld() const { return mWorld; }
+    struct Goal {
+        InteractiveObject* portal = nullptr;
+        bool flag = false;
+    };
+    struct SecondaryGoal {
+        InteractiveObject* starSeed = nullptr;
+        bool success = false;
+        bool failure = false;
+        int32_t starType = 0;
+    };
+    // What a star seed's goal callback reports.
+    struct StarChangeRecord {
+        InteractiveObject* starSeed = nullptr;
+        bool success = false;
+        bool failure = false;
+    };
+    // What a switch's state callback reports (state 0 pressed, 1 released).
+    struct SwitchChangeRecord {
+        InteractiveObject* switchObject = nullptr;
+        int32_t state = 0;
+    };
+    // What a water balloon's callback reports.
+    struct BalloonRecord {
+        InteractiveObject* balloon = nullptr;
+        int32_t reason = 0;
+        std::vector<GC::FluidType> contents;
+    };
+
+    explicit GameState(World* world);
+
+    void reset();
+    // Portal mode: one goal per portal, one secondary goal per star seed.
+    void init(std::vector<InteractiveObject*> const& portals, std::vector<InteractiveObject*> const& starSeeds);
+    // Balloon mode: one tracked balloon.
+    void init(InteractiveObject* balloon);
+    void update(float dt);
+    bool isGameOver();
+    bool isGameWon();
+    int getLossReason() const { return mLossReason; }
+    int getMode() const { return mMode; }
+    int getGoalOverflow() const;
+    int getNumSecondaryGoalsOfType(int type) const;
+    int getNumSecondaryGoalSuccesses(int type) const;
+    int getNumSecondaryGoalFailures(int type) const;
+
+    // Reports from the World and the level objects.
+    void _starChangeCallback(void* record);
+    void _notifyExplosion(Tavrin::Vector2 const& pos, InteractiveObject* object);
+    void _notifySpoutActivity(InteractiveObject* spout);
+    void _switchChangeCallback(void* record);
+    void _notifyBalloonCallback(void* record);
+    void _notifyPuffwickScreenStatus(InteractiveObject* balloon, bool onScreen);
+    void _notifyBalloonVacuumImpact(InteractiveObject* vacuum, InteractiveObject* object);
+    void _addParticleCallback(void*) {}
+    void audioUpdate(float, bool) {}
+
+    // The requirement text: "key" or "key:value" tokens separated by spaces.
+    void setAdditionalRequirements(std::string const& text);
+    bool _hasRequirements() const;
+    bool _requirementsFailed() const;
+    bool _requirementsWon() const;
 
 private:
+    bool _fluidCanArrive(int fluidType) const;
+    // Live particles, a spout, converter, balloon or generator that gives the type.
+    bool _fluidCanBeHad(int fluidType) const;
+    int _clampedCount(int count) const { return count < 0 ? 0 : (count > NUM_SECONDARY_GOALS ? NUM_SECONDARY_GOALS : count); }
+
+    std::set<GC::FluidType> mAcceptableFluids;
+    std::vector<Goal> mGoals;
+    std::vector<SecondaryGoal> mSecondaryGoals;
     World* mWorld;
-    int mResetCount = 0;
-    int mUpdateCount = 0;
+    Fluids* mFluids = nullptr;
+    InteractiveObject* mTrackedBalloon = nullptr;
+    bool mWon = false;
+    bool mLost = false;
+    int mLossReason = LOSS_NONE;
+    int mMode = MODE_PORTAL;
+    bool mWaitForWin = true;
+    float mWonTime = 0.0f;
+    float mWinWait = -1.0f;
+    int mSeedsRequired = -1;
+    int mSeedsCount = 0;
+    std::vector<std::string> mNoSpoutNames;
+    std::set<std::string> mUsedSpouts;
+    std::vector<std::string> mNoSwitchNames;
+    std::set<std::string> mUsedSwitches;
+    int mExplosionsRequired = -1;
+    int mBombExplosions = 0;
+    int mMixExplosions = 0;
+    bool mOnlyBombs = false;
+    bool mOnlyMixing = false;
+    bool mIgnoreMixing = false;
+    bool mIgnoreBombs = false;
+    std::set<GC::FluidType> mLoseFluids;
+    std::vector<std::string> mNoFingerPopNames;
+    std::vector<std::string> mNoPopNames;
+    std::map<std::string, int> mBalloonStates;
+    bool mBalloonOnScreen = true;
+    float mBalloonOffScreenTime = 0.0f;
+    float mBalloonOffScreenLimit = 2.0f;
+    bool mBalloonEvent = false;
 };
 
 } // namespace Varno

@@ -745,6 +745,7 @@ void World::createGridFromFileDataCallback(void* params)
             info.collision = material != GC::MATERIAL_EMPTY ? COLLISION_SOLID : COLLISION_NONE;
         }
     }
+    _setupFluidCollisions();
     mTouchDug = false;
     mCutCount = 0;
     mLevelTime = 0.0f;
@@ -838,6 +839,12 @@ void World::loadLevelMetaFileCallback(void* params)
                                    link.first->getName(), link.second.c_str());
     }
     _applyRegionVelocities();
+
+    // Level rules: the goal portals with the star seeds, else the bonus balloon.
+    if (mGameState && !mPortals.empty())
+        mGameState->init(mPortals, mStarSeeds);
+    else if (mGameState && mBonusBalloon != nullptr)
+        mGameState->init(mBonusBalloon);
 
     if (document != nullptr)
         xmlFreeDoc(document);
@@ -1123,22 +1130,9 @@ void World::handleTouchUp(int touchId, Vector2 const& pos)
     mTouchQueue.push_back(TouchEvent{TOUCH_UP, touchId, pos, pos});
 }
 
-void World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to, std::set<int>& removedMaterials)
+void World::_cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest)
 {
-    mDigCapsules.emplace_back(from, to);
-    if (mGrid == nullptr)
-        return;
-    for (Vector2 const& end : {from, to}) {
-        GridCell const c = mGrid->getCellForPos(end);
-        int const material = _materialAt(c.x, c.y);
-        if (std::find(mDiggableMaterials.begin(), mDiggableMaterials.end(), material) != mDiggableMaterials.end())
-            removedMaterials.insert(material);
-    }
-}
-
-void World::_cutBookkeeping(TouchEvent const& event, std::set<int> const& removed, bool idTest)
-{
-    if (removed.count(GC::MATERIAL_DIRT) == 0)
+    if (std::find(removed.begin(), removed.end(), GC::MATERIAL_DIRT) == removed.end())
         return;
     if (mFirstDigTouchId < 0) {
         mFirstDigTouchId = event.touchId;
@@ -1211,9 +1205,7 @@ void World::preUpdate(float dt)
             void* found = nullptr;
             TouchOwner owner;
             if (_getTouchOwnerForPos(event.pos, found) == 0) {
-                std::set<int> removed;
-                _clearMaterialInCapsule(event.pos, event.pos, removed);
-                _cutBookkeeping(event, removed, false);
+                _cutBookkeeping(event, _clearMaterialInCapsule(event.pos, event.pos), false);
             } else {
                 InteractiveObject* object = static_cast<InteractiveObject*>(found);
                 if (object->isInteractive()) {
@@ -1229,9 +1221,7 @@ void World::preUpdate(float dt)
                 continue;
             TouchOwner& owner = it->second;
             if (owner.object == nullptr) {
-                std::set<int> removed;
-                _clearMaterialInCapsule(event.prevPos, event.pos, removed);
-                _cutBookkeeping(event, removed, true);
+                _cutBookkeeping(event, _clearMaterialInCapsule(event.prevPos, event.pos), true);
                 continue;
             }
             owner.object->handleTouchMoved(event.pos, event.prevPos);
@@ -1453,15 +1443,31 @@ void World::_collisionForParticle(int fluidType, int index)
             particle->oldPos = moved - V;
         }
     }
-    // Cooling on ice; the pools' temperature work is still to come.
+    // Temperature: ice cools, coal heats, hot ooze melts ice and goes.
+    MaterialInfo const& touched = E != nullptr ? *E : C;
+    bool const surface = C.collision == COLLISION_EDGE;
     if (fluidType == GC::FLUID_TYPE_STEAM || fluidType == GC::FLUID_TYPE_WATER) {
-        bool const onIce = C.material == GC::MATERIAL_ICE ||
-                           (C.collision == COLLISION_EDGE && C.segmentMaterial == GC::MATERIAL_ICE);
+        bool const onIce = C.material == GC::MATERIAL_ICE || (surface && C.segmentMaterial == GC::MATERIAL_ICE);
+        bool const onCoal = touched.material == GC::MATERIAL_COAL || (surface && C.segmentMaterial == GC::MATERIAL_COAL);
         float const speed = (particle->pos - particle->oldPos).length() / GC::PhysicsUpdateRate;
         if (onIce && speed < GC::VEL_THRESHOLD_COOLING) {
             particle->temperature -= GC::TEMP_INCREMENT;
-            if (particle->temperature <= -GC::TEMP_THRESHOLD || fluidType == GC::FLUID_TYPE_STEAM)
+            if (particle->temperature <= -GC::TEMP_THRESHOLD || fluidType == GC::FLUID_TYPE_STEAM) {
                 particle->temperature = 0.0f;
+                changePoolTemperature(description, TEMP_COOL, GC::POOL_H_SCALE_STANDARD, true);
+            }
+        } else if (onCoal && speed < GC::VEL_THRESHOLD_HEATING) {
+            changePoolTemperature(description, TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, true);
+        }
+    } else if (fluidType == GC::FLUID_TYPE_BLACK_OOZE && particle->temperature > 0.0f) {
+        bool const surfaceIce = surface && C.segmentMaterial == GC::MATERIAL_ICE;
+        if (touched.material == GC::MATERIAL_ICE || surfaceIce) {
+            GridCell const ice = surfaceIce ? _getClosestGridCell(cell, 3, GC::MATERIAL_ICE) : cell;
+            changeMaterialPoolTemperature(ice, TEMP_HEAT);
+            if (GC::OOZE_TURN_INERT_AFTER_REACTION)
+                changePoolTemperature(description, TEMP_NEUTRALISE, GC::POOL_H_SCALE_GENEROUS, false);
+            else
+                _killFluidPool(description, GC::POOL_H_SCALE_GENEROUS);
         }
     }
 }
@@ -2397,6 +2403,663 @@ void World::_clearCell(GridCell const& cell)
 }
 
 void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
+
+// ---------------------------------------------------------------- digging and explosions
+
+std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to)
+{
+    float const radius = mBonusLevel ? GC::TOUCH_RADIUS_BONUS : GC::TOUCH_RADIUS;
+    // The dig never changes the list it is given, so no copy is needed.
+    return _clearMaterialInCapsule(from, to, radius, mDiggableMaterials, false, true);
+}
+
+std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from, Vector2 const& to, float radius,
+                                                             std::vector<int> const& materials, bool, bool effects)
+{
+    std::vector<GC::MaterialType> removed;
+    if (mGrid == nullptr || mMaterialGrid == nullptr)
+        return removed;
+    // Every material type 0 to 11 has its mark.
+    bool seen[GC::MATERIAL_COLD_OOZE_SEED + 1] = {};
+    bool somethingRemoved = false;
+
+    Vector2 const cell = mGrid->getAbsCellSize();
+    int const r = int(std::ceil(radius / std::max(cell.x, cell.y)));
+    GridCell const c1 = mGrid->getCellForPos(from);
+    GridCell const c2 = mGrid->getCellForPos(to);
+    int const x0 = std::max(std::min(c1.x, c2.x) - r, 0);
+    int const x1 = std::min(std::max(c1.x, c2.x) + r, mGrid->getColumns() - 1);
+    int const y0 = std::max(std::min(c1.y, c2.y) - r, 0);
+    int const y1 = std::min(std::max(c1.y, c2.y) + r, mGrid->getRows() - 1);
+    Vector2 direction = to - from;
+    float const len = direction.length();
+    if (len > 1e-8f)
+        direction = direction * (1.0f / len);
+    float const radius2 = radius * radius;
+    // Collectibles under this box are told how far they are uncovered.
+    Tavrin::AABB box;
+    if (x0 <= x1 && y0 <= y1) {
+        box.expandToInclude(mGrid->getCellPos(cellAt(x0, y0)));
+        box.expandToInclude(mGrid->getCellPos(cellAt(x1, y1)));
+    }
+
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            GridCell const here = cellAt(x, y);
+            Vector2 const p = mGrid->getCellPos(here);
+            float const t = std::max(std::min(dot(p - from, direction), len), 0.0f);
+            Vector2 const offset = p - (from + direction * t);
+            if (!(radius2 > dot(offset, offset)))
+                continue;
+            MaterialInfo& info = _info(x, y);
+            int const material = info.material;
+            if (std::find(materials.begin(), materials.end(), material) == materials.end())
+                continue;
+            if (material >= 0 && material <= GC::MATERIAL_COLD_OOZE_SEED && !seen[material]) {
+                seen[material] = true;
+                removed.push_back(GC::MaterialType(material));
+            }
+            _flagCellForRedraw(here);
+            if (material == GC::MATERIAL_ALGAE)
+                mAlgaeDots.erase(here);
+            else if (material == GC::MATERIAL_COAL)
+                mCoalDots.erase(here);
+            else if (material == GC::MATERIAL_ICE)
+                mFrozenParticleCells.erase(here);
+            info.material = GC::MATERIAL_EMPTY;
+            info.collision = COLLISION_NONE;
+            info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
+            _flagCellForRedraw(here);
+            somethingRemoved = true;
+        }
+    }
+    if (effects) {
+        if (somethingRemoved) {
+            if (from.x == to.x && from.y == to.y) {
+                Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(0, 1.0f, 1.0f);
+            } else if (!mDigSound.isNull()) {
+                int const state = mDigSound->getState();
+                if (state == Tavrin::SoundEffectInstance::STATE_STOPPED)
+                    mDigSound->play(1.0f);
+                else if (state == Tavrin::SoundEffectInstance::STATE_PAUSED)
+                    mDigSound->resume();
+            }
+        } else if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING) {
+            mDigSound->pause();
+        }
+    }
+    // An empty box meets no collectible.
+    if (box.valid == 1) {
+        for (size_t i = 0; i < mObjects.size(); ++i) {
+            InteractiveObject* object = mObjects[i];
+            if (object->getObjectType() == InteractiveObject::OT_COLLECTIBLE && box.intersects(object->getWorldAABB()))
+                _collectibleIsRevealedCheck(object);
+        }
+    }
+    return removed;
+}
+
+void World::goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts)
+{
+    _goExplosion(pos, radius, power, nullptr, explodePipes, destroySpouts);
+}
+
+void World::_goExplosion(Vector2 const& pos, float radius, float power, InteractiveObject* bomb, bool explodePipes,
+                         bool destroySpouts)
+{
+    GameSettings::didExplode = true;
+    if (!mExplosionCallback.isNull()) {
+        bool exploded = true;
+        mExplosionCallback->invoke(&exploded);
+    }
+    std::vector<int> materials = mDiggableMaterials;
+    materials.push_back(GC::MATERIAL_ROCK);
+    materials.push_back(GC::MATERIAL_COAL);
+    materials.push_back(GC::MATERIAL_ICE);
+    _clearMaterialInCapsule(pos, pos, radius, materials, false, true);
+    _applyBombForce(pos, radius, power);
+    if (mGameState)
+        mGameState->_notifyExplosion(pos, bomb);
+
+    // Objects reached may add or remove objects of their own: walk a copy.
+    std::vector<InteractiveObject*> const objects = mObjects;
+    for (InteractiveObject* object : objects) {
+        if (object == bomb || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end())
+            continue;
+        float const dist = (object->getWorldPosition() - pos).length();
+        switch (object->getObjectType()) {
+        case InteractiveObject::OT_BOMB:
+            if (dist < radius + object->getBlastRadius())
+                object->setToExplode(true);
+            break;
+        case InteractiveObject::OT_STAR_SEED:
+            if (dist < radius + float(GC::STAR_SEED_CUT_RADIUS) * mCellSize && !object->getRemove())
+                object->killMe();
+            break;
+        case InteractiveObject::OT_WATER_BALLOON:
+            if (dist < radius && !object->getRemove())
+                object->doPop(6);
+            break;
+        case InteractiveObject::OT_ICY_HOT:
+            if (dist < radius && !object->getRemove())
+                object->setRemove(true);
+            break;
+        case InteractiveObject::OT_PIPE:
+            if (explodePipes) {
+                for (float t : {0.0f, 1.0f}) {
+                    Vector2 const end = object->transformPoint(object->_interpPosition(t));
+                    if ((end - pos).length() <= radius)
+                        object->explode(end);
+                }
+            }
+            break;
+        case InteractiveObject::OT_SPOUT:
+            if (destroySpouts && dist <= radius)
+                object->setRemove(true);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void World::_bombStateChangeCallback(void* record)
+{
+    if (record == nullptr)
+        return;
+    BombStateRecord const* bombRecord = static_cast<BombStateRecord const*>(record);
+    if (bombRecord->state == BOMB_FUSE_LIT) {
+        if (bombRecord->bomb != nullptr &&
+            std::find(mLitBombs.begin(), mLitBombs.end(), bombRecord->bomb) == mLitBombs.end())
+            mLitBombs.push_back(bombRecord->bomb);
+    } else if (bombRecord->state == BOMB_EXPLODE) {
+        _goExplosion(bombRecord->position, bombRecord->radius, bombRecord->power, bombRecord->bomb, false, false);
+    }
+}
+
+void World::_applyBombForce(Vector2 const& pos, float radius, float power)
+{
+    if (!mFluids)
+        return;
+    float const radius2 = radius * radius;
+    for (int type = 0; type < Fluids::NUM_FLUID_TYPES; ++type) {
+        Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(type);
+        if (set == nullptr)
+            continue;
+        for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle* p = set->getParticle(i);
+            if (p == nullptr || !p->alive)
+                continue;
+            Vector2 offset = p->pos - pos;
+            float const d2 = dot(offset, offset);
+            if (!(d2 < radius2))
+                continue;
+            float const d = std::sqrt(d2);
+            if (d > 1e-8f)
+                offset = offset * (1.0f / d);
+            p->force = p->force + offset * power;
+        }
+    }
+}
+
+void World::_fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
+{
+    if (object == nullptr || mGrid == nullptr)
+        return;
+    Tavrin::AABB const& box = object->getWorldAABB();
+    GridCell const a = mGrid->getCellForPos(box.min);
+    GridCell const b = mGrid->getCellForPos(box.max);
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            MaterialInfo& info = _info(x, y);
+            if (info.material != GC::MATERIAL_EMPTY && !overwrite)
+                continue;
+            int shape = 0;
+            GridCell const here = cellAt(x, y);
+            if (!object->contains(mGrid->getCellPos(here), shape))
+                continue;
+            info.material = uint8_t(material);
+            info.algaeCount = 0;
+            mAlgaeDots.erase(here);
+            mCoalDots.erase(here);
+        }
+    }
+}
+
+void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
+{
+    // An explicit stack: a patch may hold every cell of the grid.
+    std::vector<GridCell> pending(1, cell);
+    while (!pending.empty()) {
+        GridCell const here = pending.back();
+        pending.pop_back();
+        if (!cells.insert(here).second)
+            continue;
+        GridCell const next[4] = {cellAt(here.x, here.y - 1), cellAt(here.x, here.y + 1), cellAt(here.x - 1, here.y),
+                                  cellAt(here.x + 1, here.y)};
+        for (GridCell const& n : next) {
+            if (_cellInGrid(n.x, n.y) && _materialAt(n.x, n.y) == material && cells.count(n) == 0)
+                pending.push_back(n);
+        }
+    }
+}
+
+int World::coolingElementCount()
+{
+    int count = 0;
+    Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
+    if (ooze != nullptr && ooze->getLiveCount() > 0) {
+        for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
+            count += ooze->getParticle(i)->alive && ooze->getParticle(i)->temperature < 0.0f ? 1 : 0;
+    }
+    return count + int(mFrozenParticleCells.size());
+}
+
+int World::heatingElementCount()
+{
+    int count = int(mCoalDots.size());
+    Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
+    if (ooze != nullptr && ooze->getLiveCount() > 0) {
+        for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
+            count += ooze->getParticle(i)->alive && ooze->getParticle(i)->temperature > 0.0f ? 1 : 0;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------- pools and temperature
+
+namespace {
+
+// A value of [low, high] in steps of a ten-thousandth of the range.
+float uniform(float low, float high) { return low + (high - low) * float(std::rand() % 10001) / 10000.0f; }
+
+float mixFactor(int particles)
+{
+    float const f = float(particles - GC::MIX_EXPLOSION_PARTICLES_MIN) /
+                    float(GC::MIX_EXPLOSION_PARTICLES_MAX - GC::MIX_EXPLOSION_PARTICLES_MIN);
+    return std::max(0.0f, std::min(1.0f, f));
+}
+
+} // namespace
+
+template <class Policy>
+void World::_findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy)
+{
+    Tavrin::FluidParticleSet* set = mFluids ? mFluids->getParticlesForFluid(particle.fluidType) : nullptr;
+    Tavrin::FluidParticle const* first = set != nullptr ? set->getParticle(particle.particleIndex) : nullptr;
+    // A removed particle belongs to no pool.
+    if (first == nullptr || !first->alive)
+        return;
+    _addParticleAndNeighbors(unsigned(particle.particleIndex), hScale, pool, set, policy);
+}
+
+template <class Policy>
+void World::_addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
+                                     Tavrin::FluidParticleSet* particleSet, Policy policy)
+{
+    pool.insert(particle);
+    Tavrin::FluidParticle const* p = particleSet->getParticle(int32_t(particle));
+    float const reach = hScale * mFluids->getH();
+    float const close = 2.0f * mCellSize;
+    for (int32_t j = 0; j <= particleSet->getHighestIndex(); ++j) {
+        Tavrin::FluidParticle const* q = particleSet->getParticle(j);
+        if (q == nullptr || !q->alive || unsigned(j) == particle)
+            continue;
+        float const d2 = Tavrin::VectorTools::distanceBetweenLineSegmentsSquared(p->pos, p->oldPos, q->pos, q->oldPos);
+        if (!(d2 < reach * reach))
+            continue;
+        if (d2 > close * close && mGrid) {
+            // Terrain between two particles keeps them apart.
+            GridCell const middle = mGrid->getCellForPos((p->pos + q->pos) * 0.5f);
+            if (_materialAt(middle.x, middle.y) != GC::MATERIAL_EMPTY)
+                continue;
+        }
+        if (!policy.consider(q->temperature) || pool.count(unsigned(j)) != 0)
+            continue;
+        _addParticleAndNeighbors(unsigned(j), hScale, pool, particleSet, policy);
+    }
+}
+
+template void World::_findFluidPool<World::ConsiderPoolAny>(ParticleDescription const&, float, std::set<unsigned>&,
+                                                            ConsiderPoolAny);
+template void World::_findFluidPool<World::ConsiderPoolBoiling>(ParticleDescription const&, float,
+                                                                std::set<unsigned>&, ConsiderPoolBoiling);
+template void World::_findFluidPool<World::ConsiderPoolFreezing>(ParticleDescription const&, float,
+                                                                 std::set<unsigned>&, ConsiderPoolFreezing);
+
+int World::changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale, bool strict)
+{
+    std::set<unsigned> pool;
+    if (strict && change == TEMP_HEAT)
+        _findFluidPool(particle, hScale, pool, ConsiderPoolBoiling());
+    else if (strict)
+        _findFluidPool(particle, hScale, pool, ConsiderPoolFreezing());
+    else
+        _findFluidPool(particle, hScale, pool, ConsiderPoolAny());
+    if (pool.empty())
+        return 0;
+    int const size = int(pool.size());
+    bool const loud = size >= 10;
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(particle.fluidType);
+    int const fluid = particle.fluidType;
+
+    if (change == TEMP_NEUTRALISE) {
+        Tavrin::FluidParticleSet* ooze = mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
+        for (unsigned index : pool) {
+            if (Tavrin::FluidParticle* p = ooze->getParticle(int32_t(index)))
+                p->temperature = 0.0f;
+        }
+        return size;
+    }
+    if (fluid == GC::FLUID_TYPE_BLACK_OOZE) {
+        bool const heat = change == TEMP_HEAT;
+        for (unsigned index : pool)
+            set->getParticle(int32_t(index))->temperature = heat ? GC::TEMP_THRESHOLD : -GC::TEMP_THRESHOLD;
+        int const a = heat ? 62 : 60;
+        _addParticlesOverPool(particle, pool, a, a, 0.2f, PPM_OUTWARD_CLOCKWISE, 0.05f, 0.6f, 0.8f, -3.0f, 0.0f, 0.8f,
+                              1.3f, 0.0f, 0.3f);
+        _addParticlesOverPool(particle, pool, a + 1, a + 1, 0.6f, PPM_OUTWARD, 0.1f, 0.4f, 0.6f, -3.0f, 0.0f, 1.2f,
+                              1.5f, 0.0f, 0.1f);
+        return size;
+    }
+    if (change == TEMP_HEAT) {
+        if (fluid == GC::FLUID_TYPE_WATER) {
+            _convertPoolToFluidType(particle, pool, GC::FLUID_TYPE_STEAM);
+            if (loud)
+                sounds->playSoundFromGroup(50, 1.0f, 1.0f);
+            _addParticlesOverPool(particle, pool, 36, 36, 0.2f, PPM_OUTWARD, 0.15f, 0.8f, 1.1f, -3.0f, 3.0f, 0.8f,
+                                  1.0f, 0.0f, 0.5f);
+        }
+        return size;
+    }
+    if (fluid == GC::FLUID_TYPE_STEAM) {
+        _convertPoolToFluidType(particle, pool, GC::FLUID_TYPE_WATER);
+        if (loud)
+            sounds->playSoundFromGroup(53, 1.0f, 1.0f);
+        _addParticlesOverPool(particle, pool, 53, 57, 0.4f, PPM_OWN_MOTION, 0.1f, 0.4f, 0.6f, -3.0f, 3.0f, 1.8f, 2.1f,
+                              0.0f, 0.5f);
+        return size;
+    }
+    // Water freezes: ice around each particle, which the ice keeps.
+    for (unsigned index : pool) {
+        Tavrin::FluidParticle const* p = set->getParticle(int32_t(index));
+        GridCell const own = mGrid->getCellForPos(p->pos);
+        for (int y = own.y - 1; y <= own.y + 1; ++y) {
+            for (int x = own.x - 1; x <= own.x + 1; ++x) {
+                int const cx = std::max(0, std::min(x, mGrid->getColumns() - 1));
+                int const cy = std::max(0, std::min(y, mGrid->getRows() - 1));
+                MaterialInfo& info = _info(cx, cy);
+                if (info.material != GC::MATERIAL_EMPTY)
+                    continue;
+                info.material = GC::MATERIAL_ICE;
+                _flagCellForRedraw(own);
+            }
+        }
+        ParticleDescription removed;
+        removed.fluidType = fluid;
+        removed.particleIndex = int32_t(index);
+        mFluids->removeParticle(removed);
+        mFrozenParticleCells[own] += 1;
+    }
+    if (loud)
+        sounds->playSoundFromGroup(52, 1.0f, 1.0f);
+    _addParticlesOverPool(particle, pool, 53, 57, 0.3f, PPM_RANDOM, 0.02f, 1.2f, 1.4f, -1.0f, 1.0f, 1.0f, 1.3f, 0.0f,
+                          0.4f);
+    return size;
+}
+
+void World::_convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool,
+                                    int fluidType)
+{
+    Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(particle.fluidType);
+    for (unsigned index : pool) {
+        set->getParticle(int32_t(index))->temperature = 0.0f;
+        ParticleDescription one;
+        one.fluidType = particle.fluidType;
+        one.particleIndex = int32_t(index);
+        mFluids->changeParticleToFluidType(fluidType, one);
+    }
+}
+
+void World::_addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool,
+                                  int textureMin, int textureMax, float chance, PoolParticleMovement movement,
+                                  float offset, float lifeMin, float lifeMax, float omegaMin, float omegaMax,
+                                  float sizeScaleMin, float sizeScaleMax, float endScaleMin, float endScaleMax)
+{
+    if (!mParticles || pool.empty())
+        return;
+    // Slots of particles just removed or converted still hold where they were.
+    Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(particle.fluidType);
+    Vector2 centre(0.0f, 0.0f);
+    if (movement >= PPM_OUTWARD && movement <= PPM_OUTWARD_ANTICLOCKWISE) {
+        for (unsigned index : pool)
+            centre = centre + set->getParticle(int32_t(index))->pos;
+        centre = centre * (1.0f / float(pool.size()));
+    }
+    for (unsigned index : pool) {
+        if (!(float(std::rand() % 10001) / 10000.0f <= chance))
+            continue;
+        Tavrin::FluidParticle const* fluidParticle = set->getParticle(int32_t(index));
+        Vector2 step(0.0f, 0.0f);
+        if (movement >= PPM_OUTWARD && movement <= PPM_OUTWARD_ANTICLOCKWISE) {
+            Vector2 out = fluidParticle->pos - centre;
+            float const length = out.length();
+            if (length > 1e-8f)
+                out = out * (1.0f / length);
+            if (movement == PPM_INWARD)
+                out = out * -1.0f;
+            else if (movement == PPM_OUTWARD_CLOCKWISE)
+                out = Tavrin::ParticleSet::_turn(out, -60.0f);
+            else if (movement == PPM_OUTWARD_ANTICLOCKWISE)
+                out = Tavrin::ParticleSet::_turn(out, 60.0f);
+            step = out * offset;
+        } else if (movement == PPM_RANDOM) {
+            float const a = float(std::rand() % 360) * DEG_TO_RAD;
+            step = Vector2(std::cos(a), std::sin(a)) * offset;
+        } else if (movement == PPM_OWN_MOTION) {
+            step = fluidParticle->pos - fluidParticle->oldPos;
+        }
+        int slot = -1;
+        Vector2 const size = fluidParticle->size * uniform(sizeScaleMin, sizeScaleMax);
+        float const life = uniform(lifeMin, lifeMax);
+        int const texture = textureMin + std::rand() % (textureMax - textureMin + 1);
+        if (!mParticles->addParticle(1.0f, fluidParticle->pos, fluidParticle->pos - step, 0.0f, size,
+                                     Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), life, uniform(omegaMin, omegaMax),
+                                     texture, slot))
+            continue;
+        Tavrin::Particle* effect = mParticles->getParticle(slot);
+        effect->useForce = false;
+        effect->fadeOutTime = 0.5f;
+        effect->growToSize = fluidParticle->size * uniform(endScaleMin, endScaleMax);
+    }
+}
+
+int World::changeMaterialPoolTemperature(GridCell const& cell, TempChange change)
+{
+    if (!_cellInGrid(cell.x, cell.y))
+        return 0;
+    int const m = _materialAt(cell.x, cell.y);
+    std::set<GridCell> patch;
+    _findMaterialPool(cell, GC::MaterialType(m), patch);
+    if (change != TEMP_HEAT || m != GC::MATERIAL_ICE)
+        return int(patch.size());
+    for (GridCell const& here : patch) {
+        auto frozen = mFrozenParticleCells.find(here);
+        if (frozen != mFrozenParticleCells.end()) {
+            if (frozen->second > 0 && mFluids) {
+                Vector2 const centre = mGrid->getCellPos(here);
+                mFluids->addParticle(GC::FLUID_TYPE_WATER, GC::FluidDescriptions[GC::FLUID_TYPE_WATER].particleMass,
+                                     centre, 0.0f);
+                _meltEffects(centre);
+            }
+            mFrozenParticleCells.erase(frozen);
+        }
+        _clearCell(here);
+    }
+    if (patch.size() > 7)
+        Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(51, 1.0f, 1.0f);
+    return int(patch.size());
+}
+
+void World::_meltEffects(Vector2 const& centre)
+{
+    if (!mParticles)
+        return;
+    int slot = -1;
+    if (std::rand() % 10001 <= 3000) {
+        float const a = float(std::rand() % 360) * DEG_TO_RAD;
+        Vector2 const step = Vector2(std::cos(a), std::sin(a)) * 0.1f;
+        if (mParticles->addParticle(1.0f, centre, centre - step, 0.0f, Vector2(5.0f, 5.0f), Vector2(0.0f, 0.0f),
+                                    Vector2(0.0f, 0.0f), uniform(0.5f, 1.0f), uniform(-3.0f, 3.0f),
+                                    58 + std::rand() % 2, slot))
+            mParticles->getParticle(slot)->useForce = false;
+    }
+    if (std::rand() % 10001 <= 4000) {
+        float const a = uniform(-0.1f, 0.1f);
+        Vector2 const step = Vector2(-std::sin(a), std::cos(a)) * uniform(0.13f, 0.22f);
+        if (mParticles->addParticle(1.0f, centre, centre - step, 0.0f, Vector2(5.0f, 5.0f), Vector2(0.0f, 0.0f),
+                                    Vector2(0.0f, 0.0f), uniform(0.5f, 0.8f), uniform(-3.0f, 3.0f), 36, slot))
+            mParticles->getParticle(slot)->useForce = false;
+    }
+}
+
+int World::_killFluidPool(ParticleDescription const& particle, float hScale)
+{
+    std::set<unsigned> pool;
+    _findFluidPool(particle, hScale, pool, ConsiderPoolAny());
+    if (pool.empty())
+        return 0;
+    if (particle.fluidType == GC::FLUID_TYPE_BLACK_OOZE) {
+        float const t = mFluids->getParticlesForFluid(particle.fluidType)->getParticle(particle.particleIndex)->temperature;
+        int const first = t > 0.0f ? 66 : (t < 0.0f ? 64 : 51);
+        _addParticlesOverPool(particle, pool, first, first, 0.5f, PPM_OUTWARD_CLOCKWISE, 0.08f, 0.6f, 0.8f, -3.0f,
+                              0.0f, 1.4f, 1.7f, 0.0f, 0.3f);
+        _addParticlesOverPool(particle, pool, first + 1, first + 1, 0.3f, PPM_OUTWARD_CLOCKWISE, 0.05f, 0.4f, 0.6f,
+                              -3.0f, 0.0f, 0.5f, 0.7f, 0.0f, 0.1f);
+    }
+    for (unsigned index : pool) {
+        ParticleDescription one;
+        one.fluidType = particle.fluidType;
+        one.particleIndex = int32_t(index);
+        mFluids->removeParticle(one);
+    }
+    return int(pool.size());
+}
+
+int World::explodePool(ParticleDescription const& particle, float hScale)
+{
+    std::set<unsigned> pool;
+    _findFluidPool(particle, hScale, pool, ConsiderPoolAny());
+    if (pool.empty())
+        return 0;
+    Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(particle.fluidType);
+    Vector2 centre(0.0f, 0.0f);
+    for (unsigned index : pool)
+        centre = centre + set->getParticle(int32_t(index))->pos;
+    centre = centre * (1.0f / float(pool.size()));
+    for (unsigned index : pool) {
+        ParticleDescription one;
+        one.fluidType = particle.fluidType;
+        one.particleIndex = int32_t(index);
+        mFluids->removeParticle(one);
+    }
+    float const f = mixFactor(int(pool.size()));
+    _goExplosion(centre, GC::MIX_EXPLOSION_RADIUS_MIN + (GC::MIX_EXPLOSION_RADIUS_MAX - GC::MIX_EXPLOSION_RADIUS_MIN) * f,
+                 GC::MIX_EXPLOSION_POWER_MIN + (GC::MIX_EXPLOSION_POWER_MAX - GC::MIX_EXPLOSION_POWER_MIN) * f, nullptr,
+                 false, false);
+    return int(pool.size());
+}
+
+void World::_setupFluidCollisions()
+{
+    if (!mFluids)
+        return;
+    auto behaviour = [this](void (World::*method)(void*)) {
+        auto* made = new Fluids::CollisionBehavior();
+        made->callback = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+        return made;
+    };
+    mFluids->addCollisionBehavior(GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_BLACK_OOZE,
+                                  behaviour(&World::_fluidCollisionCallback_WaterVsBlackOoze));
+    mFluids->addCollisionBehavior(GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE,
+                                  behaviour(&World::_fluidCollisionCallback_WaterVsBlackOoze));
+    mFluids->addCollisionBehavior(GC::FLUID_TYPE_BLACK_OOZE, GC::FLUID_TYPE_BLACK_OOZE,
+                                  behaviour(&World::_fluidCollisionCallback_BlackOozeVsBlackOoze));
+}
+
+void World::_fluidCollisionCallback_WaterVsBlackOoze(void* record)
+{
+    auto const* records = static_cast<std::vector<Fluids::FluidCollisionRecord> const*>(record);
+    if (records == nullptr || !mFluids)
+        return;
+    for (Fluids::FluidCollisionRecord const& contact : *records) {
+        Tavrin::FluidParticle const* a =
+            mFluids->getParticlesForFluid(contact.particleA.fluidType)->getParticle(contact.particleA.particleIndex);
+        Tavrin::FluidParticle const* b =
+            mFluids->getParticlesForFluid(contact.particleB.fluidType)->getParticle(contact.particleB.particleIndex);
+        if (a == nullptr || b == nullptr || !a->alive || !b->alive || b->temperature == 0.0f)
+            continue;
+        TempChange const change = b->temperature > 0.0f ? TEMP_HEAT : TEMP_COOL;
+        if (changePoolTemperature(contact.particleA, change, GC::POOL_H_SCALE_STANDARD, false) > 0) {
+            if (GC::OOZE_TURN_INERT_AFTER_REACTION)
+                changePoolTemperature(contact.particleB, TEMP_NEUTRALISE, GC::POOL_H_SCALE_STANDARD, false);
+            else
+                _killFluidPool(contact.particleB, GC::POOL_H_SCALE_GENEROUS);
+        }
+    }
+}
+
+void World::_fluidCollisionCallback_BlackOozeVsBlackOoze(void* record)
+{
+    auto const* records = static_cast<std::vector<Fluids::FluidCollisionRecord> const*>(record);
+    if (records == nullptr || !mFluids)
+        return;
+    Tavrin::FluidParticleSet* ooze = mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
+    for (Fluids::FluidCollisionRecord const& contact : *records) {
+        Tavrin::FluidParticle const* first = ooze->getParticle(contact.particleA.particleIndex);
+        Tavrin::FluidParticle const* second = ooze->getParticle(contact.particleB.particleIndex);
+        // A pool an earlier contact of this step removed reacts no more.
+        if (first == nullptr || second == nullptr || !first->alive || !second->alive)
+            continue;
+        float const a = first->temperature;
+        float const b = second->temperature;
+        if (a == 0.0f && b != 0.0f) {
+            changePoolTemperature(contact.particleA, b > 0.0f ? TEMP_HEAT : TEMP_COOL, GC::POOL_H_SCALE_GENEROUS, false);
+        } else if (b == 0.0f && a != 0.0f) {
+            changePoolTemperature(contact.particleB, a > 0.0f ? TEMP_HEAT : TEMP_COOL, GC::POOL_H_SCALE_GENEROUS, false);
+        } else if ((a > 0.0f && b < 0.0f) || (a < 0.0f && b > 0.0f)) {
+            int const n = _killFluidPool(contact.particleA, GC::POOL_H_SCALE_GENEROUS) +
+                          _killFluidPool(contact.particleB, GC::POOL_H_SCALE_GENEROUS);
+            float const f = mixFactor(n);
+            _goExplosion(contact.position,
+                         GC::MIX_EXPLOSION_RADIUS_MIN + (GC::MIX_EXPLOSION_RADIUS_MAX - GC::MIX_EXPLOSION_RADIUS_MIN) * f,
+                         GC::MIX_EXPLOSION_POWER_MIN + (GC::MIX_EXPLOSION_POWER_MAX - GC::MIX_EXPLOSION_POWER_MIN) * f,
+                         nullptr, false, false);
+        }
+    }
+}
+
+void World::_collectibleIsRevealedCheck(InteractiveObject* object)
+{
+    if (object == nullptr || mGrid == nullptr)
+        return;
+    Tavrin::AABB const& box = object->getWorldAABB();
+    GridCell const a = mGrid->getCellForPos(box.min);
+    GridCell const b = mGrid->getCellForPos(box.max);
+    int covered = 0;
+    int open = 0;
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            int shape = 0;
+            if (!object->contains(mGrid->getCellPos(cellAt(x, y)), shape))
+                continue;
+            ++covered;
+            open += _materialAt(x, y) == GC::MATERIAL_EMPTY ? 1 : 0;
+        }
+    }
+    object->setExposed(open == covered ? 2 : (open > 0 ? 1 : 0));
+}
 
 void World::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)
 {
@@ -3519,7 +4182,8 @@ void World::loadLevelDone()
 {
     _setupRenderTextureBuffer();
     rebuildPolygonsForGrid();
-    // The level rules take mRequirements here once they exist.
+    if (!mRequirements.empty() && mGameState)
+        mGameState->setAdditionalRequirements(mRequirements);
 }
 
 } // namespace Varno

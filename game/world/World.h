@@ -15,6 +15,7 @@
 #include "engine/graphics/RenderTexture2D.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexArraysObject.h"
+#include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
@@ -136,6 +137,39 @@ public:
     struct RaycastFilterParameters {
         InteractiveObject* object = nullptr;
         bool ignore = false;
+    };
+
+    // Heat and cold on whole pools of fluid.
+    enum TempChange : int32_t { TEMP_HEAT = 0, TEMP_COOL = 1, TEMP_NEUTRALISE = 2 };
+    // How the effect particles over a pool start moving: turned outward
+    // directions are -60 (clockwise) and +60 degrees.
+    enum PoolParticleMovement : int32_t {
+        PPM_RANDOM = 0,
+        PPM_OUTWARD = 1,
+        PPM_INWARD = 2,
+        PPM_OUTWARD_CLOCKWISE = 3,
+        PPM_OUTWARD_ANTICLOCKWISE = 4,
+        PPM_OWN_MOTION = 5,
+    };
+    // Which further particles a pool search takes in; the first always joins.
+    struct ConsiderPoolAny {
+        static bool consider(float) { return true; }
+    };
+    struct ConsiderPoolBoiling {
+        static bool consider(float temperature) { return temperature >= GC::TEMP_THRESHOLD; }
+    };
+    struct ConsiderPoolFreezing {
+        static bool consider(float temperature) { return temperature <= -GC::TEMP_THRESHOLD; }
+    };
+
+    // A bomb's state report; the bomb sends it when its fuse lights and when it goes off.
+    enum BombState : int32_t { BOMB_FUSE_LIT = 2, BOMB_EXPLODE = 3 };
+    struct BombStateRecord {
+        InteractiveObject* bomb = nullptr;
+        int32_t state = 0;
+        Tavrin::Vector2 position;
+        float radius = 0.0f;
+        float power = 0.0f;
     };
 
     struct AlgaeDot {
@@ -340,10 +374,45 @@ public:
     // Terrain change.
     void _clearCell(GridCell const& cell);
     void _addAlgaeDot(GridCell const& cell);
-    // Stands in for the dig until digging lands: records the capsule and
-    // reports the materials it would remove (dirt cells under the capsule's ends).
-    void _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
-                                 std::set<int>& removedMaterials);
+    // Removes the cells of the listed materials whose centres lie within radius
+    // of the segment; the removed types come back once each, in order of first
+    // removal. The fifth argument has no effect.
+    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
+                                                          float radius, std::vector<int> const& materials, bool,
+                                                          bool effects);
+    // The finger's stroke: the diggable materials at the touch radius.
+    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
+    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts);
+    void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, InteractiveObject* bomb,
+                      bool explodePipes, bool destroySpouts);
+    void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
+    void _fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
+    void _findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
+    // The bomb's state record: {bomb, state, position, radius, power}.
+    void _bombStateChangeCallback(void* record);
+    // Pools of fluid and of ice. Each returns the size of the pool it found.
+    template <class Policy>
+    void _findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy);
+    template <class Policy>
+    void _addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
+                                  Tavrin::FluidParticleSet* particleSet, Policy policy);
+    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale, bool strict);
+    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change);
+    int _killFluidPool(ParticleDescription const& particle, float hScale);
+    int explodePool(ParticleDescription const& particle, float hScale);
+    void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
+    void _addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool, int textureMin,
+                               int textureMax, float chance, PoolParticleMovement movement, float offset,
+                               float lifeMin, float lifeMax, float omegaMin, float omegaMax, float sizeScaleMin,
+                               float sizeScaleMax, float endScaleMin, float endScaleMax);
+    void _setupFluidCollisions();
+    // Each receives the step's std::vector<Fluids::FluidCollisionRecord>.
+    void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
+    void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
+    void _updateFluidTemperatures(float) {}
+    // Tells a collectible how much of it the terrain still covers.
+    void _collectibleIsRevealedCheck(InteractiveObject* object);
+    void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     // Sounds. Each arrives with the group it was asked for and is filed under
     // that group's type, so a group that never arrives leaves only its own
@@ -393,7 +462,7 @@ public:
     int getCutCount() const { return mCutCount; }
     size_t getTouchQueueLength() const { return mTouchQueue.size(); }
     int getPendingLoads() const { return mPendingLoads; }
-    std::vector<std::pair<Tavrin::Vector2, Tavrin::Vector2>> const& getDigCapsules() const { return mDigCapsules; }
+    std::vector<InteractiveObject*> const& getLitBombs() const { return mLitBombs; }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
@@ -404,6 +473,13 @@ public:
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
     static constexpr int HERO_ACTOR_ID = 1000;
+    // What the level rules ask: fluids a touch spout, an unlimited open spout
+    // or a converter can give, and the sources of cold and heat.
+    bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
+    bool hasEndlessSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mEndlessSpoutFluidTypes[fluidType]; }
+    bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
+    int coolingElementCount();
+    int heatingElementCount();
 
     static bool isSolid(int material)
     {
@@ -452,7 +528,7 @@ private:
     void _widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight);
     void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
                        EdgeStripCell const& to);
-    void _cutBookkeeping(TouchEvent const& event, std::set<int> const& removed, bool idTest);
+    void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
     void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names,
                      std::vector<std::pair<InteractiveObject*, std::string>>& links);
     void _readRegion(_xmlNode* node);
@@ -461,6 +537,8 @@ private:
     std::vector<InteractiveObject*>* _objectVector(ObjectList list);
     std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
     void _clearObjectLists();
+    // The splash and puff over a cell of melting ice that held a frozen particle.
+    void _meltEffects(Tavrin::Vector2 const& centre);
     void _applyRegionVelocities();
 
     // Terrain.
@@ -544,7 +622,9 @@ private:
     int mFirstDigTouchId = -1;
     bool mTouchDug = false;
     int mCutCount = 0;
-    std::vector<std::pair<Tavrin::Vector2, Tavrin::Vector2>> mDigCapsules;
+
+    // Digging and explosions.
+    Tavrin::SharedPtr<Tavrin::Callback> mExplosionCallback;
 
     // Sounds, one entry per type whether or not its sound has arrived.
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;

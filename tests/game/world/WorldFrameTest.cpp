@@ -25,50 +25,63 @@ protected:
         writeLevel("lv", rows);
         world = load("lv");
     }
+    int dirtCells() const
+    {
+        int count = 0;
+        for (int y = 0; y < world->getGrid()->getRows(); ++y)
+            for (int x = 0; x < world->getGrid()->getColumns(); ++x)
+                count += material(*world, x, y) == GC::MATERIAL_DIRT ? 1 : 0;
+        return count;
+    }
     std::unique_ptr<World> world;
 };
 
 TEST_F(WorldFrameTest, Touches_TheQueueEmptiesAndANonInteractiveOwnerNeitherDigsNorMoves)
 {
-    auto* plain = new TestObject(Vector2(0, 0), false);
+    auto* plain = new TestObject(Vector2(0, -4), false);
     plain->makeTappableCollectible();
     world->addObject(plain);
-    world->handleTouchDown(1, Vector2(0.2f, 0.2f));
-    world->handleTouchMoved(1, Vector2(0.4f, 0.2f), Vector2(0.2f, 0.2f));
-    EXPECT_EQ(2u, world->getTouchQueueLength());
+    Varno::GridCell const under = world->getGrid()->getCellForPos(Vector2(0.2f, -3.8f));
+    world->handleTouchDown(1, Vector2(0.2f, -3.8f));
+    EXPECT_EQ(1u, world->getTouchQueueLength());
     world->preUpdate(1.0f / 60.0f);
     EXPECT_EQ(0u, world->getTouchQueueLength());
+    EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, under.x, under.y));
     // The down does not dig; the finger then digs as it moves on.
-    ASSERT_EQ(1u, world->getDigCapsules().size());
+    world->handleTouchMoved(1, Vector2(0.4f, -3.8f), Vector2(0.2f, -3.8f));
+    world->preUpdate(1.0f / 60.0f);
+    EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, under.x, under.y));
     EXPECT_EQ(0, plain->downs);
     EXPECT_EQ(0, plain->moves);
 }
 
 TEST_F(WorldFrameTest, Touches_ASlideHandsOverOnlyWhenTheFirstLetsGo)
 {
-    auto* first = new TestObject(Vector2(-5, 0), true);
-    auto* second = new TestObject(Vector2(5, 0), true);
+    auto* first = new TestObject(Vector2(-5, -4), true);
+    auto* second = new TestObject(Vector2(5, -4), true);
     world->addObject(first);
     world->addObject(second);
+    int const dirt = dirtCells();
     first->keepFinger = true;
-    world->handleTouchDown(1, Vector2(-5, 0));
-    world->handleTouchMoved(1, Vector2(5, 0), Vector2(-5, 0));
+    world->handleTouchDown(1, Vector2(-5, -4));
+    world->handleTouchMoved(1, Vector2(5, -4), Vector2(-5, -4));
     world->preUpdate(0.016f);
-    world->handleTouchMoved(1, Vector2(5.2f, 0), Vector2(5, 0));
+    world->handleTouchMoved(1, Vector2(5.2f, -4), Vector2(5, -4));
     world->preUpdate(0.016f);
     EXPECT_EQ(1, first->downs);
     EXPECT_EQ(2, first->moves);
     EXPECT_EQ(0, second->moves);
     first->keepFinger = false;
-    world->handleTouchMoved(1, Vector2(5.1f, 0), Vector2(5.2f, 0));
+    world->handleTouchMoved(1, Vector2(5.1f, -4), Vector2(5.2f, -4));
     world->preUpdate(0.016f);
-    world->handleTouchMoved(1, Vector2(5.0f, 0), Vector2(5.1f, 0));
-    world->handleTouchUp(1, Vector2(5.0f, 0));
+    world->handleTouchMoved(1, Vector2(5.0f, -4), Vector2(5.1f, -4));
+    world->handleTouchUp(1, Vector2(5.0f, -4));
     world->preUpdate(0.016f);
     EXPECT_EQ(0, second->downs);
     EXPECT_EQ(1, second->moves);
     EXPECT_EQ(1, second->ups);
-    EXPECT_TRUE(world->getDigCapsules().empty());
+    // The objects kept the finger on dirt all along: nothing was dug.
+    EXPECT_EQ(dirt, dirtCells());
 }
 
 TEST_F(WorldFrameTest, Touches_OneFingerNeverReportsTheEfficientCut)
@@ -116,9 +129,10 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepReleasesItsFinger)
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
     ASSERT_EQ(1u, world->getObjects().size());
+    Varno::GridCell const dirt = world->getGrid()->getCellForPos(Vector2(0.5f, -4.0f));
     world->handleTouchMoved(3, Vector2(0.5f, -4.0f), Vector2(0, 0));
     world->preUpdate(0.016f);
-    EXPECT_EQ(1u, world->getDigCapsules().size());
+    EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, dirt.x, dirt.y));
 }
 
 TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
@@ -219,7 +233,18 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(150, start);
     float const shelfTop = 24.0f - 0.8f * 25.0f;
 
-    // Fingers during the run: objects in the air of the basin, the dig on the shelf.
+    auto dirtCells = [&]() {
+        int count = 0;
+        for (int y = 0; y < world.getGrid()->getRows(); ++y)
+            for (int x = 0; x < world.getGrid()->getColumns(); ++x)
+                count += world.getMaterialInfo(x, y)->material == GC::MATERIAL_DIRT ? 1 : 0;
+        return count;
+    };
+    int const dirtAtStart = dirtCells();
+
+    // Fingers during the run: objects in the air of the basin, and at the end
+    // the dig through the shelf (the water may pass from then on).
+    int const digStep = 597;
     auto* tappable = new TestObject(Vector2(0.0f, 19.0f), false);
     tappable->makeTappableCollectible();
     auto* keeper = new TestObject(Vector2(-6.0f, 19.0f), true);
@@ -246,13 +271,13 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
         {22, [&]() { world.handleTouchMoved(2, Vector2(6.2f, 19.0f), Vector2(6.0f, 19.0f)); }},
         {23, [&]() { world.handleTouchMoved(2, Vector2(6.4f, 19.0f), Vector2(6.2f, 19.0f)); }},
         {24, [&]() { world.handleTouchUp(2, Vector2(6.4f, 19.0f)); }},
-        {30, [&]() {
+        {digStep, [&]() {
              world.handleTouchDown(3, shelf);
              for (int i = 0; i < 4; ++i)
                  world.handleTouchMoved(3, shelf + Vector2(0.5f * float(i + 1), 0.0f),
                                         shelf + Vector2(0.5f * float(i), 0.0f));
          }},
-        {31, [&]() { world.handleTouchUp(3, shelf + Vector2(2.0f, 0.0f)); }},
+        {digStep + 1, [&]() { world.handleTouchUp(3, shelf + Vector2(2.0f, 0.0f)); }},
     };
 
     auto energy = [&]() {
@@ -265,6 +290,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
         return e;
     };
     float early = 0.0f;
+    float late = 0.0f;
     for (int step = 0; step < 600; ++step) {
         for (Scripted const& line : script) {
             if (line.step == step)
@@ -274,7 +300,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
         ASSERT_EQ(0u, world.getTouchQueueLength()) << "step " << step;
         if (step == 11) {
             // The tap on the object that is not interactive neither dug nor moved it.
-            EXPECT_TRUE(world.getDigCapsules().empty());
+            EXPECT_EQ(dirtAtStart, dirtCells());
             EXPECT_EQ(0, tappable->downs + tappable->moves + tappable->ups);
         }
         if (step == 21) {
@@ -286,7 +312,9 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
         world.postUpdate(1.0f / 60.0f);
         if (step == 60)
             early = energy();
-        for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+        if (step == digStep - 1)
+            late = energy();
+        for (int32_t i = 0; step < digStep && i <= water->getHighestIndex(); ++i) {
             Tavrin::FluidParticle const* p = water->getParticle(i);
             if (!p->alive)
                 continue;
@@ -296,7 +324,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
         }
     }
     EXPECT_EQ(start, water->getLiveCount());
-    EXPECT_LT(energy(), early);
+    EXPECT_LT(late, early);
     EXPECT_EQ(1, done.count);
 
     // The slide passed to the second object once the first let go: moves, no down.
@@ -305,8 +333,10 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(0, taker->downs);
     EXPECT_EQ(1, taker->moves);
     EXPECT_EQ(1, taker->ups);
-    // Only the shelf finger dug: its down and four moves, one cut, no efficient cut.
-    EXPECT_EQ(5u, world.getDigCapsules().size());
+    // Only the shelf finger dug: dirt went where it went down, one cut, no efficient cut.
+    EXPECT_LT(dirtCells(), dirtAtStart);
+    Varno::GridCell const dug = world.getGrid()->getCellForPos(shelf);
+    EXPECT_EQ(GC::MATERIAL_EMPTY, world.getMaterialInfo(dug.x, dug.y)->material);
     EXPECT_EQ(1, world.getCutCount());
     EXPECT_FALSE(achievements->reportAchievement("ACH_EFFICIENT_CUT", 0.0f, false));
 }

@@ -153,7 +153,7 @@ TEST_F(WorldSoundTest, Stop_EveryWorldSoundAndEveryObjectStops)
 TEST_F(WorldSoundTest, Step_LoopsWithoutASourcePauseAndTheDigSoundPausesAtTouchUp)
 {
     soundList({1, 70, 250, 261, 320});
-    writeLevel("lv", filled(10, 10, '.'));
+    writeLevel("lv", filled(10, 10, 'd'));
     auto world = load("lv");
     ASSERT_TRUE(world->hasLevel());
     // Nothing refreshes the spout, vacuum or fan timers, and no ray is on.

@@ -12,6 +12,7 @@
 #include "platform/PngWriter.h"
 #include "support/TextureFixture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,6 +135,73 @@ inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
         return static_cast<Varno::InteractiveObject*>(object);
     };
 }
+
+// An object of one kind (bomb, star seed, balloon, pipe, portal, spout,
+// generator) that records what explosions ask of it and gives the level
+// rules the answers a test sets. A portal is on once `need` particles of a
+// fluid it accepts reached it.
+class KindObject : public TestObject {
+public:
+    KindObject(int type, Vector2 const& position, std::string const& name = std::string())
+        : TestObject(position, false)
+    {
+        setObjectType(type);
+        setName(name);
+        if (type == OT_PORTAL) {
+            setOn(false);
+            setParticleCollision(true);
+        }
+    }
+    void setToExplode(bool chain) override { explodes.push_back(chain); }
+    float getBlastRadius() override { return blastRadius; }
+    void killMe() override
+    {
+        ++kills;
+        setRemove(true);
+    }
+    void doPop(int reason) override { pops.push_back(reason); }
+    void goScaleDown(float, float) override { ++scaleDowns; }
+    Vector2 _interpPosition(float t) override { return t == 0.0f ? pipeStart : pipeEnd; }
+    void explode(Vector2 const& point) override { bursts.push_back(point); }
+    std::vector<int> getAcceptableFluids() override { return accepts; }
+    int getFirstQueuedFluid() override { return queued; }
+    bool isMouthBlocked() override { return mouthBlocked; }
+    int nextFluidInQueue() override { return next; }
+    bool isBroken() override { return broken; }
+    int getKillHeat() override { return killHeat; }
+    bool containsFluidType(int fluidType) override
+    {
+        return std::find(contents.begin(), contents.end(), fluidType) != contents.end();
+    }
+    int getStarType() override { return starType; }
+    void setExposed(int state) override { exposures.push_back(state); }
+    void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const& particle, int, bool& remove) override
+    {
+        remove = std::find(accepts.begin(), accepts.end(), particle.fluidType) != accepts.end();
+        if (remove && ++arrived >= need)
+            setOn(true);
+    }
+
+    float blastRadius = 15.0f;
+    Vector2 pipeStart;
+    Vector2 pipeEnd;
+    std::vector<int> accepts;
+    int need = 1;
+    int arrived = 0;
+    int queued = -1;
+    bool mouthBlocked = false;
+    int next = -1;
+    bool broken = false;
+    int killHeat = 0;
+    std::vector<int> contents;
+    int starType = 0;
+    std::vector<bool> explodes;
+    int kills = 0;
+    std::vector<int> pops;
+    int scaleDowns = 0;
+    std::vector<Vector2> bursts;
+    std::vector<int> exposures;
+};
 
 class WorldFixture : public TestSupport::TextureFixture {
 protected:

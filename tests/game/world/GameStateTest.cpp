@@ -1,0 +1,487 @@
+// The level rules: winning when every goal is on, the seven loss reasons,
+// the star counts, and the requirement texts that add their own conditions.
+#include "WorldTestSupport.h"
+
+#include "game/world/GameState.h"
+
+#include <functional>
+
+using namespace WorldTests;
+using Varno::GameState;
+using Varno::InteractiveObject;
+using Varno::World;
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+
+} // namespace
+
+class GameStateTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        writeLevel("air", filled(40, 30, '.'));
+        world = load("air");
+        rules = world->getGameState();
+    }
+
+public:
+    KindObject* add(int type, Vector2 const& at, std::string const& name = std::string())
+    {
+        auto* object = new KindObject(type, at, name);
+        world->addObject(object);
+        return object;
+    }
+    // A goal taking water, far from the particles a test adds.
+    KindObject* waterGoal(int need)
+    {
+        KindObject* goal = add(InteractiveObject::OT_PORTAL, Vector2(10.0f, 0.0f), "goal");
+        goal->accepts = {GC::FLUID_TYPE_WATER};
+        goal->need = need;
+        return goal;
+    }
+    int particle(int fluidType, Vector2 const& at, float temperature = 0.0f)
+    {
+        return world->getFluids()->addParticle(fluidType, 1.0f, at, temperature);
+    }
+protected:
+    void steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            world->update(STEP);
+    }
+
+    std::unique_ptr<World> world;
+    GameState* rules = nullptr;
+};
+
+TEST_F(GameStateTest, Win_TheUpdateThatTurnsEveryGoalOnWinsAndDoesNotAlsoLose)
+{
+    KindObject* first = waterGoal(1);
+    KindObject* second = add(InteractiveObject::OT_PORTAL, Vector2(-10.0f, 0.0f), "second");
+    second->accepts = {GC::FLUID_TYPE_WATER};
+    rules->init({first, second}, {});
+    particle(GC::FLUID_TYPE_WATER, Vector2(10.0f, 0.0f));
+    // The last drop falls into the second goal some steps later.
+    particle(GC::FLUID_TYPE_WATER, Vector2(-10.0f, 3.0f));
+    for (int i = 0; i < 300 && !second->isOn(); ++i) {
+        ASSERT_FALSE(rules->isGameWon());
+        steps(1);
+    }
+    // Every water particle went into a goal: none is left to arrive.
+    ASSERT_TRUE(first->isOn() && second->isOn());
+    EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+    EXPECT_FALSE(rules->isGameOver());
+    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_EQ(GameState::LOSS_NONE, rules->getLossReason());
+    steps(10);
+    EXPECT_FALSE(rules->isGameOver());
+}
+
+TEST_F(GameStateTest, Win_AKilledGeneratorStillLosesTheUpdateThatFillsTheGoals)
+{
+    KindObject* goal = waterGoal(1);
+    KindObject* generator = add(InteractiveObject::OT_GENERATOR, Vector2(-10.0f, 0.0f));
+    generator->broken = true;
+    rules->init({goal}, {});
+    particle(GC::FLUID_TYPE_WATER, Vector2(10.0f, 0.0f));
+    steps(1);
+    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_EQ(GameState::LOSS_GENERATOR_KILLED, rules->getLossReason());
+}
+
+TEST_F(GameStateTest, NoFluid_LostWithReasonOneUnlessSomethingCanStillGiveTheFluid)
+{
+    struct Row {
+        char const* name;
+        std::function<void(GameStateTest&)> setup;
+        bool lost;
+    };
+    using IO = InteractiveObject;
+    std::vector<Row> const rows = {
+        {"nothing", [](GameStateTest&) {}, true},
+        {"a water particle", [](GameStateTest& t) { t.particle(GC::FLUID_TYPE_WATER, Vector2(-10, 5)); }, false},
+        {"a spout with water queued", [](GameStateTest& t) { t.add(IO::OT_SPOUT, Vector2(-10, 0))->queued = 1; },
+         false},
+        {"a blocked spout with water queued",
+         [](GameStateTest& t) {
+             KindObject* spout = t.add(IO::OT_SPOUT, Vector2(-10, 0));
+             spout->queued = GC::FLUID_TYPE_WATER;
+             spout->mouthBlocked = true;
+         },
+         true},
+        {"a balloon holding water",
+         [](GameStateTest& t) { t.add(IO::OT_WATER_BALLOON, Vector2(-10, 0))->contents = {GC::FLUID_TYPE_WATER}; },
+         false},
+        {"a generator with water next",
+         [](GameStateTest& t) { t.add(IO::OT_GENERATOR, Vector2(-10, 0))->next = GC::FLUID_TYPE_WATER; }, false},
+        {"steam and cold ooze",
+         [](GameStateTest& t) {
+             t.particle(GC::FLUID_TYPE_STEAM, Vector2(-10, 5));
+             t.particle(GC::FLUID_TYPE_BLACK_OOZE, Vector2(-12, -8), -GC::TEMP_THRESHOLD);
+         },
+         false},
+        {"steam and no cooling", [](GameStateTest& t) { t.particle(GC::FLUID_TYPE_STEAM, Vector2(-10, 5)); }, true},
+        {"neutral ooze only",
+         [](GameStateTest& t) { t.particle(GC::FLUID_TYPE_BLACK_OOZE, Vector2(-10, 5)); }, true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        world = load("air");
+        rules = world->getGameState();
+        KindObject* goal = waterGoal(100);
+        row.setup(*this);
+        rules->init({goal}, {});
+        steps(1);
+        EXPECT_EQ(row.lost, rules->isGameOver());
+        EXPECT_EQ(row.lost ? GameState::LOSS_NO_FLUID : GameState::LOSS_NONE, rules->getLossReason());
+        EXPECT_FALSE(rules->isGameWon());
+    }
+}
+
+TEST_F(GameStateTest, Generator_AKilledOneLosesByItsKillTemperatureWhileWaterRemains)
+{
+    struct Row {
+        int killHeat;
+        int reason;
+    };
+    for (Row const& row : std::vector<Row>{{0, GameState::LOSS_GENERATOR_KILLED},
+                                           {1, GameState::LOSS_GENERATOR_KILLED_HOT},
+                                           {-1, GameState::LOSS_GENERATOR_KILLED_COLD}}) {
+        SCOPED_TRACE(row.killHeat);
+        world = load("air");
+        rules = world->getGameState();
+        KindObject* goal = waterGoal(100);
+        particle(GC::FLUID_TYPE_WATER, Vector2(-10, 5));
+        KindObject* generator = add(InteractiveObject::OT_GENERATOR, Vector2(-10, 0));
+        rules->init({goal}, {});
+        steps(1);
+        EXPECT_FALSE(rules->isGameOver());
+        generator->broken = true;
+        generator->killHeat = row.killHeat;
+        steps(1);
+        EXPECT_TRUE(rules->isGameOver());
+        EXPECT_EQ(row.reason, rules->getLossReason());
+    }
+}
+
+TEST_F(GameStateTest, Portals_ALevelWithoutThemNeverWinsOrLoses)
+{
+    rules->init({}, {});
+    steps(5);
+    EXPECT_FALSE(rules->isGameOver());
+    EXPECT_FALSE(rules->isGameWon());
+}
+
+TEST_F(GameStateTest, Balloon_OffScreenForMoreThanTwoSecondsLoses)
+{
+    KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0, 0), "B");
+    rules->init(balloon);
+    rules->_notifyPuffwickScreenStatus(balloon, false);
+    for (int i = 0; i < 4; ++i)
+        rules->update(0.5f);
+    // Exactly 2.0 s is not yet too long.
+    EXPECT_FALSE(rules->isGameOver());
+    rules->update(0.5f);
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_EQ(GameState::LOSS_BALLOON_OFF_SCREEN, rules->getLossReason());
+}
+
+TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
+{
+    struct Row {
+        int reason;
+        bool lost;
+    };
+    for (Row const& row : std::vector<Row>{{GameState::BALLOON_TAPPED, true},
+                                           {GameState::BALLOON_EXPLOSION, true},
+                                           {GameState::BALLOON_COLD_RAY, true},
+                                           {GameState::BALLOON_FLUID_ADDED, false},
+                                           {GameState::BALLOON_OFF_SPOUT, false}}) {
+        SCOPED_TRACE(row.reason);
+        world = load("air");
+        rules = world->getGameState();
+        KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0, 0), "B");
+        rules->init(balloon);
+        GameState::BalloonRecord record;
+        record.balloon = balloon;
+        record.reason = row.reason;
+        rules->_notifyBalloonCallback(&record);
+        rules->update(STEP);
+        EXPECT_EQ(row.lost, rules->isGameOver());
+        if (row.lost)
+            EXPECT_EQ(GameState::LOSS_BALLOON_POPPED, rules->getLossReason());
+    }
+    KindObject* vacuum = add(InteractiveObject::OT_PUFFWICK_VACUUM, Vector2(0, 10));
+    world = load("air");
+    rules = world->getGameState();
+    KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0, 0), "B");
+    rules->init(balloon);
+    rules->_notifyBalloonVacuumImpact(vacuum, balloon);
+    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_EQ(1, balloon->scaleDowns);
+}
+
+TEST_F(GameStateTest, Stars_CountsByTypeAreClampedToThree)
+{
+    KindObject* goal = waterGoal(1);
+    std::vector<InteractiveObject*> seeds;
+    for (int i = 0; i < 5; ++i) {
+        KindObject* seed = add(InteractiveObject::OT_STAR_SEED, Vector2(-15.0f + 2.0f * float(i), 8.0f));
+        seed->starType = i < 4 ? 0 : 2;
+        seeds.push_back(seed);
+    }
+    rules->init({goal}, seeds);
+    for (int i = 0; i < 4; ++i) {
+        GameState::StarChangeRecord record;
+        record.starSeed = seeds[size_t(i)];
+        record.success = i != 3;
+        record.failure = i == 3;
+        rules->_starChangeCallback(&record);
+    }
+    EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(-1));
+    EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(0));
+    EXPECT_EQ(1, rules->getNumSecondaryGoalsOfType(2));
+    EXPECT_EQ(3, rules->getNumSecondaryGoalSuccesses(-1));
+    EXPECT_EQ(1, rules->getNumSecondaryGoalFailures(0));
+    EXPECT_EQ(0, rules->getNumSecondaryGoalSuccesses(2));
+}
+
+// The World hands its goal portals to the rules when the object file is read.
+TEST_F(WorldFixture, Rules_ALoadedLevelWithAPortalIsLostWhenNoWaterIsLeft)
+{
+    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+        auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
+        portal->accepts = {GC::FLUID_TYPE_WATER};
+        return portal;
+    });
+    std::string const portal = "<Objects><Object name=\"goal\"><GridLocation value=\"5,5\"/><Properties>"
+                               "<Property name=\"Type\" value=\"portal\"/></Properties></Object></Objects>";
+    writeLevel("with", filled(40, 30, '.'), portal);
+    writeLevel("without", filled(40, 30, '.'), "<Objects/>");
+    std::unique_ptr<World> with = load("with");
+    std::unique_ptr<World> without = load("without");
+    World::clearObjectTypes();
+    with->update(STEP);
+    without->update(STEP);
+    EXPECT_TRUE(with->getGameState()->isGameOver());
+    EXPECT_EQ(GameState::LOSS_NO_FLUID, with->getGameState()->getLossReason());
+    EXPECT_FALSE(without->getGameState()->isGameOver());
+}
+
+// A portal level whose one goal a test switches on, with a requirement text.
+class RequirementsTest : public GameStateTest {
+protected:
+    void start(std::string const& text)
+    {
+        goal = waterGoal(100);
+        particle(GC::FLUID_TYPE_WATER, Vector2(-10.0f, 5.0f));
+        rules->init({goal}, {});
+        rules->setAdditionalRequirements(text);
+    }
+    void fillGoals()
+    {
+        goal->setOn(true);
+        steps(1);
+    }
+    void bombExplosion()
+    {
+        KindObject* bomb = add(InteractiveObject::OT_BOMB, Vector2(-15.0f, -10.0f));
+        World::BombStateRecord record;
+        record.bomb = bomb;
+        record.state = World::BOMB_EXPLODE;
+        record.position = bomb->getWorldPosition();
+        record.radius = 1.0f;
+        record.power = 1.0f;
+        world->_bombStateChangeCallback(&record);
+    }
+    void mixingExplosion() { world->goExplosion(Vector2(15.0f, -10.0f), 1.0f, 1.0f, false, false); }
+    void balloonReport(std::string const& name, int reason)
+    {
+        KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0.0f, -10.0f), name);
+        GameState::BalloonRecord record;
+        record.balloon = balloon;
+        record.reason = reason;
+        rules->_notifyBalloonCallback(&record);
+    }
+    void starSaved()
+    {
+        GameState::StarChangeRecord record;
+        record.success = true;
+        rules->_starChangeCallback(&record);
+    }
+
+    KindObject* goal = nullptr;
+};
+
+TEST_F(RequirementsTest, Seeds_OneTooManyFailsAtOnceTooFewOnlyOnceTheGoalsAreFull)
+{
+    start("seeds:2");
+    starSaved();
+    starSaved();
+    EXPECT_FALSE(rules->isGameOver());
+    starSaved();
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_EQ(GameState::LOSS_REQUIREMENTS, rules->getLossReason());
+
+    world = load("air");
+    rules = world->getGameState();
+    start("seeds:2");
+    starSaved();
+    steps(1);
+    EXPECT_FALSE(rules->isGameOver());
+    fillGoals();
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_FALSE(rules->isGameWon());
+}
+
+TEST_F(RequirementsTest, Explosions_OnlyBombsFailsOnAMixingOneAndWinsWithOneBomb)
+{
+    start("explosions:1 onlybombs");
+    mixingExplosion();
+    EXPECT_TRUE(rules->isGameOver());
+
+    world = load("air");
+    rules = world->getGameState();
+    start("explosions:1 onlybombs");
+    bombExplosion();
+    EXPECT_FALSE(rules->isGameOver());
+    EXPECT_FALSE(rules->isGameWon());
+    fillGoals();
+    EXPECT_FALSE(rules->isGameOver());
+    EXPECT_TRUE(rules->isGameWon());
+}
+
+TEST_F(RequirementsTest, Explosions_TheSumOfBothKindsCounts)
+{
+    start("explosions:2");
+    bombExplosion();
+    mixingExplosion();
+    fillGoals();
+    EXPECT_FALSE(rules->isGameOver());
+    EXPECT_TRUE(rules->isGameWon());
+}
+
+TEST_F(RequirementsTest, Explosions_IgnoredBombsAreFreeAMixingOneFails)
+{
+    start("ignorebombs explosions:0");
+    bombExplosion();
+    bombExplosion();
+    EXPECT_FALSE(rules->isGameOver());
+    mixingExplosion();
+    EXPECT_TRUE(rules->isGameOver());
+}
+
+TEST_F(RequirementsTest, LoseFluid_WithoutWaitingTheLevelIsWonWhenTheLastOozeGoes)
+{
+    int const ooze = particle(GC::FLUID_TYPE_BLACK_OOZE, Vector2(5.0f, 5.0f));
+    start("losefluid:blackooze waitforwin:0");
+    EXPECT_FALSE(rules->isGameWon());
+    Varno::ParticleDescription last;
+    last.fluidType = GC::FLUID_TYPE_BLACK_OOZE;
+    last.particleIndex = ooze;
+    world->getFluids()->removeParticle(last);
+    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_FALSE(goal->isOn());
+}
+
+TEST_F(RequirementsTest, NoFingerPop_ATapFailsAnExplosionSatisfiesNoPopBlocksTheWin)
+{
+    struct Row {
+        char const* name;
+        int reason;
+        bool over;
+        bool won;
+    };
+    for (Row const& row : std::vector<Row>{{"tapped", GameState::BALLOON_TAPPED, true, false},
+                                           {"exploded", GameState::BALLOON_EXPLOSION, false, true},
+                                           {"never popped", GameState::BALLOON_FLUID_ADDED, false, false}}) {
+        SCOPED_TRACE(row.name);
+        world = load("air");
+        rules = world->getGameState();
+        start("nofingerpop:B1");
+        balloonReport("B1", row.reason);
+        fillGoals();
+        EXPECT_EQ(row.over, rules->isGameOver());
+        EXPECT_EQ(row.won, rules->isGameWon());
+    }
+}
+
+TEST_F(RequirementsTest, NoPopAloneOrKeysWithoutValueMakeNoRequirementLevel)
+{
+    for (char const* text : {"nopop:B1", "seeds", "seeds: explosions:", "nospout: noswitch losefluid"}) {
+        SCOPED_TRACE(text);
+        world = load("air");
+        rules = world->getGameState();
+        start(text);
+        balloonReport("B1", GameState::BALLOON_TAPPED);
+        mixingExplosion();
+        EXPECT_FALSE(rules->isGameOver());
+        EXPECT_FALSE(rules->isGameWon());
+        fillGoals();
+        EXPECT_FALSE(rules->isGameOver());
+        EXPECT_TRUE(rules->isGameWon());
+    }
+}
+
+TEST_F(RequirementsTest, SpoutsAndSwitches_UsingANamedOneFails)
+{
+    start("nospout:S1,S2 noswitch:W1");
+    KindObject* other = add(InteractiveObject::OT_SPOUT, Vector2(5.0f, 5.0f), "S3");
+    rules->_notifySpoutActivity(other);
+    EXPECT_FALSE(rules->isGameOver());
+    fillGoals();
+    EXPECT_TRUE(rules->isGameWon());
+    KindObject* lever = add(InteractiveObject::OT_SWITCH, Vector2(5.0f, -5.0f), "W1");
+    GameState::SwitchChangeRecord record;
+    record.switchObject = lever;
+    rules->_switchChangeCallback(&record);
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_FALSE(rules->isGameWon());
+}
+
+TEST_F(WorldFixture, Requirements_TolvarSeedsMakesTheLevelsStarSeedsPoisonous)
+{
+    std::string const star = "<Objects><Object name=\"star\"><GridLocation value=\"5,5\"/><Properties>"
+                             "<Property name=\"Filename\" value=\"/Varno/Objects/star.hs\"/></Properties></Object></Objects>";
+    writeLevel("stars", filled(40, 30, '.'), star);
+    for (bool poison : {false, true}) {
+        SCOPED_TRACE(poison);
+        World world(0.8f, 90);
+        std::string text = poison ? "seeds:1 tolvarseeds" : "seeds:1";
+        world.setLevelRequirements(text);
+        world.loadLevel("/stars.png", done.callback());
+        ASSERT_EQ(1u, world.getObjects().size());
+        EXPECT_EQ(poison ? "/Varno/Objects/star_poison.hs" : "/Varno/Objects/star.hs",
+                  world.getObjects()[0]->getFilename());
+    }
+}
+
+// A second load makes new fluids; the rules must read those, not the old ones.
+TEST_F(WorldFixture, Rules_ASecondLevelInTheSameWorldIsJudgedByItsOwnFluids)
+{
+    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+        auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
+        portal->accepts = {GC::FLUID_TYPE_WATER};
+        return portal;
+    });
+    std::string const portal = "<Objects><Object name=\"goal\"><GridLocation value=\"5,5\"/><Properties>"
+                               "<Property name=\"Type\" value=\"portal\"/></Properties></Object></Objects>";
+    std::vector<std::string> wet = filled(40, 30, '.');
+    for (int y = 20; y < 30; ++y)
+        wet[size_t(y)] = std::string(40, 'r');
+    wet[18].replace(18, 6, "wwwwww");
+    wet[19].replace(18, 6, "wwwwww");
+    writeLevel("wet", wet, portal);
+    writeLevel("dry", filled(40, 30, '.'), portal);
+    World world(0.8f, 90);
+    world.loadLevel("/dry.png", done.callback());
+    world.loadLevel("/wet.png", done.callback());
+    World::clearObjectTypes();
+    ASSERT_GT(world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount(), 0);
+    world.update(STEP);
+    EXPECT_FALSE(world.getGameState()->isGameOver());
+}
