@@ -52,7 +52,7 @@ void ZephScreen::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
 {
     // Buttons that act on finger-down sound through their own action; that
     // setting belongs to the push button, which answers for itself once it exists.
-    if (widget == nullptr || widget->widgetType != Tavrin::WT_PUSH_BUTTON || !widget->enabled)
+    if (widget == nullptr || widget->getWidgetType() != Tavrin::WT_PUSH_BUTTON || !widget->isEnabled())
         return;
     int group = 0;
     if (event == Tavrin::FE_ACCEPTED_DOWN)
