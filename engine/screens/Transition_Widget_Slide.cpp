@@ -229,7 +229,7 @@ void Transition_Widget_Slide::_populateWidgetManagerMap()
     } else {
         mWidgetSource = manager;
         mSourceScreen = top;
-        int const highest = std::max(manager->highestWidgetId, mHighestWidgetIndex);
+        int const highest = std::max(manager->getHighestWidgetId(), mHighestWidgetIndex);
         // Only ids that some widget carries: a large index option costs nothing.
         std::set<int> ids;
         for (Widget* widget : widgetsIn(manager)) {
@@ -239,12 +239,12 @@ void Transition_Widget_Slide::_populateWidgetManagerMap()
         }
         for (int id : ids) {
             Widget* widget = manager->getWidget(id);
-            if (widget == nullptr || widget->widgetType == WT_GROUP)
+            if (widget == nullptr || widget->getWidgetType() == WT_GROUP)
                 continue;
             mWidgetTimers[widget] = -1.0f;
             if (widget->mWorldPosDirty || widget->mWorldScaleDirty || widget->mWorldAngleDirty)
                 widget->_updateAABB();
-            box.expandToInclude(widget->bounds);
+            box.expandToInclude(widget->getBounds());
         }
     }
     _setPositionsByDirection(box);

@@ -179,6 +179,17 @@ void Widget::setWidgetMgr(WidgetManager* manager)
     widgetMgr = manager;
 }
 
+void Widget::setOrientation(WidgetOrientation value)
+{
+    orientation = value;
+    _updateAABB();
+}
+
+Vector2 Widget::getDrawnSize() const
+{
+    return Vector2(mLocalScale.x * baseSize.x, mLocalScale.y * baseSize.y);
+}
+
 void Widget::_updateAABB()
 {
     float hx = mLocalScale.x * baseSize.x * 0.5f;

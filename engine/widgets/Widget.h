@@ -82,6 +82,30 @@ public:
     // Leaves out untouched when the name is unknown.
     static bool getWidgetTypeFromString(std::string name, WidgetType& out);
 
+    WidgetType getWidgetType() const { return widgetType; }
+    WidgetOrientation getOrientation() const { return orientation; }
+    // Also recomputes the bounds, since the landscape values swap the axes.
+    void setOrientation(WidgetOrientation value);
+    bool isVisible() const { return visible; }
+    void setVisible(bool isVisible) { visible = isVisible; }
+    bool isEnabled() const { return enabled; }
+    Vector2 const& getBaseSize() const { return baseSize; }
+    // Scaled by the local scale, per axis, without the orientation's swap.
+    Vector2 getDrawnSize() const;
+    AABB const& getBounds() const { return bounds; }
+    bool isSnapByCenter() const { return snapByCenter; }
+    void setSnapByCenter(bool byCenter) { snapByCenter = byCenter; }
+    bool isCustomizable() const { return customizable; }
+    void setCustomizable(bool canMove) { customizable = canMove; }
+    AABB const& getCustomizeArea() const { return customizeArea; }
+    void setCustomizeArea(AABB const& area) { customizeArea = area; }
+    WidgetManager* getWidgetMgr() const { return widgetMgr; }
+    std::string const& getFontName() const { return fontName; }
+    BitmapFont* getFont() const { return font; }
+    Vector2 const& getDrawOffset() const { return drawOffset; }
+    void setDrawOffset(Vector2 const& offset) { drawOffset = offset; }
+
+protected:
     WidgetType widgetType;
     WidgetOrientation orientation;
     bool visible; // only visible widgets are drawn, updated and offered fingers

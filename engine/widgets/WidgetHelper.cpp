@@ -134,7 +134,7 @@ SharedPtr<Texture> readTexture(xmlNode* node, char const* name)
 
 Vector2 drawnSize(Widget* widget)
 {
-    return Vector2(widget->mLocalScale.x * widget->baseSize.x, widget->mLocalScale.y * widget->baseSize.y);
+    return widget->getDrawnSize();
 }
 
 // A size given in millimetres or as a screen coordinate, with an optional aspect.
@@ -312,7 +312,7 @@ void applyColorPicker(xmlNode* e, Widget_ColorPicker* w)
     w->setBGTexture(readTexture(e, "texBGName"));
     w->setSwatchTexture(readTexture(e, "texSwatchName"));
     w->setSwatchHilightTexture(readTexture(e, "texSwatchHilightName"));
-    w->fireOnUp = readBool(e, "fireOnUp");
+    w->setFireOnUp(readBool(e, "fireOnUp"));
 }
 
 void applyToggle(xmlNode* e, Widget_Toggle* w)
@@ -482,11 +482,11 @@ void applyMovingTextBox(xmlNode* e, Widget_MovingTextBox* w)
 
 void applySlideWheel(xmlNode* e, Widget_SlideWheel* w)
 {
-    w->mTexture = readTexture(e, "texName");
+    w->setTexture(readTexture(e, "texName"));
     if (has(e, "uv_scale"))
-        w->mUVScale = readPair(e, "uv_scale");
+        w->setUVScale(readPair(e, "uv_scale"));
     if (has(e, "warp_uv"))
-        w->mCurved = readBool(e, "warp_uv");
+        w->setCurved(readBool(e, "warp_uv"));
     w->setPadding(readFloat(e, "paddingL", 0.0f), readFloat(e, "paddingR", 0.0f), readFloat(e, "paddingT", 0.0f),
                   readFloat(e, "paddingB", 0.0f));
 }
@@ -632,7 +632,7 @@ void WidgetHelper::_buildPrototypes(xmlNode* root, WidgetManager*)
         auto const found = mPrototypes.find(name);
         Widget* existing = found != mPrototypes.end() ? found->second : nullptr;
         // The same name with another type would read one type's attributes into another.
-        if (existing && existing->widgetType != type) {
+        if (existing && existing->getWidgetType() != type) {
             Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: prototype '%s' is defined again with another type; the first stays",
                            name.c_str());
             continue;
@@ -655,7 +655,7 @@ void WidgetHelper::_buildWidget(xmlNode* element, WidgetManager* manager)
     Widget* parent = parentId >= 0 ? manager->getWidget(parentId) : nullptr;
     int const id = readInt(element, "id", -1);
     Widget* existing = id >= 0 ? manager->getWidget(id) : nullptr;
-    if (existing && existing->widgetType != type) {
+    if (existing && existing->getWidgetType() != type) {
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: widget %d exists with another type; the element is ignored", id);
         return;
     }
@@ -716,11 +716,11 @@ void WidgetHelper::_copyPrototype(xmlNode* element, Widget* widget)
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: prototype '%s' is not defined; nothing is copied", name.c_str());
         return;
     }
-    if (found->second == widget || found->second->widgetType != widget->widgetType) {
+    if (found->second == widget || found->second->getWidgetType() != widget->getWidgetType()) {
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: prototype '%s' is of another type; nothing is copied", name.c_str());
         return;
     }
-    copyWidget(widget->widgetType, widget, found->second);
+    copyWidget(widget->getWidgetType(), widget, found->second);
 }
 
 Vector2 WidgetHelper::_size(xmlNode* element, Widget* existing)
@@ -734,8 +734,8 @@ Vector2 WidgetHelper::_size(xmlNode* element, Widget* existing)
     if (!force && !keep)
         return size;
     float aspect = force ? XML::parseAspectRatio(element, "forceAspect") : 1.0f;
-    if (readBool(element, "keepAspect") && existing && existing->baseSize.y != 0.0f)
-        aspect = existing->baseSize.x / existing->baseSize.y;
+    if (readBool(element, "keepAspect") && existing && existing->getBaseSize().y != 0.0f)
+        aspect = existing->getBaseSize().x / existing->getBaseSize().y;
     std::string const basis = lower(text(element, "aspectBasis"));
     if (basis == "height" || basis == "y")
         size.x = size.y * aspect;
@@ -775,7 +775,7 @@ Vector2 WidgetHelper::_position(xmlNode* element, Vector2 size, Widget* parent)
 
 void WidgetHelper::_applyTypeAttributes(xmlNode* e, Widget* widget, Widget* parent)
 {
-    switch (widget->widgetType) {
+    switch (widget->getWidgetType()) {
     case WT_PUSH_BUTTON:
         if (auto* w = dynamic_cast<Widget_PushButton*>(widget))
             applyPushButton(e, w);
@@ -823,8 +823,8 @@ void WidgetHelper::_applyTypeAttributes(xmlNode* e, Widget* widget, Widget* pare
         break;
     case WT_CANVAS:
         if (auto* w = dynamic_cast<Widget_Canvas*>(widget)) {
-            w->tapDuration = readFloat(e, "tapDuration", w->tapDuration);
-            w->tapDistance = readFloat(e, "tapDistance", w->tapDistance);
+            w->setTapDuration(readFloat(e, "tapDuration", w->getTapDuration()));
+            w->setTapDistance(readFloat(e, "tapDistance", w->getTapDistance()));
         }
         break;
     case WT_TOGGLE:
@@ -859,16 +859,15 @@ void WidgetHelper::_applyTypeAttributes(xmlNode* e, Widget* widget, Widget* pare
 void WidgetHelper::_applyCommonAttributes(xmlNode* e, Widget* widget)
 {
     if (has(e, "visible"))
-        widget->visible = readBool(e, "visible");
+        widget->setVisible(readBool(e, "visible"));
     if (has(e, "enabled"))
         widget->setEnabled(readBool(e, "enabled"));
     if (has(e, "orientation")) {
         std::string const value = lower(text(e, "orientation"));
-        widget->orientation = value == "portrait_down"    ? WO_PORTRAIT_DOWN
-                              : value == "landscape_up"   ? WO_LANDSCAPE_UP
-                              : value == "landscape_down" ? WO_LANDSCAPE_DOWN
-                                                          : WO_PORTRAIT_UP;
-        widget->_updateAABB();
+        widget->setOrientation(value == "portrait_down"    ? WO_PORTRAIT_DOWN
+                               : value == "landscape_up"   ? WO_LANDSCAPE_UP
+                               : value == "landscape_down" ? WO_LANDSCAPE_DOWN
+                                                           : WO_PORTRAIT_UP);
     }
     if (has(e, "layer")) {
         int const layer = readInt(e, "layer", 1);

@@ -152,7 +152,7 @@ void WidgetManager::_collectCandidates(Vector2 const& pos, bool byPriority, Widg
     std::vector<Widget*> all;
     _collectDepthFirst(all);
     for (Widget* widget : all) {
-        if (!widget->visible)
+        if (!widget->isVisible())
             continue;
         if (holder && widget->mGroupID >= holder->mGroupID)
             continue;
@@ -174,10 +174,16 @@ void WidgetManager::_refreshBounds(Widget* widget)
 bool WidgetManager::_hitTest(Widget* widget, Vector2 const& pos)
 {
     _refreshBounds(widget);
-    return widget->bounds.contains(pos);
+    return widget->getBounds().contains(pos);
 }
 
 FingerInfo* WidgetManager::_finger(int id)
+{
+    auto const found = fingers.find(id);
+    return found == fingers.end() ? nullptr : found->second;
+}
+
+FingerInfo const* WidgetManager::getFinger(int id) const
 {
     auto const found = fingers.find(id);
     return found == fingers.end() ? nullptr : found->second;
@@ -351,7 +357,7 @@ void WidgetManager::update(float dt)
     _collectDepthFirst(walk.widgets);
     Widget::WidgetActionRet ret;
     for (Widget* widget : walk.widgets) {
-        if (!widget || !widget->visible)
+        if (!widget || !widget->isVisible())
             continue;
         if (widget->update(dt, ret) && eventHandler)
             eventHandler->handleEvent(_parseWidgetId(widget->mName), ret, widget);
@@ -491,7 +497,7 @@ void WidgetManager::_customizeUpdate()
             std::vector<Widget*> widgets;
             _collectDepthFirst(widgets);
             for (Widget* widget : widgets) {
-                if (!widget->customizable || !widget->visible || !_hitTest(widget, finger->curPos))
+                if (!widget->isCustomizable() || !widget->isVisible() || !_hitTest(widget, finger->curPos))
                     continue;
                 finger->focusWidget = widget;
                 finger->state = FingerInfo::FS_STAYED;
@@ -504,7 +510,7 @@ void WidgetManager::_customizeUpdate()
             auto const grab = grabOffsets.find(widget);
             if (grab == grabOffsets.end())
                 continue;
-            AABB const area = widget->customizeArea.valid == 1 ? widget->customizeArea
+            AABB const area = widget->getCustomizeArea().valid == 1 ? widget->getCustomizeArea()
                                                                : AABB(Vector2::Zero, screenSize);
             widget->setLocalPosition(_snapWidget(widget, finger->curPos - grab->second, area));
             customizeChanged = true;
@@ -538,9 +544,9 @@ float snapAxis(float target, float low, float high, float margin)
 Vector2 WidgetManager::_snapWidget(Widget* widget, Vector2 target, AABB const& area)
 {
     Vector2 margin;
-    if (!widget->snapByCenter) {
-        margin.x = 4.0f + widget->mLocalScale.x * widget->baseSize.x * 0.5f;
-        margin.y = 4.0f + widget->mLocalScale.y * widget->baseSize.y * 0.5f;
+    if (!widget->isSnapByCenter()) {
+        margin.x = 4.0f + widget->mLocalScale.x * widget->getBaseSize().x * 0.5f;
+        margin.y = 4.0f + widget->mLocalScale.y * widget->getBaseSize().y * 0.5f;
     }
     return Vector2(snapAxis(target.x, area.min.x, area.max.x, margin.x),
                    snapAxis(target.y, area.min.y, area.max.y, margin.y));
@@ -559,13 +565,13 @@ void WidgetManager::drawLayerRange(SpriteBatch& batch, int minLayer, int maxLaye
     std::vector<Widget*> widgets;
     _collectDepthFirst(widgets);
     for (Widget* widget : widgets) {
-        if (!widget->visible)
+        if (!widget->isVisible())
             continue;
         if (minLayer != -1 && widget->mLayer < minLayer)
             continue;
         if (maxLayer != -1 && widget->mLayer > maxLayer)
             continue;
-        if (customizeMode && !customizeChanged && widget->customizable) {
+        if (customizeMode && !customizeChanged && widget->isCustomizable()) {
             // The pick-me jitter, until some widget has been picked.
             int const r1 = std::rand();
             int const r2 = std::rand();
@@ -576,7 +582,7 @@ void WidgetManager::drawLayerRange(SpriteBatch& batch, int minLayer, int maxLaye
         }
         // Culling ignores the orientation's axis swap.
         Vector2 const centre = widget->getWorldPosition();
-        Vector2 const half = widget->mLocalScale * widget->baseSize * 0.5f;
+        Vector2 const half = widget->mLocalScale * widget->getBaseSize() * 0.5f;
         if (AABB(centre - half, centre + half).intersects(screen))
             widget->draw(&batch);
     }
@@ -597,7 +603,7 @@ AABB WidgetManager::getBoundingArea()
     _collectBreadthFirst(widgets);
     for (Widget* widget : widgets) {
         _refreshBounds(widget);
-        area.expandToInclude(widget->bounds);
+        area.expandToInclude(widget->getBounds());
     }
     return area;
 }

@@ -68,17 +68,34 @@ public:
     // references to the widget, so no finger names a widget that is gone.
     static void _widgetDestroyed(Widget* widget);
 
+    // The manager's record of a finger that is down, or null.
+    FingerInfo const* getFinger(int id) const;
+    size_t getFingerCount() const { return fingers.size(); }
+    // Off (the default) ignores a second finger while one is down.
+    void setMultiTouch(bool on) { multiTouch = on; }
+    bool isMultiTouch() const { return multiTouch; }
+    bool isAcceptingTouches() const { return acceptingTouches; }
+    bool isCustomizeMode() const { return customizeMode; }
+    // A widget was picked or moved since customize mode was last set.
+    bool isCustomizeChanged() const { return customizeChanged; }
+    // Finger minus widget position at the pick, by picked widget.
+    std::map<Widget*, Vector2> const& getGrabOffsets() const { return grabOffsets; }
+    Vector2 const& getScreenSize() const { return screenSize; }
+    // The largest id among the widgets added; -1 before any.
+    int getHighestWidgetId() const { return highestWidgetId; }
+    WidgetManagerEventHandler* getEventHandler() const { return eventHandler; }
+
+private:
     WidgetManagerEventHandler* eventHandler;
     std::map<int, FingerInfo*> fingers; // owned records, by finger id
     bool customizeMode;
     bool customizeChanged;
-    std::map<Widget*, Vector2> grabOffsets; // finger minus widget position at the pick
+    std::map<Widget*, Vector2> grabOffsets;
     Vector2 screenSize;
     bool multiTouch;
     int highestWidgetId;
     bool acceptingTouches;
 
-private:
     // Widgets being visited while widget or handler code runs; a widget
     // destroyed meanwhile becomes a null entry instead of a dangling one.
     class OpenWalk {

@@ -37,6 +37,14 @@ public:
     bool releaseFingerLeft(int id, FingerInfo* finger) override;
     void notifyFingerLost(int id, FingerInfo* finger) override;
 
+    float getTapDuration() const { return tapDuration; }
+    void setTapDuration(float seconds) { tapDuration = seconds; }
+    float getTapDistance() const { return tapDistance; }
+    void setTapDistance(float pixels) { tapDistance = pixels; }
+    // On (the default), a finger that slides onto the canvas is taken.
+    void setAcceptEnteringFingers(bool accept) { mAcceptEnteringFingers = accept; }
+
+private:
     // The manager's records, held only between taking and giving up a finger.
     FingerInfo* mFirstFinger;
     int mFirstFingerId;
@@ -57,7 +65,6 @@ public:
     Vector2 mFirstDownPosition;
     Vector2 mSecondDownPosition;
 
-private:
     bool _holdsFirst(int id) const { return mFirstFinger && id == mFirstFingerId; }
     bool _holdsSecond(int id) const { return mSecondFinger && id == mSecondFingerId; }
     enum FingerSlot : int {

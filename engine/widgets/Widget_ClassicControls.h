@@ -32,6 +32,10 @@ public:
     bool releaseFingerLeft(int id, FingerInfo* finger) override;
     void notifyFingerLost(int id, FingerInfo* finger) override;
 
+    FingerInfo* getMainFinger() const { return mMainFinger; }
+    FingerInfo* getSecondFinger() const { return mSecondFinger; }
+
+private:
     // The manager's records, held only between taking and giving up a finger.
     FingerInfo* mMainFinger;
     FingerInfo* mSecondFinger;

@@ -43,12 +43,28 @@ public:
     void setRowCount(int rows);
     void setEdgeAmount(float amount);
     void setEdgePadding(int padding);
+    // A choice is final on the finger's release instead of on every move.
+    void setFireOnUp(bool onUp) { fireOnUp = onUp; }
+    bool isFireOnUp() const { return fireOnUp; }
+    int getColumnCount() const { return columnCount; }
+    int getRowCount() const { return rowCount; }
 
     // Nearest swatch by RGB distance; with report set it is reported at the next update.
     void setSelection(Color const& colour, bool report);
     void _setupColorSwatches();
     void _updateFinger(FingerInfo* finger);
 
+    std::vector<Color> const& getSwatchColors() const { return mSwatchColors; }
+    float getCellWidth() const { return mCellWidth; }
+    float getCellHeight() const { return mCellHeight; }
+    int getSelectedRow() const { return mSelectedRow; }
+    void setSelectedRow(int value) { mSelectedRow = value; }
+    int getSelectedColumn() const { return mSelectedColumn; }
+    void setSelectedColumn(int value) { mSelectedColumn = value; }
+    bool isSelectionChanged() const { return mSelectionChanged; }
+    void setSelectionChanged(bool value) { mSelectionChanged = value; }
+
+private:
     int rowCount;
     int columnCount;
     std::vector<Color> mSwatchColors; // index column + row * columnCount
@@ -71,7 +87,6 @@ public:
     Vector2 mIconSize;
     Rect mIconUVRect;
 
-private:
     Vector2 _drawnSize() const { return mLocalScale * baseSize; }
     // Relative to the grid's centre, before turning.
     Vector2 _swatchCentre(int row, int column, Vector2 const& size) const;

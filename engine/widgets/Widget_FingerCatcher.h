@@ -27,6 +27,10 @@ public:
     Vector2 getLostFingerPosition(int id) const;
     // Drops the oldest queued loss of that finger, if any.
     void lostFingerHandled(int id);
+    // The fingers held now, in ascending finger id.
+    std::map<int, CaughtFingerInfo> const& getCaughtFingers() const { return mCaughtFingers; }
+    // Released since the screen last handled them, oldest first.
+    std::list<int> const& getLostFingers() const { return mLostFingers; }
 
     bool _acceptFinger(int id, FingerInfo* finger);
     bool _releaseFinger(int id, FingerInfo* finger);
@@ -43,6 +47,10 @@ public:
     bool releaseFingerLeft(int id, FingerInfo* finger) override;
     void notifyFingerLost(int id, FingerInfo* finger) override;
 
+    bool isAcceptingEnteringFingers() const { return mAcceptEnteringFingers; }
+    void setAcceptEnteringFingers(bool value) { mAcceptEnteringFingers = value; }
+
+private:
     // Read by the owning screen, in ascending finger id.
     std::map<int, CaughtFingerInfo> mCaughtFingers;
     // Last known position of every finger ever caught; never pruned.
@@ -51,7 +59,6 @@ public:
     std::list<int> mLostFingers;
     bool mAcceptEnteringFingers;
 
-private:
     void _noteMove(int id, FingerInfo* finger);
 };
 

@@ -15,7 +15,7 @@ namespace {
 // Only a real group is walked as one: the type alone could be claimed by any class.
 Widget_Group* asGroup(Widget* widget)
 {
-    return widget->widgetType == WT_GROUP ? dynamic_cast<Widget_Group*>(widget) : nullptr;
+    return widget->getWidgetType() == WT_GROUP ? dynamic_cast<Widget_Group*>(widget) : nullptr;
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void Widget_Group::setLocalPosition(Vector2 position)
 void Widget_Group::setVisible(bool flag)
 {
     for (WidgetInfo const& info : mWidgets)
-        info.widget->visible = flag;
+        info.widget->setVisible(flag);
     visible = flag;
 }
 

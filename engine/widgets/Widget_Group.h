@@ -49,9 +49,11 @@ public:
     // Called by every widget's destructor: each live group forgets the widget.
     static void _widgetDestroyed(Widget* widget);
 
-    std::set<WidgetInfo> mWidgets;
+    std::set<WidgetInfo> const& getMembers() const { return mWidgets; }
 
 private:
+    std::set<WidgetInfo> mWidgets;
+
     // The records as they are now; a member destroyed during the walk drops
     // out of mWidgets, and _isMember says so.
     std::vector<WidgetInfo> _members() const;

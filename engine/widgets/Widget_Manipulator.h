@@ -29,6 +29,14 @@ public:
     bool releaseFingerLeft(int id, FingerInfo* finger) override;
     void notifyFingerLost(int id, FingerInfo* finger) override;
 
+    Vector2 const& getGrabOffset() const { return mGrabOffset; }
+    bool isHeldLook() const { return mHeldLook; }
+    void setHeldLook(bool value) { mHeldLook = value; }
+    uint8_t getShade() const { return mShade; }
+    void setShade(uint8_t value) { mShade = value; }
+    SharedPtr<Texture> const& getTexture() const { return mTexture; }
+
+private:
     SharedPtr<Texture> mTexture;
     Rect mUVRect;
     bool mPendingReport;
@@ -44,7 +52,6 @@ public:
     bool mHasFinger;
     int mFingerId;
 
-private:
     bool _drivenBy(int id) const { return mHasFinger && id == mFingerId; }
 };
 

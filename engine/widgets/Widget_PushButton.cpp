@@ -204,7 +204,7 @@ void Widget_PushButton::draw(SpriteBatch* batch)
         // A label the manager destroyed has left the group already.
         if (!mLabels.group->_holds(label))
             continue;
-        label->drawOffset = offset;
+        label->setDrawOffset(offset);
         label->setTextColor(textColour);
     }
 }

@@ -108,7 +108,7 @@ void Widget_ScrollableGroup::_widgetDestroyed(Widget* widget)
 void Widget_ScrollableGroup::setGroup(Widget_Group* group)
 {
     mContent = group;
-    mContentSize = group ? group->mLocalScale * group->baseSize : Vector2();
+    mContentSize = group ? group->mLocalScale * group->getBaseSize() : Vector2();
     Vector2 const area = mLocalScale * baseSize;
     mUpperBound = Vector2(halfRange(mContentSize.x, area.x), halfRange(mContentSize.y, area.y));
     mLowerBound = -mUpperBound;

@@ -20,6 +20,8 @@ public:
 
     // Set again whenever the content's size changes: the bounds come from it.
     void setGroup(Widget_Group* group);
+    // Null when none was set or it was destroyed.
+    Widget_Group* getGroup() const { return mContent; }
     // Per axis, 1 scrolls and 0 locks.
     void setDirectionMask(Vector2 mask);
 
@@ -60,6 +62,22 @@ public:
     // destroyed is left without content.
     static void _widgetDestroyed(Widget* widget);
 
+    Vector2 const& getContentSize() const { return mContentSize; }
+    float getDamping() const { return mDamping; }
+    void setDamping(float value) { mDamping = value; }
+    Vector2 const& getDirectionMask() const { return mDirectionMask; }
+    float getDollyTimer() const { return mDollyTimer; }
+    FingerInfo* getHeldFinger() const { return mHeldFinger; }
+    int getHeldFingerId() const { return mHeldFingerId; }
+    Vector2 const& getHomePosition() const { return mHomePosition; }
+    Vector2 const& getLowerBound() const { return mLowerBound; }
+    Vector2 const& getUpperBound() const { return mUpperBound; }
+    Vector2 const& getOffset() const { return mOffset; }
+    int getOverscrollLimit() const { return mOverscrollLimit; }
+    Vector2 const& getVelocity() const { return mVelocity; }
+    void setVelocity(Vector2 const& value) { mVelocity = value; }
+
+private:
     FingerInfo* mHeldFinger; // the manager's record while dragging with it
     int mHeldFingerId; // -1 when none is noted
     Widget_Group* mContent; // not owned
@@ -78,7 +96,6 @@ public:
     Vector2 mDollyEnd;
     int mOverscrollLimit; // pixels a drag may still go past a bound
 
-private:
     bool _dollying() const;
     // The damping that settles: mDamping when it lies in [0, 1), else the default.
     float _usableDamping();

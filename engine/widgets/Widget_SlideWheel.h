@@ -31,9 +31,30 @@ public:
 
     // Pixels on each side of the drawn drum.
     void setPadding(float left, float right, float top, float bottom);
+    void setTexture(SharedPtr<Texture> texture) { mTexture = texture; }
+    // Texture coordinates across and down the drum.
+    void setUVScale(Vector2 const& scale) { mUVScale = scale; }
+    void setCurved(bool curved) { mCurved = curved; }
     // Rolls the drum by the held finger's last move along its vertical axis.
     void _updateFinger();
 
+    bool isCurved() const { return mCurved; }
+    float getDamping() const { return mDamping; }
+    void setDamping(float value) { mDamping = value; }
+    FingerInfo* getHeldFinger() const { return mFinger; }
+    float getHorizontalPadding() const { return mHorizontalPadding; }
+    float getVerticalPadding() const { return mVerticalPadding; }
+    float getLastDelta() const { return mLastDelta; }
+    Vector2 const& getPaddingCentre() const { return mPaddingCentre; }
+    float getPosition() const { return mPosition; }
+    void setPosition(float value) { mPosition = value; }
+    float getRollFactor() const { return mRollFactor; }
+    void setRollFactor(float value) { mRollFactor = value; }
+    float getSpeed() const { return mSpeed; }
+    void setSpeed(float value) { mSpeed = value; }
+    Vector2 const& getUVScale() const { return mUVScale; }
+
+private:
     SharedPtr<Texture> mTexture;
     bool mCurved;         // drawn as a curved drum of slices
     float mSpeed;         // pixels per second
@@ -47,7 +68,6 @@ public:
     Vector2 mPaddingCentre;   // centre of the padded box relative to the widget
     FingerInfo* mFinger;  // the manager's record of the held finger, or none
 
-private:
     void _drawCurved(SpriteBatch* batch, Vector2 const& centre, Vector2 const& box, float angle);
 };
 

@@ -34,6 +34,15 @@ public:
     // Turns the dial by the held finger's last move around the centre.
     void _updateFinger();
 
+    float getAngle() const { return mAngle; }
+    void setAngle(float value) { mAngle = value; }
+    float getAngularSpeed() const { return mAngularSpeed; }
+    void setAngularSpeed(float value) { mAngularSpeed = value; }
+    float getDamping() const { return mDamping; }
+    void setDamping(float value) { mDamping = value; }
+    FingerInfo* getHeldFinger() const { return mFinger; }
+
+private:
     Color mTouchColor; // disc over the dial while it is touched
     SharedPtr<Texture> mTexture;
     Rect mUVRect;
@@ -43,7 +52,6 @@ public:
     float mLastTurn;     // degrees, of the latest finger report
     FingerInfo* mFinger; // the manager's record of the held finger, or none
 
-private:
     bool _takeFinger(int id, FingerInfo* finger);
 };
 

@@ -3,6 +3,8 @@
 // the save database.
 #pragma once
 
+#include "engine/core/Callback.h"
+#include "engine/core/SharedPtr.h"
 #include "engine/core/TextManager.h"
 #include "game/app/GameConstants.h"
 
@@ -142,6 +144,17 @@ public:
     static std::string themeSuffix;
     static std::string promotionSuffix;
 
+    // Fonts and fluid textures per language. reloadGameFonts registers the
+    // pair of the current language as "normal" and "outlined", with its line
+    // breaking and picture glyphs, unless that pair is loaded already; then
+    // it calls the fonts-reloaded callback (the notification overlay's).
+    static void reloadGameFonts();
+    static void loadFluidTextures();
+    // Reads both fluid textures again; the fluid descriptions keep the objects.
+    static void reloadFluidTextures();
+    // Set by the notification overlay's library, which lies above this one.
+    static void setFontsReloadedCallback(Tavrin::SharedPtr<Tavrin::Callback> callback);
+
     // The supported languages in the order nextLanguage cycles through them.
     static Tavrin::Language const mLanguageList[13];
     static int const mLanguageCount;
@@ -155,6 +168,7 @@ private:
     static void _updateRow(std::string const& table, std::string const& assignments,
                            std::string const& keyColumn, std::string const& key);
     static std::string _withSuffix(std::string const& name, std::string const& suffix);
+    static Tavrin::SharedPtr<Tavrin::Callback> sFontsReloadedCallback;
     // Counted levels (IgnoreInStarCount = 0) of the storyline's level packs, or
     // of the whole table when the storyline has none.
     static std::string _countedLevelsOfStoryline(GC::StorylineType storyline);

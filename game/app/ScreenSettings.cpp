@@ -10,6 +10,8 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/TextManager.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/Transition.h"
@@ -17,7 +19,12 @@
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/VoiceController.h"
+#include "engine/core/Logger.h"
+#include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_PushButton.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -426,6 +433,176 @@ void ScreenSettings::_goSettingsScreen(ScreenTypes type, bool direction, Propert
     }
     options.setValueForKey(Transition::tk_widgetSlideIn, Property(0));
     _slideCommitScreen(options, TI_FADE);
+}
+
+// ---- Text fitting ----
+
+namespace {
+
+// The font "normal" when it can measure lines, else null after a logged line.
+Tavrin::BitmapFont* fittingFont(char const* caller)
+{
+    Tavrin::BitmapFont* font = Tavrin::FontManager::getInstancePtr()->getFont("normal");
+    if (font == nullptr || !(font->mLineHeight > 0.0f)) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "ScreenSettings::%s: no font \"normal\" with a line height; text left as it is", caller);
+        return nullptr;
+    }
+    return font;
+}
+
+float startScale(Tavrin::BitmapFont const* font, float scaleFactor)
+{
+    float const width = Tavrin::ScreenCoord::sScreenSize.x;
+    float k = (width - 320.0f) / 448.0f;
+    if (!(k > 0.0f))
+        k = 0.0f;
+    else if (k > 1.0f)
+        k = 1.0f;
+    return GC::DESIRED_TEXT_LINE_HEIGHT * scaleFactor / font->mLineHeight * (k + 1.0f);
+}
+
+// The font's search settles within a tolerance and cannot break a long word;
+// shrink further until the wrapped text lies inside the box.
+std::string fitInside(Tavrin::BitmapFont const* font, std::string const& text, float& scale,
+                      Tavrin::Vector2 const& box, std::string wrapped)
+{
+    if (!(box.x > 0.0f) || !(box.y > 0.0f) || !(scale > 0.0f) || !std::isfinite(scale))
+        return wrapped;
+    for (int step = 0; step < 60; ++step) {
+        Tavrin::Vector2 const size = font->measureString(wrapped, scale);
+        if (size.x <= box.x && size.y <= box.y + Tavrin::BitmapFont::SCALING_EPSILON)
+            break;
+        scale *= 0.95f;
+        wrapped = font->wrapString(text, scale, box.x);
+    }
+    return wrapped;
+}
+
+Tavrin::SharedPtr<Tavrin::Texture> menuTexture(std::string const& name)
+{
+    return Tavrin::TextureManager::getInstancePtr()->getTexture("/Varno/Textures/" + name,
+                                                                 Tavrin::SharedPtr<Tavrin::Callback>(),
+                                                                 Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
+}
+
+} // namespace
+
+void ScreenSettings::wrapTextInLabel(Tavrin::Widget_Label* label, float scaleFactor)
+{
+    Tavrin::BitmapFont* font = label != nullptr ? fittingFont("wrapTextInLabel") : nullptr;
+    if (font == nullptr)
+        return;
+    Tavrin::Vector2 const drawn = label->getDrawnSize();
+    Tavrin::Vector2 const box(drawn.x - (label->getPaddingLeft() + label->getPaddingRight()),
+                              drawn.y - (label->getPaddingTop() + label->getPaddingBottom()));
+    float scale = 0.0f;
+    std::string const text = label->getText();
+    std::string const wrapped =
+        fitInside(font, text, scale, box, font->wrapStringInSize(scale, text, startScale(font, scaleFactor), box));
+    label->setText(wrapped);
+    label->setBaseTextScale(scale);
+    label->setTextScale(scale);
+    label->_setTextTopLeft();
+}
+
+void ScreenSettings::wrapTextInButton(Tavrin::Widget_PushButton* button, float scaleFactor)
+{
+    Tavrin::BitmapFont* font = button != nullptr ? fittingFont("wrapTextInButton") : nullptr;
+    if (font == nullptr)
+        return;
+    Tavrin::Vector2 const box = button->getDrawnSize() - button->getEdgePadding();
+    float scale = 0.0f;
+    std::string const text = button->getText();
+    std::string const wrapped =
+        fitInside(font, text, scale, box, font->wrapStringInSize(scale, text, startScale(font, scaleFactor), box));
+    button->setText(wrapped);
+    button->_resizeFont();
+    button->setTextScale(scale);
+}
+
+void ScreenSettings::setTextToSmallestScale(Tavrin::WidgetManager* manager, int firstId, int lastId, int widgetType)
+{
+    if (manager == nullptr)
+        return;
+    bool const buttons = widgetType == -1 || widgetType == Tavrin::WT_PUSH_BUTTON;
+    bool const labels = widgetType == -1 || widgetType == Tavrin::WT_LABEL;
+    bool found = false;
+    float smallest = 0.0f;
+    for (int id = firstId; id <= lastId; ++id) {
+        Tavrin::Widget* widget = manager->getWidget(id);
+        float offered = 0.0f;
+        if (auto* button = buttons ? dynamic_cast<Tavrin::Widget_PushButton*>(widget) : nullptr) {
+            if (button->getText().empty())
+                continue;
+            offered = button->getTextScale();
+        } else if (auto* label = labels ? dynamic_cast<Tavrin::Widget_Label*>(widget) : nullptr) {
+            if (label->getText().empty())
+                continue;
+            offered = label->getTextScale();
+        } else {
+            continue;
+        }
+        if (!found || offered < smallest)
+            smallest = offered;
+        found = true;
+    }
+    if (!found)
+        return;
+    for (int id = firstId; id <= lastId; ++id) {
+        Tavrin::Widget* widget = manager->getWidget(id);
+        if (auto* button = buttons ? dynamic_cast<Tavrin::Widget_PushButton*>(widget) : nullptr) {
+            button->setTextScale(smallest);
+        } else if (auto* label = labels ? dynamic_cast<Tavrin::Widget_Label*>(widget) : nullptr) {
+            label->setBaseTextScale(smallest);
+            label->setTextScale(smallest);
+            label->_setTextTopLeft();
+        }
+    }
+}
+
+Tavrin::Widget_Label* ScreenSettings::copyAndFormatLabel(Tavrin::Widget_Label* source, int newId, int index,
+                                                         Tavrin::Vector2 const& step, std::string const& text,
+                                                         std::string const& textureName, bool requireText,
+                                                         bool requireTexture, bool localize)
+{
+    if (source == nullptr || (requireText && text.empty()) || (requireTexture && textureName.empty()))
+        return nullptr;
+    // The copy keeps the name, and so the id, it was made with.
+    auto* copy = new Tavrin::Widget_Label(newId, Tavrin::Vector2(), Tavrin::Vector2());
+    *copy = *source;
+    copy->applyPositionOffset(step * static_cast<float>(index));
+    if (!textureName.empty())
+        copy->setBGTexture(menuTexture(textureName));
+    if (!text.empty())
+        copy->setText(localize ? Tavrin::TextManager::getString(text) : text);
+    return copy;
+}
+
+Tavrin::Widget_PushButton* ScreenSettings::copyAndFormatButton(Tavrin::Widget_PushButton* source, int newId, int index,
+                                                               Tavrin::Vector2 const& step, std::string const& text,
+                                                               std::string const& textureName,
+                                                               std::string const& highlightTextureName,
+                                                               bool requireText, bool localize)
+{
+    if (source == nullptr || (requireText && text.empty()))
+        return nullptr;
+    auto* copy = new Tavrin::Widget_PushButton(newId, Tavrin::Vector2(), Tavrin::Vector2());
+    *copy = *source;
+    copy->applyPositionOffset(step * static_cast<float>(index));
+    if (!textureName.empty()) {
+        copy->setNormalTexture(menuTexture(textureName));
+        copy->_applyTile();
+    }
+    if (!highlightTextureName.empty()) {
+        copy->setHilightTexture(menuTexture(highlightTextureName));
+        copy->_applyTile();
+    }
+    if (!text.empty()) {
+        copy->setText(localize ? Tavrin::TextManager::getString(text) : text);
+        copy->_resizeFont();
+    }
+    return copy;
 }
 
 } // namespace Varno

@@ -9,6 +9,12 @@
 
 #include <string>
 
+namespace Tavrin {
+class WidgetManager;
+class Widget_Label;
+class Widget_PushButton;
+} // namespace Tavrin
+
 namespace Varno {
 
 class ScreenSettings {
@@ -41,6 +47,27 @@ public:
     static void goPayoff(int packIndex);
     // Pushes the stacked screen types again, the top skipTop left out, each with parameters.
     static void refreshStack(Tavrin::PropertyList parameters, int skipTop, bool caption);
+
+    // Text fitting. Both wrap with the font "normal" from a start scale that
+    // grows with the screen width; without that font (or with a line height
+    // of 0) the text stays as it is.
+    static void wrapTextInLabel(Tavrin::Widget_Label* label, float scaleFactor);
+    static void wrapTextInButton(Tavrin::Widget_PushButton* button, float scaleFactor);
+    // Gives the labels and buttons with ids firstId to lastId the smallest
+    // text scale among those with text. widgetType -1: both kinds, 1: buttons,
+    // 10: labels; anything else neither.
+    static void setTextToSmallestScale(Tavrin::WidgetManager* manager, int firstId, int lastId, int widgetType);
+    // Positioned copies (index times step from the source) for lists; owned
+    // by the caller. Null when a required text or texture name is empty.
+    static Tavrin::Widget_Label* copyAndFormatLabel(Tavrin::Widget_Label* source, int newId, int index,
+                                                    Tavrin::Vector2 const& step, std::string const& text,
+                                                    std::string const& textureName, bool requireText,
+                                                    bool requireTexture, bool localize);
+    static Tavrin::Widget_PushButton* copyAndFormatButton(Tavrin::Widget_PushButton* source, int newId, int index,
+                                                          Tavrin::Vector2 const& step, std::string const& text,
+                                                          std::string const& textureName,
+                                                          std::string const& highlightTextureName, bool requireText,
+                                                          bool localize);
 
     // Queues pops down to the first screen of the type; with none, every
     // screen goes and one is pushed. True when it was there.

@@ -3,6 +3,7 @@
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/widgets/Widget_PushButton.h"
 #include "engine/widgets/WidgetType.h"
 
 namespace Varno {
@@ -50,9 +51,11 @@ void ZephScreen::touchUp(int finger, Tavrin::Vector2 position)
 
 void ZephScreen::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
 {
-    // Buttons that act on finger-down sound through their own action; that
-    // setting belongs to the push button, which answers for itself once it exists.
-    if (widget == nullptr || widget->widgetType != Tavrin::WT_PUSH_BUTTON || !widget->enabled)
+    if (widget == nullptr || widget->getWidgetType() != Tavrin::WT_PUSH_BUTTON || !widget->isEnabled())
+        return;
+    // Buttons that act on finger-down sound through their own action.
+    auto const* button = dynamic_cast<Tavrin::Widget_PushButton const*>(widget);
+    if (button != nullptr && button->getReactOnDown())
         return;
     int group = 0;
     if (event == Tavrin::FE_ACCEPTED_DOWN)

@@ -21,6 +21,7 @@
 #include "game/app/s3e_shims.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/main/ScreenLoader.h"
+#include "game/screens/ingame/NotificationSingleton.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -218,6 +219,8 @@ void initGame()
 
     createUserFolders();
     initLocalization();
+    // A font reload rebuilds the overlay's texts.
+    Varno::NotificationSingleton::installFontsReloadedCallback();
 
     // Below the user-data folder, so nothing the game writes lands beside it.
     Varno::GameSettings::UserStoreBasePath = std::string(kUserDataFolder) + "/something";

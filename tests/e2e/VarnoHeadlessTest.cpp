@@ -132,6 +132,58 @@ TEST_F(VarnoHeadlessTest, PointerInputReachesTheScreenAndShutDownRunsInOrder)
     }
 }
 
+// White pixels in the box from (x0, y0) to (x1, y1), borders excluded.
+int whiteIn(Frame const& frame, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (frame.at(x, y)[0] > 240 && frame.at(x, y)[1] > 240 && frame.at(x, y)[2] > 240)
+                ++count;
+    return count;
+}
+
+TEST_F(VarnoHeadlessTest, MainMenuShowsItsLayoutsTitleAndAButtonLitWhileHeld)
+{
+    // The play button spans (490, 520) to (790, 600); the title's box (340, 80) to (940, 160).
+    std::string const script = mDir.write("input.txt", "5 press 520 545\n12 release 520 545\n");
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=16", "--capture=3,8,14",
+                                                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    Frame const before(mDir.file("frames/frame-000003.png"));
+    Frame const held(mDir.file("frames/frame-000008.png"));
+    Frame const after(mDir.file("frames/frame-000014.png"));
+    ASSERT_TRUE(before.loaded() && held.loaded() && after.loaded());
+
+    // The title's glyphs are drawn inside its box and nothing white around it.
+    EXPECT_GT(whiteIn(before, 340, 80, 940, 160), 200);
+    EXPECT_EQ(0, whiteIn(before, 300, 40, 980, 80));
+    EXPECT_EQ(0, whiteIn(before, 300, 160, 980, 200));
+    EXPECT_TRUE(before.mainMenu(640, 360));
+
+    // The button's own picture (green), its highlight (orange) while held, green again after.
+    struct Sample {
+        char const* name;
+        Frame const* frame;
+        bool lit;
+    };
+    for (Sample const& sample : {Sample{"before", &before, false}, Sample{"held", &held, true},
+                                 Sample{"after", &after, false}}) {
+        SCOPED_TRACE(sample.name);
+        for (int x : {520, 760}) {
+            unsigned char const* texel = sample.frame->at(x, 585);
+            if (sample.lit) {
+                EXPECT_GT(texel[0], texel[1]) << x;
+                EXPECT_GT(texel[1], texel[2]) << x;
+            } else {
+                EXPECT_GT(texel[1], texel[0] + 60) << x;
+                EXPECT_GT(texel[1], texel[2] + 30) << x;
+            }
+        }
+    }
+}
+
 TEST_F(VarnoHeadlessTest, PlatformThatCannotStart_ExitsWithOneAndRunsNothing)
 {
     TestSupport::ProgramRun const run = runGame({"--quit-frame=soon"});

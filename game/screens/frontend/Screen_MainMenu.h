@@ -1,5 +1,6 @@
-// Stand-in for the main menu until it is built: records type 518 and draws a
-// plain picture of its own colour.
+// Stand-in for the main menu until it is built: records type 518, draws a
+// plain picture of its own colour and, over it, the widgets of its layout
+// "SN_MainMenu.xml" (the title and the play button).
 #pragma once
 
 #include "game/screens/StandInScreen.h"
@@ -8,7 +9,14 @@ namespace Varno {
 
 class Screen_MainMenu : public StandInScreen {
 public:
+    static char const* const LAYOUT_FILE;
+
     Screen_MainMenu();
+
+    // Loads the fonts of the current language and the fluid textures, then
+    // builds the layout's widgets.
+    void enter() override;
+    void draw(int layer) override;
 };
 
 } // namespace Varno

@@ -303,7 +303,7 @@ TEST_F(FontManagerTest, ShippedGameFont_LoadsItsGeneratedPageAndMeasuresAWord)
     EXPECT_EQ(textures->textures.at("/Varno/Fonts/LasVegas-42_0.png").get(), font->mPageTextures[0].get());
     EXPECT_GE(font->mPageTextures[0]->mGLName, 0);
     // The generated page itself, not the placeholder.
-    EXPECT_EQ(Vector2(256, 256), font->mPageTextures[0]->mContentSize);
+    EXPECT_EQ(Vector2(512, 512), font->mPageTextures[0]->mContentSize);
     // Five glyphs of advance 24 on a line of 42.
     EXPECT_EQ(Vector2(120, 42), font->measureString("VARNO", 1));
     EXPECT_EQ(Vector2(60, 21), font->measureString("VARNO", 0.5f));

@@ -245,7 +245,7 @@ TEST_F(Transition_Widget_SlideTest, SlideUp_OldWidgetsEaseUpByExactlyTheScreenHe
         EXPECT_FLOAT_EQ(640.0f, top->getWorldPosition().x) << "update " << i;
     }
     // The box follows the widget.
-    EXPECT_NEAR(600.0f - H - 20.0f, bottom->bounds.min.y, 0.05f);
+    EXPECT_NEAR(600.0f - H - 20.0f, bottom->getBounds().min.y, 0.05f);
 }
 
 TEST_F(Transition_Widget_SlideTest, SlideUp_NewWidgetsStartOneScreenBelowAndArriveMovingUp)
@@ -394,7 +394,7 @@ TEST_F(Transition_Widget_SlideTest, HighestWidgetIndex_ReachesWidgetsTheManagerN
         // Hung under the group directly: the manager's highest id stays 1.
         Widget* child = new Widget(7, Tavrin::WT_LABEL, Vector2(10, 10), Vector2(20, 20), Tavrin::WO_PORTRAIT_UP, 0);
         group->addChild(child);
-        ASSERT_EQ(1, manager->highestWidgetId);
+        ASSERT_EQ(1, manager->getHighestWidgetId());
         PropertyList options;
         if (row.option >= 0)
             options.setValueForKey(Transition::tk_highestWidgetIndex, Property(row.option));

@@ -42,7 +42,7 @@ public:
 
 class GestureFixture : public ::testing::Test {
 protected:
-    GestureFixture() { manager.multiTouch = true; }
+    GestureFixture() { manager.setMultiTouch(true); }
 
     void down(int id, float x, float y) { manager.touchDown(id, Tavrin::Vector2(x, y)); }
     void move(int id, float x, float y) { manager.touchMoved(id, Tavrin::Vector2(x, y), Tavrin::Vector2()); }

@@ -28,7 +28,7 @@ protected:
         TextureFixture::SetUp();
         if (HasFatalFailure())
             return;
-        manager.multiTouch = true;
+        manager.setMultiTouch(true);
         savedScreenSize = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Tavrin::Vector2(1280, 720);
         Tavrin::FontManager::getInstancePtr()->removeAllFonts();

@@ -58,20 +58,20 @@ TEST_F(WidgetHelperTest, SampleChainBuildsOneWidgetOfEachType)
         SCOPED_TRACE(row.id);
         Widget* widget = manager.getWidget(row.id);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->widgetType, row.type);
+        EXPECT_EQ(widget->getWidgetType(), row.type);
         EXPECT_EQ(countOf(row.id), 1);
     }
     EXPECT_EQ(manager.getWidget(18), nullptr) << "a manipulator is never made from a layout";
     // Attributes of a few types, as read.
     EXPECT_FLOAT_EQ(widget<Widget_TimedButton>(13)->getMaxTime(), 3.0f);
-    EXPECT_EQ(widget<Widget_ColorPicker>(15)->columnCount, 4);
-    EXPECT_TRUE(widget<Widget_ColorPicker>(15)->fireOnUp);
-    EXPECT_FLOAT_EQ(widget<Widget_Canvas>(17)->tapDuration, 0.3f);
+    EXPECT_EQ(widget<Widget_ColorPicker>(15)->getColumnCount(), 4);
+    EXPECT_TRUE(widget<Widget_ColorPicker>(15)->isFireOnUp());
+    EXPECT_FLOAT_EQ(widget<Widget_Canvas>(17)->getTapDuration(), 0.3f);
     EXPECT_TRUE(widget<Widget_Toggle>(19)->isOn());
     EXPECT_FLOAT_EQ(widget<Widget_Slider>(20)->getMaximum(), 10.0f);
     EXPECT_EQ(widget<Widget_ProgressBar>(22)->getFillMode(), Widget_ProgressBar::FM_REPEAT);
     EXPECT_FLOAT_EQ(widget<Widget_MovingTextBox>(23)->getSpeed(), 0.5f);
-    EXPECT_EQ(manager.getWidget(28)->orientation, WO_LANDSCAPE_UP);
+    EXPECT_EQ(manager.getWidget(28)->getOrientation(), WO_LANDSCAPE_UP);
     EXPECT_EQ(manager.getWidget(28)->mLayer, 1) << "a negative layer gives 1";
     EXPECT_EQ(widget<Widget_Label>(21)->getBGTexture()->getFileName(), "/Sample/label_bg.png");
 }
@@ -94,7 +94,7 @@ TEST_F(WidgetHelperTest, ChainEdgeCases)
     // A prototype's place without pos, the widget's own with it; the size is the prototype's.
     EXPECT_EQ(manager.getWidget(11)->getWorldPosition(), Vector2(300, 200));
     EXPECT_EQ(manager.getWidget(12)->getWorldPosition(), Vector2(50, 60));
-    EXPECT_EQ(manager.getWidget(12)->baseSize, Vector2(200, 60));
+    EXPECT_EQ(manager.getWidget(12)->getBaseSize(), Vector2(200, 60));
     EXPECT_EQ(widget<Widget_PushButton>(11)->getTextColor(), Color(10, 20, 30));
     EXPECT_EQ(widget<Widget_PushButton>(12)->getText(), "Play");
     EXPECT_EQ(widget<Widget_PushButton>(11)->getText(), "Proto");
@@ -112,8 +112,8 @@ TEST_F(WidgetHelperTest, SizeAndPositionRules)
                        "<Widget id='5' type='WT_LABEL' size='0 0 100 50' pos='0.5 0.5 7'/>"
                        "<Widget id='6' type='WT_LABEL' parent='4' size='0 0 20 10' posByParentSize='1 1'/>"),
               std::vector<bool>{true});
-    EXPECT_EQ(manager.getWidget(1)->baseSize, Vector2(320, 80));
-    EXPECT_EQ(manager.getWidget(2)->baseSize, Vector2(144, 72));
+    EXPECT_EQ(manager.getWidget(1)->getBaseSize(), Vector2(320, 80));
+    EXPECT_EQ(manager.getWidget(2)->getBaseSize(), Vector2(144, 72));
     EXPECT_EQ(manager.getWidget(3)->getWorldPosition(), Vector2(1220, 35));
     EXPECT_EQ(manager.getWidget(4)->getWorldPosition(), Vector2(50, 25));
     EXPECT_EQ(manager.getWidget(5)->getWorldPosition(), Vector2(647, 360)) << "three numbers: pixels x only";
@@ -131,10 +131,10 @@ TEST_F(WidgetHelperTest, ValueFormsAndTexturePath)
                        "<Widget id='5'/>",
                        "texturePath='ui/'"),
               std::vector<bool>{true});
-    EXPECT_TRUE(manager.getWidget(1)->visible);
-    EXPECT_FALSE(manager.getWidget(2)->visible);
-    EXPECT_EQ(manager.getWidget(2)->orientation, WO_LANDSCAPE_UP);
-    EXPECT_EQ(manager.getWidget(3)->orientation, WO_PORTRAIT_DOWN);
+    EXPECT_TRUE(manager.getWidget(1)->isVisible());
+    EXPECT_FALSE(manager.getWidget(2)->isVisible());
+    EXPECT_EQ(manager.getWidget(2)->getOrientation(), WO_LANDSCAPE_UP);
+    EXPECT_EQ(manager.getWidget(3)->getOrientation(), WO_PORTRAIT_DOWN);
     EXPECT_EQ(manager.getWidget(3)->mLayer, 0) << "an unparsable number reads 0";
     EXPECT_NE(manager.getWidget(-1), nullptr) << "no id: -1";
     EXPECT_EQ(manager.getWidget(4), nullptr);
@@ -237,7 +237,7 @@ TEST_F(WidgetHelperTest, ACopiedGroupKeepsItsOwnPlaceInTheLiveLists)
     EXPECT_EQ(group->getWidget(2), nullptr) << "the copy is in the live list of groups once";
     manager.removeAndDestroyWidget(group);
     frame();
-    EXPECT_EQ(area->mContent, nullptr) << "and the area forgets the destroyed copy";
+    EXPECT_EQ(area->getGroup(), nullptr) << "and the area forgets the destroyed copy";
 }
 
 TEST_F(WidgetHelperTest, AttributesPerType)
@@ -273,15 +273,15 @@ TEST_F(WidgetHelperTest, AttributesPerType)
     EXPECT_EQ(widget<Widget_ProgressBar>(7)->getFillScale(), Vector2(1, 1));
     auto* ticker = widget<Widget_MovingTextBox>(8);
     EXPECT_EQ(ticker->getTextColor(), Color(0, 0, 0)) << "black when absent, whatever the prototype had";
-    EXPECT_EQ(ticker->fontName, "normal");
+    EXPECT_EQ(ticker->getFontName(), "normal");
     ticker->addString("x");
     float const start = ticker->getTextOffset().x;
     frame(2.0f);
     EXPECT_FLOAT_EQ(ticker->getTextOffset().x, start - 1.0f) << "0.5 pixels per second";
     EXPECT_FLOAT_EQ(widget<Widget_MovingTextBox>(12)->getSpeed(), 0.0f);
     EXPECT_EQ(iconIds(widget<Widget_IconList>(9)), (std::vector<int>{0, 1}));
-    EXPECT_EQ(widget<Widget_ColorPicker>(10)->columnCount, -1);
-    EXPECT_EQ(widget<Widget_ColorPicker>(10)->rowCount, -1);
+    EXPECT_EQ(widget<Widget_ColorPicker>(10)->getColumnCount(), -1);
+    EXPECT_EQ(widget<Widget_ColorPicker>(10)->getRowCount(), -1);
     auto* label = widget<Widget_Label>(11);
     EXPECT_FLOAT_EQ(label->getPaddingLeft(), 60);
     EXPECT_FLOAT_EQ(label->getPaddingRight(), 60);

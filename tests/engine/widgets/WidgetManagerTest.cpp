@@ -161,11 +161,7 @@ protected:
 
     std::vector<std::string> focusLog() const { return linesStartingWith(mLog, {"focus "}); }
 
-    FingerInfo* finger(int id)
-    {
-        auto const found = mManager.fingers.find(id);
-        return found == mManager.fingers.end() ? nullptr : found->second;
-    }
+    FingerInfo const* finger(int id) const { return mManager.getFinger(id); }
 
     // The widgets under test never look inside the batch; the manager only
     // passes it on, so any storage stands in for one.
@@ -182,15 +178,15 @@ protected:
 
 TEST_F(WidgetManagerTest, AddWidget_SetsManagerPriorityFrontPlaceAndHighestId)
 {
-    EXPECT_EQ(mManager.highestWidgetId, -1);
+    EXPECT_EQ(mManager.getHighestWidgetId(), -1);
     ProbeWidget* three = add(3, 7);
     ProbeWidget* nine = add(9, 2);
     ProbeWidget* five = add(5, 4);
-    EXPECT_EQ(three->widgetMgr, &mManager);
+    EXPECT_EQ(three->getWidgetMgr(), &mManager);
     EXPECT_EQ(nine->mGroupID, 2);
     EXPECT_EQ(mManager.mRoot->mFirstChild, five);
     EXPECT_EQ(five->mParent, mManager.mRoot);
-    EXPECT_EQ(mManager.highestWidgetId, 9);
+    EXPECT_EQ(mManager.getHighestWidgetId(), 9);
     EXPECT_EQ(mManager.getWidget(9), nine);
     EXPECT_EQ(mManager.getWidget(4), nullptr);
 }
@@ -200,7 +196,7 @@ TEST_F(WidgetManagerTest, AddWidget_NameThatIsNoNumberCountsAsIdZero)
     ProbeWidget* named = new ProbeWidget(-1, Vector2(), Vector2(1, 1), &mLog);
     named->setName("abc");
     mManager.addWidget(named, 0);
-    EXPECT_EQ(mManager.highestWidgetId, 0);
+    EXPECT_EQ(mManager.getHighestWidgetId(), 0);
 }
 
 TEST_F(WidgetManagerTest, RemoveWidget_UnlinksATopLevelWidgetWithoutDeletingIt)
@@ -272,7 +268,7 @@ TEST_F(WidgetManagerTest, QuickTap_IsOfferedAndReleasedInsideTouchUpIgnoringPrio
     // Depth-first order, so the newest widget, not the lower number.
     EXPECT_EQ(focusLog(), (std::vector<std::string>{"focus 2 ACCEPTED_DOWN", "focus 2 RELEASED_UP"}));
     EXPECT_EQ(linesStartingWith(mLog, {"2:"}), (std::vector<std::string>{"2:down 0", "2:up 0"}));
-    EXPECT_TRUE(mManager.fingers.empty());
+    EXPECT_TRUE(mManager.getFingerCount() == 0);
 }
 
 TEST_F(WidgetManagerTest, QuickTap_OverNothingThatTakesItReportsNothing)
@@ -283,7 +279,7 @@ TEST_F(WidgetManagerTest, QuickTap_OverNothingThatTakesItReportsNothing)
     mManager.touchDown(0, Vector2(700, 700));
     mManager.touchUp(0, Vector2(700, 700));
     EXPECT_TRUE(focusLog().empty());
-    EXPECT_TRUE(mManager.fingers.empty());
+    EXPECT_TRUE(mManager.getFingerCount() == 0);
 }
 
 TEST_F(WidgetManagerTest, TouchUp_OfAHeldFingerReleasesItAndUsesTheLastPosition)
@@ -295,7 +291,7 @@ TEST_F(WidgetManagerTest, TouchUp_OfAHeldFingerReleasesItAndUsesTheLastPosition)
     mManager.update(0.016f);
     mManager.touchUp(0, Vector2(5000, 5000));
     EXPECT_EQ(focusLog(), (std::vector<std::string>{"focus 1 ACCEPTED_DOWN", "focus 1 RELEASED_UP"}));
-    EXPECT_TRUE(mManager.fingers.empty());
+    EXPECT_TRUE(mManager.getFingerCount() == 0);
 }
 
 TEST_F(WidgetManagerTest, UntakenFinger_IsNeverNewAgainAndEntersOnlyAfterMoving)
@@ -398,7 +394,7 @@ TEST_F(WidgetManagerTest, HeldFinger_IsAskedOfItsWidgetEvenWhenHidden)
     widget->mLetsGo = false;
     mManager.touchDown(0, Vector2(100, 100));
     mManager.update(0.016f);
-    widget->visible = false;
+    widget->setVisible(false);
     mManager.update(0.016f);
     EXPECT_TRUE(logHas(mLog, "1:stayed 0"));
     EXPECT_EQ(finger(0)->focusWidget, widget);
@@ -467,7 +463,7 @@ TEST_F(WidgetManagerTest, Steal_CandidatesMustBeVisibleUnderTheFingerAndWilling)
         ProbeWidget* c = add(3, 1, Vector2(400, 100));
         holder->mTakesDown = true;
         holder->mLetsGo = false;
-        a->visible = row.visibleA;
+        a->setVisible(row.visibleA);
         a->mTakesEntered = row.takesA;
         c->mTakesEntered = true;
         mManager.touchDown(0, Vector2(100, 100));
@@ -488,7 +484,7 @@ TEST_F(WidgetManagerTest, SecondFinger_IgnoredForItsWholeLifeUnlessMultiTouch)
         SCOPED_TRACE(multiTouch ? "multi-touch" : "single touch");
         mLog.clear();
         mManager.clearAndDestroyAllWidgets();
-        mManager.multiTouch = multiTouch;
+        mManager.setMultiTouch(multiTouch);
         for (ProbeWidget* widget : {add(1, 0, Vector2(100, 100)), add(2, 0, Vector2(500, 500))}) {
             widget->mTakesDown = true;
             widget->mLetsGo = false;
@@ -504,7 +500,7 @@ TEST_F(WidgetManagerTest, SecondFinger_IgnoredForItsWholeLifeUnlessMultiTouch)
         if (multiTouch)
             expected = {"focus 1 ACCEPTED_DOWN", "focus 2 ACCEPTED_DOWN", "focus 2 RELEASED_UP"};
         EXPECT_EQ(focusLog(), expected);
-        EXPECT_EQ(mManager.fingers.size(), 1u);
+        EXPECT_EQ(mManager.getFingerCount(), 1u);
         EXPECT_NE(finger(0), nullptr);
         mManager.touchUp(0, Vector2());
     }
@@ -512,7 +508,7 @@ TEST_F(WidgetManagerTest, SecondFinger_IgnoredForItsWholeLifeUnlessMultiTouch)
 
 TEST_F(WidgetManagerTest, SameFingerDownAgain_EndsTheOldFingerAsATouchUp)
 {
-    mManager.multiTouch = true;
+    mManager.setMultiTouch(true);
     for (bool updateBetween : {true, false}) {
         SCOPED_TRACE(updateBetween ? "held finger" : "finger not offered yet");
         mLog.clear();
@@ -540,7 +536,7 @@ TEST_F(WidgetManagerTest, UnknownFingerIds_AreIgnored)
     mManager.touchMoved(3, Vector2(100, 100), Vector2());
     mManager.touchUp(3, Vector2(100, 100));
     mManager.update(0.016f);
-    EXPECT_TRUE(mManager.fingers.empty());
+    EXPECT_TRUE(mManager.getFingerCount() == 0);
     EXPECT_TRUE(focusLog().empty());
 }
 
@@ -549,14 +545,14 @@ TEST_F(WidgetManagerTest, NotReadyForTouches_DropsFingersWithALostNoticeAndIgnor
     ProbeWidget* holder = add(1, 0);
     holder->mTakesDown = true;
     holder->mLetsGo = false;
-    add(2, 0, Vector2(900, 500))->visible = false;
+    add(2, 0, Vector2(900, 500))->setVisible(false);
     mManager.touchDown(0, Vector2(100, 100));
     mManager.update(0.016f);
     mLog.clear();
 
     mManager.ReadyForUserTouches(false);
     EXPECT_EQ(mLog, (EventLog{"1:lost 0", "2:reset", "1:reset"}));
-    EXPECT_TRUE(mManager.fingers.empty());
+    EXPECT_TRUE(mManager.getFingerCount() == 0);
 
     mLog.clear();
     mManager.touchDown(0, Vector2(100, 100));
@@ -580,7 +576,7 @@ TEST_F(WidgetManagerTest, WithoutHandler_FingersStillWork)
     manager.addWidget(widget, 0);
     manager.touchDown(0, Vector2(100, 100));
     manager.update(0.016f);
-    EXPECT_EQ(manager.fingers[0]->focusWidget, widget);
+    EXPECT_EQ(manager.getFinger(0)->focusWidget, widget);
     EXPECT_TRUE(logHas(log, "1:update"));
 }
 
@@ -631,7 +627,7 @@ TEST_F(WidgetManagerTest, InvisibleWidget_IsNotOfferedUpdatedOrDrawnButCountsInT
 {
     ProbeWidget* hidden = add(1, 0, Vector2(100, 100), Vector2(100, 100));
     hidden->mTakesDown = true;
-    hidden->visible = false;
+    hidden->setVisible(false);
     // A shown child of the hidden widget is still offered, updated and drawn.
     ProbeWidget* child = new ProbeWidget(2, Vector2(), Vector2(20, 20), &mLog);
     hidden->addChild(child);
@@ -688,7 +684,7 @@ TEST_F(WidgetManagerTest, DrawLayerRange_DrawsTheVisibleWidgetsOfTheRange)
     };
     for (int layer = 3; layer >= 0; --layer)
         add(10 + layer, 0, Vector2(100, 100), Vector2(10, 10), layer);
-    add(20, 0, Vector2(100, 100), Vector2(10, 10), 2)->visible = false;
+    add(20, 0, Vector2(100, 100), Vector2(10, 10), 2)->setVisible(false);
     for (Row const& row : rows) {
         SCOPED_TRACE(testing::Message() << "layers " << row.minLayer << " to " << row.maxLayer);
         mLog.clear();
@@ -723,7 +719,7 @@ TEST_F(WidgetManagerTest, Drawing_SkipsWidgetsEntirelyOffScreen)
         mLog.clear();
         mManager.clearAndDestroyAllWidgets();
         Widget* widget = new ProbeWidget(1, row.position, row.size, &mLog);
-        widget->orientation = row.orientation;
+        widget->setOrientation(row.orientation);
         mManager.addWidget(widget, 0);
         mManager.drawAll(batch());
         EXPECT_EQ(logHas(mLog, "1:draw"), row.drawn);
@@ -772,7 +768,7 @@ TEST_F(WidgetManagerTest, SnapWidget_PullsToAreaEdgesWithinTwelvePixelsAndClamps
     AABB const area(Vector2(0, 0), Vector2(1280, 720));
     for (Row const& row : rows) {
         SCOPED_TRACE(testing::Message() << row.target.x << "," << row.target.y << (row.byCenter ? " by centre" : ""));
-        widget->snapByCenter = row.byCenter;
+        widget->setSnapByCenter(row.byCenter);
         Vector2 const snapped = mManager._snapWidget(widget, row.target, area);
         EXPECT_FLOAT_EQ(snapped.x, row.expected.x);
         EXPECT_FLOAT_EQ(snapped.y, row.expected.y);
@@ -782,11 +778,11 @@ TEST_F(WidgetManagerTest, SnapWidget_PullsToAreaEdgesWithinTwelvePixelsAndClamps
 TEST_F(WidgetManagerTest, CustomizeMode_PicksAndDragsWidgetsWithinTheirAreaWithoutReports)
 {
     ProbeWidget* fixed = add(1, 0, Vector2(600, 200), Vector2(40, 40));
-    fixed->customizable = false;
+    fixed->setCustomizable(false);
     ProbeWidget* widget = add(2, 0, Vector2(200, 200), Vector2(40, 40));
-    widget->customizeArea = AABB(Vector2(0, 0), Vector2(400, 400));
+    widget->setCustomizeArea(AABB(Vector2(0, 0), Vector2(400, 400)));
     widget->mOnUpdate = [](Widget::WidgetActionRet&) { return true; };
-    mManager.multiTouch = true;
+    mManager.setMultiTouch(true);
     mManager.setCustomizeMode(true);
 
     mManager.touchDown(0, Vector2(210, 205));
@@ -796,7 +792,7 @@ TEST_F(WidgetManagerTest, CustomizeMode_PicksAndDragsWidgetsWithinTheirAreaWitho
     EXPECT_EQ(finger(0)->focusWidget, widget);
     EXPECT_EQ(finger(1)->focusWidget, nullptr);
     EXPECT_EQ(finger(1)->state, FingerInfo::FS_DOWN) << "a finger that picks nothing stays new";
-    EXPECT_EQ(mManager.grabOffsets[widget], Vector2(10, 5));
+    EXPECT_EQ(mManager.getGrabOffsets().at(widget), Vector2(10, 5));
 
     mManager.touchMoved(0, Vector2(390, 105), Vector2());
     mManager.update(0.016f);
@@ -804,20 +800,20 @@ TEST_F(WidgetManagerTest, CustomizeMode_PicksAndDragsWidgetsWithinTheirAreaWitho
     mManager.touchMoved(0, Vector2(160, 1000), Vector2());
     mManager.update(0.016f);
     EXPECT_EQ(widget->mLocalPosition, Vector2(150, 400)) << "clamped into its area";
-    EXPECT_TRUE(mManager.customizeChanged);
+    EXPECT_TRUE(mManager.isCustomizeChanged());
     EXPECT_TRUE(linesStartingWith(mLog, {"focus", "event", "2:update", "1:update"}).empty());
 
     mManager.setCustomizeMode(false);
-    EXPECT_TRUE(mManager.fingers.empty());
-    EXPECT_TRUE(mManager.grabOffsets.empty());
-    EXPECT_FALSE(mManager.customizeChanged);
+    EXPECT_TRUE(mManager.getFingerCount() == 0);
+    EXPECT_TRUE(mManager.getGrabOffsets().empty());
+    EXPECT_FALSE(mManager.isCustomizeChanged());
     EXPECT_FALSE(mManager.isMovingWidget());
 }
 
 TEST_F(WidgetManagerTest, CustomizeMode_JittersCustomizableWidgetsUntilOneIsPicked)
 {
     ProbeWidget* offScreen = add(1, 0, Vector2(-500, -500), Vector2(40, 40));
-    add(2, 0, Vector2(-500, -500), Vector2(40, 40))->customizable = false;
+    add(2, 0, Vector2(-500, -500), Vector2(40, 40))->setCustomizable(false);
     add(3, 0, Vector2(200, 200), Vector2(40, 40));
     mManager.setCustomizeMode(true);
 
@@ -855,7 +851,7 @@ TEST_F(WidgetManagerTest, DestroyedFocusWidget_LeavesNoFingerPointingAtIt)
              m.removeAndDestroyWidget(p);
          }},
     };
-    mManager.multiTouch = true;
+    mManager.setMultiTouch(true);
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
         mManager.clearAndDestroyAllWidgets();
@@ -966,9 +962,9 @@ TEST_F(WidgetManagerTest, DestroyedPickedWidget_LeavesCustomizeModeNothingToMove
     mManager.setCustomizeMode(true);
     mManager.touchDown(0, Vector2(200, 200));
     mManager.update(0.016f);
-    ASSERT_EQ(mManager.grabOffsets.size(), 1u);
+    ASSERT_EQ(mManager.getGrabOffsets().size(), 1u);
     mManager.removeAndDestroyWidget(widget);
-    EXPECT_TRUE(mManager.grabOffsets.empty());
+    EXPECT_TRUE(mManager.getGrabOffsets().empty());
     EXPECT_FALSE(mManager.isMovingWidget());
     mManager.touchMoved(0, Vector2(300, 300), Vector2());
     mManager.update(0.016f);
@@ -992,7 +988,7 @@ TEST_F(WidgetManagerTest, WidgetOutlivingItsManager_IsDestroyedSafely)
     mManager.touchDown(0, Vector2(100, 100));
     delete widget;
     EXPECT_TRUE(logHas(log, "1:destroyed"));
-    EXPECT_EQ(mManager.fingers.size(), 1u);
+    EXPECT_EQ(mManager.getFingerCount(), 1u);
 }
 
 // ---- reports arrive during the screen's update ----

@@ -49,20 +49,20 @@ TEST(WidgetTest, Constructor_SetsDefaultsAndValidBounds)
     Widget widget(5, Tavrin::WT_TOGGLE, Vector2(20, 30), Vector2(10, 6), Tavrin::WO_PORTRAIT_UP, 4);
     EXPECT_STREQ(widget.mName, "5");
     EXPECT_EQ(widget.mGroupID, -1);
-    EXPECT_EQ(widget.widgetType, Tavrin::WT_TOGGLE);
-    EXPECT_EQ(widget.orientation, Tavrin::WO_PORTRAIT_UP);
+    EXPECT_EQ(widget.getWidgetType(), Tavrin::WT_TOGGLE);
+    EXPECT_EQ(widget.getOrientation(), Tavrin::WO_PORTRAIT_UP);
     EXPECT_EQ(widget.mLayer, 4);
-    EXPECT_TRUE(widget.visible);
-    EXPECT_TRUE(widget.enabled);
-    EXPECT_TRUE(widget.customizable);
-    EXPECT_FALSE(widget.snapByCenter);
-    EXPECT_EQ(widget.customizeArea.valid, 0);
-    EXPECT_EQ(widget.widgetMgr, nullptr);
-    EXPECT_EQ(widget.font, nullptr);
-    EXPECT_TRUE(widget.fontName.empty());
-    EXPECT_EQ(widget.drawOffset, Vector2(0, 0));
+    EXPECT_TRUE(widget.isVisible());
+    EXPECT_TRUE(widget.isEnabled());
+    EXPECT_TRUE(widget.isCustomizable());
+    EXPECT_FALSE(widget.isSnapByCenter());
+    EXPECT_EQ(widget.getCustomizeArea().valid, 0);
+    EXPECT_EQ(widget.getWidgetMgr(), nullptr);
+    EXPECT_EQ(widget.getFont(), nullptr);
+    EXPECT_TRUE(widget.getFontName().empty());
+    EXPECT_EQ(widget.getDrawOffset(), Vector2(0, 0));
     EXPECT_EQ(widget.mLocalScale, Vector2(1, 1));
-    expectBox(widget.bounds, 15, 27, 25, 33);
+    expectBox(widget.getBounds(), 15, 27, 25, 33);
 }
 
 TEST(WidgetTest, Bounds_FollowOrientationAndScale)
@@ -85,7 +85,7 @@ TEST(WidgetTest, Bounds_FollowOrientationAndScale)
         SCOPED_TRACE(testing::Message() << "orientation " << row.orientation << " scale " << row.scale.x);
         Widget* widget = makeWidget(row.orientation);
         widget->setLocalScale(row.scale);
-        expectBox(widget->bounds, row.minX, row.minY, row.maxX, row.maxY);
+        expectBox(widget->getBounds(), row.minX, row.minY, row.maxX, row.maxY);
         delete widget;
     }
 }
@@ -111,7 +111,7 @@ TEST(WidgetTest, Bounds_RecomputedOnlyByTheOperationsThatMoveOrResize)
         SCOPED_TRACE(row.operation);
         Widget* widget = makeWidget(Tavrin::WO_PORTRAIT_UP);
         row.apply(*widget);
-        expectBox(widget->bounds, row.minX, row.minY, row.maxX, row.maxY);
+        expectBox(widget->getBounds(), row.minX, row.minY, row.maxX, row.maxY);
         delete widget;
     }
 }
@@ -126,7 +126,7 @@ TEST(WidgetTest, Bounds_CentreOnTheWorldPositionButUseTheLocalScale)
     widget->setWorldPosDirty(true);
     widget->_updateAABB();
     // World centre (1030, 60); half extents from the unscaled local scale.
-    expectBox(widget->bounds, 980, 40, 1080, 80);
+    expectBox(widget->getBounds(), 980, 40, 1080, 80);
     delete widget;
 }
 
@@ -227,8 +227,8 @@ TEST(WidgetTest, SetFont_KeepsTheNameAndNoFontWhenNoneIsKnown)
 {
     Widget* widget = makeWidget(Tavrin::WO_PORTRAIT_UP);
     widget->setFont("normal");
-    EXPECT_EQ(widget->fontName, "normal");
-    EXPECT_EQ(widget->font, nullptr);
+    EXPECT_EQ(widget->getFontName(), "normal");
+    EXPECT_EQ(widget->getFont(), nullptr);
     delete widget;
 }
 
@@ -269,11 +269,11 @@ TEST_F(WidgetFontTest, SetFont_TakesTheRegisteredFontOfThatName)
     addFont("outlined", "Outline");
     Widget* widget = makeWidget(Tavrin::WO_PORTRAIT_UP);
     widget->setFont("outlined");
-    ASSERT_NE(nullptr, widget->font);
-    EXPECT_EQ(fonts->getFont("outlined"), widget->font);
-    EXPECT_EQ("Outline", widget->font->mFace);
+    ASSERT_NE(nullptr, widget->getFont());
+    EXPECT_EQ(fonts->getFont("outlined"), widget->getFont());
+    EXPECT_EQ("Outline", widget->getFont()->mFace);
     widget->setFont("missing");
-    EXPECT_EQ(nullptr, widget->font);
+    EXPECT_EQ(nullptr, widget->getFont());
     delete widget;
 }
 
@@ -282,18 +282,18 @@ TEST_F(WidgetFontTest, ReloadFont_FollowsTheFontsReplacedUnderItsName)
     addFont("normal", "Plain");
     Widget* widget = makeWidget(Tavrin::WO_PORTRAIT_UP);
     widget->setFont("normal");
-    ASSERT_NE(nullptr, widget->font);
+    ASSERT_NE(nullptr, widget->getFont());
 
     fonts->removeAllFonts();
     widget->reloadFont();
-    EXPECT_EQ(nullptr, widget->font) << "a deleted font must not be kept";
+    EXPECT_EQ(nullptr, widget->getFont()) << "a deleted font must not be kept";
 
     addFont("normal", "Other");
     widget->reloadFont();
-    ASSERT_NE(nullptr, widget->font);
-    EXPECT_EQ(fonts->getFont("normal"), widget->font);
-    EXPECT_EQ("Other", widget->font->mFace);
-    EXPECT_EQ("normal", widget->fontName);
+    ASSERT_NE(nullptr, widget->getFont());
+    EXPECT_EQ(fonts->getFont("normal"), widget->getFont());
+    EXPECT_EQ("Other", widget->getFont()->mFace);
+    EXPECT_EQ("normal", widget->getFontName());
     delete widget;
 }
 

@@ -109,8 +109,12 @@ TEST_F(CanvasTest, LiftingAMovedFirstFingerOfTwoReportsNoRelease)
     step();
     up(1);
     EXPECT_EQ(step(), "2 2 0 0"); // the promoted finger drags; no release of the first
-    EXPECT_EQ(canvas->mFirstFingerId, 2);
-    EXPECT_EQ(canvas->mSecondFinger, nullptr);
+    // The second slot is free again: one more finger is taken, the next declined.
+    down(3, 300, 100);
+    down(4, 400, 100);
+    frame();
+    EXPECT_EQ(manager.getFinger(3)->focusWidget, canvas);
+    EXPECT_EQ(manager.getFinger(4)->focusWidget, nullptr);
 }
 
 TEST_F(CanvasTest, ThirdFingerIsDeclined)
@@ -119,9 +123,9 @@ TEST_F(CanvasTest, ThirdFingerIsDeclined)
     down(2, 20, 20);
     down(3, 30, 30);
     frame();
-    EXPECT_EQ(manager.fingers[1]->focusWidget, canvas);
-    EXPECT_EQ(manager.fingers[2]->focusWidget, canvas);
-    EXPECT_EQ(manager.fingers[3]->focusWidget, nullptr);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, canvas);
+    EXPECT_EQ(manager.getFinger(2)->focusWidget, canvas);
+    EXPECT_EQ(manager.getFinger(3)->focusWidget, nullptr);
 }
 
 TEST_F(CanvasTest, FingerSlidingOnDragsButNeverTaps)
@@ -131,19 +135,25 @@ TEST_F(CanvasTest, FingerSlidingOnDragsButNeverTaps)
     step();
     move(1, 600, 320);
     EXPECT_EQ(step(), "-"); // taken, without a down report
-    EXPECT_EQ(manager.fingers[1]->focusWidget, canvas);
-    EXPECT_EQ(canvas->mHoldTimer, -1.0f);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, canvas);
     move(1, 602, 320);
     EXPECT_EQ(step(), "2 1 2 0");
     up(1);
     EXPECT_EQ(step(), "4 1 602 320");
+    // Lifted where it slid on, still no tap.
+    down(3, 100, 100);
+    step();
+    move(3, 600, 320);
+    step();
+    up(3);
+    EXPECT_EQ(step(), "4 3 600 320");
 
-    canvas->mAcceptEnteringFingers = false;
+    canvas->setAcceptEnteringFingers(false);
     down(2, 100, 100);
     step();
     move(2, 600, 320);
     frame();
-    EXPECT_EQ(manager.fingers[2]->focusWidget, nullptr);
+    EXPECT_EQ(manager.getFinger(2)->focusWidget, nullptr);
 }
 
 TEST_F(CanvasTest, OddFingerCallsLeaveItsFingersAlone)
@@ -161,10 +171,14 @@ TEST_F(CanvasTest, OddFingerCallsLeaveItsFingersAlone)
     EXPECT_FALSE(canvas->acceptNewFingerDown(4, nullptr));
     EXPECT_TRUE(canvas->acceptNewFingerDown(4, &a));
     EXPECT_TRUE(canvas->acceptNewFingerDown(4, &a)); // the same finger twice keeps one slot
-    EXPECT_EQ(canvas->mSecondFinger, nullptr);
     canvas->reset();
-    EXPECT_EQ(canvas->mFirstFinger, nullptr);
-    EXPECT_FALSE(canvas->releaseFingerLeft(4, &a));
+    EXPECT_FALSE(canvas->releaseFingerLeft(4, &a)) << "reset drops the finger";
+    // Both slots are free after the reset.
+    FingerInfo b;
+    FingerInfo c;
+    EXPECT_TRUE(canvas->acceptNewFingerDown(5, &b));
+    EXPECT_TRUE(canvas->acceptNewFingerDown(6, &c));
+    EXPECT_FALSE(canvas->acceptNewFingerDown(7, &a));
 }
 
 TEST_F(CanvasTest, HandlerDestroyingTheCanvasOnItsTapLeavesTheRestRunning)
@@ -194,7 +208,7 @@ TEST_F(CanvasTest, HandlerDestroyingTheCanvasWhenItTakesAFingerIsSafe)
     };
     down(1, 100, 100);
     EXPECT_EQ(step(), "-");
-    EXPECT_EQ(manager.fingers[1]->focusWidget, nullptr);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, nullptr);
     up(1);
     EXPECT_EQ(step(), "-");
 }

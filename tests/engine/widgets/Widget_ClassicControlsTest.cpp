@@ -35,7 +35,7 @@ protected:
 
 TEST_F(ClassicControlsTest, IsNotCustomizableAndReportsZeroWithoutAFinger)
 {
-    EXPECT_FALSE(controls->customizable);
+    EXPECT_FALSE(controls->isCustomizable());
     for (int i = 0; i < 2; ++i) {
         Widget::WidgetActionRet const ret = step();
         EXPECT_EQ(ret.floatValue1, 0.0f);
@@ -60,7 +60,7 @@ TEST_F(ClassicControlsTest, DirectionFollowsTheSideOfTheCentreAlongTheOrientatio
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(testing::Message() << row.orientation << " at " << row.finger.x << "," << row.finger.y);
-        controls->orientation = row.orientation;
+        controls->setOrientation(row.orientation);
         down(1, row.finger.x, row.finger.y);
         EXPECT_EQ(step().floatValue1, row.direction);
         EXPECT_EQ(controls->getMainFingerPos(), row.finger);
@@ -105,11 +105,11 @@ TEST_F(ClassicControlsTest, OddFingerCallsLeaveItsFingersAlone)
     EXPECT_FALSE(controls->acceptNewFingerDown(1, nullptr));
     EXPECT_TRUE(controls->acceptNewFingerDown(1, &a));
     EXPECT_TRUE(controls->acceptNewFingerDown(1, &a)); // the same record twice keeps one place
-    EXPECT_EQ(controls->mSecondFinger, nullptr);
+    EXPECT_EQ(controls->getSecondFinger(), nullptr);
     controls->notifyFingerLost(2, &b);
-    EXPECT_EQ(controls->mMainFinger, &a);
+    EXPECT_EQ(controls->getMainFinger(), &a);
     controls->reset();
-    EXPECT_EQ(controls->mMainFinger, nullptr);
+    EXPECT_EQ(controls->getMainFinger(), nullptr);
 }
 
 // Both two-finger widgets hold at most two fingers.
@@ -124,9 +124,9 @@ TEST_F(ClassicControlsTest, ThirdFingerIsDeclinedByBothTwoFingerWidgets)
         for (int id = 1; id <= 3; ++id)
             down(id, 600.0f + id, 360);
         frame();
-        EXPECT_EQ(manager.fingers[1]->focusWidget, widget);
-        EXPECT_EQ(manager.fingers[2]->focusWidget, widget);
-        EXPECT_EQ(manager.fingers[3]->focusWidget, nullptr);
+        EXPECT_EQ(manager.getFinger(1)->focusWidget, widget);
+        EXPECT_EQ(manager.getFinger(2)->focusWidget, widget);
+        EXPECT_EQ(manager.getFinger(3)->focusWidget, nullptr);
         for (int id = 1; id <= 3; ++id)
             up(id);
     }

@@ -81,9 +81,9 @@ protected:
 TEST(ColorPickerSwatches, EightByFiveWithFullEdgeFade)
 {
     Widget_ColorPicker picker(1, Vector2(0, 0), Vector2(160, 100), 8, 5, 1.0f);
-    ASSERT_EQ(picker.mSwatchColors.size(), 40u);
-    EXPECT_FLOAT_EQ(picker.mCellWidth, 20.0f);
-    EXPECT_FLOAT_EQ(picker.mCellHeight, 20.0f);
+    ASSERT_EQ(picker.getSwatchColors().size(), 40u);
+    EXPECT_FLOAT_EQ(picker.getCellWidth(), 20.0f);
+    EXPECT_FLOAT_EQ(picker.getCellHeight(), 20.0f);
 
     struct Row {
         int row, column;
@@ -97,54 +97,54 @@ TEST(ColorPickerSwatches, EightByFiveWithFullEdgeFade)
         {4, 7, Color(0, 0, 0)},         // and black at the bottom
     };
     for (Row const& row : rows)
-        EXPECT_EQ(rgba(picker.mSwatchColors[row.column + row.row * 8]), rgba(row.colour))
+        EXPECT_EQ(rgba(picker.getSwatchColors()[row.column + row.row * 8]), rgba(row.colour))
             << "row " << row.row << " column " << row.column;
 
     for (int c = 0; c < 7; ++c) {
-        Color const& swatch = picker.mSwatchColors[c + 2 * 8];
+        Color const& swatch = picker.getSwatchColors()[c + 2 * 8];
         EXPECT_EQ(std::max({swatch.r, swatch.g, swatch.b}), 255) << c;
         EXPECT_EQ(std::min({swatch.r, swatch.g, swatch.b}), 0) << c;
         EXPECT_NEAR(hueOf(swatch), c * 360.0f / 7.0f, 1.5f) << c; // 0, 51.43, 102.86 ... 308.57
     }
     // Mid grey in the middle of the ramp; the rows between step down evenly.
-    Color const& mid = picker.mSwatchColors[7 + 2 * 8];
+    Color const& mid = picker.getSwatchColors()[7 + 2 * 8];
     EXPECT_NEAR(mid.r, 127.5, 1.0);
     EXPECT_TRUE(mid.r == mid.g && mid.g == mid.b);
-    EXPECT_GT(picker.mSwatchColors[7 + 1 * 8].r, mid.r);
-    EXPECT_LT(picker.mSwatchColors[7 + 3 * 8].r, mid.r);
+    EXPECT_GT(picker.getSwatchColors()[7 + 1 * 8].r, mid.r);
+    EXPECT_LT(picker.getSwatchColors()[7 + 3 * 8].r, mid.r);
     // Half-way rows: half saturation above, half value below.
-    EXPECT_EQ(picker.mSwatchColors[0 + 1 * 8].r, 255);
-    EXPECT_NEAR(picker.mSwatchColors[0 + 1 * 8].g, 127.5, 1.0);
-    EXPECT_NEAR(picker.mSwatchColors[0 + 3 * 8].r, 127.5, 1.0);
-    EXPECT_EQ(picker.mSwatchColors[0 + 3 * 8].g, 0);
+    EXPECT_EQ(picker.getSwatchColors()[0 + 1 * 8].r, 255);
+    EXPECT_NEAR(picker.getSwatchColors()[0 + 1 * 8].g, 127.5, 1.0);
+    EXPECT_NEAR(picker.getSwatchColors()[0 + 3 * 8].r, 127.5, 1.0);
+    EXPECT_EQ(picker.getSwatchColors()[0 + 3 * 8].g, 0);
 }
 
 TEST(ColorPickerSwatches, NoEdgeAmountKeepsEveryRowFullColour)
 {
     Widget_ColorPicker picker(1, Vector2(0, 0), Vector2(160, 100), 8, 5, 0.0f);
     for (int r = 0; r < 5; ++r)
-        EXPECT_EQ(rgba(picker.mSwatchColors[r * 8]), rgba(Color(255, 0, 0))) << r;
+        EXPECT_EQ(rgba(picker.getSwatchColors()[r * 8]), rgba(Color(255, 0, 0))) << r;
 }
 
 TEST(ColorPickerSwatches, ChangingCountsOrPaddingRebuildsButKeepsTheSelection)
 {
     Widget_ColorPicker picker(1, Vector2(0, 0), Vector2(160, 100));
-    EXPECT_TRUE(picker.mSwatchColors.empty());
+    EXPECT_TRUE(picker.getSwatchColors().empty());
     picker.setColumnCount(4);
     picker.setRowCount(3);
     picker.setEdgeAmount(1.0f);
-    ASSERT_EQ(picker.mSwatchColors.size(), 12u);
-    EXPECT_EQ(rgba(picker.mSwatchColors[0]), rgba(Color(255, 255, 255)));
+    ASSERT_EQ(picker.getSwatchColors().size(), 12u);
+    EXPECT_EQ(rgba(picker.getSwatchColors()[0]), rgba(Color(255, 255, 255)));
     picker.setSelection(Color(0, 0, 255), false);
-    EXPECT_EQ(picker.mSelectedRow, 1);
-    EXPECT_EQ(picker.mSelectedColumn, 2);
+    EXPECT_EQ(picker.getSelectedRow(), 1);
+    EXPECT_EQ(picker.getSelectedColumn(), 2);
     picker.setEdgePadding(10);
-    EXPECT_FLOAT_EQ(picker.mCellWidth, 35.0f);
-    EXPECT_FLOAT_EQ(picker.mCellHeight, 80.0f / 3.0f);
+    EXPECT_FLOAT_EQ(picker.getCellWidth(), 35.0f);
+    EXPECT_FLOAT_EQ(picker.getCellHeight(), 80.0f / 3.0f);
     picker.setColumnCount(6);
-    EXPECT_EQ(picker.mSwatchColors.size(), 18u);
-    EXPECT_EQ(picker.mSelectedRow, 1);
-    EXPECT_EQ(picker.mSelectedColumn, 2);
+    EXPECT_EQ(picker.getSwatchColors().size(), 18u);
+    EXPECT_EQ(picker.getSelectedRow(), 1);
+    EXPECT_EQ(picker.getSelectedColumn(), 2);
 }
 
 TEST(ColorPickerSelection, NearestSwatchOrNone)
@@ -156,17 +156,17 @@ TEST(ColorPickerSelection, NearestSwatchOrNone)
     };
     std::vector<Row> const rows = {
         {Color(250, 5, 5), 2, 0},
-        {picker.mSwatchColors[5 + 3 * 8], 3, 5},
+        {picker.getSwatchColors()[5 + 3 * 8], 3, 5},
         // White is both (0, 0) and (0, 7) and every top row: the first column wins.
         {Color(255, 255, 255), 0, 0},
         {Color(10, 10, 10), 4, 0},
         {Color(200, 40, 160), -1, -1}, // nowhere near a swatch
     };
     for (Row const& row : rows) {
-        picker.mSelectedRow = 9;
+        picker.setSelectedRow(9);
         picker.setSelection(row.colour, false);
-        EXPECT_EQ(picker.mSelectedRow, row.row);
-        EXPECT_EQ(picker.mSelectedColumn, row.column);
+        EXPECT_EQ(picker.getSelectedRow(), row.row);
+        EXPECT_EQ(picker.getSelectedColumn(), row.column);
     }
     Widget::WidgetActionRet ret;
     EXPECT_FALSE(picker.update(0.0f, ret)); // not reported without the flag
@@ -198,7 +198,7 @@ TEST_F(ColorPickerTest, TouchSelectsAtOnce)
 TEST_F(ColorPickerTest, FireOnUpReportsChangesThenTheChoiceAtTheLift)
 {
     Widget_ColorPicker* picker = add();
-    picker->fireOnUp = true;
+    picker->setFireOnUp(true);
     down(1, 630, 360);
     EXPECT_EQ(reports(), (Reports{{19, false}}));
     move(1, 570, 320); // row 0, column 0
@@ -212,9 +212,9 @@ TEST_F(ColorPickerTest, FireOnUpReportsChangesThenTheChoiceAtTheLift)
 TEST_F(ColorPickerTest, LiftFiresEvenWithoutATouchedSwatch)
 {
     Widget_ColorPicker* picker = add();
-    picker->fireOnUp = true;
-    picker->mSelectedRow = 1;
-    picker->mSelectedColumn = 2;
+    picker->setFireOnUp(true);
+    picker->setSelectedRow(1);
+    picker->setSelectedColumn(2);
     down(1, 535, 290); // in the margin, more than a cell from the grid
     EXPECT_EQ(reports(), Reports{});
     up(1);
@@ -224,7 +224,7 @@ TEST_F(ColorPickerTest, LiftFiresEvenWithoutATouchedSwatch)
 TEST_F(ColorPickerTest, FingerLeavingThePickerIsLetGoWithTheSelectionKept)
 {
     Widget_ColorPicker* picker = add();
-    picker->fireOnUp = true;
+    picker->setFireOnUp(true);
     down(1, 630, 360);
     frame();
     move(1, 900, 100);
@@ -232,8 +232,8 @@ TEST_F(ColorPickerTest, FingerLeavingThePickerIsLetGoWithTheSelectionKept)
     EXPECT_EQ(reports(), Reports{});
     ASSERT_FALSE(log.focus.empty());
     EXPECT_EQ(log.focus[0].second, Tavrin::FE_RELEASED_LEFT);
-    EXPECT_EQ(picker->mSelectedRow, 2);
-    EXPECT_EQ(picker->mSelectedColumn, 3);
+    EXPECT_EQ(picker->getSelectedRow(), 2);
+    EXPECT_EQ(picker->getSelectedColumn(), 3);
     up(1);
     EXPECT_EQ(reports(), Reports{});
 }
@@ -265,14 +265,14 @@ TEST(ColorPickerFinger, PositionsToSwatches)
         {nan, 360, -1, -1},
     };
     for (Row const& row : rows) {
-        picker.mSelectedRow = -1;
-        picker.mSelectedColumn = -1;
-        picker.mSelectionChanged = false;
+        picker.setSelectedRow(-1);
+        picker.setSelectedColumn(-1);
+        picker.setSelectionChanged(false);
         Tavrin::FingerInfo finger = fingerAt(row.x, row.y);
         picker._updateFinger(&finger);
-        EXPECT_EQ(picker.mSelectedRow, row.row) << row.x << ", " << row.y;
-        EXPECT_EQ(picker.mSelectedColumn, row.column) << row.x << ", " << row.y;
-        EXPECT_EQ(picker.mSelectionChanged, row.row >= 0) << row.x << ", " << row.y;
+        EXPECT_EQ(picker.getSelectedRow(), row.row) << row.x << ", " << row.y;
+        EXPECT_EQ(picker.getSelectedColumn(), row.column) << row.x << ", " << row.y;
+        EXPECT_EQ(picker.isSelectionChanged(), row.row >= 0) << row.x << ", " << row.y;
     }
     picker._updateFinger(nullptr);
 }
@@ -281,11 +281,11 @@ TEST(ColorPickerFinger, TurnedPickerReadsTheFingerInItsOwnAxes)
 {
     // Landscape up is turned 90 degrees: the grid's x runs down the screen.
     Widget_ColorPicker picker(1, Vector2(640, 360), Vector2(160, 100), 8, 5, 1.0f);
-    picker.orientation = Tavrin::WO_LANDSCAPE_UP;
+    picker.setOrientation(Tavrin::WO_LANDSCAPE_UP);
     Tavrin::FingerInfo finger = fingerAt(640 - 40, 360 - 70); // grid point (-70, 40): column 0, row 4
     picker._updateFinger(&finger);
-    EXPECT_EQ(picker.mSelectedRow, 4);
-    EXPECT_EQ(picker.mSelectedColumn, 0);
+    EXPECT_EQ(picker.getSelectedRow(), 4);
+    EXPECT_EQ(picker.getSelectedColumn(), 0);
 }
 
 TEST(ColorPickerFaults, UnusableGridsTakeNoTouchAndSelectNothing)
@@ -313,19 +313,19 @@ TEST(ColorPickerFaults, UnusableGridsTakeNoTouchAndSelectNothing)
         picker.setEdgePadding(row.padding);
         picker.setColumnCount(row.columns);
         picker.setRowCount(row.rows);
-        EXPECT_EQ(picker.mSwatchColors.size(), row.swatches);
-        EXPECT_EQ(picker.mCellWidth, 0.0f);
+        EXPECT_EQ(picker.getSwatchColors().size(), row.swatches);
+        EXPECT_EQ(picker.getCellWidth(), 0.0f);
         if (row.swatches > 0u) {
             EXPECT_TRUE(log.contains("no room"));
         }
         Tavrin::FingerInfo finger = fingerAt(0, 0);
-        picker.mSelectedRow = -1;
-        picker.mSelectedColumn = -1;
+        picker.setSelectedRow(-1);
+        picker.setSelectedColumn(-1);
         EXPECT_TRUE(picker.acceptNewFingerDown(1, &finger));
-        EXPECT_EQ(picker.mSelectedRow, -1);
+        EXPECT_EQ(picker.getSelectedRow(), -1);
         picker.setSelection(Color(255, 255, 255), true);
         if (row.swatches == 0u) {
-            EXPECT_EQ(picker.mSelectedRow, -1);
+            EXPECT_EQ(picker.getSelectedRow(), -1);
         }
         Widget::WidgetActionRet ret;
         picker.update(0.0f, ret);
@@ -340,11 +340,11 @@ TEST(ColorPickerFaults, UnusableGridsTakeNoTouchAndSelectNothing)
 TEST(ColorPickerFaults, SingleRowAndColumnBuildWithoutDividingByZero)
 {
     Widget_ColorPicker row(1, Vector2(0, 0), Vector2(160, 20), 8, 1, 1.0f);
-    EXPECT_EQ(rgba(row.mSwatchColors[0]), rgba(Color(255, 0, 0))); // the middle row's full colour
-    EXPECT_NEAR(row.mSwatchColors[7].r, 127.5, 1.0);
+    EXPECT_EQ(rgba(row.getSwatchColors()[0]), rgba(Color(255, 0, 0))); // the middle row's full colour
+    EXPECT_NEAR(row.getSwatchColors()[7].r, 127.5, 1.0);
     Widget_ColorPicker column(2, Vector2(0, 0), Vector2(20, 100), 1, 5, 1.0f);
-    EXPECT_EQ(rgba(column.mSwatchColors[0]), rgba(Color(255, 255, 255))); // only the grey ramp
-    EXPECT_EQ(rgba(column.mSwatchColors[4]), rgba(Color(0, 0, 0)));
+    EXPECT_EQ(rgba(column.getSwatchColors()[0]), rgba(Color(255, 255, 255))); // only the grey ramp
+    EXPECT_EQ(rgba(column.getSwatchColors()[4]), rgba(Color(0, 0, 0)));
 }
 
 TEST(ColorPickerDraw, TexturedBackgroundOnItsLayerGridAndIconAbove)
@@ -356,8 +356,8 @@ TEST(ColorPickerDraw, TexturedBackgroundOnItsLayerGridAndIconAbove)
     Widget_ColorPicker picker(1, Vector2(640, 360), Vector2(100, 60), 4, 3, 1.0f, 10, bg, swatch, hilight);
     picker.setIcon(icon, Vector2(16, 8));
     picker.setLayer(6);
-    picker.mSelectedRow = 1;
-    picker.mSelectedColumn = 2; // centre (640 - 40 + 10 + 40, 360 - 20 + 6.67 + 13.33) = (650, 360)
+    picker.setSelectedRow(1);
+    picker.setSelectedColumn(2); // centre (640 - 40 + 10 + 40, 360 - 20 + 6.67 + 13.33) = (650, 360)
     SpriteBatch batch;
     batch.start();
     picker.draw(&batch);
@@ -390,13 +390,13 @@ TEST(ColorPickerDraw, TexturedBackgroundOnItsLayerGridAndIconAbove)
     std::set<std::vector<int>> swatchColours;
     near(boxOf(7, 3, swatchColours), {600, 340, 680, 380});
     std::set<std::vector<int>> expected;
-    for (Color const& c : picker.mSwatchColors)
+    for (Color const& c : picker.getSwatchColors())
         expected.insert(rgba(c));
     EXPECT_EQ(swatchColours, expected);
 
     std::set<std::vector<int>> hilightColours;
     near(boxOf(7, 4, hilightColours), {640, 360 - 20.0f / 3.0f, 660, 360 + 20.0f / 3.0f});
-    EXPECT_EQ(hilightColours, (std::set<std::vector<int>>{rgba(picker.mSwatchColors[2 + 1 * 4])}));
+    EXPECT_EQ(hilightColours, (std::set<std::vector<int>>{rgba(picker.getSwatchColors()[2 + 1 * 4])}));
 
     std::set<std::vector<int>> iconColours;
     near(boxOf(7, 5, iconColours), {690, 387, 706, 395}); // right of the grid, toward its bottom
@@ -410,8 +410,8 @@ TEST(ColorPickerDraw, NoHighlightWithoutASelection)
     auto hilight = TestSupport::standInTexture("/hilight.png", 4);
     Widget_ColorPicker picker(1, Vector2(640, 360), Vector2(100, 60), 4, 3, 1.0f, 10, bg, swatch, hilight);
     for (auto const& selection : std::vector<std::pair<int, int>>{{-1, -1}, {3, 0}, {0, 4}}) {
-        picker.mSelectedRow = selection.first;
-        picker.mSelectedColumn = selection.second;
+        picker.setSelectedRow(selection.first);
+        picker.setSelectedColumn(selection.second);
         SpriteBatch batch;
         batch.start();
         picker.draw(&batch);
@@ -430,8 +430,8 @@ TEST_F(ColorPickerPixelTest, UntexturedPickerShowsDimmedBackgroundSwatchesAndAFr
     // 20 x 20 cells; the view is y up, so row 0 is the lowest on this screen.
     Widget_ColorPicker picker(1, Vector2(0, 0), Vector2(100, 80), 4, 3, 0.5f);
     picker.setEdgePadding(10);
-    picker.mSelectedRow = 1;
-    picker.mSelectedColumn = 2;
+    picker.setSelectedRow(1);
+    picker.setSelectedColumn(2);
     SpriteBatch batch;
     batch.start();
     picker.draw(&batch);
@@ -443,12 +443,12 @@ TEST_F(ColorPickerPixelTest, UntexturedPickerShowsDimmedBackgroundSwatchesAndAFr
     };
     std::vector<Row> const rows = {
         {Vector2(-45, 0), Color(102, 102, 102)}, // margin: black at 153 over white
-        {Vector2(-30, -20), picker.mSwatchColors[0]},
-        {Vector2(30, 20), picker.mSwatchColors[3 + 2 * 4]},
-        {Vector2(10, 0), picker.mSwatchColors[2 + 1 * 4]},
+        {Vector2(-30, -20), picker.getSwatchColors()[0]},
+        {Vector2(30, 20), picker.getSwatchColors()[3 + 2 * 4]},
+        {Vector2(10, 0), picker.getSwatchColors()[2 + 1 * 4]},
         {Vector2(21, 0), Color(255, 255, 255)}, // the highlight's frame over the next swatch
         {Vector2(10, 11), Color(255, 255, 255)},
-        {Vector2(23, 0), picker.mSwatchColors[3 + 1 * 4]},
+        {Vector2(23, 0), picker.getSwatchColors()[3 + 1 * 4]},
     };
     for (Row const& row : rows) {
         TestSupport::GLContext::Pixel const pixel = worldPixel(row.at);

@@ -33,7 +33,7 @@ protected:
         manager.addWidget(catcher, 10);
         log.onEvent = [this](int, Widget::WidgetActionRet const& ret, Widget*) {
             Seen s{ret.intValue1, ret.intValue2, {}, {}};
-            for (auto const& entry : catcher->mCaughtFingers) {
+            for (auto const& entry : catcher->getCaughtFingers()) {
                 s.counts.push_back(entry.second.updateCount);
                 s.positions.push_back(entry.second.finger->curPos);
             }
@@ -116,7 +116,7 @@ TEST_F(FingerCatcherTest, LostFingerHandled_RemovesOnlyTheOldestEntryOfThatId)
     up(8);
     catcher->lostFingerHandled(7);
     catcher->lostFingerHandled(99);
-    EXPECT_EQ(catcher->mLostFingers, (std::list<int>{7, 8}));
+    EXPECT_EQ(catcher->getLostFingers(), (std::list<int>{7, 8}));
     EXPECT_EQ(catcher->getLostFingerPosition(99), Vector2(0, 0));
 }
 
@@ -126,8 +126,9 @@ TEST_F(FingerCatcherTest, FingersEnteringFromOutsideAreTakenOnlyWhenAskedFor)
         SCOPED_TRACE(accept);
         manager.ReadyForUserTouches(false);
         manager.ReadyForUserTouches(true);
-        catcher->mLostFingers.clear();
-        catcher->mAcceptEnteringFingers = accept;
+        while (!catcher->getLostFingers().empty())
+            catcher->lostFingerHandled(catcher->getLostFingers().front());
+        catcher->setAcceptEnteringFingers(accept);
         catcher->setLocalPosition(Vector2(100, 100));
         catcher->setBaseSize(Vector2(100, 100));
         down(1, 500, 500); // outside: nobody takes it
@@ -144,8 +145,8 @@ TEST_F(FingerCatcherTest, DroppedFingersBecomeLostAndResetKeepsPositionsAndLosse
     step();
     manager.ReadyForUserTouches(false);
     manager.ReadyForUserTouches(true);
-    EXPECT_TRUE(catcher->mCaughtFingers.empty());
-    EXPECT_EQ(catcher->mLostFingers, (std::list<int>{1, 2}));
+    EXPECT_TRUE(catcher->getCaughtFingers().empty());
+    EXPECT_EQ(catcher->getLostFingers(), (std::list<int>{1, 2}));
     EXPECT_EQ(catcher->getLostFingerPosition(2), Vector2(20, 20));
 }
 
@@ -158,21 +159,21 @@ TEST_F(FingerCatcherTest, OddFingerCallsNeitherCrashNorInventLosses)
     TestSupport::LogCapture logs;
 
     EXPECT_FALSE(catcher->releaseFingerMoved(1, &a)); // move without a press
-    EXPECT_TRUE(catcher->mCaughtFingers.empty());
+    EXPECT_TRUE(catcher->getCaughtFingers().empty());
     EXPECT_TRUE(catcher->releaseFingerLeft(1, &a)); // release without a press
-    EXPECT_TRUE(catcher->mLostFingers.empty());
+    EXPECT_TRUE(catcher->getLostFingers().empty());
     EXPECT_EQ(catcher->getLostFingerPosition(1), Vector2(5, 6));
 
     EXPECT_TRUE(catcher->acceptNewFingerDown(2, &a)); // two presses of one id
     EXPECT_TRUE(catcher->acceptNewFingerDown(2, &b));
-    ASSERT_EQ(catcher->mCaughtFingers.size(), 1u);
-    EXPECT_EQ(catcher->mCaughtFingers[2].finger, &b);
+    ASSERT_EQ(catcher->getCaughtFingers().size(), 1u);
+    EXPECT_EQ(catcher->getCaughtFingers().at(2).finger, &b);
 
     EXPECT_FALSE(catcher->acceptNewFingerDown(3, nullptr));
     EXPECT_TRUE(logs.contains("without a record"));
     catcher->releaseFingerUp(3, nullptr);
     catcher->notifyFingerLost(2, nullptr);
-    EXPECT_EQ(catcher->mLostFingers, std::list<int>{2});
+    EXPECT_EQ(catcher->getLostFingers(), std::list<int>{2});
     EXPECT_EQ(catcher->getLostFingerPosition(2), Vector2(7, 8));
 }
 

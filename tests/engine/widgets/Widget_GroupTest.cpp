@@ -30,7 +30,7 @@ void expectAt(Widget& widget, float x, float y)
 
 Vector2 offsetOf(Widget_Group const& group, Widget* member)
 {
-    for (Widget_Group::WidgetInfo const& info : group.mWidgets) {
+    for (Widget_Group::WidgetInfo const& info : group.getMembers()) {
         if (info.widget == member)
             return info.offset;
     }
@@ -57,12 +57,12 @@ protected:
 
 TEST_F(GroupTest, AddWidget_OffsetFromGroupAndFirstOffsetKept)
 {
-    EXPECT_EQ(group.widgetType, Tavrin::WT_GROUP);
-    EXPECT_EQ(group.mWidgets.size(), 2u);
+    EXPECT_EQ(group.getWidgetType(), Tavrin::WT_GROUP);
+    EXPECT_EQ(group.getMembers().size(), 2u);
     EXPECT_EQ(offsetOf(group, a.get()), Vector2(20, 10));
     a->setLocalPosition(Vector2(0, 0));
     group.addWidget(a.get());
-    EXPECT_EQ(group.mWidgets.size(), 2u);
+    EXPECT_EQ(group.getMembers().size(), 2u);
     EXPECT_EQ(offsetOf(group, a.get()), Vector2(20, 10));
 }
 
@@ -79,9 +79,9 @@ TEST_F(GroupTest, AddWidget_RefusesNullItselfAndLoops)
                                    {&group, &outer}};
     for (Row const& row : rows) {
         TestSupport::LogCapture log;
-        size_t const before = row.into->mWidgets.size();
+        size_t const before = row.into->getMembers().size();
         row.into->addWidget(row.widget);
-        EXPECT_EQ(row.into->mWidgets.size(), before) << (row.widget ? row.widget->mName : "null");
+        EXPECT_EQ(row.into->getMembers().size(), before) << (row.widget ? row.widget->mName : "null");
         EXPECT_TRUE(log.contains("refused")) << (row.widget ? row.widget->mName : "null");
     }
     // Still finite: no loop was made.
@@ -105,7 +105,7 @@ TEST_F(GroupTest, SetLocalPosition_MovesMembersAndNestedMembersKeepingDistances)
     expectAt(*a, 320, 210);
     expectAt(nested, 350, 250);
     expectAt(*b, 360, 270);
-    EXPECT_FLOAT_EQ(a->bounds.min.x, 310.0f);
+    EXPECT_FLOAT_EQ(a->getBounds().min.x, 310.0f);
 }
 
 TEST_F(GroupTest, SetLocalPositionThroughTheBase_MovesTheGroupAlone)
@@ -146,10 +146,10 @@ TEST_F(GroupTest, ApplyPositionOffset_ShiftsEveryMemberOnce)
 TEST_F(GroupTest, SetVisible_HidesMembersButNotTheMembersOfANestedGroup)
 {
     group.setVisible(false);
-    EXPECT_FALSE(group.visible);
-    EXPECT_FALSE(a->visible);
-    EXPECT_FALSE(nested.visible);
-    EXPECT_TRUE(b->visible);
+    EXPECT_FALSE(group.isVisible());
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_FALSE(nested.isVisible());
+    EXPECT_TRUE(b->isVisible());
 }
 
 TEST(Widget_Group, EmptyGroup_MovesScalesAndHidesItselfOnly)
@@ -161,7 +161,7 @@ TEST(Widget_Group, EmptyGroup_MovesScalesAndHidesItselfOnly)
     group.setVisible(false);
     group.setColor(Tavrin::Color::Red);
     expectAt(group, 31, 41);
-    EXPECT_FALSE(group.visible);
+    EXPECT_FALSE(group.isVisible());
     EXPECT_EQ(group.getWidget(1), nullptr);
 }
 
@@ -178,7 +178,7 @@ TEST(Widget_Group, DestroyedMember_IsForgotten)
     group->addWidget(kept);
 
     manager.removeAndDestroyWidget(member);
-    EXPECT_EQ(group->mWidgets.size(), 1u);
+    EXPECT_EQ(group->getMembers().size(), 1u);
     EXPECT_EQ(group->getWidget(2), nullptr);
     group->setLocalPosition(Vector2(200, 200));
     expectAt(*kept, 190, 200);
@@ -191,7 +191,7 @@ TEST(Widget_Group, TakesNoFingerAndReportsNothing)
     manager.addWidget(group, 0);
     manager.touchDown(0, Vector2(100, 100));
     manager.update(0.03125f);
-    EXPECT_EQ(manager.fingers.at(0)->focusWidget, nullptr);
+    EXPECT_EQ(manager.getFinger(0)->focusWidget, nullptr);
     Widget::WidgetActionRet ret;
     EXPECT_FALSE(group->update(0.03125f, ret));
 }

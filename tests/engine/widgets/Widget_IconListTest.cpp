@@ -46,7 +46,7 @@ protected:
 TEST_F(IconListTest, TenIconsInThreeColumnsScrollDown88)
 {
     addList(10);
-    EXPECT_EQ(list->baseSize, Vector2(216, 200));
+    EXPECT_EQ(list->getBaseSize(), Vector2(216, 200));
     EXPECT_FLOAT_EQ(list->getLowestScroll(), -88);
 }
 
@@ -116,7 +116,7 @@ TEST_F(IconListTest, ColumnCountsBelowOneLayOutOneColumnWithoutNaN)
         manager.clearAndDestroyAllWidgets();
         addList(4, columns);
         EXPECT_TRUE(std::isfinite(list->getLowestScroll()));
-        EXPECT_EQ(list->baseSize, Vector2(80, 200));
+        EXPECT_EQ(list->getBaseSize(), Vector2(80, 200));
         list->selectIconWithID(103);
         down(1, 640, 300);
         frame();

@@ -39,17 +39,17 @@ TEST_F(ManipulatorTest, DragReportsWhereTheWidgetShouldBeWithoutMovingIt)
     Widget_Manipulator* handle = add(false);
     down(1, 210, 195);
     EXPECT_EQ(step(), Vector2(200, 200));
-    EXPECT_TRUE(handle->mHeldLook);
+    EXPECT_TRUE(handle->isHeldLook());
     EXPECT_EQ(step(), Vector2(-1, -1)); // still: nothing new
     move(1, 260, 195);
     EXPECT_EQ(step(), Vector2(250, 200));
     move(1, 600, 500); // far outside its box: still dragged
     EXPECT_EQ(step(), Vector2(590, 505));
-    EXPECT_EQ(manager.fingers[1]->focusWidget, handle);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, handle);
     EXPECT_EQ(handle->getWorldPosition(), Vector2(200, 200));
     up(1);
-    EXPECT_FALSE(handle->mHeldLook);
-    EXPECT_EQ(handle->mGrabOffset, Vector2(0, 0));
+    EXPECT_FALSE(handle->isHeldLook());
+    EXPECT_EQ(handle->getGrabOffset(), Vector2(0, 0));
 }
 
 TEST_F(ManipulatorTest, PassThroughGivesTheFingerUpAtTheFirstMove)
@@ -57,13 +57,13 @@ TEST_F(ManipulatorTest, PassThroughGivesTheFingerUpAtTheFirstMove)
     Widget_Manipulator* handle = add(true);
     down(1, 210, 195);
     EXPECT_EQ(step(), Vector2(200, 200));
-    EXPECT_FALSE(handle->mHeldLook);
+    EXPECT_FALSE(handle->isHeldLook());
     move(1, 215, 195);
     log.focus.clear();
     EXPECT_EQ(step(), Vector2(-1, -1));
     ASSERT_FALSE(log.focus.empty());
     EXPECT_EQ(log.focus[0].second, Tavrin::FE_RELEASED_MOVED);
-    EXPECT_EQ(manager.fingers[1]->focusWidget, nullptr);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, nullptr);
 }
 
 TEST_F(ManipulatorTest, SecondFingerTakesOverWithoutMakingItJump)
@@ -76,13 +76,13 @@ TEST_F(ManipulatorTest, SecondFingerTakesOverWithoutMakingItJump)
     move(1, 100, 100); // the first finger no longer drags it
     move(2, 225, 205);
     EXPECT_EQ(step(), Vector2(210, 200));
-    EXPECT_EQ(manager.fingers[1]->focusWidget, nullptr);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, nullptr);
     up(1);
-    EXPECT_TRUE(handle->mHeldLook);
+    EXPECT_TRUE(handle->isHeldLook());
     move(2, 235, 205);
     EXPECT_EQ(step(), Vector2(220, 200));
     up(2);
-    EXPECT_FALSE(handle->mHeldLook);
+    EXPECT_FALSE(handle->isHeldLook());
 }
 
 TEST_F(ManipulatorTest, OddFingerCallsAreHarmless)
@@ -110,14 +110,14 @@ TEST_F(ManipulatorTest, DrawsOneQuadDarkWhileHeld)
         {true, 200, Tavrin::Color(0, 0, 0, 200)},
     };
     Widget_Manipulator* handle = add(false);
-    handle->mTexture->mMinUV = Vector2(0.25f, 0.5f);
-    handle->mTexture->mMaxUV = Vector2(0.75f, 1.0f);
-    handle = new Widget_Manipulator(8, Vector2(300, 100), Vector2(40, 20), handle->mTexture, false);
+    handle->getTexture()->mMinUV = Vector2(0.25f, 0.5f);
+    handle->getTexture()->mMaxUV = Vector2(0.75f, 1.0f);
+    handle = new Widget_Manipulator(8, Vector2(300, 100), Vector2(40, 20), handle->getTexture(), false);
     handle->setLayer(6);
     handle->setLocalScale(Vector2(2, 1));
     for (Row const& row : rows) {
-        handle->mHeldLook = row.held;
-        handle->mShade = row.shade;
+        handle->setHeldLook(row.held);
+        handle->setShade(row.shade);
         SpriteBatch batch;
         batch.start();
         handle->draw(&batch);

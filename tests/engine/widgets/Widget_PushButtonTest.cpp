@@ -91,7 +91,7 @@ TEST_F(PushButtonTest, SecondFingerIsDeclinedWhileTheFirstIsHeld)
     frame();
     down(2, 210, 100);
     frame();
-    EXPECT_NE(manager.fingers[2]->focusWidget, button);
+    EXPECT_NE(manager.getFinger(2)->focusWidget, button);
     up(2);
     EXPECT_TRUE(frame().empty());
     up(1);

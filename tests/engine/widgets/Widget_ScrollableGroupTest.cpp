@@ -104,7 +104,7 @@ protected:
     {
         down(y, x);
         moveTo(y + dy, x);
-        ASSERT_EQ(area->mHeldFinger, manager.fingers.at(0));
+        ASSERT_EQ(area->getHeldFinger(), manager.getFinger(0));
     }
 
     LogHandler handler;
@@ -118,16 +118,16 @@ protected:
 
 TEST_F(ScrollTest, Defaults)
 {
-    EXPECT_EQ(area->widgetType, Tavrin::WT_SCROLLABLE_GROUP);
-    EXPECT_EQ(area->mHeldFingerId, -1);
-    EXPECT_EQ(area->mHomePosition, Vector2(200, 300));
-    EXPECT_FLOAT_EQ(area->mDamping, 0.9f);
-    EXPECT_EQ(area->mDirectionMask, Vector2(1, 1));
-    EXPECT_FLOAT_EQ(area->mDollyTimer, -1.0f);
-    EXPECT_EQ(area->mOverscrollLimit, 200);
-    EXPECT_EQ(area->mContentSize, Vector2(400, 600));
-    EXPECT_EQ(area->mUpperBound, Vector2(0, 100));
-    EXPECT_EQ(area->mLowerBound, Vector2(0, -100));
+    EXPECT_EQ(area->getWidgetType(), Tavrin::WT_SCROLLABLE_GROUP);
+    EXPECT_EQ(area->getHeldFingerId(), -1);
+    EXPECT_EQ(area->getHomePosition(), Vector2(200, 300));
+    EXPECT_FLOAT_EQ(area->getDamping(), 0.9f);
+    EXPECT_EQ(area->getDirectionMask(), Vector2(1, 1));
+    EXPECT_FLOAT_EQ(area->getDollyTimer(), -1.0f);
+    EXPECT_EQ(area->getOverscrollLimit(), 200);
+    EXPECT_EQ(area->getContentSize(), Vector2(400, 600));
+    EXPECT_EQ(area->getUpperBound(), Vector2(0, 100));
+    EXPECT_EQ(area->getLowerBound(), Vector2(0, -100));
 }
 
 TEST(Widget_ScrollableGroup, SetGroup_BoundsFromDrawnSizes)
@@ -154,12 +154,12 @@ TEST(Widget_ScrollableGroup, SetGroup_BoundsFromDrawnSizes)
         content.setLocalScale(row.contentScale);
         Widget_ScrollableGroup area(2, Vector2(), row.areaSize);
         area.setGroup(&content);
-        EXPECT_EQ(area.mUpperBound, row.upper) << row.contentSize.x << " x " << row.contentSize.y;
-        EXPECT_EQ(area.mLowerBound, -row.upper) << row.contentSize.x << " x " << row.contentSize.y;
+        EXPECT_EQ(area.getUpperBound(), row.upper) << row.contentSize.x << " x " << row.contentSize.y;
+        EXPECT_EQ(area.getLowerBound(), -row.upper) << row.contentSize.x << " x " << row.contentSize.y;
     }
     Widget_ScrollableGroup area(2, Vector2(), Vector2(400, 400));
     area.setGroup(nullptr);
-    EXPECT_EQ(area.mUpperBound, Vector2(0, 0));
+    EXPECT_EQ(area.getUpperBound(), Vector2(0, 0));
 }
 
 TEST_F(ScrollTest, Drag_MovesContentAndMaskLocksAnAxis)
@@ -177,7 +177,7 @@ TEST_F(ScrollTest, Drag_MovesContentAndMaskLocksAnAxis)
         area->setDirectionMask(row.mask);
         grab(200, 150);
         moveTo(261, 210);
-        EXPECT_EQ(area->mOffset, row.offset) << row.mask.x << " " << row.mask.y;
+        EXPECT_EQ(area->getOffset(), row.offset) << row.mask.x << " " << row.mask.y;
         moveTo(261, 210);
         // The content is placed at the offset the update started with.
         EXPECT_EQ(wide->mLocalPosition, Vector2(200, 300) + row.offset);
@@ -198,9 +198,9 @@ TEST_F(ScrollTest, DragPastABound_HalfSpeedUpToTheLimit)
         float const start = row.past > 0 ? 110.0f : 490.0f;
         grab(start, 200, sign);
         moveTo(start + sign * 101);
-        ASSERT_FLOAT_EQ(area->mOffset.y, sign * 100) << row.past;
+        ASSERT_FLOAT_EQ(area->getOffset().y, sign * 100) << row.past;
         moveTo(start + sign * 101 + row.past);
-        EXPECT_FLOAT_EQ(area->mOffset.y, row.offset) << row.past;
+        EXPECT_FLOAT_EQ(area->getOffset().y, row.offset) << row.past;
         up();
         for (int i = 0; i < 40; ++i)
             update();
@@ -212,16 +212,16 @@ TEST_F(ScrollTest, Release_SpringsBackHalvingTheGapThenSnaps)
     grab(110);
     moveTo(211);
     moveTo(261);
-    ASSERT_FLOAT_EQ(area->mOffset.y, 125);
+    ASSERT_FLOAT_EQ(area->getOffset().y, 125);
     // A still finger before the lift leaves no speed to coast with.
     update();
-    EXPECT_EQ(area->mVelocity, Vector2(0, 0));
+    EXPECT_EQ(area->getVelocity(), Vector2(0, 0));
     up();
     std::vector<float> const expected = {112.5f, 106.25f, 103.125f, 100.0f, 100.0f};
     float placed = 125;
     for (float offset : expected) {
         update();
-        EXPECT_FLOAT_EQ(area->mOffset.y, offset);
+        EXPECT_FLOAT_EQ(area->getOffset().y, offset);
         EXPECT_FLOAT_EQ(content->mLocalPosition.y, 300 + placed);
         placed = offset;
     }
@@ -232,15 +232,15 @@ TEST_F(ScrollTest, Release_CoastsWithDampingOncePerUpdate)
     grab(200);
     moveTo(211);
     moveTo(221);
-    ASSERT_FLOAT_EQ(area->mOffset.y, 20);
-    EXPECT_FLOAT_EQ(area->mVelocity.y, 320.0f); // 10 pixels in a 1/32 s frame
+    ASSERT_FLOAT_EQ(area->getOffset().y, 20);
+    EXPECT_FLOAT_EQ(area->getVelocity().y, 320.0f); // 10 pixels in a 1/32 s frame
     up();
     update();
-    EXPECT_FLOAT_EQ(area->mVelocity.y, 288.0f);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 29.0f);
+    EXPECT_FLOAT_EQ(area->getVelocity().y, 288.0f);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 29.0f);
     update(kStep * 2);
-    EXPECT_FLOAT_EQ(area->mVelocity.y, 259.2f);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 29.0f + 259.2f / 16);
+    EXPECT_FLOAT_EQ(area->getVelocity().y, 259.2f);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 29.0f + 259.2f / 16);
 }
 
 TEST_F(ScrollTest, TapOnAContentButton_ReachesIt_DragFromIt_ScrollsInstead)
@@ -253,13 +253,13 @@ TEST_F(ScrollTest, TapOnAContentButton_ReachesIt_DragFromIt_ScrollsInstead)
     up();
     update();
     EXPECT_EQ(handler.mLog, (std::vector<std::string>{"14 ACCEPTED_DOWN", "14 RELEASED_UP", "event 14"}));
-    EXPECT_EQ(area->mOffset, Vector2(0, 0));
+    EXPECT_EQ(area->getOffset(), Vector2(0, 0));
 
     handler.mLog.clear();
     down(300);
     moveTo(310);
     moveTo(340);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 30);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 30);
     up();
     update();
     EXPECT_EQ(handler.mLog,
@@ -271,13 +271,13 @@ TEST_F(ScrollTest, FingerLeavingOrDropped_IsLetGo)
     grab(200);
     moveTo(600);
     EXPECT_EQ(handler.mLog.back(), "2 RELEASED_LEFT");
-    EXPECT_EQ(area->mHeldFinger, nullptr);
+    EXPECT_EQ(area->getHeldFinger(), nullptr);
     up();
 
     grab(200);
     manager.ReadyForUserTouches(false);
-    EXPECT_EQ(area->mHeldFinger, nullptr);
-    EXPECT_EQ(area->mHeldFingerId, -1);
+    EXPECT_EQ(area->getHeldFinger(), nullptr);
+    EXPECT_EQ(area->getHeldFingerId(), -1);
 }
 
 TEST_F(ScrollTest, DisabledArea_TakesNoFinger)
@@ -286,8 +286,8 @@ TEST_F(ScrollTest, DisabledArea_TakesNoFinger)
     down(200);
     moveTo(210);
     moveTo(250);
-    EXPECT_EQ(area->mHeldFinger, nullptr);
-    EXPECT_EQ(area->mOffset, Vector2(0, 0));
+    EXPECT_EQ(area->getHeldFinger(), nullptr);
+    EXPECT_EQ(area->getOffset(), Vector2(0, 0));
 }
 
 TEST_F(ScrollTest, DollyToFromCurrentPosition_EasesAQuarterOfTheRange)
@@ -297,9 +297,9 @@ TEST_F(ScrollTest, DollyToFromCurrentPosition_EasesAQuarterOfTheRange)
                                          -50 * (0.5f - 0.5f * std::cos(3.14159265f * 0.75f)), -50.0f};
     for (float offset : expected) {
         update();
-        EXPECT_NEAR(area->mOffset.y, offset, 1e-4f);
+        EXPECT_NEAR(area->getOffset().y, offset, 1e-4f);
     }
-    EXPECT_FLOAT_EQ(area->mDollyTimer, -1.0f);
+    EXPECT_FLOAT_EQ(area->getDollyTimer(), -1.0f);
     update();
     EXPECT_FLOAT_EQ(content->mLocalPosition.y, 250.0f);
 }
@@ -326,10 +326,10 @@ TEST_F(ScrollTest, DollyForms_StartAndEnd)
         area->snapTo(Vector2(0, 0.5f));
         row.start(*area);
         update(0);
-        EXPECT_FLOAT_EQ(area->mOffset.y, row.from) << row.name;
+        EXPECT_FLOAT_EQ(area->getOffset().y, row.from) << row.name;
         update(1);
-        EXPECT_FLOAT_EQ(area->mOffset.y, row.to) << row.name;
-        EXPECT_FLOAT_EQ(area->mDollyTimer, -1.0f) << row.name;
+        EXPECT_FLOAT_EQ(area->getOffset().y, row.to) << row.name;
+        EXPECT_FLOAT_EQ(area->getDollyTimer(), -1.0f) << row.name;
     }
 }
 
@@ -339,10 +339,10 @@ TEST_F(ScrollTest, Dolly_IgnoresFingersUntilItEnds)
     grab(200);
     moveTo(250);
     moveTo(280);
-    EXPECT_NEAR(area->mOffset.y, 100, 1e-4f);
-    EXPECT_FLOAT_EQ(area->mDollyTimer, -1.0f);
+    EXPECT_NEAR(area->getOffset().y, 100, 1e-4f);
+    EXPECT_FLOAT_EQ(area->getDollyTimer(), -1.0f);
     moveTo(250);
-    EXPECT_NEAR(area->mOffset.y, 70, 1e-4f);
+    EXPECT_NEAR(area->getOffset().y, 70, 1e-4f);
 }
 
 TEST_F(ScrollTest, SnapTo_CentresAMemberWithinTheBounds)
@@ -354,7 +354,7 @@ TEST_F(ScrollTest, SnapTo_CentresAMemberWithinTheBounds)
     std::vector<Row> const rows = {{11, 50}, {12, -100}, {13, 100}, {99, 100}};
     for (Row const& row : rows) {
         area->snapTo(row.id);
-        EXPECT_FLOAT_EQ(area->mOffset.y, row.offset) << row.id;
+        EXPECT_FLOAT_EQ(area->getOffset().y, row.offset) << row.id;
     }
     area->snapTo(11);
     update();
@@ -370,9 +370,9 @@ TEST_F(ScrollTest, SnapTo_RelativePositions)
     std::vector<Row> const rows = {{-1, 100}, {1, -100}, {0, 0}, {0.25f, -25}, {3, -100}, {kNaN, 0}, {-kInf, 100}};
     for (Row const& row : rows) {
         area->snapTo(Vector2(0.5f, row.relative));
-        EXPECT_FLOAT_EQ(area->mOffset.y, row.offset) << row.relative;
+        EXPECT_FLOAT_EQ(area->getOffset().y, row.offset) << row.relative;
         // The content is as wide as the area.
-        EXPECT_FLOAT_EQ(area->mOffset.x, 0) << row.relative;
+        EXPECT_FLOAT_EQ(area->getOffset().x, 0) << row.relative;
     }
 }
 
@@ -384,25 +384,25 @@ TEST_F(ScrollTest, UnusableTimeSteps_CountAsNone)
         grab(200);
         moveTo(211);
         moveTo(221);
-        ASSERT_FLOAT_EQ(area->mVelocity.y, 320.0f);
+        ASSERT_FLOAT_EQ(area->getVelocity().y, 320.0f);
         // Held: the speed is not measured over no time.
         moveTo(231);
         manager.touchMoved(0, Vector2(200, 241), Vector2());
         update(dt);
-        EXPECT_FLOAT_EQ(area->mVelocity.y, 320.0f) << dt;
+        EXPECT_FLOAT_EQ(area->getVelocity().y, 320.0f) << dt;
         EXPECT_TRUE(log.contains("time step")) << dt;
         up();
         // Coasting: damped but not moved.
         update(dt);
-        EXPECT_FLOAT_EQ(area->mVelocity.y, 288.0f) << dt;
-        EXPECT_FLOAT_EQ(area->mOffset.y, 40.0f) << dt;
+        EXPECT_FLOAT_EQ(area->getVelocity().y, 288.0f) << dt;
+        EXPECT_FLOAT_EQ(area->getOffset().y, 40.0f) << dt;
         // Dollying: the timer stands still and a real step finishes it.
         area->dollyTo(Vector2(0, 0), 0.125f);
         update(dt);
-        EXPECT_FLOAT_EQ(area->mDollyTimer, 0.0f) << dt;
+        EXPECT_FLOAT_EQ(area->getDollyTimer(), 0.0f) << dt;
         update(0.125f);
-        EXPECT_FLOAT_EQ(area->mOffset.y, 0.0f) << dt;
-        EXPECT_FLOAT_EQ(area->mDollyTimer, -1.0f) << dt;
+        EXPECT_FLOAT_EQ(area->getOffset().y, 0.0f) << dt;
+        EXPECT_FLOAT_EQ(area->getDollyTimer(), -1.0f) << dt;
     }
 }
 
@@ -413,8 +413,8 @@ TEST_F(ScrollTest, ZeroTimeStepWhileHeld_KeepsTheLastSpeed)
     moveTo(221);
     manager.touchMoved(0, Vector2(200, 231), Vector2());
     update(0);
-    EXPECT_FLOAT_EQ(area->mVelocity.y, 320.0f);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 30.0f);
+    EXPECT_FLOAT_EQ(area->getVelocity().y, 320.0f);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 30.0f);
 }
 
 TEST_F(ScrollTest, UnusableDollyDurations_EndAtTheFirstUpdate)
@@ -429,8 +429,8 @@ TEST_F(ScrollTest, UnusableDollyDurations_EndAtTheFirstUpdate)
         area->snapTo(Vector2(0, 0));
         area->dollyTo(Vector2(0, 1), row.duration);
         update();
-        EXPECT_FLOAT_EQ(area->mOffset.y, -100.0f) << row.duration;
-        EXPECT_FLOAT_EQ(area->mDollyTimer, -1.0f) << row.duration;
+        EXPECT_FLOAT_EQ(area->getOffset().y, -100.0f) << row.duration;
+        EXPECT_FLOAT_EQ(area->getDollyTimer(), -1.0f) << row.duration;
         EXPECT_EQ(log.contains("dolly"), row.logged) << row.duration;
     }
 }
@@ -440,21 +440,21 @@ TEST_F(ScrollTest, DampingThatWouldNotSettle_FallsBackToTheDefault)
     for (float damping : {1.0f, 1.5f, -0.5f, kNaN}) {
         TestSupport::LogCapture log;
         area->snapTo(Vector2(0, 0));
-        area->mDamping = damping;
-        area->mVelocity = Vector2(0, 320);
+        area->setDamping(damping);
+        area->setVelocity(Vector2(0, 320));
         update();
-        EXPECT_FLOAT_EQ(area->mVelocity.y, 288.0f) << damping;
-        EXPECT_FLOAT_EQ(area->mOffset.y, 9.0f) << damping;
+        EXPECT_FLOAT_EQ(area->getVelocity().y, 288.0f) << damping;
+        EXPECT_FLOAT_EQ(area->getOffset().y, 9.0f) << damping;
         update();
         EXPECT_EQ(log.mLines.size(), 1u) << damping;
         // Settled within the bounds after a while.
         for (int i = 0; i < 2000; ++i)
             update();
-        float const settled = area->mOffset.y;
+        float const settled = area->getOffset().y;
         update();
-        EXPECT_EQ(area->mOffset.y, settled) << damping;
+        EXPECT_EQ(area->getOffset().y, settled) << damping;
         EXPECT_LE(settled, 100.0f) << damping;
-        area->mDamping = 0.9f;
+        area->setDamping(0.9f);
         update();
     }
 }
@@ -465,8 +465,8 @@ TEST_F(ScrollTest, ContentMemberDestroyedWhileDragging_DragGoesOn)
     moveTo(220);
     manager.removeAndDestroyWidget(member250);
     moveTo(240);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 39.0f);
-    EXPECT_EQ(content->mWidgets.size(), 2u);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 39.0f);
+    EXPECT_EQ(content->getMembers().size(), 2u);
     moveTo(240);
     EXPECT_FLOAT_EQ(member550->mLocalPosition.y, 589.0f);
 }
@@ -476,13 +476,13 @@ TEST_F(ScrollTest, ContentDestroyedWhileDragging_AreaIdles)
     grab(200);
     moveTo(220);
     manager.removeAndDestroyWidget(content);
-    EXPECT_EQ(area->mContent, nullptr);
+    EXPECT_EQ(area->getGroup(), nullptr);
     moveTo(240);
     up();
     Widget::WidgetActionRet ret;
     EXPECT_FALSE(area->update(kStep, ret));
     area->snapTo(11);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 39.0f);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 39.0f);
 }
 
 TEST_F(ScrollTest, EmptyContent_MovesTheGroupAlone)
@@ -495,7 +495,7 @@ TEST_F(ScrollTest, EmptyContent_MovesTheGroupAlone)
     moveTo(250);
     EXPECT_EQ(empty->mLocalPosition, Vector2(200, 349));
     area->snapTo(11);
-    EXPECT_FLOAT_EQ(area->mOffset.y, 49.0f);
+    EXPECT_FLOAT_EQ(area->getOffset().y, 49.0f);
 }
 
 } // namespace

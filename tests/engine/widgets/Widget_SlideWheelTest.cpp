@@ -80,7 +80,7 @@ TEST_F(SlideWheelTest, RolledThirtyPixelsDownItReportsThirtyAndFollowsTheFingers
         EXPECT_NEAR(events[0].ret.floatValue1, 10.0f * step, 1e-4f);
         EXPECT_NEAR(events[0].ret.floatValue2, speeds[step - 1], 1e-3f);
     }
-    EXPECT_NEAR(wheel->mPosition, 30.0f, 1e-4f);
+    EXPECT_NEAR(wheel->getPosition(), 30.0f, 1e-4f);
     // A still finger pulls the speed towards zero.
     events = frame(0.1f);
     ASSERT_EQ(events.size(), 1u);
@@ -94,14 +94,14 @@ TEST_F(SlideWheelTest, ReleasedItCoastsWithDampedSpeedAndReportsNothing)
     move(1, 300, 310);
     frame(0.1f);
     up(1);
-    float speed = wheel->mSpeed;
-    float position = wheel->mPosition;
+    float speed = wheel->getSpeed();
+    float position = wheel->getPosition();
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(frame(0.1f).empty());
         speed *= 0.95f;
         position += speed * 0.1f;
-        EXPECT_NEAR(wheel->mSpeed, speed, 1e-3f);
-        EXPECT_NEAR(wheel->mPosition, position, 1e-3f);
+        EXPECT_NEAR(wheel->getSpeed(), speed, 1e-3f);
+        EXPECT_NEAR(wheel->getPosition(), position, 1e-3f);
     }
 }
 
@@ -125,15 +125,15 @@ TEST_F(SlideWheelTest, RollsAlongItsOwnVerticalAxis)
         finger.curPos = finger.lastPos + row.move;
         ASSERT_TRUE(drum.acceptNewFingerDown(1, &finger));
         EXPECT_FALSE(drum.releaseFingerMoved(1, &finger));
-        EXPECT_NEAR(drum.mPosition, row.delta, 1e-4f) << row.degrees;
-        EXPECT_NEAR(drum.mLastDelta, row.delta, 1e-4f) << row.degrees;
+        EXPECT_NEAR(drum.getPosition(), row.delta, 1e-4f) << row.degrees;
+        EXPECT_NEAR(drum.getLastDelta(), row.delta, 1e-4f) << row.degrees;
     }
 }
 
 TEST_F(SlideWheelTest, CurvedSlicesFillTheHeightAndAreTallestInTheMiddle)
 {
     Widget_SlideWheel drum(1, Vector2(200, 100), Vector2(50, 160), TestSupport::standInTexture("/drum.png", 4));
-    EXPECT_EQ(drum.widgetType, Tavrin::WT_SLIDEWHEEL);
+    EXPECT_EQ(drum.getWidgetType(), Tavrin::WT_SLIDEWHEEL);
     drum.setLayer(3);
     std::vector<Quad> const slices = drawnQuads(drum, 3);
     ASSERT_EQ(slices.size(), 16u);
@@ -156,8 +156,8 @@ TEST_F(SlideWheelTest, CurvedSlicesFillTheHeightAndAreTallestInTheMiddle)
     EXPECT_LT(heights[0], heights[1]);
     EXPECT_NEAR(heights[0], heights[15], 1e-3f);
     // Each slice shows a sixteenth of the texture, shifted against the position.
-    drum.mPosition = 2.0f;
-    drum.mRollFactor = 0.5f;
+    drum.setPosition(2.0f);
+    drum.setRollFactor(0.5f);
     std::vector<Quad> const rolled = drawnQuads(drum, 3);
     ASSERT_EQ(rolled.size(), 16u);
     EXPECT_NEAR(rolled[0].minV, -1.0f, 1e-5f);
@@ -168,14 +168,14 @@ TEST_F(SlideWheelTest, CurvedSlicesFillTheHeightAndAreTallestInTheMiddle)
 TEST_F(SlideWheelTest, FlatItFillsThePaddedBox)
 {
     Widget_SlideWheel drum(1, Vector2(200, 100), Vector2(100, 200), TestSupport::standInTexture("/drum.png", 4));
-    drum.mCurved = false;
-    drum.mPosition = 4.0f;
-    drum.mRollFactor = 0.25f;
-    drum.mUVScale = Vector2(2.0f, 3.0f);
+    drum.setCurved(false);
+    drum.setPosition(4.0f);
+    drum.setRollFactor(0.25f);
+    drum.setUVScale(Vector2(2.0f, 3.0f));
     drum.setPadding(10, 30, 20, 0);
-    EXPECT_FLOAT_EQ(drum.mHorizontalPadding, 40.0f);
-    EXPECT_FLOAT_EQ(drum.mVerticalPadding, 20.0f);
-    EXPECT_EQ(drum.mPaddingCentre, Vector2(-10, 10));
+    EXPECT_FLOAT_EQ(drum.getHorizontalPadding(), 40.0f);
+    EXPECT_FLOAT_EQ(drum.getVerticalPadding(), 20.0f);
+    EXPECT_EQ(drum.getPaddingCentre(), Vector2(-10, 10));
     std::vector<Quad> const quads = drawnQuads(drum, 0);
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_NEAR(quads[0].minX, 160.0f, 1e-3f);
@@ -190,7 +190,7 @@ TEST_F(SlideWheelTest, PaddingThatLeavesNoBoxOrIsNotANumberIsSafe)
 {
     Widget_SlideWheel drum(1, Vector2(200, 100), Vector2(100, 200), TestSupport::standInTexture("/drum.png", 4));
     for (bool curved : {true, false}) {
-        drum.mCurved = curved;
+        drum.setCurved(curved);
         drum.setPadding(60, 40, 0, 0);
         EXPECT_TRUE(drawnQuads(drum, 0).empty());
         drum.setPadding(0, 0, -300, 0); // a negative padding stays as given: the box grows
@@ -198,8 +198,8 @@ TEST_F(SlideWheelTest, PaddingThatLeavesNoBoxOrIsNotANumberIsSafe)
         TestSupport::LogCapture capture;
         drum.setPadding(NOT_A_NUMBER, 10, 0, NOT_A_NUMBER);
         EXPECT_TRUE(capture.contains("padding"));
-        EXPECT_FLOAT_EQ(drum.mHorizontalPadding, 10.0f);
-        EXPECT_EQ(drum.mPaddingCentre, Vector2(-5, 0));
+        EXPECT_FLOAT_EQ(drum.getHorizontalPadding(), 10.0f);
+        EXPECT_EQ(drum.getPaddingCentre(), Vector2(-5, 0));
     }
     Widget_SlideWheel bare(2, Vector2(0, 0), Vector2(10, 10));
     EXPECT_TRUE(drawnQuads(bare, 0).empty());
@@ -209,11 +209,11 @@ TEST_F(SlideWheelTest, PaddingThatLeavesNoBoxOrIsNotANumberIsSafe)
 TEST_F(SlideWheelTest, UnusableStepsAndDampingLeaveItSettling)
 {
     for (float dt : {0.0f, -0.1f, NOT_A_NUMBER}) {
-        wheel->mSpeed = 50.0f;
-        wheel->mPosition = 1.0f;
+        wheel->setSpeed(50.0f);
+        wheel->setPosition(1.0f);
         EXPECT_TRUE(frame(dt).empty());
-        EXPECT_EQ(wheel->mSpeed, 50.0f) << dt;
-        EXPECT_EQ(wheel->mPosition, 1.0f) << dt;
+        EXPECT_EQ(wheel->getSpeed(), 50.0f) << dt;
+        EXPECT_EQ(wheel->getPosition(), 1.0f) << dt;
         down(1, 300, 300);
         move(1, 300, 320);
         std::vector<TestSupport::ReportLog::Event> events = frame(dt);
@@ -223,10 +223,10 @@ TEST_F(SlideWheelTest, UnusableStepsAndDampingLeaveItSettling)
     }
     for (float damping : {1.0f, 2.0f, -0.5f, NOT_A_NUMBER}) {
         TestSupport::LogCapture capture;
-        wheel->mDamping = damping;
-        wheel->mSpeed = 100.0f;
+        wheel->setDamping(damping);
+        wheel->setSpeed(100.0f);
         frame(0.1f);
-        EXPECT_NEAR(wheel->mSpeed, 95.0f, 1e-3f) << damping;
+        EXPECT_NEAR(wheel->getSpeed(), 95.0f, 1e-3f) << damping;
         EXPECT_TRUE(capture.contains("damping")) << damping;
     }
 }
@@ -241,7 +241,7 @@ TEST_F(SlideWheelTest, OddFingerCallsAreHarmless)
     EXPECT_TRUE(wheel->releaseFingerLeft(2, &stray));
     wheel->releaseFingerUp(2, &stray);
     wheel->notifyFingerLost(2, nullptr);
-    EXPECT_EQ(wheel->mPosition, 0.0f);
+    EXPECT_EQ(wheel->getPosition(), 0.0f);
     EXPECT_FALSE(wheel->acceptNewFingerDown(2, nullptr));
     EXPECT_FALSE(wheel->acceptNewFingerEntered(2, nullptr));
     Widget::WidgetActionRet ret;
@@ -253,13 +253,13 @@ TEST_F(SlideWheelTest, OddFingerCallsAreHarmless)
     EXPECT_FALSE(wheel->acceptNewFingerDown(2, &stray));
     wheel->releaseFingerMoved(2, &stray);
     wheel->releaseFingerUp(2, &stray);
-    EXPECT_EQ(wheel->mPosition, 0.0f);
-    EXPECT_EQ(wheel->mFinger, &held);
+    EXPECT_EQ(wheel->getPosition(), 0.0f);
+    EXPECT_EQ(wheel->getHeldFinger(), &held);
     EXPECT_TRUE(wheel->releaseFingerLeft(1, &held));
-    EXPECT_EQ(wheel->mFinger, nullptr);
+    EXPECT_EQ(wheel->getHeldFinger(), nullptr);
     ASSERT_TRUE(wheel->acceptNewFingerDown(1, &held));
     wheel->reset();
-    EXPECT_EQ(wheel->mFinger, nullptr);
+    EXPECT_EQ(wheel->getHeldFinger(), nullptr);
 }
 
 } // namespace

@@ -74,9 +74,9 @@ TEST_F(SpinnerTest, TakesOnlyTouchesInsideItsInscribedCircle)
     for (Row const& row : rows) {
         downAt(row.at);
         frame();
-        ASSERT_EQ(manager.fingers.count(1), 1u);
-        EXPECT_EQ(manager.fingers[1]->focusWidget == spinner, row.taken) << row.at.x << "," << row.at.y;
-        EXPECT_EQ(spinner->mFinger != nullptr, row.taken);
+        ASSERT_EQ(manager.getFinger(1) != nullptr, 1u);
+        EXPECT_EQ(manager.getFinger(1)->focusWidget == spinner, row.taken) << row.at.x << "," << row.at.y;
+        EXPECT_EQ(spinner->getHeldFinger() != nullptr, row.taken);
         up(1);
         frame();
     }
@@ -116,9 +116,9 @@ TEST_F(SpinnerTest, OneMoveTurnsAtMostAQuarter)
     };
     std::vector<Row> const rows = {{30, 30}, {-30, -30}, {89, 89}, {135, 90}, {-135, -90}, {170, 90}};
     for (Row const& row : rows) {
-        spinner->mAngle = 0.0f;
+        spinner->setAngle(0.0f);
         turnOnce(row.fingerTurn, 0.1f);
-        EXPECT_NEAR(spinner->mAngle, row.counted, 0.01f) << row.fingerTurn;
+        EXPECT_NEAR(spinner->getAngle(), row.counted, 0.01f) << row.fingerTurn;
         up(1);
     }
 }
@@ -126,16 +126,16 @@ TEST_F(SpinnerTest, OneMoveTurnsAtMostAQuarter)
 TEST_F(SpinnerTest, ReleasedItCoastsWithDampedSpeedAndReportsNothing)
 {
     turnOnce(10.0f, 0.1f);
-    EXPECT_NEAR(spinner->mAngularSpeed, 100.0f, 0.05f);
+    EXPECT_NEAR(spinner->getAngularSpeed(), 100.0f, 0.05f);
     up(1);
-    float speed = spinner->mAngularSpeed;
-    float angle = spinner->mAngle;
+    float speed = spinner->getAngularSpeed();
+    float angle = spinner->getAngle();
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(frame(0.1f).empty());
         speed *= 0.95f;
         angle += speed * 0.1f;
-        EXPECT_NEAR(spinner->mAngularSpeed, speed, 1e-3f);
-        EXPECT_NEAR(spinner->mAngle, angle, 1e-3f);
+        EXPECT_NEAR(spinner->getAngularSpeed(), speed, 1e-3f);
+        EXPECT_NEAR(spinner->getAngle(), angle, 1e-3f);
     }
 }
 
@@ -145,9 +145,9 @@ TEST_F(SpinnerTest, FingerLeavingTheBoxTurnsItOnceMoreAndLetsGo)
     frame(0.1f);
     moveTo(Vector2(260, 230)); // out of the box, clockwise of the grab
     frame(0.1f);
-    EXPECT_GT(spinner->mAngle, 0.0f);
-    EXPECT_EQ(spinner->mFinger, nullptr);
-    EXPECT_EQ(manager.fingers[1]->focusWidget, nullptr);
+    EXPECT_GT(spinner->getAngle(), 0.0f);
+    EXPECT_EQ(spinner->getHeldFinger(), nullptr);
+    EXPECT_EQ(manager.getFinger(1)->focusWidget, nullptr);
 }
 
 TEST_F(SpinnerTest, FingerOnTheVeryCentreTurnsNothing)
@@ -156,28 +156,28 @@ TEST_F(SpinnerTest, FingerOnTheVeryCentreTurnsNothing)
     frame(0.1f);
     moveTo(CENTRE);
     frame(0.1f);
-    EXPECT_FLOAT_EQ(spinner->mAngle, 0.0f);
+    EXPECT_FLOAT_EQ(spinner->getAngle(), 0.0f);
     moveTo(around(60));
     frame(0.1f);
-    EXPECT_FLOAT_EQ(spinner->mAngle, 0.0f);
+    EXPECT_FLOAT_EQ(spinner->getAngle(), 0.0f);
 }
 
 TEST_F(SpinnerTest, UnusableStepsLeaveItAsItIs)
 {
     for (float dt : {0.0f, -0.1f, NOT_A_NUMBER, std::numeric_limits<float>::infinity()}) {
-        spinner->mAngle = 0.0f;
+        spinner->setAngle(0.0f);
         turnOnce(10.0f, 0.1f);
-        ASSERT_NEAR(spinner->mAngularSpeed, 100.0f, 0.05f);
+        ASSERT_NEAR(spinner->getAngularSpeed(), 100.0f, 0.05f);
         moveTo(around(20));
         std::vector<TestSupport::ReportLog::Event> events = frame(dt);
         ASSERT_EQ(events.size(), 1u) << dt;
         EXPECT_NEAR(events[0].ret.floatValue1, 20.0f, 0.01f) << dt;
         EXPECT_NEAR(events[0].ret.floatValue2, 100.0f, 0.05f) << dt;
         up(1);
-        float const angle = spinner->mAngle;
+        float const angle = spinner->getAngle();
         EXPECT_TRUE(frame(dt).empty());
-        EXPECT_EQ(spinner->mAngle, angle) << dt;
-        EXPECT_NEAR(spinner->mAngularSpeed, 100.0f, 0.05f) << dt;
+        EXPECT_EQ(spinner->getAngle(), angle) << dt;
+        EXPECT_NEAR(spinner->getAngularSpeed(), 100.0f, 0.05f) << dt;
     }
 }
 
@@ -185,16 +185,16 @@ TEST_F(SpinnerTest, DampingThatWouldNotSettleFallsBackToTheDefault)
 {
     for (float damping : {1.0f, 1.5f, -0.2f, NOT_A_NUMBER}) {
         TestSupport::LogCapture capture;
-        spinner->mDamping = damping;
-        spinner->mAngularSpeed = 100.0f;
+        spinner->setDamping(damping);
+        spinner->setAngularSpeed(100.0f);
         frame(0.1f);
-        EXPECT_NEAR(spinner->mAngularSpeed, 95.0f, 1e-3f) << damping;
-        EXPECT_FLOAT_EQ(spinner->mDamping, 0.95f);
+        EXPECT_NEAR(spinner->getAngularSpeed(), 95.0f, 1e-3f) << damping;
+        EXPECT_FLOAT_EQ(spinner->getDamping(), 0.95f);
         EXPECT_TRUE(capture.contains("damping")) << damping;
     }
-    spinner->mDamping = 0.0f; // stops at once
+    spinner->setDamping(0.0f); // stops at once
     frame(0.1f);
-    EXPECT_EQ(spinner->mAngularSpeed, 0.0f);
+    EXPECT_EQ(spinner->getAngularSpeed(), 0.0f);
 }
 
 TEST_F(SpinnerTest, OddFingerCallsAreHarmless)
@@ -208,7 +208,7 @@ TEST_F(SpinnerTest, OddFingerCallsAreHarmless)
     EXPECT_TRUE(spinner->releaseFingerLeft(2, &stray));
     spinner->releaseFingerUp(2, &stray);
     spinner->notifyFingerLost(2, nullptr);
-    EXPECT_EQ(spinner->mAngle, 0.0f);
+    EXPECT_EQ(spinner->getAngle(), 0.0f);
     EXPECT_FALSE(spinner->acceptNewFingerDown(2, nullptr));
     EXPECT_FALSE(spinner->acceptNewFingerEntered(2, nullptr));
     Widget::WidgetActionRet ret;
@@ -222,20 +222,20 @@ TEST_F(SpinnerTest, OddFingerCallsAreHarmless)
     EXPECT_FALSE(spinner->acceptNewFingerEntered(2, &stray));
     spinner->releaseFingerMoved(2, &stray);
     spinner->releaseFingerUp(2, &stray);
-    EXPECT_EQ(spinner->mAngle, 0.0f);
-    EXPECT_EQ(spinner->mFinger, &held);
+    EXPECT_EQ(spinner->getAngle(), 0.0f);
+    EXPECT_EQ(spinner->getHeldFinger(), &held);
     spinner->reset();
-    EXPECT_EQ(spinner->mFinger, nullptr);
+    EXPECT_EQ(spinner->getHeldFinger(), nullptr);
 }
 
 TEST_F(SpinnerTest, DroppedTouchesLetItCoast)
 {
     turnOnce(10.0f, 0.1f);
     manager.ReadyForUserTouches(false);
-    EXPECT_EQ(spinner->mFinger, nullptr);
+    EXPECT_EQ(spinner->getHeldFinger(), nullptr);
     manager.ReadyForUserTouches(true);
     EXPECT_TRUE(frame(0.1f).empty());
-    EXPECT_NEAR(spinner->mAngularSpeed, 95.0f, 0.05f);
+    EXPECT_NEAR(spinner->getAngularSpeed(), 95.0f, 0.05f);
 }
 
 TEST(SpinnerDrawTest, DrawsTheTextureTurnedByItsAngleAtTheDrawOffset)
@@ -244,9 +244,9 @@ TEST(SpinnerDrawTest, DrawsTheTextureTurnedByItsAngleAtTheDrawOffset)
     texture->mMinUV = Vector2(0.25f, 0.5f);
     texture->mMaxUV = Vector2(0.75f, 1.0f);
     Widget_Spinner spinner(2, Vector2(100, 50), Vector2(40, 40), texture);
-    EXPECT_EQ(spinner.widgetType, Tavrin::WT_SPINNER);
+    EXPECT_EQ(spinner.getWidgetType(), Tavrin::WT_SPINNER);
     spinner.setLayer(4);
-    spinner.mAngle = 90.0f;
+    spinner.setAngle(90.0f);
     SpriteBatch batch;
     batch.start();
     static_cast<Widget&>(spinner).draw(&batch, Vector2(10, 0));

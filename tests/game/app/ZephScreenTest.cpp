@@ -9,6 +9,7 @@
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget.h"
+#include "engine/widgets/Widget_PushButton.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -169,6 +170,41 @@ TEST_F(ZephScreenTest, ButtonSoundsFollowTheFingerOnEnabledPushButtonsOnly)
         screen.update(0.016f, true);
         std::vector<int> const all = played();
         EXPECT_EQ(c.sounds, std::vector<int>(all.begin() + before, all.end()));
+    }
+}
+
+// A screen with one real push button at (200, 200).
+class PushButtonScreen : public Varno::ZephScreen {
+public:
+    explicit PushButtonScreen(bool reactOnDown) : Varno::ZephScreen(518), mReactOnDown(reactOnDown) { _buildUI(); }
+    void enter() override {}
+    void exit() override {}
+    void update(float dt, bool) override { widgetManager().update(dt); }
+    void draw(int) override {}
+    void _buildUI() override
+    {
+        widgetManager().addWidget(new Tavrin::Widget_PushButton(7, Vector2(200, 200), Vector2(100, 60),
+                                                                Tavrin::SharedPtr<Tavrin::Texture>(), mReactOnDown),
+                                  0);
+    }
+
+private:
+    bool mReactOnDown;
+};
+
+TEST_F(ZephScreenTest, ButtonsThatReactOnDownPlayNoFocusSound)
+{
+    for (bool reactOnDown : {false, true}) {
+        SCOPED_TRACE(reactOnDown);
+        PushButtonScreen screen(reactOnDown);
+        size_t const before = played().size();
+        screen.touchDown(0, Vector2(200, 200));
+        screen.update(0.016f, true);
+        screen.touchUp(0, Vector2(200, 200));
+        screen.update(0.016f, true);
+        std::vector<int> const all = played();
+        std::vector<int> const expected = reactOnDown ? std::vector<int>() : std::vector<int>{140, 141};
+        EXPECT_EQ(expected, std::vector<int>(all.begin() + before, all.end()));
     }
 }
 
