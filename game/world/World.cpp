@@ -1903,3 +1903,10 @@ void World::rebuildCollision(bool flaggedOnly)
 }
 
 } // namespace Varno
+
+// Least forms of the calls objects make; the World's full versions replace them.
+namespace Varno {
+
+bool World::isLevelEditorMode() const { return mEditorMode; }
+
+} // namespace Varno

@@ -16,6 +16,7 @@
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/WorldServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,7 @@ namespace Varno {
 
 class GameState;
 
-class World : private Tavrin::Utilities::noncopyable_::noncopyable {
+class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
@@ -73,21 +74,6 @@ public:
         GridCell tlCell;
         GridCell brCell;
         Tavrin::PropertyList properties;
-    };
-
-    struct RaycastResults {
-        InteractiveObject* object = nullptr;
-        int32_t material = GC::MATERIAL_EMPTY;
-        GridCell cell;
-        Tavrin::Vector2 hitPoint;
-        Tavrin::Vector2 normal;
-        float distance = 0.0f;
-    };
-
-    // What a raycast filter receives; it sets ignore to skip the object.
-    struct RaycastFilterParameters {
-        InteractiveObject* object = nullptr;
-        bool ignore = false;
     };
 
     struct AlgaeDot {
@@ -154,7 +140,7 @@ public:
     static void clearObjectTypes();
 
     World(float cellSize, int minGridWidth);
-    ~World();
+    ~World() override;
 
     // Loading. done is invoked once, with a null parameter, when the chain ends.
     void loadLevel(std::string const& imageFile, std::string const& xmlFile, Tavrin::SharedPtr<Tavrin::Callback> done);
@@ -184,7 +170,7 @@ public:
     void _resolveObjectCollisions();
     bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
-                 RaycastResults& results);
+                 RaycastResults& results) override;
 
     // Terrain geometry.
     int _getGridContourValue(GridCell const& c) const;
@@ -201,7 +187,7 @@ public:
     void _resetCollisionForVisBlock(GridCell const& block);
     GridCell _getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const;
     GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
-    int getMaterialForPosition(Tavrin::Vector2 const& pos) const;
+    int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
     void _flagCellForRedraw(GridCell const& cell);
     // The collision half of the rebuild pass: every block, or the flagged ones.
     void rebuildCollision(bool flaggedOnly);
@@ -223,7 +209,7 @@ public:
     std::vector<InteractiveObject*> const& getObjects() const { return mObjects; }
     void addObject(InteractiveObject* object);
     int getMinGridWidth() const { return mMinGridWidth; }
-    float getCellSize() const { return mCellSize; }
+    float getCellSize() const override { return mCellSize; }
     Tavrin::Vector2 getUVScale() const { return mUVScale; }
     float getBackgroundUVScale() const { return mBackgroundUVScale; }
     Grid const* getVisBlockGrid() const { return mVisBlockGrid.get(); }
@@ -245,6 +231,7 @@ public:
     }
     void _calcUVScaleFactor();
     GameState* getGameState() { return mGameState.get(); }
+    bool isLevelEditorMode() const override;
 
     static bool isSolid(int material)
     {
