@@ -1,5 +1,5 @@
 // Writes the level objects' pictures into a textures folder: the atlas
-// "objects.png" (a 4 x 3 grid of 64-pixel tiles that objects.imagelist names)
+// "objects.png" (a 4 x 4 grid of 64-pixel tiles that objects.imagelist names)
 // and the vacuum zones' wind streaks "pattern_wind_zone.png".
 #include "platform/PngWriter.h"
 
@@ -14,7 +14,8 @@ namespace {
 
 constexpr int TILE = 64;
 constexpr int COLUMNS = 4;
-constexpr int ROWS = 3;
+// Four rows keep the atlas a power of two on each side, as the imagelist says.
+constexpr int ROWS = 4;
 
 struct Colour {
     uint8_t r, g, b, a;
