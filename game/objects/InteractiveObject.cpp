@@ -976,7 +976,9 @@ void InteractiveObject::_updateMotor(float dt)
     if (mMotorCommand == -1)
         _inferMotorPosition();
     float progress = mMotorProgress + dt * mMotorProgressRate;
-    progress = progress > 1.0f ? 1.0f : progress;
+    // Steps that sum a hair short of one still end the command, so the stop
+    // is not taken a step late with the object already in place.
+    progress = progress > 0.99999f ? 1.0f : progress;
     mMotorProgress = progress > 0.0f ? progress : 0.0f;
 
     int const n = int(mPath.size());
