@@ -1394,8 +1394,9 @@ void InteractiveObject::_buildVaccuum()
         Vector2 const a = rotate(mVacuumCenterOffsetA, mVacuumBaseAngle * DEG_TO_RAD);
         bool const two = (mVacuumCenterOffsetA - mVacuumCenterOffsetB).length() > 0.01f;
         Vector2 const b = two ? rotate(mVacuumCenterOffsetB, mVacuumBaseAngle * DEG_TO_RAD) : a;
-        int count = int((mVacuumMaxAngle - mVacuumMinAngle) / VACUUM_ARC_STEP);
-        count = std::max(count, 10) + 2;
+        // A full turn is the widest arc there is; an odd file asks no more.
+        float const steps = clampf((mVacuumMaxAngle - mVacuumMinAngle) / VACUUM_ARC_STEP, 0.0f, 72.0f);
+        int const count = std::max(int(steps == steps ? steps : 0.0f), 10) + 2;
         std::vector<Vector2> polygon;
         polygon.push_back(a);
         if (two)
