@@ -31,6 +31,9 @@ public:
     void setWorldScaleDirty(bool dirty);
     void setWorldAngleDirty(bool dirty);
 
+    Vector2 getLocalPosition() const { return mLocalPosition; }
+    Vector2 getLocalScale() const { return mLocalScale; }
+    float getLocalAngle() const { return mLocalAngle; }
     Vector2 getWorldPosition();
     Vector2 getWorldScale();
     float getWorldAngle();

@@ -57,6 +57,10 @@ public:
     // A removed current animation stays current until another is set.
     void removeAnimation(std::string const& name);
 
+    SharedPtr<SpriteAnimation> const& getCurrentAnimation() const { return mCurrentAnimation; }
+    bool isVisible() const { return mVisible; }
+    void setVisible(bool visible) { mVisible = visible; }
+
     void update(float dt);
     void draw(SpriteBatch* batch) override;
 

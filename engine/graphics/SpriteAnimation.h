@@ -77,6 +77,7 @@ public:
     void projectCurrentFrame(Vector2 const& position, float angle, Vector2 const& scale, Vector2& outPosition,
                              float& outAngle, Vector2& outSize, Rect& outTextureRect, bool screenSpace);
     Vector2 getFrameSize();
+    std::string const& getName() const { return mName; }
     // What the current frame is drawn from: the atlas, or the frame's own
     // texture when it is not a region of the atlas (a placeholder).
     SharedPtr<Texture> _drawTexture();

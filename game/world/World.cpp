@@ -1170,10 +1170,10 @@ int World::_getTouchOwnerForPos(Vector2 const& pos, void*& object)
             object = o;
             return 1;
         }
-        Vector2 point = pos + Vector2(1000.0f, 1000.0f);
-        Vector2 normal(0.0f, 1.0f);
-        o->getClosestPoint(pos, point, normal);
-        float const d = (point - pos).length();
+        Vector2 point;
+        Vector2 normal;
+        // 1000 when the object has no polygon.
+        float const d = o->getClosestPoint(pos, point, normal);
         if (d < best) {
             candidate = o;
             best = d;
@@ -4185,5 +4185,12 @@ void World::loadLevelDone()
     if (!mRequirements.empty() && mGameState)
         mGameState->setAdditionalRequirements(mRequirements);
 }
+
+} // namespace Varno
+
+// Least forms of the calls objects make; the World's full versions replace them.
+namespace Varno {
+
+bool World::isLevelEditorMode() const { return mEditorMode; }
 
 } // namespace Varno

@@ -23,6 +23,7 @@
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/WorldServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,7 @@ namespace Varno {
 class Floater;
 class GameState;
 
-class World : private Tavrin::Utilities::noncopyable_::noncopyable {
+class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
@@ -104,15 +105,6 @@ public:
         Tavrin::PropertyList properties;
     };
 
-    struct RaycastResults {
-        InteractiveObject* object = nullptr;
-        int32_t material = GC::MATERIAL_EMPTY;
-        GridCell cell;
-        Tavrin::Vector2 hitPoint;
-        Tavrin::Vector2 normal;
-        float distance = 0.0f;
-    };
-
     // A running switch pulse: seconds since the switch fired, pulses so far.
     struct SwitchAnimInfo {
         float elapsed = 0.0f;
@@ -133,14 +125,6 @@ public:
         OL_BONUS_VACUUM = 8,
     };
 
-    // What a raycast filter receives; it sets ignore to skip the object.
-    struct RaycastFilterParameters {
-        InteractiveObject* object = nullptr;
-        bool ignore = false;
-    };
-
-    // Heat and cold on whole pools of fluid.
-    enum TempChange : int32_t { TEMP_HEAT = 0, TEMP_COOL = 1, TEMP_NEUTRALISE = 2 };
     // How the effect particles over a pool start moving: turned outward
     // directions are -60 (clockwise) and +60 degrees.
     enum PoolParticleMovement : int32_t {
@@ -253,7 +237,7 @@ public:
     static void clearObjectTypes();
 
     World(float cellSize, int minGridWidth);
-    ~World();
+    ~World() override;
 
     // Loading. done is invoked once, with a null parameter, when the chain ends.
     void loadLevel(std::string const& imageFile, std::string const& xmlFile, Tavrin::SharedPtr<Tavrin::Callback> done);
@@ -285,7 +269,7 @@ public:
     void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
     bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
-                 RaycastResults& results);
+                 RaycastResults& results) override;
 
     // Terrain geometry.
     int _getGridContourValue(GridCell const& c) const;
@@ -310,7 +294,7 @@ public:
     void _resetCollisionForVisBlock(GridCell const& block);
     GridCell _getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const;
     GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
-    int getMaterialForPosition(Tavrin::Vector2 const& pos) const;
+    int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
     void _flagCellForRedraw(GridCell const& cell);
 
     // Terrain meshes: fill and outline of materials 1 to 3 per vis block.
@@ -448,7 +432,7 @@ public:
     InteractiveObject* getBonusBalloon() const { return mBonusBalloon; }
     InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
     int getMinGridWidth() const { return mMinGridWidth; }
-    float getCellSize() const { return mCellSize; }
+    float getCellSize() const override { return mCellSize; }
     Tavrin::Vector2 getUVScale() const { return mUVScale; }
     float getBackgroundUVScale() const { return mBackgroundUVScale; }
     Grid const* getVisBlockGrid() const { return mVisBlockGrid.get(); }
@@ -480,6 +464,7 @@ public:
     bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
     int coolingElementCount();
     int heatingElementCount();
+    bool isLevelEditorMode() const override;
 
     static bool isSolid(int material)
     {

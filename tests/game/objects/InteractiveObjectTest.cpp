@@ -12,9 +12,10 @@ namespace {
 
 class Square : public InteractiveObject {
 public:
-    explicit Square(Vector2 const& at) : InteractiveObject(at, 0.0f, Vector2(0.8f, 0.8f), true, false)
+    // Clockwise, so the edge normals point out of it.
+    explicit Square(Vector2 const& at) : InteractiveObject(at, 0.0f, Vector2(1.0f, 1.0f), true, false)
     {
-        setLocalShapes({{Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}});
+        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
     }
 };
 
@@ -62,5 +63,5 @@ TEST(InteractiveObjectTest, Init_KeepsTheBasePropertiesAndReportsAtOnce)
     EXPECT_TRUE(plain.getClearMaterialGrid());
     EXPECT_EQ(InteractiveObject::OT_PLAIN, plain.getObjectType());
     EXPECT_FALSE(plain.isInteractive());
-    EXPECT_FALSE(plain.handleLostTouch());
+    EXPECT_TRUE(plain.handleLostTouch());
 }

@@ -41,7 +41,7 @@ TEST_F(WorldSoftBodyTest, Terrain_APointOnTheFloorLeavesAtHalfTheReflectedStep)
         EXPECT_NEAR(-0.7f, body->point(i).pos.y, 1e-5);
         EXPECT_NEAR(0.05f, body->point(i).pos.x - body->point(i).oldPos.x, 1e-5);
         EXPECT_NEAR(0.1f, body->point(i).pos.y - body->point(i).oldPos.y, 1e-5);
-        EXPECT_NEAR(-0.7f, body->getShapes()[0][size_t(i)].y, 1e-5);
+        EXPECT_NEAR(-0.7f, body->outlinePoint(i).y, 1e-5);
     }
     // The points in the air are the soft body's own business.
     EXPECT_NEAR(1.15f, body->point(2).pos.y, 1e-5);
@@ -116,18 +116,20 @@ TEST_F(WorldSoftBodyTest, Objects_TheVacuumShapePullsInsteadOfPushing)
 
 TEST_F(WorldSoftBodyTest, Objects_ACornerOfAnObjectInsideTheBodyPushesTheFacingEdge)
 {
+    // The block's lower corners poke 0.3 into the slab from above.
     auto* block = new TestObject(Vector2(0.0f, 2.5f), false);
     auto* slab = new TestSoftBody(Vector2(0.0f, 1.5f), {Vector2(-3.0f, 1.2f), Vector2(3.0f, 1.2f), Vector2(3.0f, 1.8f),
                                                          Vector2(-3.0f, 1.8f)});
     world->addObject(block);
     world->addObject(slab);
     step();
-    for (int i : {0, 1}) {
+    // The top edge, which faces the block, goes down to the corners; the bottom stays.
+    for (int i : {2, 3}) {
         EXPECT_NEAR(1.5f, slab->point(i).pos.y, 1e-5);
         EXPECT_EQ(slab->point(i).oldPos, slab->point(i).pos);
     }
-    EXPECT_NEAR(1.8f, slab->point(2).pos.y, 1e-5);
-    EXPECT_NEAR(1.8f, slab->point(3).pos.y, 1e-5);
+    EXPECT_NEAR(1.2f, slab->point(0).pos.y, 1e-5);
+    EXPECT_NEAR(1.2f, slab->point(1).pos.y, 1e-5);
 }
 
 TEST_F(WorldSoftBodyTest, Bodies_APairSplitsTheOverlapByMassAndTradesAnImpulse)

@@ -31,14 +31,15 @@ struct DoneCounter {
     int count = 0;
 };
 
-// A square object of side 2 at its position, telling what it was given.
+// A square object of side 2 at its position (scale 1, outline clockwise),
+// telling what it was given.
 class TestObject : public Varno::InteractiveObject {
 public:
     TestObject(Vector2 const& position, bool interactive, std::vector<std::string>* deaths = nullptr,
                std::string const& tag = std::string())
-        : InteractiveObject(position, 0.0f, Vector2(0.8f, 0.8f), true, interactive), mDeaths(deaths), mTag(tag)
+        : InteractiveObject(position, 0.0f, Vector2(1.0f, 1.0f), true, interactive), mDeaths(deaths), mTag(tag)
     {
-        setLocalShapes({{Vector2(-1, -1), Vector2(1, -1), Vector2(1, 1), Vector2(-1, 1)}});
+        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
     }
     ~TestObject() override
     {
@@ -63,7 +64,7 @@ public:
     void setType(int32_t type) { setObjectType(type); }
     void notifyObjectDestroyed(Varno::InteractiveObject* object) override { destroyed.push_back(object); }
     void objectHasCollided(int, Varno::InteractiveObject* other) override { hitBy.push_back(other); }
-    void applyVacuumForce(Tavrin::Particle*) override { ++vacuumPulls; }
+    void applyVacuumForce(Tavrin::BaseParticle*) override { ++vacuumPulls; }
     void makeVacuum(int32_t shape, bool on) { setVacuum(shape, on); }
     void stopSounds() override { ++soundStops; }
     void moveAt(Vector2 const& velocity) { setVelocity(velocity); }
@@ -105,9 +106,24 @@ public:
         : Floater(position, 0.0f, Vector2(0.8f, 0.8f))
     {
         setObjectType(type);
-        makeBody(points, mass);
+        // Outlines run clockwise: the ring is kept reversed from its first point.
+        std::vector<Vector2> clockwise(points.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            clockwise[(points.size() - i) % points.size()] = points[i];
+        makeBody(clockwise, mass);
     }
-    Tavrin::Particle& point(int i) { return *getBody()->getParticle(i); }
+    // The point given i-th to the constructor.
+    Tavrin::Particle& point(int i)
+    {
+        int const n = getBodySize();
+        return *getBody()->getParticle((n - i) % n);
+    }
+    // The outline's corner of that point.
+    Vector2 outlinePoint(int i) const
+    {
+        size_t const n = getShapes()[0].size();
+        return getShapes()[0][(n - size_t(i)) % n];
+    }
     // Every point takes this step (position minus old position).
     void setStep(Vector2 const& step)
     {

@@ -1,0 +1,17 @@
+<InteractiveObject>
+    <!-- a spout that pours while touched -->
+    <Shapes>
+        <Shape>
+            <Point pos="-1 -1"/>
+            <Point pos="-1 1"/>
+            <Point pos="1 1"/>
+            <Point pos="1 -1"/>
+        </Shape>
+    </Shapes>
+    <Sprites>
+        <Sprite filename="/Varno/Sprites/spout.xml" gridSize="2 2"/>
+    </Sprites>
+    <DefaultProperties>
+        <Property name="SpoutType" value="touchspout"/>
+    </DefaultProperties>
+</InteractiveObject>

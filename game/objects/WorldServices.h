@@ -1,0 +1,51 @@
+// What a level object may ask of the level it lives in: rays through terrain
+// and objects, the material under a point, the cell size. The World answers.
+#pragma once
+
+#include "engine/core/Callback.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/Vector2.h"
+#include "game/app/GameConstants.h"
+#include "game/fluids/GridCell.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Varno {
+
+class InteractiveObject;
+
+class WorldServices {
+public:
+    // Heat and cold on whole pools of fluid.
+    enum TempChange : int32_t { TEMP_HEAT = 0, TEMP_COOL = 1, TEMP_NEUTRALISE = 2 };
+
+    struct RaycastResults {
+        InteractiveObject* object = nullptr;
+        int32_t material = GC::MATERIAL_EMPTY;
+        GridCell cell;
+        Tavrin::Vector2 hitPoint;
+        Tavrin::Vector2 normal;
+        float distance = 0.0f;
+    };
+
+    // What a raycast filter receives; it sets ignore to skip the object.
+    struct RaycastFilterParameters {
+        InteractiveObject* object = nullptr;
+        bool ignore = false;
+    };
+
+    virtual ~WorldServices() = default;
+
+    // Nearest hit of objects the filter keeps and of terrain not in the list,
+    // terrain counting only from minDistance on.
+    virtual bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
+                         Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
+                         RaycastResults& results) = 0;
+    virtual int getMaterialForPosition(Tavrin::Vector2 const& pos) const = 0;
+    virtual float getCellSize() const = 0;
+    // The level editor shows vacuum zones even without debug drawing.
+    virtual bool isLevelEditorMode() const = 0;
+};
+
+} // namespace Varno

@@ -1,0 +1,117 @@
+// What the player sees of an object: its sprites by layer from the shipped
+// content, and the wind of a vacuum zone fading in and out.
+#include "engine/core/FH_StandardFileSystem.h"
+#include "engine/core/FileManager.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/graphics/TextureManager.h"
+#include "game/objects/InteractiveObject.h"
+#include "game/objects/ObjectTestSupport.h"
+#include "support/PixelTest.h"
+
+#include <gtest/gtest.h>
+
+using namespace ObjectTests;
+using Varno::InteractiveObject;
+
+namespace {
+
+class InteractiveObjectDrawingTest : public TestSupport::PixelTest {
+protected:
+    void SetUp() override
+    {
+        PixelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
+            std::make_pair(0u, std::string(VARNO_CONTENT_BUILD_DIR)));
+        Tavrin::TextureManager::getInstancePtr()->reset();
+        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
+        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    void TearDown() override
+    {
+        Tavrin::TextureManager::getInstancePtr()->reset();
+        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        PixelTest::TearDown();
+    }
+
+    void drawFrame(InteractiveObject& object, bool foreground = true)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        Tavrin::SpriteBatch batch;
+        batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        for (int layer = 0; layer < 3; ++layer)
+            object.drawBackground(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+        for (int layer = 0; foreground && layer < 3; ++layer)
+            object.draw(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+        batch.flush();
+    }
+
+    // Sum of the red channel over a square of pixels around a point.
+    int brightness(Vector2 const& centre, int half)
+    {
+        int sum = 0;
+        for (int y = -half; y <= half; y += 2)
+            for (int x = -half; x <= half; x += 2)
+                sum += worldPixel(centre + Vector2(float(x), float(y)))[0];
+        return sum;
+    }
+
+    std::multimap<unsigned, std::string>::iterator mPrefix;
+};
+
+} // namespace
+
+TEST_F(InteractiveObjectDrawingTest, Sprites_TheCrateShowsWhereItStands)
+{
+    // 40 pixels per unit: the crate's 2 x 2 sprite covers 80 x 80 pixels.
+    InteractiveObject crate(Vector2(0, 0), 0.0f, Vector2(40, 40), true, false);
+    Completion completion;
+    crate.init("/Varno/Objects/crate.hs", props({}), completion.callback());
+    ASSERT_EQ(1u, completion.objects.size());
+    ASSERT_EQ(2u, crate.getSpriteCount());
+    EXPECT_TRUE(crate.isDraggable());
+    EXPECT_EQ(Vector2(80, 80), crate.getSpriteWorldSizeAt(0));
+    drawFrame(crate);
+    EXPECT_TRUE(isColour(worldPixel(Vector2(20, 0)), Tavrin::Color(170, 120, 60)))
+        << describe(worldPixel(Vector2(20, 0)));
+    EXPECT_TRUE(isColour(worldPixel(Vector2(120, 0)), Tavrin::Color(0, 0, 0)));
+    // The gear sits above the crate.
+    EXPECT_TRUE(isColour(worldPixel(Vector2(10, 48)), Tavrin::Color(210, 170, 60)))
+        << describe(worldPixel(Vector2(10, 48)));
+
+    drawFrame(crate, false);
+    EXPECT_TRUE(isColour(worldPixel(Vector2(20, 0)), Tavrin::Color(0, 0, 0)));
+}
+
+TEST_F(InteractiveObjectDrawingTest, Wind_FadesInOverHalfASecondAndGoesAfterOne)
+{
+    FakeWorld world;
+    InteractiveObject fan(Vector2(0, 0), 0.0f, Vector2(20, 20), true, false);
+    fan.setWorld(&world);
+    complete(fan, props({{"VacuumOn", "0"}, {"VacuumCenterOffsetA", "0 -4"}, {"VacuumCenterOffsetB", "0 4"}}));
+    Vector2 const inside(40, 0);
+    // The wind's colours carry their own alpha, as a premultiplied blend takes them.
+    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < 70; ++i)
+        fan.update(1.0f / 60.0f);
+    drawFrame(fan);
+    EXPECT_EQ(0, brightness(inside, 20));
+
+    fan.setMotorOn(true);
+    fan.update(0.25f);
+    drawFrame(fan);
+    int const half = brightness(inside, 20);
+    fan.update(0.5f);
+    drawFrame(fan);
+    int const full = brightness(inside, 20);
+    EXPECT_GT(half, 0);
+    EXPECT_GT(full, half);
+
+    fan.setMotorOn(false);
+    fan.update(1.0f);
+    drawFrame(fan);
+    EXPECT_EQ(0, brightness(inside, 20));
+}

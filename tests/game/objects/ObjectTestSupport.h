@@ -1,0 +1,76 @@
+// What the level-object tests share: a small stand-in for the World's
+// services, property lists written as rows, and an object that shows its shape.
+#pragma once
+
+#include "engine/core/MemberCallback.h"
+#include "engine/core/PropertyList.h"
+#include "game/objects/InteractiveObject.h"
+#include "game/objects/WorldServices.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ObjectTests {
+
+using Tavrin::Vector2;
+
+// Answers rays with one hit at a fixed distance (or none) and counts them.
+class FakeWorld : public Varno::WorldServices {
+public:
+    bool raycast(Vector2 const& from, Vector2 const& to, float, Tavrin::SharedPtr<Tavrin::Callback>,
+                 std::vector<GC::MaterialType>&, RaycastResults& results) override
+    {
+        ++rays;
+        results = RaycastResults();
+        if (hitDistance < 0.0f)
+            return false;
+        results.distance = hitDistance;
+        Vector2 const d = to - from;
+        results.hitPoint = from + d * (hitDistance / d.length());
+        return true;
+    }
+    int getMaterialForPosition(Vector2 const&) const override { return GC::MATERIAL_EMPTY; }
+    float getCellSize() const override { return 1.0f; }
+    bool isLevelEditorMode() const override { return editor; }
+
+    int rays = 0;
+    float hitDistance = -1.0f;
+    bool editor = false;
+};
+
+inline Tavrin::PropertyList props(std::vector<std::pair<std::string, std::string>> const& rows)
+{
+    Tavrin::PropertyList list;
+    for (auto const& row : rows)
+        list.setValueForKey(row.first, Tavrin::Property(row.second));
+    return list;
+}
+
+// Counts the completion reports an object sends.
+struct Completion {
+    void onDone(void* p) { objects.push_back(*static_cast<Varno::InteractiveObject**>(p)); }
+    Tavrin::SharedPtr<Tavrin::Callback> callback()
+    {
+        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Completion>(this, &Completion::onDone));
+    }
+    std::vector<Varno::InteractiveObject*> objects;
+};
+
+// A plain object that takes its polygons from the test.
+class ShapedObject : public Varno::InteractiveObject {
+public:
+    explicit ShapedObject(Vector2 const& at = Vector2(0.0f, 0.0f), Vector2 const& scale = Vector2(1.0f, 1.0f))
+        : InteractiveObject(at, 0.0f, scale, true, false)
+    {
+    }
+    void shapes(std::vector<std::vector<Vector2>> const& polygons) { setLocalShapes(polygons); }
+};
+
+// A plain object completed with only the given properties.
+inline void complete(Varno::InteractiveObject& object, Tavrin::PropertyList const& list)
+{
+    object.init("", list, Tavrin::SharedPtr<Tavrin::Callback>());
+}
+
+} // namespace ObjectTests

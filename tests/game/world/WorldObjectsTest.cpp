@@ -1,0 +1,84 @@
+// Level objects made by the World's factory: built at the cell size, read
+// from their definition files with the level's values over the defaults, and
+// every one completing once so that the load ends once.
+#include "game/world/World.h"
+#include "support/LogCapture.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace WorldTests;
+
+class WorldObjectsTest : public WorldFixture {};
+
+TEST_F(WorldObjectsTest, Factory_ObjectsFromDefinitionFilesCompleteAndTheLoadEndsOnce)
+{
+    TestSupport::LogCapture log;
+    content.write("Varno/Objects/box.hs",
+                  "<InteractiveObject><Shapes><Shape><Point pos='-1 -1'/><Point pos='-1 1'/><Point pos='1 1'/>"
+                  "<Point pos='1 -1'/></Shape></Shapes>"
+                  "<Sprites><Sprite filename='/Varno/Sprites/none.xml' gridSize='2 2'/></Sprites>"
+                  "<DefaultProperties><Property name='VelDamping' value='0.5'/>"
+                  "<Property name='Interactive' value='1'/></DefaultProperties></InteractiveObject>");
+    writeLevel("lv", filled(10, 10, '.'),
+               "<Objects>"
+               "<Object name='box'><AbsoluteLocation value='0 0'/><Properties>"
+               "<Property name='Filename' value='/Varno/Objects/box.hs'/>"
+               "<Property name='VelDamping' value='0.75'/></Properties></Object>"
+               "<Object name='door'><Properties><Property name='Type' value='Door'/>"
+               "<Property name='Filename' value='/Varno/Objects/missing.hs'/></Properties></Object>"
+               "</Objects>");
+    auto world = load("lv");
+    EXPECT_EQ(1, done.count);
+    EXPECT_EQ(0, world->getPendingLoads());
+    ASSERT_EQ(2u, world->getObjects().size());
+
+    Varno::InteractiveObject* box = world->getObjects()[0];
+    EXPECT_TRUE(box->isComplete());
+    EXPECT_FLOAT_EQ(0.75f, box->getVelDamping());
+    EXPECT_TRUE(box->isInteractive());
+    // Built at the cell size: the 2 x 2 outline spans 1.6.
+    ASSERT_EQ(1u, box->getShapes().size());
+    EXPECT_NEAR(0.8f, box->getShapes()[0][2].x, 1e-5f);
+    EXPECT_EQ(world.get(), static_cast<Varno::World*>(box->getWorld()));
+
+    // A type whose class is still to come is a plain object, complete all the same.
+    Varno::InteractiveObject* door = world->getObjects()[1];
+    EXPECT_EQ(Varno::InteractiveObject::OT_PLAIN, door->getObjectType());
+    EXPECT_TRUE(door->isOn());
+    EXPECT_FALSE(door->isInteractive());
+    EXPECT_TRUE(door->isComplete());
+    EXPECT_TRUE(log.contains("missing.hs"));
+}
+
+TEST_F(WorldObjectsTest, Particles_APlainObjectIsSolidToTheFluid)
+{
+    content.write("Varno/Objects/box.hs",
+                  "<InteractiveObject><Shapes><Shape><Point pos='-9 -1'/><Point pos='-9 1'/><Point pos='9 1'/>"
+                  "<Point pos='9 -1'/></Shape></Shapes></InteractiveObject>");
+    std::vector<std::string> rows = filled(20, 20, '.');
+    for (int y = 2; y < 5; ++y)
+        rows[size_t(y)] = "......wwwwwwww......";
+    writeLevel("lv", rows,
+               "<Objects><Object name='shelf'><GridLocation value='10,12'/><Properties>"
+               "<Property name='Filename' value='/Varno/Objects/box.hs'/></Properties></Object></Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    // The shelf spans the level; what water is left lies on it.
+    float const top = world->getObjects()[0]->getWorldAABB().max.y;
+    for (int i = 0; i < 240; ++i) {
+        world->preUpdate(1.0f / 60.0f);
+        world->update(1.0f / 60.0f);
+        world->postUpdate(1.0f / 60.0f);
+    }
+    Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+    int resting = 0;
+    for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+        Tavrin::FluidParticle const* p = water->getParticle(i);
+        if (p == nullptr || !p->alive)
+            continue;
+        EXPECT_GT(p->pos.y, top - 0.3f);
+        ++resting;
+    }
+    EXPECT_GT(resting, 0);
+}

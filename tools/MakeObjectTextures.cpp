@@ -1,0 +1,131 @@
+// Writes the level objects' pictures into a textures folder: the atlas
+// "objects.png" (a 4 x 4 grid of 64-pixel tiles that objects.imagelist names)
+// and the vacuum zones' wind streaks "pattern_wind_zone.png".
+#include "platform/PngWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int TILE = 64;
+constexpr int COLUMNS = 4;
+// Four rows keep the atlas a power of two on each side, as the imagelist says.
+constexpr int ROWS = 4;
+
+struct Colour {
+    uint8_t r, g, b, a;
+};
+
+// Each tile answers the colour at a pixel centre (u, v in 0..1, v down).
+typedef std::function<Colour(float, float)> Tile;
+
+float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
+
+Colour const CLEAR = {0, 0, 0, 0};
+
+std::vector<Tile> tiles()
+{
+    Colour const frame = {120, 96, 72, 255};
+    Colour const door = {90, 110, 140, 255};
+    Colour const light = {250, 250, 250, 255};
+    Colour const spout = {160, 160, 170, 255};
+    Colour const valve = {200, 60, 40, 255};
+    Colour const generator = {70, 150, 90, 255};
+    Colour const gear = {210, 170, 60, 255};
+    Colour const crate = {170, 120, 60, 255};
+    return {
+        // 0 door frame: a thick rim.
+        [=](float u, float v) { return (u < 0.15f || u > 0.85f || v < 0.1f || v > 0.9f) ? frame : CLEAR; },
+        // 1 closed door: a full slab.
+        [=](float, float) { return door; },
+        // 2 open door: the slab's outline.
+        [=](float u, float v) { return (u < 0.08f || u > 0.92f || v < 0.05f || v > 0.95f) ? door : CLEAR; },
+        // 3 light: a white disc, tinted by the door.
+        [=](float u, float v) { return distance(u, v, 0.5f, 0.5f) < 0.45f ? light : CLEAR; },
+        // 4 spout: a funnel narrowing downward.
+        [=](float u, float v) { return std::fabs(u - 0.5f) < 0.45f - 0.3f * v ? spout : CLEAR; },
+        // 5 valve: a bar across.
+        [=](float, float v) { return std::fabs(v - 0.5f) < 0.12f ? valve : CLEAR; },
+        // 6 generator: a box with a slot, the gear's seat.
+        [=](float u, float v) { return (std::fabs(v - 0.3f) < 0.06f && std::fabs(u - 0.5f) < 0.3f) ? CLEAR : generator; },
+        // 7 gear: a ring with teeth.
+        [=](float u, float v) {
+            float const r = distance(u, v, 0.5f, 0.5f);
+            float const a = std::atan2(v - 0.5f, u - 0.5f);
+            bool const tooth = std::cos(8.0f * a) > 0.0f;
+            return (r < 0.35f || (tooth && r < 0.47f)) && r > 0.1f ? gear : CLEAR;
+        },
+        // 8 crate: a plank square with a cross brace.
+        [=](float u, float v) {
+            bool const brace = std::fabs(u - v) < 0.08f || u < 0.1f || u > 0.9f || v < 0.1f || v > 0.9f;
+            return brace ? Colour{120, 80, 40, 255} : crate;
+        },
+    };
+}
+
+bool save(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba)
+{
+    bool const saved = Ovtv::PngWriter::save(path.c_str(), width, height, rgba.data());
+    if (!saved)
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return saved;
+}
+
+bool writeAtlas(std::string const& path)
+{
+    int const width = TILE * COLUMNS;
+    int const height = TILE * ROWS;
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
+    std::vector<Tile> const all = tiles();
+    for (size_t t = 0; t < all.size(); ++t) {
+        int const x0 = int(t % COLUMNS) * TILE;
+        int const y0 = int(t / COLUMNS) * TILE;
+        for (int y = 0; y < TILE; ++y) {
+            for (int x = 0; x < TILE; ++x) {
+                Colour const c = all[t]((x + 0.5f) / TILE, (y + 0.5f) / TILE);
+                uint8_t* p = &rgba[(size_t(y0 + y) * width + size_t(x0 + x)) * 4];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
+            }
+        }
+    }
+    return save(path, width, height, rgba);
+}
+
+// White streaks of varying strength along v, so a scrolling strip reads as wind.
+bool writeWind(std::string const& path)
+{
+    int const size = 64;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float const u = (x + 0.5f) / size;
+            float const v = (y + 0.5f) / size;
+            float const streak = 0.5f + 0.5f * std::sin(6.2831853f * (3.0f * u + 0.25f * std::sin(6.2831853f * v)));
+            uint8_t const a = uint8_t(255.0f * streak * streak);
+            rgba.insert(rgba.end(), {255, 255, 255, a});
+        }
+    }
+    return save(path, size, size, rgba);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <textures folder>\n", argv[0]);
+        return 2;
+    }
+    std::string const folder = std::string(argv[1]) + "/";
+    bool ok = writeAtlas(folder + "objects.png");
+    ok &= writeWind(folder + "pattern_wind_zone.png");
+    return ok ? 0 : 1;
+}
