@@ -209,12 +209,12 @@ void initGame()
 
     setPlatformConstants();
     Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->mPlatformTags = Tavrin::PlatformManager::getInstancePtr()->getPrioritizedPlatformTags();
+    files->setPlatformTags(Tavrin::PlatformManager::getInstancePtr()->getPrioritizedPlatformTags());
 
     Varno::GameSettings::CurrentDeviceOrientation = 0;
 
     Varno::GameSettings::ContentBasePath = ".";
-    files->mDefaultHandler->mSearchPrefixes.insert(std::make_pair(1u, std::string(".")));
+    files->getDefaultHandler()->addSearchPrefix(1u, std::string("."));
 
     createUserFolders();
     initLocalization();

@@ -2,13 +2,13 @@
 
 #include "engine/core/BezierCurve.h"
 #include "engine/core/BufferWriter.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/HermiteCurve.h"
 #include "engine/core/LinearCurve.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/TweenedLinearCurve.h"
 
+#include "support/FileSearchFront.h"
 #include "support/CurveFromXml.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -227,7 +227,7 @@ public:
     void fileExists(std::string const& name, SharedPtr<Callback> callback,
                     Tavrin::PropertyList const& userData) override
     {
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
+        _existFail(name, this, callback, userData);
     }
     void readFile(std::string const& name, SharedPtr<Callback> callback,
                   Tavrin::PropertyList const& userData) override
@@ -236,7 +236,7 @@ public:
         if (hold)
             held.push_back(Held{name, callback, userData});
         else
-            FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
+            _readFail(name, this, callback, userData);
     }
     void release()
     {
@@ -244,7 +244,7 @@ public:
         std::vector<Held> waiting;
         waiting.swap(held);
         for (Held& h : waiting)
-            FileManager::getInstancePtr()->_readFail(h.name, this, h.callback, h.userData);
+            _readFail(h.name, this, h.callback, h.userData);
     }
     size_t timesAsked(std::string const& name) const { return size_t(std::count(asked.begin(), asked.end(), name)); }
 
@@ -259,9 +259,7 @@ protected:
     {
         content.reset(new TestSupport::TempDir());
         files = FileManager::getInstancePtr();
-        savedTags = files->mPlatformTags;
-        files->mPlatformTags = {"-HD", ""};
-        prefix = files->mDefaultHandler->mSearchPrefixes.insert({0, content->path()});
+        front.reset(new TestSupport::FileSearchFront(content->path(), {"-HD", ""}));
         files->addFileHandler(10, &spy);
         manager.reset(new CurveManager());
     }
@@ -269,9 +267,7 @@ protected:
     {
         manager.reset();
         files->removeFileHandler(&spy);
-        files->mDefaultHandler->mSearchPrefixes.erase(prefix);
-        files->mPlatformTags = savedTags;
-        files->mPendingReads.clear();
+        front.reset();
         content.reset();
     }
 
@@ -302,8 +298,7 @@ protected:
 
     std::unique_ptr<TestSupport::TempDir> content;
     FileManager* files = nullptr;
-    std::vector<std::string> savedTags;
-    std::multimap<unsigned int, std::string>::iterator prefix;
+    std::unique_ptr<TestSupport::FileSearchFront> front;
     ReadSpy spy;
     std::unique_ptr<CurveManager> manager;
     std::vector<Heard> heard;

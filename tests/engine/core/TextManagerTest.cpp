@@ -36,14 +36,14 @@ protected:
     {
         resetTextManager();
         manager = FileManager::getInstancePtr();
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
     }
     void TearDown() override
     {
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
         resetTextManager();
     }
     void loadText(std::string const& contents, std::vector<Language> const& languages = {})

@@ -202,16 +202,16 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        savedTags = manager->mPlatformTags;
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        savedTags = manager->getPlatformTags();
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
     }
     void TearDown() override
     {
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
-        manager->mPlatformTags = savedTags;
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
+        manager->setPlatformTags(savedTags);
     }
 
     FileManager* manager = nullptr;
@@ -612,8 +612,8 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         manager = FileManager::getInstancePtr();
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
 
         std::vector<uint8_t> rgba(16 * 16 * 4, 0);
         auto fill = [&](int x0, int y0, int w, int h, Color c) {
@@ -642,8 +642,8 @@ protected:
     void TearDown() override
     {
         if (manager != nullptr) {
-            manager->mDefaultHandler->mSearchPrefixes.clear();
-            manager->mPendingReads.clear();
+            manager->getDefaultHandler()->clearSearchPrefixes();
+            manager->resetRequests();
         }
         PixelTest::TearDown();
     }
@@ -784,8 +784,8 @@ TEST_F(BitmapFontDrawTest, AddedGlyphOnItsOwnTextureIsDrawnFromIt)
 
 TEST_F(BitmapFontDrawTest, ShippedFontDrawsFromItsGeneratedPage)
 {
-    manager->mDefaultHandler->mSearchPrefixes.clear();
-    manager->mDefaultHandler->mSearchPrefixes.insert({1, VARNO_CONTENT_BUILD_DIR});
+    manager->getDefaultHandler()->clearSearchPrefixes();
+    manager->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
     LoadReceiver receiver;
     BitmapFont shipped;
     shipped.load("/Varno/Fonts/LasVegas-42.fnt", receiver.callback());

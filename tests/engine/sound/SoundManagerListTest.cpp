@@ -1,9 +1,9 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
+#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -35,15 +35,14 @@ protected:
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
         mDir.reset(new TestSupport::TempDir());
-        mPrefix = FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir->path()));
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
         mLanguage = TextManager::mCurrentLanguage;
     }
     void TearDown() override
     {
         SoundManager::teardown();
         _resetChannelTable();
-        FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        mPrefix.reset();
         TextManager::mCurrentLanguage = mLanguage;
         mDir.reset();
     }
@@ -65,7 +64,7 @@ protected:
     TestSupport::MediaCallLog mMedia;
     TestSupport::LogCapture mLog;
     std::unique_ptr<TestSupport::TempDir> mDir;
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Language mLanguage = LANGUAGE_ENGLISH_NTSC;
     SoundManager* mManager = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
+#include "support/FileSearchFront.h"
 #include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -99,8 +99,7 @@ protected:
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
         mDir.reset(new TestSupport::TempDir());
-        mPrefix = FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir->path()));
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
         mLanguage = TextManager::mCurrentLanguage;
         mSubtitles = TextManager::mSubtitles;
         TextManager::mCurrentLanguage = LANGUAGE_ENGLISH_NTSC;
@@ -109,7 +108,7 @@ protected:
     {
         SoundManager::teardown();
         _resetChannelTable();
-        FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        mPrefix.reset();
         TextManager::mCurrentLanguage = mLanguage;
         TextManager::mSubtitles = mSubtitles;
         mDir.reset();
@@ -127,7 +126,7 @@ protected:
     int reads() const
     {
         int total = 0;
-        for (auto const& entry : FileManager::getInstancePtr()->mReadCounts)
+        for (auto const& entry : FileManager::getInstancePtr()->getReadCounts())
             total += entry.second;
         return total;
     }
@@ -148,7 +147,7 @@ protected:
     TestSupport::MediaCallLog mMedia;
     TestSupport::LogCapture mLog;
     std::unique_ptr<TestSupport::TempDir> mDir;
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Language mLanguage = LANGUAGE_ENGLISH_NTSC;
     std::map<Language, TextManager::SubtitleTable> mSubtitles;
     std::vector<std::string> mShown;

@@ -3,12 +3,12 @@
 // context loss.
 #include "game/app/ZephScreen.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -85,8 +85,7 @@ protected:
         mSavedSize = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(1280, 720);
         Tavrin::SoundManager::teardown();
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir.path()));
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         // Each group's one sound has a length of its own, so a play shows its group.
         for (auto const& group : kLengths) {
             std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
@@ -98,7 +97,7 @@ protected:
     {
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        mPrefix.reset();
         Tavrin::ScreenCoord::sScreenSize = mSavedSize;
     }
 
@@ -118,7 +117,7 @@ protected:
     std::map<int, uint32_t> const kLengths = {{140, 640}, {141, 1280}};
     TestSupport::MediaCallLog mMedia;
     TestSupport::TempDir mDir;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Vector2 mSavedSize;
 };
 

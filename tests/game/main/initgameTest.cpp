@@ -4,7 +4,6 @@
 
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/DatabaseManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageReceiver.h"
 #include "engine/core/PlatformManager.h"
@@ -14,6 +13,7 @@
 #include "game/app/GameSettings.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/screens/StandInScreen.h"
+#include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,22 +172,21 @@ protected:
     void SetUp() override
     {
         mSavedLanguage = Tavrin::TextManager::mCurrentLanguage;
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir.path()));
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         mDir.write("/Varno/Script/Zeph.txt", "TEXT_ID\tEnglish\tFrench\r\nLOADING\tLoading...\tChargement...\t\r\n");
         mDir.write("/Varno/Script/VO.txt", "SOUND_FILE_REFERENCE\tCHARACTER_NAME\tEnglish\tFrench\r\n"
                                            "vo_a\tOsric\tHello.\tBonjour.\t\r\n");
     }
     void TearDown() override
     {
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        mPrefix.reset();
         Tavrin::TextManager::mCurrentLanguage = mSavedLanguage;
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::mSubtitles.clear();
     }
 
     TempDir mDir;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Tavrin::Language mSavedLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
 };
 
@@ -265,7 +265,7 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
     EXPECT_EQ(0, Varno::GameSettings::CurrentDeviceOrientation);
     EXPECT_EQ(".", Varno::GameSettings::ContentBasePath);
     EXPECT_EQ(".ovapp_user_data/something", Varno::GameSettings::UserStoreBasePath);
-    EXPECT_EQ((std::vector<std::string>{"-HD", ""}), Tavrin::FileManager::getInstancePtr()->mPlatformTags);
+    EXPECT_EQ((std::vector<std::string>{"-HD", ""}), Tavrin::FileManager::getInstancePtr()->getPlatformTags());
     EXPECT_EQ(2u, Tavrin::ScreenManager::mLayerCount);
     EXPECT_NE(nullptr, _messageForwarder);
     EXPECT_NE(nullptr, _screenLoader);
