@@ -172,13 +172,13 @@ void createUserFolders()
 
 void initLocalization()
 {
-    Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
     loadLocalizationScript();
 }
 
 void loadLocalizationScript()
 {
-    std::vector<Tavrin::Language> const languages(1, Tavrin::TextManager::mCurrentLanguage);
+    std::vector<Tavrin::Language> const languages(1, Tavrin::TextManager::getCurrentLanguage());
     Tavrin::TextManager::clearAll();
     Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
     Tavrin::TextManager::mSubtitles.clear();

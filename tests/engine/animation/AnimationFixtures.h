@@ -98,8 +98,7 @@ protected:
     }
     static void resetCurveManager()
     {
-        delete Tavrin::CurveManager::_instance;
-        Tavrin::CurveManager::_instance = nullptr;
+        Tavrin::CurveManager::destroyInstance();
     }
     void write(std::string const& name, std::string const& text) { content.write(name, text); }
 

@@ -36,14 +36,14 @@ protected:
         mManager = SoundManager::getInstancePtr();
         mDir.reset(new TestSupport::TempDir());
         mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
-        mLanguage = TextManager::mCurrentLanguage;
+        mLanguage = TextManager::getCurrentLanguage();
     }
     void TearDown() override
     {
         SoundManager::teardown();
         _resetChannelTable();
         mPrefix.reset();
-        TextManager::mCurrentLanguage = mLanguage;
+        TextManager::setCurrentLanguage(mLanguage);
         mDir.reset();
     }
 
@@ -217,7 +217,7 @@ TEST_F(SoundListTest, LanguageFolder_IsReadFirstAndThePlainFileWhenItIsMissing)
     for (Row const& row : rows) {
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        TextManager::mCurrentLanguage = row.language;
+        TextManager::setCurrentLanguage(row.language);
         mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
         mDir->write("/dir/sub/name.raw", "plain");
         std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());

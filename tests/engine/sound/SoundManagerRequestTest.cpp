@@ -100,16 +100,16 @@ protected:
         mManager = SoundManager::getInstancePtr();
         mDir.reset(new TestSupport::TempDir());
         mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
-        mLanguage = TextManager::mCurrentLanguage;
+        mLanguage = TextManager::getCurrentLanguage();
         mSubtitles = TextManager::mSubtitles;
-        TextManager::mCurrentLanguage = LANGUAGE_ENGLISH_NTSC;
+        TextManager::setCurrentLanguage(LANGUAGE_ENGLISH_NTSC);
     }
     void TearDown() override
     {
         SoundManager::teardown();
         _resetChannelTable();
         mPrefix.reset();
-        TextManager::mCurrentLanguage = mLanguage;
+        TextManager::setCurrentLanguage(mLanguage);
         TextManager::mSubtitles = mSubtitles;
         mDir.reset();
     }
@@ -419,7 +419,7 @@ TEST_F(SoundRequestTest, GetSoundFile_ReadsTheLanguageFolderFirstAndThePlainFile
     for (Row const& row : rows) {
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        TextManager::mCurrentLanguage = row.language;
+        TextManager::setCurrentLanguage(row.language);
         mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
         std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());
         if (row.localFileExists)

@@ -116,7 +116,7 @@ protected:
             Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&makeRecordingTransition)));
         mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadProbe));
         ScreenManager::addScreenLoader(50, mLoader);
-        Tavrin::TextManager::mDictionary[Tavrin::TextManager::mCurrentLanguage]["LOADING"] = "Loading...";
+        Tavrin::TextManager::mDictionary[Tavrin::TextManager::getCurrentLanguage()]["LOADING"] = "Loading...";
         mSavedPackIndex = GameSettings::currentLevelPackIndex;
         mSavedLevelName = GameSettings::currentLevelName;
     }
@@ -156,7 +156,7 @@ protected:
     {
         std::vector<unsigned int> types;
         for (int i = 0; ScreenManager::getScreenAt(i) != nullptr; ++i)
-            types.push_back(ScreenManager::getScreenAt(i)->mName);
+            types.push_back(ScreenManager::getScreenAt(i)->getName());
         return types;
     }
 

@@ -126,12 +126,12 @@ TEST_F(ZephScreenTest, OwnsAWidgetManagerOfTheScreenSizeWhereTheWidgetSlideFinds
     WidgetLog log;
     {
         ButtonScreen screen(Tavrin::WT_PUSH_BUTTON, true, &log);
-        EXPECT_EQ(518u, screen.mName);
-        ASSERT_NE(nullptr, screen.mWidgetManager);
-        EXPECT_EQ(screen.manager(), screen.mWidgetManager);
-        EXPECT_NE(nullptr, screen.mWidgetManager->getWidget(7));
-        EXPECT_TRUE(screen.mUpdateScreensBelow);
-        EXPECT_FALSE(screen.mHoldTransition);
+        EXPECT_EQ(518u, screen.getName());
+        ASSERT_NE(nullptr, screen.getWidgetManager());
+        EXPECT_EQ(screen.manager(), screen.getWidgetManager());
+        EXPECT_NE(nullptr, screen.getWidgetManager()->getWidget(7));
+        EXPECT_TRUE(screen.getUpdateScreensBelow());
+        EXPECT_FALSE(screen.getHoldTransition());
     }
     // Its widgets go with it.
     EXPECT_EQ(1, log.destroyed);
@@ -210,7 +210,7 @@ TEST_F(ZephScreenTest, RecreatedContextRebuildsTheSameWidgetsAndNoOldOneRemains)
     EXPECT_EQ(2, screen.builds);
     // The old set is gone before the new one is built.
     EXPECT_EQ(1, log.destroyed);
-    Widget* second = screen.mWidgetManager->getWidget(7);
+    Widget* second = screen.getWidgetManager()->getWidget(7);
     ASSERT_NE(nullptr, second);
     // The rebuilt button takes fingers as the first did.
     screen.touchDown(0, Vector2(200, 200));

@@ -171,7 +171,7 @@ class InitGameTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mSavedLanguage = Tavrin::TextManager::mCurrentLanguage;
+        mSavedLanguage = Tavrin::TextManager::getCurrentLanguage();
         mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         mDir.write("/Varno/Script/Zeph.txt", "TEXT_ID\tEnglish\tFrench\r\nLOADING\tLoading...\tChargement...\t\r\n");
         mDir.write("/Varno/Script/VO.txt", "SOUND_FILE_REFERENCE\tCHARACTER_NAME\tEnglish\tFrench\r\n"
@@ -180,7 +180,7 @@ protected:
     void TearDown() override
     {
         mPrefix.reset();
-        Tavrin::TextManager::mCurrentLanguage = mSavedLanguage;
+        Tavrin::TextManager::setCurrentLanguage(mSavedLanguage);
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::mSubtitles.clear();
     }
@@ -195,7 +195,7 @@ TEST_F(InitGameTextTest, LanguageChangeReloadsBothTablesForTheCurrentLanguageOnl
     initLocalization();
     EXPECT_EQ("Loading...", Tavrin::TextManager::getString("LOADING"));
 
-    Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_FRENCH_NTSC;
+    Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_FRENCH_NTSC);
     EXPECT_TRUE(messageRx_game(Tavrin::Message(16, GMI_LANGUAGE_CHANGED)));
     EXPECT_EQ("Chargement...", Tavrin::TextManager::getString("LOADING"));
     EXPECT_EQ(1u, Tavrin::TextManager::mDictionary.size());
@@ -275,7 +275,7 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
 
     Varno::StandInScreen* menu = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::peekTop());
     ASSERT_NE(nullptr, menu);
-    EXPECT_EQ(518u, menu->mName);
+    EXPECT_EQ(518u, menu->getName());
     EXPECT_EQ(nullptr, Tavrin::ScreenManager::getScreenAt(1));
     ASSERT_NE(nullptr, menu->properties().getValueForKey("FirstLoad"));
     EXPECT_EQ(1, menu->properties()["FirstLoad"].asInt());
