@@ -8,6 +8,7 @@
 #include "engine/graphics/Texture2D.h"
 #include "platform/PngWriter.h"
 #include "support/GLCallLog.h"
+#include "support/FontFeed.h"
 #include "support/FontXml.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
@@ -45,35 +46,6 @@ float const B_U = 0.25f;
 float const B_DU = 0.25f;
 
 SpriteBatch::BatchMode mode(int value) { return static_cast<SpriteBatch::BatchMode>(value); }
-
-// A, B, space and e-acute, with the kerning pair (A, B) = -1; line height 20, base 16.
-FontXml tinyFont()
-{
-    FontXml xml;
-    xml.glyphs = {
-        {65, 0, 0, 4, 5, 1, 2, 6, 0},
-        {66, 4, 0, 4, 5, 0, 2, 7, 0},
-        {32, 0, 0, 0, 0, 0, 0, 3, 0},
-        {233, 8, 0, 4, 5, 0, 0, 5, 0},
-    };
-    xml.kernings = {{65, 66, -1}};
-    return xml;
-}
-
-// Hands a font file to the font as the file manager would.
-void feed(BitmapFont& font, std::string const& text)
-{
-    Tavrin::PropertyList userData;
-    FileManager::ReadFileCallbackParameters record;
-    record.path = "/Fonts/tiny.fnt";
-    record.buffer = new char[text.size()];
-    std::memcpy(record.buffer, text.data(), text.size());
-    record.length = static_cast<uint32_t>(text.size());
-    record.fullPath = record.path;
-    record.result = "FILE_SYSTEM";
-    record.userData = &userData;
-    font._xmlFileLoaded(&record);
-}
 
 std::vector<PositionTextureColorVert> allVerts(SpriteBatch const& batch)
 {
@@ -155,7 +127,7 @@ protected:
         ASSERT_GE(white->mGLName, 0);
         pageName = unsigned(page->mGLName);
 
-        feed(font, tinyFont().text());
+        TestSupport::feedFont(font, FontXml::tiny().text());
         font.mPageTextures.push_back(page);
         SpriteBatch::setDefaultProjectionMatrix();
     }
@@ -712,11 +684,11 @@ TEST_F(SpriteBatchDrawingTest, GlyphsGatherPerPageTextureOnTheLayer)
     std::vector<Color> const blank(16 * 16, Color::White);
     SharedPtr<Texture> second = loadPng("/Fonts/tiny_1.png", 16, 16, blank);
     ASSERT_GE(second->mGLName, 0);
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.pages = {"tiny_0.png", "tiny_1.png"};
     xml.glyphs[1].page = 1;
     BitmapFont twoPages;
-    feed(twoPages, xml.text());
+    TestSupport::feedFont(twoPages, xml.text());
     twoPages.mPageTextures = {page, second};
 
     SpriteBatch batch;
@@ -807,7 +779,7 @@ TEST_F(SpriteBatchDrawingTest, CharacterCutOffByTheEndEndsTheText)
     // Also with a font that holds no glyph for code 0, whose fallback glyph
     // must not be drawn past the end.
     BitmapFont noZero;
-    feed(noZero, tinyFont().text());
+    TestSupport::feedFont(noZero, FontXml::tiny().text());
     noZero.mGlyphs.erase(0);
     noZero.mPageTextures.push_back(page);
     for (BitmapFont* f : {&font, &noZero}) {
@@ -829,12 +801,12 @@ TEST_F(SpriteBatchDrawingTest, FontsWithoutPagesOrGlyphsDrawNothing)
 {
     BitmapFont empty;
     BitmapFont noPages;
-    feed(noPages, tinyFont().text());
+    TestSupport::feedFont(noPages, FontXml::tiny().text());
     BitmapFont unloadedPage;
-    feed(unloadedPage, tinyFont().text());
+    TestSupport::feedFont(unloadedPage, FontXml::tiny().text());
     unloadedPage.mPageTextures.push_back(Tavrin::static_pointer_cast<Texture>(Tavrin::createTexture2D("/none.png")));
     BitmapFont emptyPage;
-    feed(emptyPage, tinyFont().text());
+    TestSupport::feedFont(emptyPage, FontXml::tiny().text());
     emptyPage.mPageTextures.push_back(SharedPtr<Texture>());
     struct Row {
         std::string name;
