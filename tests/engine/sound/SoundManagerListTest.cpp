@@ -3,6 +3,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
+#include "SoundManagerFixture.h"
 #include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -28,25 +29,8 @@ struct Received {
     }
 };
 
-class SoundListTest : public ::testing::Test {
+class SoundListTest : public SoundManagerFixture {
 protected:
-    void SetUp() override
-    {
-        SoundManager::teardown();
-        mManager = SoundManager::getInstancePtr();
-        mDir.reset(new TestSupport::TempDir());
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
-        mLanguage = TextManager::getCurrentLanguage();
-    }
-    void TearDown() override
-    {
-        SoundManager::teardown();
-        _resetChannelTable();
-        mPrefix.reset();
-        TextManager::setCurrentLanguage(mLanguage);
-        mDir.reset();
-    }
-
     void list(std::string const& body) { mDir->write(LIST, body); }
     void initList() { mManager->init(LIST, 16000); }
     std::string data(SoundManager::SoundInfo const& info)
@@ -61,12 +45,6 @@ protected:
             SharedPtr<MemberCallback<Received>>(new MemberCallback<Received>(&received, &Received::got)));
     }
 
-    TestSupport::MediaCallLog mMedia;
-    TestSupport::LogCapture mLog;
-    std::unique_ptr<TestSupport::TempDir> mDir;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
-    Language mLanguage = LANGUAGE_ENGLISH_NTSC;
-    SoundManager* mManager = nullptr;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
 #include "support/FileSearchFront.h"
+#include "SoundManagerFixture.h"
 #include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -92,26 +93,18 @@ std::string bytes(SharedPtr<SoundEffectInstance> const& instance)
     return std::string(instance->mResource->mData, instance->mResource->mSize);
 }
 
-class SoundRequestTest : public ::testing::Test {
+class SoundRequestTest : public SoundManagerFixture {
 protected:
     void SetUp() override
     {
-        SoundManager::teardown();
-        mManager = SoundManager::getInstancePtr();
-        mDir.reset(new TestSupport::TempDir());
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
-        mLanguage = TextManager::getCurrentLanguage();
+        SoundManagerFixture::SetUp();
         mSubtitles = TextManager::mSubtitles;
         TextManager::setCurrentLanguage(LANGUAGE_ENGLISH_NTSC);
     }
     void TearDown() override
     {
-        SoundManager::teardown();
-        _resetChannelTable();
-        mPrefix.reset();
-        TextManager::setCurrentLanguage(mLanguage);
+        SoundManagerFixture::TearDown();
         TextManager::mSubtitles = mSubtitles;
-        mDir.reset();
     }
 
     // Group 1: /fx/a.raw and /fx/b.raw, neither loaded yet.
@@ -144,14 +137,8 @@ protected:
         }));
     }
 
-    TestSupport::MediaCallLog mMedia;
-    TestSupport::LogCapture mLog;
-    std::unique_ptr<TestSupport::TempDir> mDir;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
-    Language mLanguage = LANGUAGE_ENGLISH_NTSC;
     std::map<Language, TextManager::SubtitleTable> mSubtitles;
     std::vector<std::string> mShown;
-    SoundManager* mManager = nullptr;
 };
 
 } // namespace
