@@ -1,16 +1,16 @@
 #include "engine/graphics/SpriteBatch.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/PropertyList.h"
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
-#include "platform/PngWriter.h"
-#include "support/GLCallLog.h"
+#include "support/FileSearchScope.h"
 #include "support/FontFeed.h"
 #include "support/FontXml.h"
+#include "support/GLCallLog.h"
 #include "support/LogCapture.h"
+#include "support/NearestPng.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
 
@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,7 @@ protected:
             return;
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        manager = FileManager::getInstancePtr();
-        savedTags = manager->getPlatformTags();
-        manager->setPlatformTags({""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        search.reset(new TestSupport::FileSearchScope(content.path(), {""}));
 
         // A red with a yellow top row; B green on its left half, cyan on its
         // right; e-acute blue.
@@ -134,27 +131,13 @@ protected:
 
     void TearDown() override
     {
-        if (manager != nullptr) {
-            manager->getDefaultHandler()->clearSearchPrefixes();
-            manager->resetRequests();
-            manager->setPlatformTags(savedTags);
-        }
+        search.reset();
         PixelTest::TearDown();
     }
 
     SharedPtr<Texture> loadPng(std::string const& name, int w, int h, std::vector<Color> const& pixels)
     {
-        std::vector<uint8_t> rgba;
-        for (Color const& c : pixels)
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        std::vector<uint8_t> png = Ovtv::PngWriter::encode(w, h, rgba.data());
-        content.write(name, std::string(png.begin(), png.end()));
-        Tavrin::TextureSettings settings;
-        settings.minFilter = GL_NEAREST;
-        settings.magFilter = GL_NEAREST;
-        SharedPtr<Tavrin::Texture2D> texture = Tavrin::createTexture2D(name, settings);
-        texture->loadFromFile(SharedPtr<Tavrin::Callback>(), FileManager::PLATFORM_PLAIN_ONLY);
-        return Tavrin::static_pointer_cast<Texture>(texture);
+        return TestSupport::loadNearestPng(content, name, w, h, pixels);
     }
 
     void expectColour(Vector2 const& p, Color const& c, std::string const& why)
@@ -230,8 +213,7 @@ protected:
     }
 
     TestSupport::TempDir content;
-    FileManager* manager = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> search;
     SharedPtr<Texture> page;
     SharedPtr<Texture> white;
     unsigned pageName = 0;

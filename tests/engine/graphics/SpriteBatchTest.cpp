@@ -1,12 +1,12 @@
 #include "engine/graphics/SpriteBatch.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
-#include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
 #include "support/GLCallLog.h"
 #include "support/LogCapture.h"
+#include "support/NearestPng.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
 
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <new>
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,11 +124,7 @@ protected:
             return;
         Cache::getState() = Cache::State();
         Cache::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        manager = FileManager::getInstancePtr();
-        savedTags = manager->getPlatformTags();
-        manager->setPlatformTags({""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        search.reset(new TestSupport::FileSearchScope(content.path(), {""}));
         textureA = loadPng("/a.png", 2, 2, std::vector<Color>(TEXELS, TEXELS + 4));
         textureB = loadPng("/b.png", 2, 2, std::vector<Color>(4, GREEN));
         ASSERT_GT(textureA->mGLName, 0);
@@ -139,27 +136,13 @@ protected:
 
     void TearDown() override
     {
-        if (manager != nullptr) {
-            manager->getDefaultHandler()->clearSearchPrefixes();
-            manager->resetRequests();
-            manager->setPlatformTags(savedTags);
-        }
+        search.reset();
         PixelTest::TearDown();
     }
 
     SharedPtr<Texture> loadPng(std::string const& name, int w, int h, std::vector<Color> const& pixels)
     {
-        std::vector<uint8_t> rgba;
-        for (Color const& c : pixels)
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        std::vector<uint8_t> png = Ovtv::PngWriter::encode(w, h, rgba.data());
-        content.write(name, std::string(png.begin(), png.end()));
-        Tavrin::TextureSettings settings;
-        settings.minFilter = GL_NEAREST;
-        settings.magFilter = GL_NEAREST;
-        SharedPtr<Tavrin::Texture2D> texture = Tavrin::createTexture2D(name, settings);
-        texture->loadFromFile(SharedPtr<Tavrin::Callback>(), FileManager::PLATFORM_PLAIN_ONLY);
-        return Tavrin::static_pointer_cast<Texture>(texture);
+        return TestSupport::loadNearestPng(content, name, w, h, pixels);
     }
 
     SharedPtr<Texture> texture(char which) { return which == 'A' ? textureA : textureB; }
@@ -191,8 +174,7 @@ protected:
     }
 
     TestSupport::TempDir content;
-    FileManager* manager = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> search;
     SharedPtr<Texture> textureA;
     SharedPtr<Texture> textureB;
     unsigned nameA = 0;
