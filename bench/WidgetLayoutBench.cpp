@@ -82,8 +82,8 @@ struct SampleContent {
             folder.write("Sample/" + name, std::string(png.begin(), png.end()));
         }
         FileManager* files = FileManager::getInstancePtr();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, folder.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, folder.path());
     }
     TestSupport::TempDir folder;
 };
@@ -111,7 +111,7 @@ void BM_LoadSampleLayoutChain(benchmark::State& state)
         manager.clearAndDestroyAllWidgets();
         state.ResumeTiming();
     }
-    FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.clear();
+    FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
     TextureManager::getInstancePtr()->reset();
 }
 
@@ -127,8 +127,8 @@ void updateAndDraw100TextWidgets(benchmark::State& state, bool timeSubmission)
                               "<pages/><chars count=\"1\"><char id=\"32\" x=\"0\" y=\"0\" width=\"0\" height=\"0\""
                               " xoffset=\"0\" yoffset=\"0\" xadvance=\"10\" page=\"0\" chnl=\"15\"/></chars></font>");
     FileManager* files = FileManager::getInstancePtr();
-    files->mDefaultHandler->mSearchPrefixes.clear();
-    files->mDefaultHandler->mSearchPrefixes.insert({1, fonts.path()});
+    files->getDefaultHandler()->clearSearchPrefixes();
+    files->getDefaultHandler()->addSearchPrefix(1, fonts.path());
     FontManager::getInstancePtr()->removeAllFonts();
     FontManager::getInstancePtr()->addFont("normal", "/Blocks.fnt");
     BitmapFont* font = FontManager::getInstancePtr()->getFont("normal");
@@ -161,7 +161,7 @@ void updateAndDraw100TextWidgets(benchmark::State& state, bool timeSubmission)
         glFinish();
     }
     FontManager::getInstancePtr()->removeAllFonts();
-    files->mDefaultHandler->mSearchPrefixes.clear();
+    files->getDefaultHandler()->clearSearchPrefixes();
 }
 
 void BM_UpdateAndDraw100TextWidgets_Submitted(benchmark::State& state)

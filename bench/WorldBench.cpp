@@ -29,8 +29,8 @@ float const DT = 1.0f / 60.0f;
 void useBuiltContent()
 {
     Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->mDefaultHandler->mSearchPrefixes.clear();
-    files->mDefaultHandler->mSearchPrefixes.insert({1, VARNO_CONTENT_BUILD_DIR});
+    files->getDefaultHandler()->clearSearchPrefixes();
+    files->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
     Tavrin::TextureManager::getInstancePtr()->loadTextureSettings("/Varno/Data/textureSettings.xml");
 }
 

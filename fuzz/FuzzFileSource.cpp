@@ -41,7 +41,7 @@ FuzzFileSource& FuzzFileSource::instance()
         source = new FuzzFileSource();
         Tavrin::FileManager::getInstancePtr()->addFileHandler(FUZZ_PRIORITY, source);
         // Only the platform-free name: every read takes one attempt.
-        Tavrin::FileManager::getInstancePtr()->mPlatformTags = {""};
+        Tavrin::FileManager::getInstancePtr()->setPlatformTags({""});
     }
     return *source;
 }
@@ -71,12 +71,11 @@ std::string FuzzFileSource::writeFile(std::string const& name, uint8_t const* da
 void FuzzFileSource::fileExists(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
                                 Tavrin::PropertyList const& userData)
 {
-    Tavrin::FileManager* manager = Tavrin::FileManager::getInstancePtr();
     if (name != mPath) {
-        manager->_existFail(name, this, callback, userData);
+        _existFail(name, this, callback, userData);
         return;
     }
-    manager->_existSuccess(name, this);
+    _existSuccess(name, this);
     if (!callback.isNull()) {
         Tavrin::FileManager::FileExistsCallbackParameters params{name, true, name, getName(), &userData};
         callback->invoke(&params);
@@ -86,12 +85,11 @@ void FuzzFileSource::fileExists(std::string const& name, Tavrin::SharedPtr<Tavri
 void FuzzFileSource::readFile(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
                               Tavrin::PropertyList const& userData)
 {
-    Tavrin::FileManager* manager = Tavrin::FileManager::getInstancePtr();
     if (name != mPath) {
-        manager->_readFail(name, this, callback, userData);
+        _readFail(name, this, callback, userData);
         return;
     }
-    manager->_readSuccess(name, this);
+    _readSuccess(name, this);
     // Exactly the input's size, so a read past its end is seen by the sanitizer.
     char* buffer = new char[mBytes.size()];
     std::memcpy(buffer, mBytes.data(), mBytes.size());

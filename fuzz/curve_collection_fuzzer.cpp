@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     Tavrin::CurveManager* curves = Tavrin::CurveManager::getInstancePtr();
     source.serve("/Curves/fuzz.curves", data, size);
     curves->loadCurveCollection("/Curves/fuzz.curves", Tavrin::SharedPtr<Tavrin::Callback>());
-    for (auto const& entry : curves->mCurves) {
+    for (auto const& entry : curves->getCurves()) {
         if (!entry.second.curve.isNull())
             entry.second.curve->evaluate(0.5f);
     }

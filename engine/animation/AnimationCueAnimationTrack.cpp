@@ -2,6 +2,7 @@
 #include "engine/animation/AnimationCueAnimationTrack.h"
 
 #include "engine/animation/AnimationManager.h"
+#include "engine/animation/CueTrackCursor.h"
 
 namespace Tavrin {
 
@@ -21,13 +22,11 @@ void AnimationCueAnimationTrack::addEvent(float time, std::string const& animati
 
 void AnimationCueAnimationTrack::fireEvents(float time)
 {
-    if (mCursor + 1 >= int(mEventCount) || size_t(mCursor + 1) >= mEvents.size())
+    CueAnimationEvent const* due = CueTrackCursor::takeDueCue(mEvents, mEventCount, mCursor, time);
+    if (due == nullptr)
         return;
     // A copy: the play below may replace the animation that owns this track.
-    CueAnimationEvent const next = mEvents[size_t(mCursor + 1)];
-    if (!(time > next.time))
-        return;
-    ++mCursor;
+    CueAnimationEvent const next = *due;
     if (mManager != nullptr)
         mManager->playAnimation(next.animationName, next.playbackMode, next.loops);
 }

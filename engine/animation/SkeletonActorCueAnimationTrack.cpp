@@ -1,6 +1,7 @@
 // Skeleton-actor cue tracks: one actor play or pause per cue passed.
 #include "engine/animation/SkeletonActorCueAnimationTrack.h"
 
+#include "engine/animation/CueTrackCursor.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonActor.h"
 
@@ -32,13 +33,11 @@ void SkeletonActorCueAnimationTrack::addAnimationPauseEvent(float time)
 
 void SkeletonActorCueAnimationTrack::fireEvents(float time)
 {
-    if (mCursor + 1 >= int(mEventCount) || size_t(mCursor + 1) >= mEvents.size())
+    CueAnimationEvent const* due = CueTrackCursor::takeDueCue(mEvents, mEventCount, mCursor, time);
+    if (due == nullptr)
         return;
     // A copy: what the actor does may reach the animation that owns this track.
-    CueAnimationEvent const next = mEvents[size_t(mCursor + 1)];
-    if (!(time > next.time))
-        return;
-    ++mCursor;
+    CueAnimationEvent const next = *due;
     _fireEvent(next);
 }
 

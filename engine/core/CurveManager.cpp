@@ -63,6 +63,37 @@ SharedPtr<Curve> CurveManager::_served(SharedPtr<Curve> const& curve) const
     return curve.isNull() ? mPlaceholder : curve;
 }
 
+std::map<std::string, CurveManager::CurveMapEntry> const& CurveManager::getCurves() const
+{
+    return mCurves;
+}
+
+std::vector<CurveManager::CurveCollection> const& CurveManager::getCollections() const
+{
+    return mCollections;
+}
+
+size_t CurveManager::getPendingCurveCount() const
+{
+    return mPendingCurves.size();
+}
+
+size_t CurveManager::getPendingCollectionCount() const
+{
+    return mPendingCollections.size();
+}
+
+SharedPtr<Curve> const& CurveManager::getPlaceholder() const
+{
+    return mPlaceholder;
+}
+
+void CurveManager::destroyInstance()
+{
+    delete _instance;
+    _instance = nullptr;
+}
+
 void CurveManager::getCurve(SharedPtr<Curve>* target, std::string const& name, SharedPtr<Callback> callback)
 {
     auto known = mCurves.find(name);

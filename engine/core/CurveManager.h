@@ -76,6 +76,19 @@ public:
     void optimize();
     void printMappedCurves();
 
+    // What the manager holds, for diagnostics and checks.
+    std::map<std::string, CurveMapEntry> const& getCurves() const;
+    std::vector<CurveCollection> const& getCollections() const;
+    // Requests of curves, and loads of collections, still waiting for their file.
+    size_t getPendingCurveCount() const;
+    size_t getPendingCollectionCount() const;
+    // What a requester holds while its curve is not known.
+    SharedPtr<Curve> const& getPlaceholder() const;
+
+    // A fresh start: the single instance is deleted; the next getInstancePtr makes a new one.
+    static void destroyInstance();
+
+private:
     void _initCurveFileLoaded(void* record);
     void _initCurveCollectionLoaded(void* record);
     // True when every record was read; a collection that is not read whole
@@ -93,7 +106,6 @@ public:
 
     static CurveManager* _instance;
 
-private:
     struct NamedCurve {
         std::string name;
         SharedPtr<Curve> curve;

@@ -57,6 +57,31 @@ std::vector<std::string> FileManager::FH_StandardFileSystem::_candidates(std::st
     return candidates;
 }
 
+void FileManager::FH_StandardFileSystem::addSearchPrefix(unsigned int priority, std::string const& prefix)
+{
+    mSearchPrefixes.insert(std::make_pair(priority, prefix));
+}
+
+void FileManager::FH_StandardFileSystem::removeSearchPrefix(std::string const& prefix)
+{
+    for (auto it = mSearchPrefixes.begin(); it != mSearchPrefixes.end(); ++it) {
+        if (it->second == prefix) {
+            mSearchPrefixes.erase(it);
+            return;
+        }
+    }
+}
+
+void FileManager::FH_StandardFileSystem::clearSearchPrefixes()
+{
+    mSearchPrefixes.clear();
+}
+
+std::multimap<unsigned int, std::string> const& FileManager::FH_StandardFileSystem::getSearchPrefixes() const
+{
+    return mSearchPrefixes;
+}
+
 void FileManager::FH_StandardFileSystem::readFile(std::string const& name, SharedPtr<Callback> callback,
                                                   PropertyList const& userData)
 {

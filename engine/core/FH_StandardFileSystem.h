@@ -18,9 +18,16 @@ public:
                   PropertyList const& userData) override;
     std::string getName() override { return "FILE_SYSTEM"; }
 
-    std::multimap<unsigned int, std::string> mSearchPrefixes;
+    // Tried after the name itself, in ascending priority; equal priorities keep insertion order.
+    void addSearchPrefix(unsigned int priority, std::string const& prefix);
+    // Takes out the first entry holding prefix; nothing when there is none.
+    void removeSearchPrefix(std::string const& prefix);
+    void clearSearchPrefixes();
+    std::multimap<unsigned int, std::string> const& getSearchPrefixes() const;
 
 private:
+    std::multimap<unsigned int, std::string> mSearchPrefixes;
+
     std::vector<std::string> _candidates(std::string const& name) const;
 };
 

@@ -202,6 +202,60 @@ bool FileManager::_appendNextPlatformTag(std::string const& requested, std::stri
     return false;
 }
 
+std::vector<std::string> const& FileManager::getPlatformTags() const
+{
+    return mPlatformTags;
+}
+
+void FileManager::setPlatformTags(std::vector<std::string> const& tags)
+{
+    mPlatformTags = tags;
+}
+
+FileManager::FH_StandardFileSystem* FileManager::getDefaultHandler() const
+{
+    return mDefaultHandler;
+}
+
+std::map<std::string, int> const& FileManager::getReadCounts() const
+{
+    return mReadCounts;
+}
+
+size_t FileManager::getPendingRequestCount() const
+{
+    return mPendingReads.size() + mPendingExists.size();
+}
+
+void FileManager::resetRequests()
+{
+    mPendingReads.clear();
+    mPendingExists.clear();
+    mReadCounts.clear();
+}
+
+void FileManager::FileHandler::_readSuccess(std::string const& name, FileHandler* handler)
+{
+    FileManager::getInstancePtr()->_readSuccess(name, handler);
+}
+
+void FileManager::FileHandler::_readFail(std::string const& name, FileHandler* handler,
+                                         SharedPtr<Callback> callback, PropertyList const& userData)
+{
+    FileManager::getInstancePtr()->_readFail(name, handler, callback, userData);
+}
+
+void FileManager::FileHandler::_existSuccess(std::string const& name, FileHandler* handler)
+{
+    FileManager::getInstancePtr()->_existSuccess(name, handler);
+}
+
+void FileManager::FileHandler::_existFail(std::string const& name, FileHandler* handler,
+                                          SharedPtr<Callback> callback, PropertyList const& userData)
+{
+    FileManager::getInstancePtr()->_existFail(name, handler, callback, userData);
+}
+
 void FileManager::_printFileRequests()
 {
     for (auto const& entry : mReadCounts)

@@ -58,6 +58,15 @@ public:
         virtual void readFile(std::string const& name, SharedPtr<Callback> callback,
                               PropertyList const& userData) = 0;
         virtual std::string getName() { return "NONE"; }
+
+    protected:
+        // A source's reports to the manager, open to every source and to nobody else.
+        static void _readSuccess(std::string const& name, FileHandler* handler);
+        static void _readFail(std::string const& name, FileHandler* handler,
+                              SharedPtr<Callback> callback, PropertyList const& userData);
+        static void _existSuccess(std::string const& name, FileHandler* handler);
+        static void _existFail(std::string const& name, FileHandler* handler,
+                               SharedPtr<Callback> callback, PropertyList const& userData);
     };
 
     // Each has its own header beside its source.
@@ -73,6 +82,22 @@ public:
     void addFileHandler(int priority, FileHandler* handler);
     void removeFileHandler(FileHandler* handler);
 
+    // Diagnostic: every name with its count of successful reads, to the log.
+    void _printFileRequests();
+
+    // The tags tried in turn, most specific first, ending with the empty tag.
+    std::vector<std::string> const& getPlatformTags() const;
+    void setPlatformTags(std::vector<std::string> const& tags);
+    // The file-system source the manager made itself; owned by the manager.
+    FH_StandardFileSystem* getDefaultHandler() const;
+    // For each name as asked of a source, its count of successful reads.
+    std::map<std::string, int> const& getReadCounts() const;
+    // Reads and existence tests a source has not answered yet.
+    size_t getPendingRequestCount() const;
+    // A fresh start: forgets requests a source never answered and the read counts.
+    void resetRequests();
+
+private:
     void _readSuccess(std::string const& name, FileHandler* handler);
     void _readFail(std::string const& name, FileHandler* handler, SharedPtr<Callback> callback,
                    PropertyList const& userData);
@@ -83,7 +108,6 @@ public:
                                 int& next);
     void _initDefaultHandler();
     void _cleanupDefaultHandler();
-    void _printFileRequests();
 
     FileManager();
     ~FileManager();
@@ -98,7 +122,6 @@ public:
 
     static FileManager* sInstance;
 
-private:
     enum RequestKind { REQUEST_READ, REQUEST_EXISTS };
 
     void _start(RequestKind kind, std::string const& path, SharedPtr<Callback> callback,

@@ -225,6 +225,16 @@ void TextManager::loadedSubtitleFile(void* readRecord)
     _finishLoad(cells.bodyHadBytes);
 }
 
+Language TextManager::getCurrentLanguage()
+{
+    return mCurrentLanguage;
+}
+
+void TextManager::setCurrentLanguage(Language language)
+{
+    mCurrentLanguage = language;
+}
+
 std::string TextManager::getString(std::string id, Language language)
 {
     if (id.empty())

@@ -75,13 +75,18 @@ public:
     static std::string getISOLanguageCountryCodeForLanguage(Language language);
     static std::string getISOLanguageCountryCodeForCurrentLanguage();
 
+    // The language of the one-argument lookups; 0 at start.
+    static Language getCurrentLanguage();
+    static void setCurrentLanguage(Language language);
+
     static std::map<Language, StringTable> mDictionary;
     static std::map<Language, SubtitleTable> mSubtitles;
-    static Language mCurrentLanguage;
     // Which languages the next parse keeps; empty keeps every column.
     static std::vector<Language> mLanguagesToLoad;
 
 private:
+    static Language mCurrentLanguage;
+
     // What both table files share once read: the header cells and the body's
     // TAB-ended cells, with CR dropped and leading line breaks removed.
     struct Cells {

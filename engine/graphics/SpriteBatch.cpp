@@ -293,6 +293,26 @@ void SpriteBatch::drawVerts(SharedPtr<Texture> const& texture, unsigned int coun
     _drawVerts(false, 0, texture, count, join, positions, texCoords, colours, blendMode);
 }
 
+SpriteBatch::LayerMap const& SpriteBatch::getLayers() const
+{
+    return mLayers;
+}
+
+SpriteBatch::BatchMode SpriteBatch::getBatchMode() const
+{
+    return mBatchMode;
+}
+
+int32_t SpriteBatch::getNextLayer() const
+{
+    return mNextLayer;
+}
+
+int32_t SpriteBatch::getCurrentLayer() const
+{
+    return mCurrentLayer;
+}
+
 SpriteBatch::DrawAction* SpriteBatch::_getDrawAction()
 {
     DrawAction* action = nullptr;

@@ -143,8 +143,19 @@ public:
     static constexpr float PROJECTION_NEAR = -1.0f;
     static constexpr float PROJECTION_FAR = 1.0f;
 
-    // Layers, mode and layer counters are also written by the fluid particle
-    // sets, which append their own strips to the actions.
+    // What is recorded since the start, by ascending layer, and the counters
+    // of the layer rule.
+    LayerMap const& getLayers() const;
+    BatchMode getBatchMode() const;
+    int32_t getNextLayer() const;
+    int32_t getCurrentLayer() const;
+
+private:
+    // The fluid particle sets append their own strips to the actions by the
+    // same per-mode rules as the circles, so they read and write the layers,
+    // the mode and the layer counters.
+    friend class FluidParticleSet;
+
     LayerMap mLayers;
     BatchMode mBatchMode;
     int32_t mNextLayer;    // one past the highest layer used since the start
@@ -156,7 +167,6 @@ public:
     DrawActionList mFreeActions;
     DrawActionList mUsedActions;
 
-private:
     // What one text call carries from glyph to glyph.
     struct TextRun {
         BitmapFont const* font;

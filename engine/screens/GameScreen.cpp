@@ -16,6 +16,36 @@ GameScreen::GameScreen(unsigned int name)
 
 GameScreen::~GameScreen() {}
 
+unsigned int GameScreen::getName() const
+{
+    return mName;
+}
+
+bool GameScreen::isExiting() const
+{
+    return mExiting;
+}
+
+bool GameScreen::getUpdateScreensBelow() const
+{
+    return mUpdateScreensBelow;
+}
+
+WidgetManager* GameScreen::getWidgetManager() const
+{
+    return mWidgetManager;
+}
+
+bool GameScreen::getHoldTransition() const
+{
+    return mHoldTransition;
+}
+
+bool GameScreen::isReadyForTransition() const
+{
+    return mReadyForTransition;
+}
+
 void GameScreen::recreateGraphicsContext() {}
 
 void GameScreen::beingStacked() {}

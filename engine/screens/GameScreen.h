@@ -44,6 +44,16 @@ public:
     virtual void notifyTransitionPhaseChange(unsigned int phase);
 
     // The screen type; several screens may share one.
+    unsigned int getName() const;
+    bool isExiting() const;
+    // False: the screens below are not updated after this one.
+    bool getUpdateScreensBelow() const;
+    WidgetManager* getWidgetManager() const;
+    bool getHoldTransition() const;
+    bool isReadyForTransition() const;
+
+protected:
+    // Written by the screens themselves; the screen manager and the transitions read them.
     unsigned int mName;
     // Set by a screen once it has started to leave; the engine never reads it.
     bool mExiting;

@@ -154,7 +154,7 @@ void ScreenManager::update(float elapsedSeconds)
             continue;
         GameScreen* screen = mScreenStack[i];
         screen->update(elapsedSeconds, i + 1 == mScreenStack.size());
-        if (!screen->mUpdateScreensBelow)
+        if (!screen->getUpdateScreensBelow())
             break;
     }
 
@@ -164,7 +164,7 @@ void ScreenManager::update(float elapsedSeconds)
         return;
     // The stack has not changed since the flush above, so this is the same top.
     top = peekTop();
-    if (top == nullptr || !top->mHoldTransition || top->mReadyForTransition)
+    if (top == nullptr || !top->getHoldTransition() || top->isReadyForTransition())
         _updateTransitions(elapsedSeconds);
 }
 
@@ -278,7 +278,7 @@ GameScreen* ScreenManager::getScreenAt(int index)
 GameScreen* ScreenManager::getScreenWithName(unsigned int name)
 {
     for (GameScreen* screen : mScreenStack) {
-        if (screen->mName == name)
+        if (screen->getName() == name)
             return screen;
     }
     return nullptr;

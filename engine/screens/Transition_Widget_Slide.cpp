@@ -64,7 +64,7 @@ bool isStacked(GameScreen const* screen, WidgetManager const* manager)
 {
     for (GameScreen* stacked : ScreenManager::mScreenStack) {
         if (stacked == screen)
-            return stacked->mWidgetManager == manager;
+            return stacked->getWidgetManager() == manager;
     }
     return false;
 }
@@ -222,7 +222,7 @@ void Transition_Widget_Slide::_populateWidgetManagerMap()
     AABB box;
 
     GameScreen* top = ScreenManager::peekTop();
-    WidgetManager* manager = top != nullptr ? top->mWidgetManager : nullptr;
+    WidgetManager* manager = top != nullptr ? top->getWidgetManager() : nullptr;
     if (manager == nullptr) {
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_TRACE, "Transition_Widget_Slide: the top screen has %s; nothing to slide",
                        top == nullptr ? "not been stacked" : "no widget manager");

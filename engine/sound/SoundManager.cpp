@@ -546,7 +546,7 @@ void SoundManager::_loadSoundFileExists(void* parameters)
 
 std::string SoundManager::_languagePath(std::string const& filename, PropertyList& userData) const
 {
-    auto mapped = mFolderMappings.find(TextManager::mCurrentLanguage);
+    auto mapped = mFolderMappings.find(TextManager::getCurrentLanguage());
     if (mapped == mFolderMappings.end())
         return filename;
     userData.setValueForKey(LOC_TEST_KEY, Property(1));

@@ -151,7 +151,7 @@ bool GameSettings::hasPromptedForCloudSync()
 
 void GameSettings::setLanguageInDB()
 {
-    std::string const name = Tavrin::TextManager::languageToString(Tavrin::TextManager::mCurrentLanguage);
+    std::string const name = Tavrin::TextManager::languageToString(Tavrin::TextManager::getCurrentLanguage());
     _updateRow(GC::PlayerDataFieldNames[0],
                GC::PlayerDataFieldNames[3] + " = 0, " + GC::PlayerDataFieldNames[4] + " = " +
                    DatabaseManager::quote(name),
@@ -163,12 +163,12 @@ void GameSettings::nextLanguage()
     // A language outside the list starts the cycle again at its first entry.
     int next = 0;
     for (int i = 0; i < mLanguageCount; ++i) {
-        if (mLanguageList[i] == Tavrin::TextManager::mCurrentLanguage) {
+        if (mLanguageList[i] == Tavrin::TextManager::getCurrentLanguage()) {
             next = (i + 1) % mLanguageCount;
             break;
         }
     }
-    Tavrin::TextManager::mCurrentLanguage = mLanguageList[next];
+    Tavrin::TextManager::setCurrentLanguage(mLanguageList[next]);
 
     Tavrin::Message reload(kGameCategory, kReloadTextMessage);
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(reload);
@@ -717,7 +717,7 @@ std::string GameSettings::getChapterTitle(std::string const& packName)
         return std::string();
     // The French of the PAL languages sets its colon apart.
     std::string const separator =
-        Tavrin::TextManager::mCurrentLanguage == Tavrin::LANGUAGE_FRENCH_PAL ? " : " : ": ";
+        Tavrin::TextManager::getCurrentLanguage() == Tavrin::LANGUAGE_FRENCH_PAL ? " : " : ": ";
     return Tavrin::TextManager::getString(pack.getStringAtIndex(0)) + separator +
            Tavrin::TextManager::getString(pack.getStringAtIndex(1));
 }
@@ -905,7 +905,7 @@ void GameSettings::reloadGameFonts()
     Tavrin::FontManager* fonts = Tavrin::FontManager::getInstancePtr();
     fonts->mFontFolder = kFontFolder;
     isReloadingFonts = true;
-    FontChoice const choice = fontChoiceFor(Tavrin::TextManager::mCurrentLanguage);
+    FontChoice const choice = fontChoiceFor(Tavrin::TextManager::getCurrentLanguage());
     Tavrin::BitmapFont* current = fonts->getFont("normal");
     if (current != nullptr && current->mFace == choice.face) {
         isReloadingFonts = false;

@@ -53,7 +53,7 @@ int stackSize()
 
 unsigned int screenTypeAt(int index)
 {
-    return ScreenManager::getScreenAt(index)->mName;
+    return ScreenManager::getScreenAt(index)->getName();
 }
 
 bool onStack(ScreenTypes type)
@@ -83,7 +83,7 @@ PropertyList collectiblesList(int nextScreen, int widgetPressed, Tavrin::Color c
     list.setValueForKey("BackgroundColor", Property(background));
     list.setValueForKey("WidgetPressed", Property(widgetPressed));
     Tavrin::GameScreen const* top = ScreenManager::peekTop();
-    list.setValueForKey("CurrentScreen", Property(top != nullptr ? static_cast<int>(top->mName) : 0));
+    list.setValueForKey("CurrentScreen", Property(top != nullptr ? static_cast<int>(top->getName()) : 0));
     return list;
 }
 

@@ -173,13 +173,13 @@ void createUserFolders()
 
 void initLocalization()
 {
-    Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
     loadLocalizationScript();
 }
 
 void loadLocalizationScript()
 {
-    std::vector<Tavrin::Language> const languages(1, Tavrin::TextManager::mCurrentLanguage);
+    std::vector<Tavrin::Language> const languages(1, Tavrin::TextManager::getCurrentLanguage());
     Tavrin::TextManager::clearAll();
     Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
     Tavrin::TextManager::mSubtitles.clear();
@@ -210,12 +210,12 @@ void initGame()
 
     setPlatformConstants();
     Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->mPlatformTags = Tavrin::PlatformManager::getInstancePtr()->getPrioritizedPlatformTags();
+    files->setPlatformTags(Tavrin::PlatformManager::getInstancePtr()->getPrioritizedPlatformTags());
 
     Varno::GameSettings::CurrentDeviceOrientation = 0;
 
     Varno::GameSettings::ContentBasePath = ".";
-    files->mDefaultHandler->mSearchPrefixes.insert(std::make_pair(1u, std::string(".")));
+    files->getDefaultHandler()->addSearchPrefix(1u, std::string("."));
 
     createUserFolders();
     initLocalization();

@@ -28,4 +28,17 @@ std::string FontXml::text() const
     return out.str();
 }
 
+FontXml FontXml::tiny()
+{
+    FontXml xml;
+    xml.glyphs = {
+        {65, 0, 0, 4, 5, 1, 2, 6, 0},
+        {66, 4, 0, 4, 5, 0, 2, 7, 0},
+        {32, 0, 0, 0, 0, 0, 0, 3, 0},
+        {233, 8, 0, 4, 5, 0, 0, 5, 0},
+    };
+    xml.kernings = {{65, 66, -1}};
+    return xml;
+}
+
 } // namespace TestSupport

@@ -36,6 +36,10 @@ struct FontXml {
     }
 
     std::string text() const;
+
+    // A, B, space and e-acute on one 16x16 page, with the kerning pair (A, B) = -1;
+    // line height 20, base 16.
+    static FontXml tiny();
 };
 
 } // namespace TestSupport

@@ -23,7 +23,7 @@ public:
     void fileExists(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
                     Tavrin::PropertyList const& userData) override
     {
-        Tavrin::FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
+        _existFail(name, this, callback, userData);
     }
     void readFile(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
                   Tavrin::PropertyList const& userData) override
@@ -32,7 +32,7 @@ public:
             held.push_back({name, callback, userData});
             return;
         }
-        Tavrin::FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
+        _readFail(name, this, callback, userData);
     }
     // Answers every held read, and lets later reads through at once.
     void release()
@@ -41,7 +41,7 @@ public:
         std::vector<Held> waiting;
         waiting.swap(held);
         for (Held const& request : waiting)
-            Tavrin::FileManager::getInstancePtr()->_readFail(request.name, this, request.callback, request.userData);
+            _readFail(request.name, this, request.callback, request.userData);
     }
     std::string getName() override { return "HOLDING"; }
 

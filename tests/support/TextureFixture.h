@@ -58,11 +58,11 @@ protected:
         if (HasFatalFailure())
             return;
         files = Tavrin::FileManager::getInstancePtr();
-        savedTags = files->mPlatformTags;
-        files->mPlatformTags = {"-HD", ""};
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
-        files->mReadCounts.clear();
+        savedTags = files->getPlatformTags();
+        files->setPlatformTags({"-HD", ""});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        files->resetRequests();
         textures = Tavrin::TextureManager::getInstancePtr();
         textures->reset();
     }
@@ -71,9 +71,9 @@ protected:
         if (files == nullptr)
             return;
         textures->reset();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mPendingReads.clear();
-        files->mPlatformTags = savedTags;
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->resetRequests();
+        files->setPlatformTags(savedTags);
     }
 
     // A w by h picture whose every pixel differs, opaque so blending cannot hide a mistake.
@@ -114,7 +114,7 @@ protected:
     int reads(std::string const& plainName) const
     {
         int total = 0;
-        for (auto const& entry : files->mReadCounts) {
+        for (auto const& entry : files->getReadCounts()) {
             if (Tavrin::PlatformManager::getInstancePtr()->stripPlatformSpecificFilename(entry.first) == plainName)
                 total += entry.second;
         }

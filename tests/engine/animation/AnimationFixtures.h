@@ -6,16 +6,17 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/CurveManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/LinearCurve.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
+#include "support/FileSearchScope.h"
 #include "support/HoldingHandler.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,31 +88,23 @@ protected:
     void SetUp() override
     {
         files = Tavrin::FileManager::getInstancePtr();
-        savedTags = files->mPlatformTags;
-        savedPrefixes = files->mDefaultHandler->mSearchPrefixes;
-        files->mPlatformTags = {""};
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        search.reset(new TestSupport::FileSearchScope(content.path(), {""}));
         resetCurveManager();
     }
     void TearDown() override
     {
         resetCurveManager();
-        files->mPendingReads.clear();
-        files->mDefaultHandler->mSearchPrefixes = savedPrefixes;
-        files->mPlatformTags = savedTags;
+        search.reset();
     }
     static void resetCurveManager()
     {
-        delete Tavrin::CurveManager::_instance;
-        Tavrin::CurveManager::_instance = nullptr;
+        Tavrin::CurveManager::destroyInstance();
     }
     void write(std::string const& name, std::string const& text) { content.write(name, text); }
 
     TestSupport::TempDir content;
     Tavrin::FileManager* files = nullptr;
-    std::vector<std::string> savedTags;
-    std::multimap<unsigned int, std::string> savedPrefixes;
+    std::unique_ptr<TestSupport::FileSearchScope> search;
 };
 
 using HoldingHandler = TestSupport::HoldingHandler;

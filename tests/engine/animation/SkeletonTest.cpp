@@ -202,10 +202,10 @@ TEST_F(SkeletonFileTest, DrawsOneSpritePerLocalLayerInAscendingOrder)
     SpriteBatch batch;
     batch.start();
     skeleton->draw(&batch);
-    ASSERT_EQ(1u, batch.mLayers.size());
-    EXPECT_EQ(7, batch.mLayers.begin()->first);
+    ASSERT_EQ(1u, batch.getLayers().size());
+    EXPECT_EQ(7, batch.getLayers().begin()->first);
     std::vector<uint32_t> order;
-    for (SpriteBatch::DrawAction const* action : batch.mLayers.begin()->second)
+    for (SpriteBatch::DrawAction const* action : batch.getLayers().begin()->second)
         order.push_back(action->textureName);
     EXPECT_EQ((std::vector<uint32_t>{30, 20, 10}), order) << "layers 0, 1, 2; the second sprite of layer 2 is not drawn";
 
@@ -255,7 +255,7 @@ public:
             std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             char* buffer = new char[bytes.size()];
             std::copy(bytes.begin(), bytes.end(), buffer);
-            FileManager::getInstancePtr()->_readSuccess(request.name, this);
+            _readSuccess(request.name, this);
             FileManager::ReadFileCallbackParameters record{request.name, buffer, uint32_t(bytes.size()),
                                                            request.name, getName(), &request.userData};
             request.callback->invoke(&record);

@@ -33,9 +33,9 @@ protected:
     void SetUp() override
     {
         Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-        files->mPlatformTags = {""};
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, dir.path()});
+        files->setPlatformTags({""});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, dir.path());
         ASSERT_TRUE(TestDatabase::make(savePath(), {"CREATE TABLE T (A TEXT)"}));
         ASSERT_TRUE(DatabaseManager::openDatabase(savePath()));
         store = dir.path() + "/store";
@@ -45,7 +45,7 @@ protected:
         DatabaseManager::closeDatabase();
         DatabaseManager::mSqlScriptCallbacks.clear();
         DatabaseManager::mSqlScriptErrorCallbacks.clear();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.clear();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
         SoundManager::teardown();
     }
     std::string savePath() const { return dir.file("save.db"); }

@@ -61,7 +61,7 @@ protected:
         }));
         ASSERT_TRUE(DatabaseManager::openDatabase(dbPath));
         Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         Tavrin::TextManager::mDictionary[Tavrin::LANGUAGE_ENGLISH_NTSC] = {
             {"ACHIEVEMENT_UNLOCKED_PREFIX", "Unlocked:"}, {"ACH_SPLASH", "Big Splash"}};
         manager = AchievementManager::getInstancePtr();

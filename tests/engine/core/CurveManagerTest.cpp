@@ -2,13 +2,13 @@
 
 #include "engine/core/BezierCurve.h"
 #include "engine/core/BufferWriter.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/HermiteCurve.h"
 #include "engine/core/LinearCurve.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/TweenedLinearCurve.h"
 
+#include "support/FileSearchFront.h"
 #include "support/CurveFromXml.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -227,7 +227,7 @@ public:
     void fileExists(std::string const& name, SharedPtr<Callback> callback,
                     Tavrin::PropertyList const& userData) override
     {
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
+        _existFail(name, this, callback, userData);
     }
     void readFile(std::string const& name, SharedPtr<Callback> callback,
                   Tavrin::PropertyList const& userData) override
@@ -236,7 +236,7 @@ public:
         if (hold)
             held.push_back(Held{name, callback, userData});
         else
-            FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
+            _readFail(name, this, callback, userData);
     }
     void release()
     {
@@ -244,7 +244,7 @@ public:
         std::vector<Held> waiting;
         waiting.swap(held);
         for (Held& h : waiting)
-            FileManager::getInstancePtr()->_readFail(h.name, this, h.callback, h.userData);
+            _readFail(h.name, this, h.callback, h.userData);
     }
     size_t timesAsked(std::string const& name) const { return size_t(std::count(asked.begin(), asked.end(), name)); }
 
@@ -259,9 +259,7 @@ protected:
     {
         content.reset(new TestSupport::TempDir());
         files = FileManager::getInstancePtr();
-        savedTags = files->mPlatformTags;
-        files->mPlatformTags = {"-HD", ""};
-        prefix = files->mDefaultHandler->mSearchPrefixes.insert({0, content->path()});
+        front.reset(new TestSupport::FileSearchFront(content->path(), {"-HD", ""}));
         files->addFileHandler(10, &spy);
         manager.reset(new CurveManager());
     }
@@ -269,9 +267,7 @@ protected:
     {
         manager.reset();
         files->removeFileHandler(&spy);
-        files->mDefaultHandler->mSearchPrefixes.erase(prefix);
-        files->mPlatformTags = savedTags;
-        files->mPendingReads.clear();
+        front.reset();
         content.reset();
     }
 
@@ -296,14 +292,13 @@ protected:
     {
         SharedPtr<Curve> curve;
         manager->getCurve(&curve, name, SharedPtr<Callback>());
-        return curve.get() == manager->mPlaceholder.get() ? SharedPtr<Curve>() : curve;
+        return curve.get() == manager->getPlaceholder().get() ? SharedPtr<Curve>() : curve;
     }
-    Curve* placeholder() const { return manager->mPlaceholder.get(); }
+    Curve* placeholder() const { return manager->getPlaceholder().get(); }
 
     std::unique_ptr<TestSupport::TempDir> content;
     FileManager* files = nullptr;
-    std::vector<std::string> savedTags;
-    std::multimap<unsigned int, std::string>::iterator prefix;
+    std::unique_ptr<TestSupport::FileSearchFront> front;
     ReadSpy spy;
     std::unique_ptr<CurveManager> manager;
     std::vector<Heard> heard;
@@ -458,8 +453,8 @@ TEST_F(CurveManagerTest, NameFieldEndsAtItsFirstZeroByteOrAtItsLength)
         b.u32(V2).u32(0).u32(1).u32(0).u32(uint32_t(row.field.size())).raw(row.field).u8(2).u8(0).raw(form);
         put("/Curves/names.bin", b.mData);
         ASSERT_TRUE(load("/Curves/names.bin"));
-        ASSERT_EQ(1u, manager->mCurves.size());
-        EXPECT_EQ(row.name, manager->mCurves.begin()->first);
+        ASSERT_EQ(1u, manager->getCurves().size());
+        EXPECT_EQ(row.name, manager->getCurves().begin()->first);
     }
 }
 
@@ -533,9 +528,9 @@ TEST_F(CurveManagerTest, DamagedCollectionsAreRefusedWholeWithADiagnostic)
         ASSERT_EQ(1u, heard.size());
         EXPECT_EQ(path, heard[0].name);
         EXPECT_FALSE(heard[0].loaded);
-        EXPECT_TRUE(manager->mCurves.empty());
-        EXPECT_TRUE(manager->mCollections.empty());
-        EXPECT_TRUE(manager->mPendingCollections.empty());
+        EXPECT_TRUE(manager->getCurves().empty());
+        EXPECT_TRUE(manager->getCollections().empty());
+        EXPECT_EQ(0u, manager->getPendingCollectionCount());
         EXPECT_TRUE(capture.contains(row.diagnostic));
     }
 }
@@ -553,12 +548,12 @@ TEST_F(CurveManagerTest, EveryCutOfAValidCollectionIsRefused)
             manager->loadCurveCollection(put("/Curves/cut.bin", file.substr(0, length)), listener("cut", true));
             ASSERT_EQ(1u, heard.size());
             EXPECT_FALSE(heard[0].loaded);
-            ASSERT_TRUE(manager->mCurves.empty());
+            ASSERT_TRUE(manager->getCurves().empty());
         }
         ASSERT_TRUE(load(put("/Curves/cut.bin", file)));
-        EXPECT_EQ(2u, manager->mCurves.size());
+        EXPECT_EQ(2u, manager->getCurves().size());
         manager->unloadCurveCollection("/Curves/cut.bin");
-        EXPECT_TRUE(manager->mCurves.empty());
+        EXPECT_TRUE(manager->getCurves().empty());
     }
 }
 
@@ -583,7 +578,7 @@ TEST_F(CurveManagerTest, XmlCurveIsReadOnceAndSharedByName)
     EXPECT_EQ("second", heard[1].tag);
     EXPECT_EQ(name, heard[1].name);
     EXPECT_EQ(first.get(), heard[1].curve);
-    EXPECT_EQ(CurveManager::OWN_FILE_COLLECTION, manager->mCurves[name].collectionId);
+    EXPECT_EQ(CurveManager::OWN_FILE_COLLECTION, manager->getCurves().at(name).collectionId);
 }
 
 TEST_F(CurveManagerTest, RequestsWaitingForOneReadShareItAndAreAnsweredOnceInOrder)
@@ -609,7 +604,7 @@ TEST_F(CurveManagerTest, RequestsWaitingForOneReadShareItAndAreAnsweredOnceInOrd
     EXPECT_EQ(a.get(), heard[0].curve);
     EXPECT_EQ(a.get(), heard[1].curve);
     EXPECT_FLOAT_EQ(1.5f, a->evaluate(0.5f));
-    EXPECT_TRUE(manager->mPendingCurves.empty());
+    EXPECT_EQ(0u, manager->getPendingCurveCount());
     EXPECT_EQ(1u, spy.timesAsked("/Curves/bounce-HD.xml"));
 }
 
@@ -653,7 +648,7 @@ TEST_F(CurveManagerTest, RequestsThatGetNoCurveAreAnsweredWithThePlaceholder)
         }
         EXPECT_EQ(placeholder(), a.get());
         EXPECT_EQ(placeholder(), b.get());
-        EXPECT_TRUE(manager->mPendingCurves.empty());
+        EXPECT_EQ(0u, manager->getPendingCurveCount());
         EXPECT_TRUE(capture.contains(row.fileExists ? "holds no curve" : "not found"));
 
         SharedPtr<Curve> later;
@@ -678,9 +673,9 @@ TEST_F(CurveManagerTest, TaggedVariantOfACurveFileServesThePlainName)
     ASSERT_NE(placeholder(), target.get());
     EXPECT_EQ(target.get(), heard[0].curve);
     EXPECT_FLOAT_EQ(4.0f, target->evaluate(0.5f));
-    EXPECT_TRUE(manager->mPendingCurves.empty());
-    EXPECT_EQ(1u, manager->mCurves.count("/Curves/glow.xml"));
-    EXPECT_EQ(0u, manager->mCurves.count("/Curves/glow-HD.xml"));
+    EXPECT_EQ(0u, manager->getPendingCurveCount());
+    EXPECT_EQ(1u, manager->getCurves().count("/Curves/glow.xml"));
+    EXPECT_EQ(0u, manager->getCurves().count("/Curves/glow-HD.xml"));
 
     SharedPtr<Curve> again;
     manager->getCurve(&again, "/Curves/glow.xml", SharedPtr<Callback>());
@@ -692,14 +687,14 @@ TEST_F(CurveManagerTest, TaggedVariantOfACollectionLoadsAndUnloadsUnderTheReques
 {
     put("/Curves/menu-HD.bin", v2File(0, {{"slide", ramp()}}));
     ASSERT_TRUE(load("/Curves/menu.bin"));
-    ASSERT_EQ(1u, manager->mCollections.size());
-    EXPECT_EQ("/Curves/menu.bin", manager->mCollections[0].path);
+    ASSERT_EQ(1u, manager->getCollections().size());
+    EXPECT_EQ("/Curves/menu.bin", manager->getCollections().at(0).path);
     EXPECT_FALSE(known("slide").isNull());
-    EXPECT_TRUE(manager->mPendingCollections.empty());
+    EXPECT_EQ(0u, manager->getPendingCollectionCount());
 
     manager->unloadCurveCollection("/Curves/menu.bin");
-    EXPECT_TRUE(manager->mCollections.empty());
-    EXPECT_EQ(0u, manager->mCurves.count("slide"));
+    EXPECT_TRUE(manager->getCollections().empty());
+    EXPECT_EQ(0u, manager->getCurves().count("slide"));
 }
 
 TEST_F(CurveManagerTest, UnloadingRemovesOnlyThatCollectionsCurves)
@@ -709,38 +704,38 @@ TEST_F(CurveManagerTest, UnloadingRemovesOnlyThatCollectionsCurves)
     ASSERT_TRUE(load("/Curves/a.bin"));
     SharedPtr<Curve> heldA1 = known("a1");
     ASSERT_TRUE(load("/Curves/b.bin"));
-    Curve* sharedFromB = manager->mCurves["shared"].curve.get();
+    Curve* sharedFromB = manager->getCurves().at("shared").curve.get();
 
     manager->unloadCurveCollection("/Curves/a.bin");
-    EXPECT_EQ(0u, manager->mCurves.count("a1"));
-    EXPECT_EQ(1u, manager->mCurves.count("b1"));
-    ASSERT_EQ(1u, manager->mCurves.count("shared"));
-    EXPECT_EQ(sharedFromB, manager->mCurves["shared"].curve.get());
+    EXPECT_EQ(0u, manager->getCurves().count("a1"));
+    EXPECT_EQ(1u, manager->getCurves().count("b1"));
+    ASSERT_EQ(1u, manager->getCurves().count("shared"));
+    EXPECT_EQ(sharedFromB, manager->getCurves().at("shared").curve.get());
     // A holder keeps its curve after the unload.
     EXPECT_EQ(1, heldA1.getCount());
     EXPECT_FLOAT_EQ(0.25f, heldA1->evaluate(0.25f));
 
     manager->unloadCurveCollection("/Curves/b.bin");
-    EXPECT_TRUE(manager->mCurves.empty());
-    EXPECT_TRUE(manager->mCollections.empty());
+    EXPECT_TRUE(manager->getCurves().empty());
+    EXPECT_TRUE(manager->getCollections().empty());
 }
 
 TEST_F(CurveManagerTest, SameCollectionLoadedTwiceNeedsTwoUnloads)
 {
     std::string const path = put("/Curves/set.bin", v2File(0, {{"x", ramp()}, {"y", ramp()}}));
     ASSERT_TRUE(load(path));
-    Curve* firstX = manager->mCurves["x"].curve.get();
+    Curve* firstX = manager->getCurves().at("x").curve.get();
     ASSERT_TRUE(load(path));
-    EXPECT_EQ(2u, manager->mCollections.size());
-    EXPECT_NE(firstX, manager->mCurves["x"].curve.get());
+    EXPECT_EQ(2u, manager->getCollections().size());
+    EXPECT_NE(firstX, manager->getCurves().at("x").curve.get());
 
     manager->unloadCurveCollection(path);
-    EXPECT_EQ(1u, manager->mCollections.size());
-    EXPECT_EQ(2u, manager->mCurves.size());
+    EXPECT_EQ(1u, manager->getCollections().size());
+    EXPECT_EQ(2u, manager->getCurves().size());
 
     manager->unloadCurveCollection(path);
-    EXPECT_TRUE(manager->mCollections.empty());
-    EXPECT_TRUE(manager->mCurves.empty());
+    EXPECT_TRUE(manager->getCollections().empty());
+    EXPECT_TRUE(manager->getCurves().empty());
 
     TestSupport::LogCapture capture;
     manager->unloadCurveCollection(path);
@@ -763,8 +758,8 @@ TEST_F(CurveManagerTest, CollectionRequestsWaitingForOneReadAreAnsweredOnceEach)
     EXPECT_EQ("b", heard[1].tag);
     EXPECT_TRUE(heard[0].loaded);
     EXPECT_TRUE(heard[1].loaded);
-    EXPECT_EQ(1u, manager->mCollections.size());
-    EXPECT_TRUE(manager->mPendingCollections.empty());
+    EXPECT_EQ(1u, manager->getCollections().size());
+    EXPECT_EQ(0u, manager->getPendingCollectionCount());
 }
 
 TEST_F(CurveManagerTest, OptimizeDropsCurvesOnlyTheManagerHolds)
@@ -775,11 +770,11 @@ TEST_F(CurveManagerTest, OptimizeDropsCurvesOnlyTheManagerHolds)
     SharedPtr<Curve> held = known("kept");
     SharedPtr<Curve> ignored;
     manager->getCurve(&ignored, "/Curves/empty.xml", SharedPtr<Callback>());
-    ASSERT_EQ(3u, manager->mCurves.size());
+    ASSERT_EQ(3u, manager->getCurves().size());
 
     manager->optimize();
-    ASSERT_EQ(1u, manager->mCurves.size());
-    EXPECT_EQ(held.get(), manager->mCurves["kept"].curve.get());
+    ASSERT_EQ(1u, manager->getCurves().size());
+    EXPECT_EQ(held.get(), manager->getCurves().at("kept").curve.get());
 }
 
 TEST_F(CurveManagerTest, PrintMappedCurvesWritesOneLinePerNameInByteOrder)
@@ -803,7 +798,7 @@ TEST_F(CurveManagerTest, InstanceIsCreatedOnceOnFirstUse)
     CurveManager* first = CurveManager::getInstancePtr();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, CurveManager::getInstancePtr());
-    EXPECT_FALSE(first->mPlaceholder.isNull());
+    EXPECT_FALSE(first->getPlaceholder().isNull());
 }
 
 } // namespace

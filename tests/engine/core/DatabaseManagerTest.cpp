@@ -477,14 +477,14 @@ protected:
     void SetUp() override
     {
         Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-        files->mPlatformTags = {"-HD", ""};
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        files->setPlatformTags({"-HD", ""});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
         open({"CREATE TABLE T (A INTEGER)"});
     }
     void TearDown() override
     {
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.clear();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
         DatabaseManagerTest::TearDown();
     }
     std::vector<std::string> values() const { return rows("SELECT A FROM T ORDER BY rowid"); }

@@ -44,10 +44,10 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        savedTags = manager->mPlatformTags;
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, disk.path()});
+        savedTags = manager->getPlatformTags();
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, disk.path());
 
         disk.write("Varno/disk.txt", "on disk");
         disk.write("Varno/only-HD.txt", "disk hd");
@@ -68,10 +68,9 @@ protected:
         if (handler != nullptr)
             manager->removeFileHandler(handler);
         delete handler;
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPlatformTags = savedTags;
-        manager->mPendingReads.clear();
-        manager->mPendingExists.clear();
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->setPlatformTags(savedTags);
+        manager->resetRequests();
     }
     void registerZip(std::string const& path)
     {
@@ -139,7 +138,7 @@ TEST_F(FH_ZipFileSystemTest, ServesEntriesThroughTheFileManager)
         EXPECT_EQ(c.result == "FILE_SYSTEM" ? disk.path() + c.path : c.fullPath, a.fullPath);
         EXPECT_EQ(&userData, a.userData);
     }
-    EXPECT_TRUE(manager->mPendingReads.empty());
+    EXPECT_EQ(0u, manager->getPendingRequestCount());
 }
 
 TEST_F(FH_ZipFileSystemTest, DeliversAnEmptyEntryWithABuffer)
@@ -179,7 +178,7 @@ TEST_F(FH_ZipFileSystemTest, AnswersExistenceThroughTheFileManager)
         EXPECT_EQ(c.fullPath, receiver.answers[0].fullPath);
         EXPECT_EQ(c.result, receiver.answers[0].result);
     }
-    EXPECT_TRUE(manager->mPendingExists.empty());
+    EXPECT_EQ(0u, manager->getPendingRequestCount());
 }
 
 TEST_F(FH_ZipFileSystemTest, UnreadableArchiveLeavesEveryNameToTheFileSystem)

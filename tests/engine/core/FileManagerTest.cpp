@@ -28,13 +28,13 @@ public:
                     Tavrin::PropertyList const& userData) override
     {
         asked.push_back(name);
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
+        _existFail(name, this, callback, userData);
     }
     void readFile(std::string const& name, SharedPtr<Callback> callback,
                   Tavrin::PropertyList const& userData) override
     {
         asked.push_back(name);
-        FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
+        _readFail(name, this, callback, userData);
     }
     std::string getName() override { return "EMPTY"; }
     std::vector<std::string> asked;
@@ -45,16 +45,15 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
     }
     void TearDown() override
     {
         manager->removeFileHandler(&first);
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
-        manager->mPendingExists.clear();
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
     }
     void read(std::string const& name, FileManager::PlatformPolicy policy = FileManager::PLATFORM_TAGGED_FIRST)
     {
@@ -129,7 +128,7 @@ TEST_F(FileManagerTest, MissingFileAnswersOnceWithNotFound)
     EXPECT_EQ(0u, a.length);
     EXPECT_EQ("/Varno/nothing.xml", a.path);
     EXPECT_EQ("/Varno/nothing.xml", a.fullPath);
-    EXPECT_TRUE(manager->mPendingReads.empty());
+    EXPECT_EQ(0u, manager->getPendingRequestCount());
 }
 
 TEST_F(FileManagerTest, EmptyFileGivesBufferOfLengthZero)
@@ -207,7 +206,9 @@ TEST_F(FileManagerTest, CallbackMayStartAnotherReadOfTheSameFile)
     manager->readFile("/again.txt", again.self, userData, FileManager::PLATFORM_TAGGED_FIRST);
     again.self = SharedPtr<Callback>();
     EXPECT_EQ(2, again.count);
-    EXPECT_GE(manager->mReadCounts["/again.txt"], 2);
+    std::map<std::string, int> const& counts = manager->getReadCounts();
+    ASSERT_EQ(1u, counts.count("/again.txt"));
+    EXPECT_GE(counts.at("/again.txt"), 2);
 }
 
 TEST(FileHelper, SizeAndDeleteOfMissingFile)

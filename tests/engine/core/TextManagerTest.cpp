@@ -26,7 +26,7 @@ void resetTextManager()
 {
     TextManager::mDictionary.clear();
     TextManager::mSubtitles.clear();
-    TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
     TextManager::mLanguagesToLoad.clear();
 }
 
@@ -36,14 +36,14 @@ protected:
     {
         resetTextManager();
         manager = FileManager::getInstancePtr();
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
     }
     void TearDown() override
     {
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
         resetTextManager();
     }
     void loadText(std::string const& contents, std::vector<Language> const& languages = {})
@@ -107,11 +107,11 @@ TEST(TextManagerLanguage, CurrentLanguageCodesFollowCurrentLanguage)
 {
     for (auto const& row : kLanguageRows) {
         SCOPED_TRACE(row.value);
-        TextManager::mCurrentLanguage = lang(row.value);
+        TextManager::setCurrentLanguage(lang(row.value));
         EXPECT_EQ(row.iso, TextManager::getISOCodeForCurrentLanguage());
         EXPECT_EQ(row.isoCountry, TextManager::getISOLanguageCountryCodeForCurrentLanguage());
     }
-    TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
 }
 
 struct NameRow {
@@ -224,7 +224,7 @@ TEST_F(TextManagerTest, LoadsEveryColumnWhenNoLanguageIsRequested)
     EXPECT_EQ("Au revoir", TextManager::getString("BYE", lang(2)));
     EXPECT_EQ("Hello", TextManager::getString("HELLO"));
     EXPECT_TRUE(TextManager::mLanguagesToLoad.empty());
-    EXPECT_EQ(lang(0), TextManager::mCurrentLanguage);
+    EXPECT_EQ(lang(0), TextManager::getCurrentLanguage());
 }
 
 TEST_F(TextManagerTest, RequestedFrenchOnlyFromCrLfFileLoadsOnlyFrenchAndMakesItCurrent)
@@ -232,7 +232,7 @@ TEST_F(TextManagerTest, RequestedFrenchOnlyFromCrLfFileLoadsOnlyFrenchAndMakesIt
     loadText("TEXT_ID\tEnglish\tFrench\r\nHELLO\tHello\tBonjour\t\r\nBYE\tGoodbye\tAu revoir\t\r\n", {lang(2)});
     EXPECT_EQ("HELLO*L*", TextManager::getString("HELLO", lang(0)));
     EXPECT_EQ("Bonjour", TextManager::getString("HELLO", lang(2)));
-    EXPECT_EQ(lang(2), TextManager::mCurrentLanguage);
+    EXPECT_EQ(lang(2), TextManager::getCurrentLanguage());
     EXPECT_EQ("Au revoir", TextManager::getString("BYE"));
     EXPECT_TRUE(TextManager::mLanguagesToLoad.empty());
 }
@@ -243,7 +243,7 @@ TEST_F(TextManagerTest, SeveralRequestedLanguagesLeaveCurrentLanguageAlone)
     EXPECT_EQ("HELLO*L*", TextManager::getString("HELLO", lang(0)));
     EXPECT_EQ("Bonjour", TextManager::getString("HELLO", lang(2)));
     EXPECT_EQ("Hallo", TextManager::getString("HELLO", lang(5)));
-    EXPECT_EQ(lang(0), TextManager::mCurrentLanguage);
+    EXPECT_EQ(lang(0), TextManager::getCurrentLanguage());
 }
 
 TEST_F(TextManagerTest, LookupMarkers)
@@ -268,7 +268,7 @@ TEST_F(TextManagerTest, LookupMarkers)
         SCOPED_TRACE(row.id + " " + std::to_string(row.language));
         EXPECT_EQ(row.text, TextManager::getString(row.id, lang(row.language)));
         EXPECT_EQ(row.exists, TextManager::stringExists(row.id, lang(row.language)));
-        TextManager::mCurrentLanguage = lang(row.language);
+        TextManager::setCurrentLanguage(lang(row.language));
         EXPECT_EQ(row.text, TextManager::getString(row.id));
         EXPECT_EQ(row.exists, TextManager::stringExists(row.id));
     }
@@ -404,7 +404,7 @@ TEST_P(TextTableCase, LoadsAsLaidOut)
         EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));
     else
         EXPECT_TRUE(capture.contains(row.diagnostic));
-    EXPECT_EQ(row.currentAfter, TextManager::mCurrentLanguage);
+    EXPECT_EQ(row.currentAfter, TextManager::getCurrentLanguage());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TextTableCase, ::testing::ValuesIn(kTableCases),
@@ -413,11 +413,11 @@ INSTANTIATE_TEST_SUITE_P(Tables, TextTableCase, ::testing::ValuesIn(kTableCases)
 TEST_F(TextManagerTest, MissingFileLeavesEverythingAsItWas)
 {
     loadText("TEXT_ID\tEnglish\tFrench\nA\tone\tun\t\n");
-    TextManager::mCurrentLanguage = lang(5);
+    TextManager::setCurrentLanguage(lang(5));
     TextManager::loadScriptFromTSV("/Varno/Script/Missing.txt", {lang(2)});
     EXPECT_EQ("one", TextManager::getString("A", lang(0)));
     EXPECT_EQ("un", TextManager::getString("A", lang(2)));
-    EXPECT_EQ(lang(5), TextManager::mCurrentLanguage);
+    EXPECT_EQ(lang(5), TextManager::getCurrentLanguage());
     EXPECT_EQ((std::vector<Language>{lang(2)}), TextManager::mLanguagesToLoad);
 }
 
@@ -458,7 +458,7 @@ TEST_F(TextManagerTest, SubtitleLookupsAndMarkers)
         EXPECT_EQ(row.text, info.text);
         EXPECT_EQ(row.characterName, info.characterName);
         EXPECT_EQ(row.exists, TextManager::subtitleExists(row.id, lang(row.language)));
-        TextManager::mCurrentLanguage = lang(row.language);
+        TextManager::setCurrentLanguage(lang(row.language));
         EXPECT_EQ(row.text, TextManager::getSubtitle(row.id).text);
         EXPECT_EQ(row.exists, TextManager::subtitleExists(row.id));
     }
@@ -472,7 +472,7 @@ TEST_F(TextManagerTest, SubtitlesKeepOnlyRequestedLanguage)
     EXPECT_EQ(nullptr, TextManager::getSubtitleMap(lang(0)));
     ASSERT_NE(nullptr, TextManager::getSubtitleMap(lang(2)));
     EXPECT_EQ(1u, TextManager::getSubtitleMap(lang(2))->size());
-    EXPECT_EQ(lang(2), TextManager::mCurrentLanguage);
+    EXPECT_EQ(lang(2), TextManager::getCurrentLanguage());
     EXPECT_TRUE(TextManager::mLanguagesToLoad.empty());
 }
 
@@ -553,7 +553,7 @@ TEST_F(TextManagerTest, SubtitleBadFilesStoreNothing)
         else
             TextManager::loadSubtitlesFromTSV("/Varno/Script/Nothing.txt", {lang(2)});
         EXPECT_TRUE(TextManager::mSubtitles.empty());
-        EXPECT_EQ(row.currentAfter, TextManager::mCurrentLanguage);
+        EXPECT_EQ(row.currentAfter, TextManager::getCurrentLanguage());
         if (row.diagnostic.empty())
             EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));
         else

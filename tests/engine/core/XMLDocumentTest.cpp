@@ -286,13 +286,13 @@ public:
     void fileExists(std::string const& name, SharedPtr<Callback> callback,
                     Tavrin::PropertyList const& userData) override
     {
-        FileManager::getInstancePtr()->_existFail(name, this, callback, userData);
+        _existFail(name, this, callback, userData);
     }
     void readFile(std::string const& name, SharedPtr<Callback> callback,
                   Tavrin::PropertyList const& userData) override
     {
         seen.push_back(userData);
-        FileManager::getInstancePtr()->_readFail(name, this, callback, userData);
+        _readFail(name, this, callback, userData);
     }
     std::vector<Tavrin::PropertyList> seen;
 };
@@ -302,15 +302,15 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
     }
     void TearDown() override
     {
         manager->removeFileHandler(&recorder);
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
     }
 
     TestSupport::TempDir content;
@@ -342,8 +342,8 @@ TEST_F(XMLDocumentFileTest, ReadsItsFileAndTellsTheOwnerWhetherItIsUsable)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.file + " " + row.contents + " " + row.root.value_or("<any>"));
         TestSupport::TempDir folder;
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, folder.path()});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, folder.path());
         folder.write(row.file, row.contents);
         TestSupport::LogCapture log;
         Owner owner;

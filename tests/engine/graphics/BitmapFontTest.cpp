@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/PngWriter.h"
+#include "support/FontFeed.h"
 #include "support/FontXml.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
@@ -27,35 +28,6 @@ using Tavrin::Vector2;
 using TestSupport::FontXml;
 
 namespace {
-
-// A, B, space and e-acute, with one kerning pair (A, B).
-FontXml tinyFont()
-{
-    FontXml xml;
-    xml.glyphs = {
-        {65, 0, 0, 4, 5, 1, 2, 6, 0},
-        {66, 4, 0, 4, 5, 0, 2, 7, 0},
-        {32, 0, 0, 0, 0, 0, 0, 3, 0},
-        {233, 8, 0, 4, 5, 0, 0, 5, 0},
-    };
-    xml.kernings = {{65, 66, -1}};
-    return xml;
-}
-
-// Hands a font file to the font as the file manager would.
-void feed(BitmapFont& font, std::string const& text, std::string const& path = "/Fonts/tiny.fnt")
-{
-    Tavrin::PropertyList userData;
-    FileManager::ReadFileCallbackParameters record;
-    record.path = path;
-    record.buffer = new char[text.size()];
-    std::memcpy(record.buffer, text.data(), text.size());
-    record.length = static_cast<uint32_t>(text.size());
-    record.fullPath = path;
-    record.result = "FILE_SYSTEM";
-    record.userData = &userData;
-    font._xmlFileLoaded(&record);
-}
 
 struct LoadReceiver {
     void onLoaded(void* p) { fonts.push_back(*static_cast<BitmapFont**>(p)); }
@@ -99,11 +71,11 @@ TEST(BitmapFontTest, Constructor_IsEmptyWrapsAtWordsAndModulates)
 
 TEST(BitmapFontTest, Load_ReadsFaceMetricsPagesGlyphsAndKerning)
 {
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.pages = {"tiny_0.png", "tiny_1.png"};
     xml.glyphs[1].page = 1;
     BitmapFont font;
-    feed(font, xml.text());
+    TestSupport::feedFont(font, xml.text());
 
     EXPECT_EQ("Tiny", font.mFace);
     EXPECT_FLOAT_EQ(20.0f, font.mLineHeight);
@@ -133,10 +105,10 @@ TEST(BitmapFontTest, Load_DrawScaleScalesMetricsButNotTextureRectangles)
     };
     for (Row const& row : std::vector<Row>{{"", 1.0f}, {"2", 2.0f}, {"0.5", 0.5f}}) {
         SCOPED_TRACE("drawScale '" + row.drawScale + "'");
-        FontXml xml = tinyFont();
+        FontXml xml = FontXml::tiny();
         xml.drawScale = row.drawScale;
         BitmapFont font;
-        feed(font, xml.text());
+        TestSupport::feedFont(font, xml.text());
         float const k = row.expected;
         BitmapFont::GlyphInfo const& a = font.mGlyphs.at(65);
         EXPECT_FLOAT_EQ(20.0f * k, font.mLineHeight);
@@ -151,22 +123,22 @@ TEST(BitmapFontTest, Load_DrawScaleScalesMetricsButNotTextureRectangles)
 
 TEST(BitmapFontTest, Load_HalfDrawScaleHalvesLineHeightOfMeasuredLines)
 {
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.lineHeight = 32;
     xml.drawScale = "0.5";
     BitmapFont font;
-    feed(font, xml.text());
+    TestSupport::feedFont(font, xml.text());
     EXPECT_FLOAT_EQ(16.0f, font.mLineHeight);
     EXPECT_FLOAT_EQ(64.0f, font.measureString("A\nB", 2.0f).y);
 }
 
 TEST(BitmapFontTest, Load_LineBreakAndZeroCodesAreAlwaysZeroGlyphs)
 {
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.glyphs.push_back({10, 1, 1, 3, 3, 1, 1, 9, 0});
     xml.glyphs.push_back({13, 1, 1, 3, 3, 1, 1, 9, 0});
     BitmapFont font;
-    feed(font, xml.text());
+    TestSupport::feedFont(font, xml.text());
     for (uint32_t code : {0u, 10u, 13u, 8232u}) {
         SCOPED_TRACE(code);
         ASSERT_EQ(1u, font.mGlyphs.count(code));
@@ -190,7 +162,7 @@ TEST(BitmapFontTest, Load_ReadsOnlyUpToFirstCommonAndOnlyFirstCharsButEveryKerni
                              "<kerning first=\"65\" second=\"66\" amount=\"2\"/></kernings>"
                              "</font>";
     BitmapFont font;
-    feed(font, text);
+    TestSupport::feedFont(font, text);
     EXPECT_EQ("First", font.mFace);
     EXPECT_EQ(1u, font.mGlyphs.count(65));
     EXPECT_EQ(0u, font.mGlyphs.count(66));
@@ -202,16 +174,16 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        savedTags = manager->mPlatformTags;
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        savedTags = manager->getPlatformTags();
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
     }
     void TearDown() override
     {
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
-        manager->mPlatformTags = savedTags;
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
+        manager->setPlatformTags(savedTags);
     }
 
     FileManager* manager = nullptr;
@@ -222,7 +194,7 @@ protected:
 
 TEST_F(BitmapFontFileTest, Load_ReadsTheFileAndHandsTheFontToTheCallback)
 {
-    content.write("/Fonts/tiny.fnt", tinyFont().text());
+    content.write("/Fonts/tiny.fnt", FontXml::tiny().text());
     BitmapFont font;
     font.load("/Fonts/tiny.fnt", receiver.callback());
     EXPECT_EQ(std::vector<BitmapFont*>{&font}, receiver.fonts);
@@ -232,9 +204,9 @@ TEST_F(BitmapFontFileTest, Load_ReadsTheFileAndHandsTheFontToTheCallback)
 
 TEST_F(BitmapFontFileTest, Load_PrefersThePlatformTaggedFile)
 {
-    FontXml tagged = tinyFont();
+    FontXml tagged = FontXml::tiny();
     tagged.face = "Tagged";
-    content.write("/Fonts/tiny.fnt", tinyFont().text());
+    content.write("/Fonts/tiny.fnt", FontXml::tiny().text());
     content.write("/Fonts/tiny-HD.fnt", tagged.text());
     BitmapFont font;
     font.load("/Fonts/tiny.fnt", receiver.callback());
@@ -261,10 +233,10 @@ TEST_F(BitmapFontFileTest, Load_MissingFileLeavesAnEmptyFontThatMeasuresNothing)
 
 TEST(BitmapFontTest, Load_UnusableFileLeavesTheFontEmptyWithADiagnostic)
 {
-    FontXml noLineHeight = tinyFont();
+    FontXml noLineHeight = FontXml::tiny();
     std::string withoutLineHeight = noLineHeight.text();
     withoutLineHeight.replace(withoutLineHeight.find("lineHeight="), std::strlen("lineHeight=\"20\""), "");
-    FontXml zeroScale = tinyFont();
+    FontXml zeroScale = FontXml::tiny();
     zeroScale.scaleW = 0;
     std::string const common = "<common lineHeight=\"20\" base=\"16\" scaleW=\"16\" scaleH=\"16\" pages=\"1\"/>";
     struct Row {
@@ -287,7 +259,7 @@ TEST(BitmapFontTest, Load_UnusableFileLeavesTheFontEmptyWithADiagnostic)
         LoadReceiver receiver;
         BitmapFont font;
         font.mLoadCallback = receiver.callback();
-        feed(font, row.text);
+        TestSupport::feedFont(font, row.text);
         EXPECT_TRUE(receiver.fonts.empty());
         EXPECT_TRUE(font.mGlyphs.empty());
         EXPECT_TRUE(font.mFace.empty());
@@ -300,7 +272,7 @@ TEST(BitmapFontTest, Load_UnusableFileLeavesTheFontEmptyWithADiagnostic)
 TEST(BitmapFontTest, Load_PageCountsPastTheLimitAreRefusedBeforeAllocating)
 {
     auto withPages = [](size_t listed, std::string const& declared) {
-        FontXml xml = tinyFont();
+        FontXml xml = FontXml::tiny();
         xml.pages.clear();
         for (size_t i = 0; i < listed; ++i)
             xml.pages.push_back("tiny_" + std::to_string(i) + ".png");
@@ -327,7 +299,7 @@ TEST(BitmapFontTest, Load_PageCountsPastTheLimitAreRefusedBeforeAllocating)
         SCOPED_TRACE(row.name);
         TestSupport::LogCapture log;
         BitmapFont font;
-        feed(font, row.text);
+        TestSupport::feedFont(font, row.text);
         EXPECT_EQ(row.pages, font.mPageVertexBuffers.size());
         EXPECT_EQ(row.pages, font.mPageFileNames.size());
         EXPECT_EQ(row.pages != 0, !font.mGlyphs.empty());
@@ -354,7 +326,7 @@ TEST(BitmapFontTest, Load_SkipsBrokenCharsAndKerningsAndKeepsTheRest)
                              "<kerning first=\"65\" second=\"66\" amount=\"2\"/></kernings></font>";
     TestSupport::LogCapture log;
     BitmapFont font;
-    feed(font, text);
+    TestSupport::feedFont(font, text);
     EXPECT_EQ(1u, font.mGlyphs.count(65));
     EXPECT_EQ(0u, font.mGlyphs.count(66)) << "no xadvance";
     EXPECT_EQ(0u, font.mGlyphs.count(67)) << "page the file does not list";
@@ -396,7 +368,7 @@ TEST(BitmapFontTest, GetGlyphKey_DecodesUtf8AndLeavesIndexOnLastByte)
 TEST(BitmapFontTest, MeasureString_AddsAdvancesAndKerningPerLine)
 {
     BitmapFont font;
-    feed(font, tinyFont().text());
+    TestSupport::feedFont(font, FontXml::tiny().text());
     struct Row {
         char const* name;
         std::string text;
@@ -430,10 +402,10 @@ TEST(BitmapFontTest, MeasureString_AddsAdvancesAndKerningPerLine)
 
 TEST(BitmapFontTest, MeasureString_KernsTheLastGlyphWithTheTerminatingZero)
 {
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.kernings.push_back({66, 0, 4});
     BitmapFont font;
-    feed(font, xml.text());
+    TestSupport::feedFont(font, xml.text());
     EXPECT_FLOAT_EQ(11.0f, font.measureString("B", 1.0f).x);
     EXPECT_FLOAT_EQ(7.0f, font.measureString("BA", 1.0f).x - 6.0f);
 }
@@ -441,7 +413,7 @@ TEST(BitmapFontTest, MeasureString_KernsTheLastGlyphWithTheTerminatingZero)
 TEST(BitmapFontTest, MeasureCharacter_LineBreaksGiveUnscaledLineHeight)
 {
     BitmapFont font;
-    feed(font, tinyFont().text());
+    TestSupport::feedFont(font, FontXml::tiny().text());
     struct Row {
         unsigned int code;
         float scale;
@@ -460,12 +432,12 @@ TEST(BitmapFontTest, MeasureCharacter_LineBreaksGiveUnscaledLineHeight)
 
 TEST(BitmapFontTest, GetGlyph_FallsBackToQuestionMarkThenToZeroGlyph)
 {
-    FontXml withQuestion = tinyFont();
+    FontXml withQuestion = FontXml::tiny();
     withQuestion.advance(63, 8);
     BitmapFont font;
-    feed(font, withQuestion.text());
+    TestSupport::feedFont(font, withQuestion.text());
     BitmapFont plain;
-    feed(plain, tinyFont().text());
+    TestSupport::feedFont(plain, FontXml::tiny().text());
     BitmapFont empty;
 
     unsigned int index = 0;
@@ -484,7 +456,7 @@ TEST(BitmapFontTest, GetGlyph_FallsBackToQuestionMarkThenToZeroGlyph)
 TEST(BitmapFontTest, GetKern_IsZeroForPairsWithoutEntry)
 {
     BitmapFont font;
-    feed(font, tinyFont().text());
+    TestSupport::feedFont(font, FontXml::tiny().text());
     BitmapFont::GlyphInfo const& a = font.mGlyphs.at(65);
     BitmapFont::GlyphInfo const& b = font.mGlyphs.at(66);
     EXPECT_FLOAT_EQ(-1.0f, font._getKern(a, b));
@@ -494,10 +466,10 @@ TEST(BitmapFontTest, GetKern_IsZeroForPairsWithoutEntry)
 
 TEST(BitmapFontTest, AddGlyphKey_ShrinksATallGlyphToTheLineHeight)
 {
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.lineHeight = 26;
     BitmapFont font;
-    feed(font, xml.text());
+    TestSupport::feedFont(font, xml.text());
     SharedPtr<Texture> picture = sizedTexture("/circle-c.png", 32, 32);
     font.addGlyphKey(169, Rect(0, 0, 29, 28), Vector2(29, 28), Vector2(0, 0), 30, picture);
 
@@ -515,10 +487,10 @@ TEST(BitmapFontTest, AddGlyphKey_ShrinksATallGlyphToTheLineHeight)
 
 TEST(BitmapFontTest, AddGlyphKey_ReusesAKnownTextureAndAppendsANewOne)
 {
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.drawScale = "2";
     BitmapFont font;
-    feed(font, xml.text());
+    TestSupport::feedFont(font, xml.text());
     SharedPtr<Texture> page = sizedTexture("/page.png", 16, 16);
     SharedPtr<Texture> other = sizedTexture("/other.png", 8, 8);
     font.mPageTextures.push_back(page);
@@ -540,7 +512,7 @@ TEST(BitmapFontTest, AddGlyphKey_ReusesAKnownTextureAndAppendsANewOne)
 TEST(BitmapFontTest, AddGlyph_DecodesTheFirstCharacter)
 {
     BitmapFont font;
-    feed(font, tinyFont().text());
+    TestSupport::feedFont(font, FontXml::tiny().text());
     font.addGlyph("\xE2\x82\xAC and more", Rect(0, 0, 4, 4), Vector2(4, 4), Vector2(0, 0), 7,
                   sizedTexture("/euro.png", 4, 4));
     ASSERT_EQ(1u, font.mGlyphs.count(8364));
@@ -550,7 +522,7 @@ TEST(BitmapFontTest, AddGlyph_DecodesTheFirstCharacter)
 TEST(BitmapFontTest, AddGlyphKey_WithoutATextureSizeIsRefused)
 {
     BitmapFont font;
-    feed(font, tinyFont().text());
+    TestSupport::feedFont(font, FontXml::tiny().text());
     TestSupport::LogCapture log;
     font.addGlyphKey(169, Rect(0, 0, 4, 4), Vector2(4, 4), Vector2(0, 0), 7, SharedPtr<Texture>());
     font.addGlyphKey(170, Rect(0, 0, 4, 4), Vector2(4, 4), Vector2(0, 0), 7, sizedTexture("/unloaded.png", 0, 0));
@@ -580,7 +552,7 @@ TEST(BitmapFontTest, ShippedFonts_CoverDigitsLettersAndPunctuationOnTheirPage)
 
         TestSupport::LogCapture log;
         BitmapFont font;
-        feed(font, text, row.file);
+        TestSupport::feedFont(font, text, row.file);
         EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
         EXPECT_EQ("Las Vegas OT", font.mFace);
         EXPECT_FLOAT_EQ(42.0f, font.mLineHeight);
@@ -612,8 +584,8 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         manager = FileManager::getInstancePtr();
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
 
         std::vector<uint8_t> rgba(16 * 16 * 4, 0);
         auto fill = [&](int x0, int y0, int w, int h, Color c) {
@@ -630,7 +602,7 @@ protected:
         std::vector<uint8_t> png = Ovtv::PngWriter::encode(16, 16, rgba.data());
         content.write("/Fonts/tiny_0.png", std::string(png.begin(), png.end()));
 
-        feed(font, tinyFont().text());
+        TestSupport::feedFont(font, FontXml::tiny().text());
         Tavrin::TextureSettings nearest;
         nearest.minFilter = GL_NEAREST;
         nearest.magFilter = GL_NEAREST;
@@ -642,8 +614,8 @@ protected:
     void TearDown() override
     {
         if (manager != nullptr) {
-            manager->mDefaultHandler->mSearchPrefixes.clear();
-            manager->mPendingReads.clear();
+            manager->getDefaultHandler()->clearSearchPrefixes();
+            manager->resetRequests();
         }
         PixelTest::TearDown();
     }
@@ -784,8 +756,8 @@ TEST_F(BitmapFontDrawTest, AddedGlyphOnItsOwnTextureIsDrawnFromIt)
 
 TEST_F(BitmapFontDrawTest, ShippedFontDrawsFromItsGeneratedPage)
 {
-    manager->mDefaultHandler->mSearchPrefixes.clear();
-    manager->mDefaultHandler->mSearchPrefixes.insert({1, VARNO_CONTENT_BUILD_DIR});
+    manager->getDefaultHandler()->clearSearchPrefixes();
+    manager->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
     LoadReceiver receiver;
     BitmapFont shipped;
     shipped.load("/Varno/Fonts/LasVegas-42.fnt", receiver.callback());

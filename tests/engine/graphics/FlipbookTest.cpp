@@ -347,10 +347,10 @@ protected:
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         files = Tavrin::FileManager::getInstancePtr();
-        savedTags = files->mPlatformTags;
-        files->mPlatformTags = {"-HD", ""};
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        savedTags = files->getPlatformTags();
+        files->setPlatformTags({"-HD", ""});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
         Tavrin::TextureManager::getInstancePtr()->reset();
 
         std::vector<uint8_t> rgba;
@@ -363,9 +363,9 @@ protected:
     {
         if (files != nullptr) {
             Tavrin::TextureManager::getInstancePtr()->reset();
-            files->mDefaultHandler->mSearchPrefixes.clear();
-            files->mPendingReads.clear();
-            files->mPlatformTags = savedTags;
+            files->getDefaultHandler()->clearSearchPrefixes();
+            files->resetRequests();
+            files->setPlatformTags(savedTags);
         }
         PixelTest::TearDown();
     }

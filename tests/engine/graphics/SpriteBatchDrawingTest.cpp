@@ -1,14 +1,16 @@
 #include "engine/graphics/SpriteBatch.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/PropertyList.h"
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
-#include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
+#include "support/FontFeed.h"
 #include "support/FontXml.h"
+#include "support/GLCallLog.h"
 #include "support/LogCapture.h"
+#include "support/NearestPng.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
 
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,39 +48,10 @@ float const B_DU = 0.25f;
 
 SpriteBatch::BatchMode mode(int value) { return static_cast<SpriteBatch::BatchMode>(value); }
 
-// A, B, space and e-acute, with the kerning pair (A, B) = -1; line height 20, base 16.
-FontXml tinyFont()
-{
-    FontXml xml;
-    xml.glyphs = {
-        {65, 0, 0, 4, 5, 1, 2, 6, 0},
-        {66, 4, 0, 4, 5, 0, 2, 7, 0},
-        {32, 0, 0, 0, 0, 0, 0, 3, 0},
-        {233, 8, 0, 4, 5, 0, 0, 5, 0},
-    };
-    xml.kernings = {{65, 66, -1}};
-    return xml;
-}
-
-// Hands a font file to the font as the file manager would.
-void feed(BitmapFont& font, std::string const& text)
-{
-    Tavrin::PropertyList userData;
-    FileManager::ReadFileCallbackParameters record;
-    record.path = "/Fonts/tiny.fnt";
-    record.buffer = new char[text.size()];
-    std::memcpy(record.buffer, text.data(), text.size());
-    record.length = static_cast<uint32_t>(text.size());
-    record.fullPath = record.path;
-    record.result = "FILE_SYSTEM";
-    record.userData = &userData;
-    font._xmlFileLoaded(&record);
-}
-
 std::vector<PositionTextureColorVert> allVerts(SpriteBatch const& batch)
 {
     std::vector<PositionTextureColorVert> verts;
-    for (auto const& layer : batch.mLayers)
+    for (auto const& layer : batch.getLayers())
         for (SpriteBatch::DrawAction const* action : layer.second)
             verts.insert(verts.end(), action->verts.begin(), action->verts.end());
     return verts;
@@ -86,7 +60,7 @@ std::vector<PositionTextureColorVert> allVerts(SpriteBatch const& batch)
 int sectionTotal(SpriteBatch const& batch)
 {
     int total = 0;
-    for (auto const& layer : batch.mLayers)
+    for (auto const& layer : batch.getLayers())
         for (SpriteBatch::DrawAction const* action : layer.second)
             for (SpriteBatch::BlendSection const& section : action->blendSections)
                 total += section.count;
@@ -129,11 +103,7 @@ protected:
             return;
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        manager = FileManager::getInstancePtr();
-        savedTags = manager->mPlatformTags;
-        manager->mPlatformTags = {""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        search.reset(new TestSupport::FileSearchScope(content.path(), {""}));
 
         // A red with a yellow top row; B green on its left half, cyan on its
         // right; e-acute blue.
@@ -154,34 +124,20 @@ protected:
         ASSERT_GE(white->mGLName, 0);
         pageName = unsigned(page->mGLName);
 
-        feed(font, tinyFont().text());
+        TestSupport::feedFont(font, FontXml::tiny().text());
         font.mPageTextures.push_back(page);
         SpriteBatch::setDefaultProjectionMatrix();
     }
 
     void TearDown() override
     {
-        if (manager != nullptr) {
-            manager->mDefaultHandler->mSearchPrefixes.clear();
-            manager->mPendingReads.clear();
-            manager->mPlatformTags = savedTags;
-        }
+        search.reset();
         PixelTest::TearDown();
     }
 
     SharedPtr<Texture> loadPng(std::string const& name, int w, int h, std::vector<Color> const& pixels)
     {
-        std::vector<uint8_t> rgba;
-        for (Color const& c : pixels)
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        std::vector<uint8_t> png = Ovtv::PngWriter::encode(w, h, rgba.data());
-        content.write(name, std::string(png.begin(), png.end()));
-        Tavrin::TextureSettings settings;
-        settings.minFilter = GL_NEAREST;
-        settings.magFilter = GL_NEAREST;
-        SharedPtr<Tavrin::Texture2D> texture = Tavrin::createTexture2D(name, settings);
-        texture->loadFromFile(SharedPtr<Tavrin::Callback>(), FileManager::PLATFORM_PLAIN_ONLY);
-        return Tavrin::static_pointer_cast<Texture>(texture);
+        return TestSupport::loadNearestPng(content, name, w, h, pixels);
     }
 
     void expectColour(Vector2 const& p, Color const& c, std::string const& why)
@@ -257,8 +213,7 @@ protected:
     }
 
     TestSupport::TempDir content;
-    FileManager* manager = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> search;
     SharedPtr<Texture> page;
     SharedPtr<Texture> white;
     unsigned pageName = 0;
@@ -545,15 +500,15 @@ TEST_F(SpriteBatchDrawingTest, LayeredAndFreshFormsFollowTheLayerRule)
                 batch.start(mode(m));
                 batch.drawQuadColored(5, c, 0, c, Color::White);
                 std::map<int, size_t> before;
-                for (auto const& entry : batch.mLayers)
+                for (auto const& entry : batch.getLayers())
                     before[entry.first] = entry.second.size();
                 size_t const vertsBefore = allVerts(batch).size();
                 op.draw(batch, layer);
                 int const expected = !layeredMode ? 0 : layer == FRESH ? 6 : 3;
-                EXPECT_EQ(expected, batch.mCurrentLayer) << op.name << ", mode " << m << ", layer " << layer;
-                ASSERT_EQ(1u, batch.mLayers.count(expected)) << op.name << ", mode " << m;
+                EXPECT_EQ(expected, batch.getCurrentLayer()) << op.name << ", mode " << m << ", layer " << layer;
+                ASSERT_EQ(1u, batch.getLayers().count(expected)) << op.name << ", mode " << m;
                 EXPECT_GT(allVerts(batch).size(), vertsBefore) << op.name << ", mode " << m;
-                for (auto const& entry : batch.mLayers) {
+                for (auto const& entry : batch.getLayers()) {
                     if (entry.first != expected) {
                         EXPECT_EQ(before[entry.first], entry.second.size()) << op.name << ", mode " << m;
                     }
@@ -585,8 +540,8 @@ TEST_F(SpriteBatchDrawingTest, LineIsAnUntexturedQuadFromStartToEnd)
         quad.start(SpriteBatch::BM_OPTIMAL);
         line.drawLineColored(row.start, row.end, 2, Color::Red);
         quad.drawQuadColored(row.centre, row.angle, Vector2(row.length, 2), Color::Red);
-        ASSERT_EQ(1u, line.mLayers.at(0).size());
-        SpriteBatch::DrawAction const& action = *line.mLayers.at(0)[0];
+        ASSERT_EQ(1u, line.getLayers().at(0).size());
+        SpriteBatch::DrawAction const& action = *line.getLayers().at(0)[0];
         EXPECT_EQ(0u, action.textureName);
         ASSERT_EQ(1u, action.blendSections.size());
         EXPECT_EQ(VCBM_MODULATE, action.blendSections[0].mode);
@@ -615,7 +570,7 @@ TEST_F(SpriteBatchDrawingTest, CircleIsTheOctagonWithDoubledEnds)
             batch.drawCircle(white, Vector2(0, 0), 2, colour, VCBM_ADD);
         else
             batch.drawCircleColored(Vector2(0, 0), 2, colour);
-        SpriteBatch::DrawAction const& action = *batch.mLayers.at(0).at(0);
+        SpriteBatch::DrawAction const& action = *batch.getLayers().at(0).at(0);
         EXPECT_EQ(textured ? unsigned(white->mGLName) : 0u, action.textureName);
         ASSERT_EQ(1u, action.blendSections.size());
         EXPECT_EQ(textured ? VCBM_ADD : VCBM_MODULATE, action.blendSections[0].mode);
@@ -697,7 +652,7 @@ TEST_F(SpriteBatchDrawingTest, TextColourAndBlendModeComeFromTheCallAndTheFont)
     SpriteBatch batch;
     batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     batch.drawString(&font, "AB", Vector2(0, 0), 0, 1, colour, LEFT);
-    SpriteBatch::DrawAction const& action = *batch.mLayers.at(0).at(0);
+    SpriteBatch::DrawAction const& action = *batch.getLayers().at(0).at(0);
     EXPECT_EQ(pageName, action.textureName);
     ASSERT_EQ(1u, action.blendSections.size());
     EXPECT_EQ(VCBM_ADD, action.blendSections[0].mode);
@@ -711,17 +666,17 @@ TEST_F(SpriteBatchDrawingTest, GlyphsGatherPerPageTextureOnTheLayer)
     std::vector<Color> const blank(16 * 16, Color::White);
     SharedPtr<Texture> second = loadPng("/Fonts/tiny_1.png", 16, 16, blank);
     ASSERT_GE(second->mGLName, 0);
-    FontXml xml = tinyFont();
+    FontXml xml = FontXml::tiny();
     xml.pages = {"tiny_0.png", "tiny_1.png"};
     xml.glyphs[1].page = 1;
     BitmapFont twoPages;
-    feed(twoPages, xml.text());
+    TestSupport::feedFont(twoPages, xml.text());
     twoPages.mPageTextures = {page, second};
 
     SpriteBatch batch;
     batch.start(SpriteBatch::BM_OPTIMAL);
     batch.drawString(&twoPages, "ABAB", Vector2(0, 0), 0, 1, Color::White, LEFT);
-    SpriteBatch::DrawActionList const& actions = batch.mLayers.at(0);
+    SpriteBatch::DrawActionList const& actions = batch.getLayers().at(0);
     ASSERT_EQ(2u, actions.size());
     EXPECT_EQ(pageName, actions[0]->textureName);
     EXPECT_EQ(12u, actions[0]->verts.size());
@@ -738,7 +693,7 @@ TEST_F(SpriteBatchDrawingTest, ImmediateTextJoinsTheLayersFirstActionOfItsPage)
     batch.drawQuad(white, Vector2(10, 10), 0, Vector2(4, 4), Color::White, VCBM_MODULATE);
     batch.drawString(&font, "AB", Vector2(0, 0), 0, 1, Color::White, LEFT);
     batch.drawString(&font, "A", Vector2(0, 0), 0, 1, Color::White, LEFT);
-    SpriteBatch::DrawActionList const& actions = batch.mLayers.at(0);
+    SpriteBatch::DrawActionList const& actions = batch.getLayers().at(0);
     ASSERT_EQ(2u, actions.size());
     EXPECT_EQ(pageName, actions[0]->textureName);
     EXPECT_EQ(6u + 12u + 6u, actions[0]->verts.size());
@@ -751,7 +706,7 @@ TEST_F(SpriteBatchDrawingTest, ImmediateTextJoinsTheLayersFirstActionOfItsPage)
     batch.drawCircle(4, white, Vector2(10, 10), 2, Color::White, VCBM_MODULATE);
     batch.drawQuadColored(4, Vector2(10, 10), 0, Vector2(4, 4), Color::White);
     batch.drawQuadColored(4, Vector2(10, 10), 0, Vector2(4, 4), Color::White);
-    EXPECT_EQ(4u, batch.mLayers.at(4).size());
+    EXPECT_EQ(4u, batch.getLayers().at(4).size());
     batch.flush();
 }
 
@@ -759,19 +714,37 @@ TEST_F(SpriteBatchDrawingTest, CirclesColouredQuadsAndTextLeaveTheLastLookupAlon
 {
     Vector2 const positions[3] = {{0, 0}, {10, 0}, {0, 10}};
     Vector2 const uvs[3] = {{0, 0}, {1, 0}, {0, 1}};
+    // The texture's one action on a layer, or null.
+    auto actionOf = [](SpriteBatch const& batch, unsigned name) -> SpriteBatch::DrawAction const* {
+        SpriteBatch::DrawAction const* found = nullptr;
+        for (SpriteBatch::DrawAction const* action : batch.getLayers().at(0)) {
+            if (action->textureName == name) {
+                EXPECT_EQ(nullptr, found) << "two actions of texture " << name;
+                found = action;
+            }
+        }
+        return found;
+    };
     for (int m : {3, 4}) {
         SpriteBatch batch;
         batch.start(mode(m));
         batch.drawQuad(0, white, Vector2(10, 10), 0, Vector2(4, 4), Color::White, VCBM_MODULATE);
-        SpriteBatch::DrawAction* const last = batch.mLastAction;
+        SpriteBatch::DrawAction const* const quads = actionOf(batch, unsigned(white->mGLName));
+        ASSERT_NE(nullptr, quads);
+        size_t const quadVerts = quads->verts.size();
         batch.drawCircle(0, page, Vector2(0, 0), 2, Color::White, VCBM_MODULATE);
         batch.drawCircleColored(Vector2(0, 0), 2, Color::White);
         batch.drawQuadColored(0, Vector2(0, 0), 0, Vector2(2, 2), Color::White);
         batch.drawString(0, &font, "AB", Vector2(0, 0), 0, 1, Color::White, LEFT);
-        EXPECT_EQ(last, batch.mLastAction) << "mode " << m;
-        EXPECT_EQ(unsigned(white->mGLName), batch.mLastTexture) << "mode " << m;
+        batch.drawQuad(0, white, Vector2(20, 10), 0, Vector2(4, 4), Color::White, VCBM_MODULATE);
+        EXPECT_EQ(quads, actionOf(batch, unsigned(white->mGLName))) << "mode " << m;
+        EXPECT_LT(quadVerts, quads->verts.size()) << "mode " << m;
+        SpriteBatch::DrawAction const* const pages = actionOf(batch, pageName);
+        size_t const pageVerts = pages == nullptr ? 0 : pages->verts.size();
         batch.drawTri(0, page, positions, uvs, nullptr, VCBM_MODULATE);
-        EXPECT_EQ(pageName, batch.mLastTexture) << "mode " << m;
+        EXPECT_EQ(pages == nullptr ? actionOf(batch, pageName) : pages, actionOf(batch, pageName)) << "mode " << m;
+        ASSERT_NE(nullptr, actionOf(batch, pageName));
+        EXPECT_LT(pageVerts, actionOf(batch, pageName)->verts.size()) << "mode " << m;
         batch.flush();
     }
 }
@@ -788,7 +761,7 @@ TEST_F(SpriteBatchDrawingTest, CharacterCutOffByTheEndEndsTheText)
     // Also with a font that holds no glyph for code 0, whose fallback glyph
     // must not be drawn past the end.
     BitmapFont noZero;
-    feed(noZero, tinyFont().text());
+    TestSupport::feedFont(noZero, FontXml::tiny().text());
     noZero.mGlyphs.erase(0);
     noZero.mPageTextures.push_back(page);
     for (BitmapFont* f : {&font, &noZero}) {
@@ -810,12 +783,12 @@ TEST_F(SpriteBatchDrawingTest, FontsWithoutPagesOrGlyphsDrawNothing)
 {
     BitmapFont empty;
     BitmapFont noPages;
-    feed(noPages, tinyFont().text());
+    TestSupport::feedFont(noPages, FontXml::tiny().text());
     BitmapFont unloadedPage;
-    feed(unloadedPage, tinyFont().text());
+    TestSupport::feedFont(unloadedPage, FontXml::tiny().text());
     unloadedPage.mPageTextures.push_back(Tavrin::static_pointer_cast<Texture>(Tavrin::createTexture2D("/none.png")));
     BitmapFont emptyPage;
-    feed(emptyPage, tinyFont().text());
+    TestSupport::feedFont(emptyPage, FontXml::tiny().text());
     emptyPage.mPageTextures.push_back(SharedPtr<Texture>());
     struct Row {
         std::string name;
@@ -855,9 +828,13 @@ TEST_F(SpriteBatchDrawingTest, DrawingOperationsBeforeStartRecordNothing)
     batch.drawCircleColored(Vector2(0, 0), 2, Color::White);
     batch.drawString(&font, "AB", Vector2(0, 0), 0, 1, Color::White, LEFT);
     batch.drawStringClipped(3, &font, "AB", Vector2(0, 0), Rect(0, 0, 100, 100), 0, 1, Color::White, LEFT);
-    EXPECT_TRUE(batch.mLayers.empty());
-    EXPECT_TRUE(batch.mUsedActions.empty());
-    EXPECT_EQ(0, batch.mNextLayer);
+    EXPECT_TRUE(batch.getLayers().empty());
+    EXPECT_EQ(0, batch.getNextLayer());
+    // Nothing was handed out either: a start and flush draw nothing.
+    TestSupport::GLCallLog log;
+    batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
+    batch.flush();
+    EXPECT_EQ(0u, log.count("glDrawArrays"));
 }
 
 } // namespace

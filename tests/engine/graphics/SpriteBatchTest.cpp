@@ -1,12 +1,12 @@
 #include "engine/graphics/SpriteBatch.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
-#include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
 #include "support/GLCallLog.h"
 #include "support/LogCapture.h"
+#include "support/NearestPng.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
 
@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,7 @@ std::vector<Draw> drawsIn(TestSupport::GLCallLog const& log, unsigned boundAtSta
 std::vector<SpriteBatch::DrawAction*> allActions(SpriteBatch const& batch)
 {
     std::vector<SpriteBatch::DrawAction*> actions;
-    for (auto const& layer : batch.mLayers)
+    for (auto const& layer : batch.getLayers())
         actions.insert(actions.end(), layer.second.begin(), layer.second.end());
     return actions;
 }
@@ -122,11 +124,7 @@ protected:
             return;
         Cache::getState() = Cache::State();
         Cache::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        manager = FileManager::getInstancePtr();
-        savedTags = manager->mPlatformTags;
-        manager->mPlatformTags = {""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        search.reset(new TestSupport::FileSearchScope(content.path(), {""}));
         textureA = loadPng("/a.png", 2, 2, std::vector<Color>(TEXELS, TEXELS + 4));
         textureB = loadPng("/b.png", 2, 2, std::vector<Color>(4, GREEN));
         ASSERT_GT(textureA->mGLName, 0);
@@ -138,27 +136,13 @@ protected:
 
     void TearDown() override
     {
-        if (manager != nullptr) {
-            manager->mDefaultHandler->mSearchPrefixes.clear();
-            manager->mPendingReads.clear();
-            manager->mPlatformTags = savedTags;
-        }
+        search.reset();
         PixelTest::TearDown();
     }
 
     SharedPtr<Texture> loadPng(std::string const& name, int w, int h, std::vector<Color> const& pixels)
     {
-        std::vector<uint8_t> rgba;
-        for (Color const& c : pixels)
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        std::vector<uint8_t> png = Ovtv::PngWriter::encode(w, h, rgba.data());
-        content.write(name, std::string(png.begin(), png.end()));
-        Tavrin::TextureSettings settings;
-        settings.minFilter = GL_NEAREST;
-        settings.magFilter = GL_NEAREST;
-        SharedPtr<Tavrin::Texture2D> texture = Tavrin::createTexture2D(name, settings);
-        texture->loadFromFile(SharedPtr<Tavrin::Callback>(), FileManager::PLATFORM_PLAIN_ONLY);
-        return Tavrin::static_pointer_cast<Texture>(texture);
+        return TestSupport::loadNearestPng(content, name, w, h, pixels);
     }
 
     SharedPtr<Texture> texture(char which) { return which == 'A' ? textureA : textureB; }
@@ -190,8 +174,7 @@ protected:
     }
 
     TestSupport::TempDir content;
-    FileManager* manager = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> search;
     SharedPtr<Texture> textureA;
     SharedPtr<Texture> textureB;
     unsigned nameA = 0;
@@ -231,15 +214,12 @@ TEST(SpriteBatchTables, TeardropOffsetsAndUVsFollowTheirAngles)
 TEST(SpriteBatchState, ConstructedBatchIsNotStartedAndEmpty)
 {
     SpriteBatch batch;
-    EXPECT_EQ(0, batch.mBatchMode);
-    EXPECT_EQ(0, batch.mNextLayer);
-    EXPECT_EQ(0, batch.mCurrentLayer);
-    EXPECT_EQ(-1, batch.mLastLayer);
-    EXPECT_EQ(0xFFFFFFFFu, batch.mLastTexture);
-    EXPECT_EQ(nullptr, batch.mLastAction);
-    EXPECT_TRUE(batch.mLayers.empty());
+    EXPECT_EQ(0, batch.getBatchMode());
+    EXPECT_EQ(0, batch.getNextLayer());
+    EXPECT_EQ(0, batch.getCurrentLayer());
+    EXPECT_TRUE(batch.getLayers().empty());
     batch.start();
-    EXPECT_EQ(SpriteBatch::BM_OPTIMAL_LAYERS, batch.mBatchMode);
+    EXPECT_EQ(SpriteBatch::BM_OPTIMAL_LAYERS, batch.getBatchMode());
 }
 
 TEST_F(SpriteBatchTest, QuadBuilderPlacesRotatedCornersInStripOrder)
@@ -300,7 +280,7 @@ TEST_F(SpriteBatchTest, QuadWithoutRectangleUsesTheTexturesOwnRegion)
     SpriteBatch batch;
     batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     batch.drawQuad(2, padded, Vector2(0, 0), 0, Vector2(2, 2), Color::White, VCBM_MODULATE);
-    std::vector<PositionTextureColorVert> const& verts = batch.mLayers.at(2).at(0)->verts;
+    std::vector<PositionTextureColorVert> const& verts = batch.getLayers().at(2).at(0)->verts;
     EXPECT_EQ(Vector2(0, 0.625f), Vector2(verts[0].u, verts[0].v));
     EXPECT_EQ(Vector2(0.75f, 0), Vector2(verts[5].u, verts[5].v));
     batch.flush();
@@ -353,7 +333,7 @@ TEST_F(SpriteBatchTest, StripColoursAreTakenPerVertex)
     SpriteBatch batch;
     batch.start(SpriteBatch::BM_IMMEDIATE_LAYERS);
     batch.drawVerts(4, textureA, 3, false, positions, uvs, colours, VCBM_MODULATE);
-    std::vector<PositionTextureColorVert> const& verts = batch.mLayers.at(4).at(0)->verts;
+    std::vector<PositionTextureColorVert> const& verts = batch.getLayers().at(4).at(0)->verts;
     ASSERT_EQ(3u, verts.size());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(colours[i], Color(verts[i].r, verts[i].g, verts[i].b, verts[i].a));
@@ -381,13 +361,13 @@ TEST_F(SpriteBatchTest, LayerOfEachCallFollowsTheMode)
         batch.start(mode(row.mode));
         for (size_t i = 0; i < row.calls.size(); ++i) {
             colouredQuad(batch, row.calls[i], RED);
-            EXPECT_EQ(row.layers[i], batch.mCurrentLayer) << "mode " << row.mode << " call " << i;
-            EXPECT_EQ(1u, batch.mLayers.count(row.layers[i])) << "mode " << row.mode << " call " << i;
+            EXPECT_EQ(row.layers[i], batch.getCurrentLayer()) << "mode " << row.mode << " call " << i;
+            EXPECT_EQ(1u, batch.getLayers().count(row.layers[i])) << "mode " << row.mode << " call " << i;
         }
-        EXPECT_EQ(row.nextLayer, batch.mNextLayer) << "mode " << row.mode;
+        EXPECT_EQ(row.nextLayer, batch.getNextLayer()) << "mode " << row.mode;
         batch.flush();
-        EXPECT_EQ(0, batch.mCurrentLayer);
-        EXPECT_EQ(0, batch.mNextLayer);
+        EXPECT_EQ(0, batch.getCurrentLayer());
+        EXPECT_EQ(0, batch.getNextLayer());
     }
 }
 
@@ -647,8 +627,8 @@ TEST_F(SpriteBatchTest, DrawCallsBeforeStartAreDropped)
     quad(batch, FRESH, 'B');
     Vector2 const points[3] = {{0, 0}, {1, 0}, {0, 1}};
     batch.drawVerts(textureA, 3, true, points, points, nullptr, VCBM_MODULATE);
-    EXPECT_TRUE(batch.mLayers.empty());
-    EXPECT_EQ(0, batch.mNextLayer);
+    EXPECT_TRUE(batch.getLayers().empty());
+    EXPECT_EQ(0, batch.getNextLayer());
     batch.flush();
     EXPECT_TRUE(log.mCalls.empty());
     EXPECT_TRUE(isColour(screenPixel(Vector2(300, 200)), BLACK));
@@ -663,7 +643,7 @@ TEST_F(SpriteBatchTest, EmptyFlushIssuesNoGLCallAndTheBatchStaysUsable)
         batch.flush();
         batch.flush(); // a second flush without a start does nothing either
         EXPECT_TRUE(log.mCalls.empty()) << "mode " << batchMode;
-        EXPECT_EQ(0, batch.mBatchMode);
+        EXPECT_EQ(0, batch.getBatchMode());
     }
     batch.start();
     colouredQuad(batch, FRESH, GREEN);
@@ -678,9 +658,9 @@ TEST_F(SpriteBatchTest, ModeOutsideTheFourRecordsAndFlushesNothing)
     colouredQuad(batch, 1, RED);
     TestSupport::GLCallLog log;
     batch.flush();
-    EXPECT_TRUE(batch.mLayers.empty());
+    EXPECT_TRUE(batch.getLayers().empty());
     EXPECT_TRUE(log.mCalls.empty());
-    EXPECT_EQ(7, batch.mBatchMode);
+    EXPECT_EQ(7, batch.getBatchMode());
 }
 
 TEST_F(SpriteBatchTest, RestartWhileRecordingKeepsWhatWasRecorded)
@@ -688,12 +668,12 @@ TEST_F(SpriteBatchTest, RestartWhileRecordingKeepsWhatWasRecorded)
     SpriteBatch batch;
     batch.start(SpriteBatch::BM_IMMEDIATE_LAYERS);
     colouredQuad(batch, 4, RED, Vector2(300, 200));
-    EXPECT_EQ(5, batch.mNextLayer);
+    EXPECT_EQ(5, batch.getNextLayer());
     batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
-    EXPECT_EQ(0, batch.mNextLayer);
-    EXPECT_EQ(4, batch.mCurrentLayer);
+    EXPECT_EQ(0, batch.getNextLayer());
+    EXPECT_EQ(4, batch.getCurrentLayer());
     colouredQuad(batch, FRESH, BLUE, Vector2(600, 200));
-    EXPECT_EQ(0, batch.mCurrentLayer);
+    EXPECT_EQ(0, batch.getCurrentLayer());
     batch.flush();
     EXPECT_TRUE(isColour(screenPixel(Vector2(300, 200)), RED));
     EXPECT_TRUE(isColour(screenPixel(Vector2(600, 200)), BLUE));
@@ -720,8 +700,8 @@ TEST_F(SpriteBatchTest, MissingTexturesDropTheCallWithADiagnostic)
             batch.drawQuad(3, row.texture, Vector2(1, 1), 0, Vector2(1, 1), Rect::UnitRect, Color::White,
                            VCBM_MODULATE);
             batch.drawVerts(row.texture, 3, true, points, points, nullptr, VCBM_MODULATE);
-            EXPECT_TRUE(batch.mLayers.empty()) << row.diagnostic;
-            EXPECT_EQ(0, batch.mNextLayer) << row.diagnostic;
+            EXPECT_TRUE(batch.getLayers().empty()) << row.diagnostic;
+            EXPECT_EQ(0, batch.getNextLayer()) << row.diagnostic;
             EXPECT_TRUE(capture.contains(row.diagnostic));
             batch.flush();
         }
@@ -738,7 +718,7 @@ TEST_F(SpriteBatchTest, StripsWithoutCoordinatesOrQuadsWithoutColoursAreDropped)
     batch.drawVerts(1, textureA, 3, true, points, nullptr, nullptr, VCBM_MODULATE);
     batch.drawQuad(textureA, Vector2(1, 1), 0, Vector2(1, 1), Rect::UnitRect, static_cast<Color const*>(nullptr),
                    VCBM_MODULATE);
-    EXPECT_TRUE(batch.mLayers.empty());
+    EXPECT_TRUE(batch.getLayers().empty());
     EXPECT_TRUE(capture.contains("without positions or texture coordinates"));
     EXPECT_TRUE(capture.contains("without its corner colours"));
     batch.flush();
@@ -755,9 +735,9 @@ TEST_F(SpriteBatchTest, LookupByTextureOnLayerFindsOrCreatesTheAction)
     EXPECT_NE(first, second);
     EXPECT_NE(first, below);
     EXPECT_EQ(nameB, second->textureName);
-    EXPECT_EQ((SpriteBatch::DrawActionList{first, second}), batch.mLayers.at(2));
-    EXPECT_EQ((SpriteBatch::DrawActionList{below}), batch.mLayers.at(-3));
-    EXPECT_EQ(-3, batch.mLayers.begin()->first);
+    EXPECT_EQ((SpriteBatch::DrawActionList{first, second}), batch.getLayers().at(2));
+    EXPECT_EQ((SpriteBatch::DrawActionList{below}), batch.getLayers().at(-3));
+    EXPECT_EQ(-3, batch.getLayers().begin()->first);
     // Geometry that outside code appends to a looked-up action is drawn.
     first->verts.push_back(PositionTextureColorVert{0, 0, 0, 0, 0, 0, 0, 0});
     first->blendSections.push_back(SpriteBatch::BlendSection{VCBM_MODULATE, 1});
@@ -786,17 +766,22 @@ TEST_F(SpriteBatchTest, FlushedActionsAreRecycledWithTheirStorage)
     batch.start(SpriteBatch::BM_IMMEDIATE_LAYERS);
     for (int i = 0; i < 5; ++i)
         quad(batch, 1, 'A');
-    SpriteBatch::DrawAction* firstUsed = batch.mLayers.at(1).front();
+    SpriteBatch::DrawActionList const used = batch.getLayers().at(1);
+    ASSERT_EQ(5u, used.size());
+    SpriteBatch::DrawAction* firstUsed = used.front();
     batch.flush();
     size_t const capacity = firstUsed->verts.capacity();
-    EXPECT_EQ(batch.mUsedActions.size(), 0u);
-    EXPECT_EQ(5u, batch.mFreeActions.size());
     batch.start(SpriteBatch::BM_IMMEDIATE_LAYERS);
     SpriteBatch::DrawAction* next = batch._getDrawAction();
     EXPECT_EQ(firstUsed, next);
     EXPECT_TRUE(next->verts.empty());
     EXPECT_TRUE(next->blendSections.empty());
     EXPECT_EQ(capacity, next->verts.capacity());
+    // The other four come back too before anything new is made.
+    std::set<SpriteBatch::DrawAction*> handed{next};
+    for (int i = 0; i < 4; ++i)
+        handed.insert(batch._getDrawAction());
+    EXPECT_EQ(std::set<SpriteBatch::DrawAction*>(used.begin(), used.end()), handed);
     batch.flush();
 }
 

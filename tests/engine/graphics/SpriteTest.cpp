@@ -70,7 +70,7 @@ struct LoadedReceiver {
 std::vector<Tavrin::PositionTextureColorVert> recorded(SpriteBatch const& batch)
 {
     std::vector<Tavrin::PositionTextureColorVert> out;
-    for (auto const& layer : batch.mLayers)
+    for (auto const& layer : batch.getLayers())
         for (SpriteBatch::DrawAction const* action : layer.second)
             out.insert(out.end(), action->verts.begin(), action->verts.end());
     return out;
@@ -301,8 +301,8 @@ TEST(SpriteDrawing, TextureSpriteDrawsItsSizeTimesWorldScaleWithTheTextureRegion
         EXPECT_TRUE(v.u == 0.25f || v.u == 0.75f) << v.u;
         EXPECT_TRUE(v.v == 0.5f || v.v == 1.0f) << v.v;
     }
-    ASSERT_EQ(1u, batch.mLayers.size());
-    EXPECT_EQ(9u, batch.mLayers.begin()->second[0]->textureName);
+    ASSERT_EQ(1u, batch.getLayers().size());
+    EXPECT_EQ(9u, batch.getLayers().begin()->second[0]->textureName);
     delete sprite;
 }
 
@@ -314,7 +314,7 @@ TEST(SpriteDrawing, DrawsIntoItsOwnLayer)
     SpriteBatch batch;
     batch.start();
     sprite->draw(&batch);
-    ASSERT_EQ(1u, batch.mLayers.count(4));
+    ASSERT_EQ(1u, batch.getLayers().count(4));
     EXPECT_FALSE(recorded(batch).empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/PropertyList.h"
+#include "support/FontFeed.h"
 #include "support/FontXml.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +25,7 @@ void loadWrapFont(BitmapFont& font)
 {
     FontXml xml;
     xml.advance('a', 5).advance(' ', 2).advance('-', 2).advance('c', 6).advance('W', 25).advance(233, 6);
-    std::string const text = xml.text();
-    Tavrin::PropertyList userData;
-    FileManager::ReadFileCallbackParameters record;
-    record.path = "/wrap.fnt";
-    record.buffer = new char[text.size()];
-    std::memcpy(record.buffer, text.data(), text.size());
-    record.length = static_cast<uint32_t>(text.size());
-    record.result = "FILE_SYSTEM";
-    record.userData = &userData;
-    font._xmlFileLoaded(&record);
+    TestSupport::feedFont(font, xml.text(), "/wrap.fnt");
 }
 
 struct WrapRow {

@@ -123,10 +123,10 @@ protected:
         if (HasFatalFailure())
             return;
         manager = FileManager::getInstancePtr();
-        savedTags = manager->mPlatformTags;
-        manager->mPlatformTags = {"-HD", ""};
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        savedTags = manager->getPlatformTags();
+        manager->setPlatformTags({"-HD", ""});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
         // Start from a record that matches GL.
         Cache::getState() = Cache::State();
     }
@@ -134,9 +134,9 @@ protected:
     {
         if (manager == nullptr)
             return;
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mPendingReads.clear();
-        manager->mPlatformTags = savedTags;
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->resetRequests();
+        manager->setPlatformTags(savedTags);
     }
 
     // name is a content path ("/tex/a.png"); the file goes below the temp folder.
@@ -166,7 +166,7 @@ protected:
     int totalReads() const
     {
         int total = 0;
-        for (auto const& entry : manager->mReadCounts)
+        for (auto const& entry : manager->getReadCounts())
             total += entry.second;
         return total;
     }
@@ -418,9 +418,9 @@ TEST_F(Texture2DTest, LoadsWithoutPictureStillAnswerTheCallbackOnce)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         TestSupport::TempDir folder;
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, folder.path()});
-        manager->mPlatformTags = row.tags;
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, folder.path());
+        manager->setPlatformTags(row.tags);
         if (!row.file.empty())
             folder.write(row.name.substr(1), row.file);
         receiver.names.clear();
@@ -564,8 +564,8 @@ TEST_F(Texture2DTest, DataRequestWithoutPixelsToGiveIsAnsweredEmpty)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         TestSupport::TempDir folder;
-        manager->mDefaultHandler->mSearchPrefixes.clear();
-        manager->mDefaultHandler->mSearchPrefixes.insert({1, folder.path()});
+        manager->getDefaultHandler()->clearSearchPrefixes();
+        manager->getDefaultHandler()->addSearchPrefix(1, folder.path());
         if (!row.file.empty())
             folder.write(row.name.substr(1), row.file);
         TextureSettings settings = nearest();
@@ -1005,7 +1005,7 @@ TEST_F(Texture2DTest, DamagedImagesAreRefusedAndAnsweredOnce)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         content.write("tex/damaged.png", std::string(row.file.begin(), row.file.end()));
-        manager->mReadCounts.clear();
+        manager->resetRequests();
         receiver.names.clear();
         TestSupport::LogCapture log;
         SharedPtr<Texture2D> texture = load("/tex/damaged.png");

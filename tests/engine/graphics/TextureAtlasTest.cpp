@@ -225,8 +225,8 @@ TEST_F(TextureAtlasTest, UnusableDescriptionsAnswerWithAnEmptyTextureAndAreReadA
         receiver.atlases.clear();
         std::string const name = "/tex/bad.imagelist";
         TestSupport::TempDir folder;
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, folder.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, folder.path());
         if (row.text != nullptr)
             folder.write(name, row.text);
         TestSupport::LogCapture log;

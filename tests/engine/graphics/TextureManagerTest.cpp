@@ -142,7 +142,7 @@ TEST_F(TextureManagerTest, StoredChangeFlagsActOnTheNextRequest)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         textures->reset();
-        files->mReadCounts.clear();
+        files->resetRequests();
         SharedPtr<Texture> texture = request("/tex/f.png");
         TextureSettings changed;
         changed.premultiplyAlpha = true;
@@ -297,8 +297,8 @@ TEST_F(TextureManagerTest, MissingFileGivesThePlaceholderAndStillAnswers)
         textures->reset();
         receiver.names.clear();
         TestSupport::TempDir folder;
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, folder.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, folder.path());
         if (row.placeholderPresent) {
             std::vector<uint8_t> rgba = {255, 0, 255, 255, 0, 0, 0, 255};
             std::vector<uint8_t> png = Ovtv::PngWriter::encode(2, 1, rgba.data());
@@ -311,10 +311,10 @@ TEST_F(TextureManagerTest, MissingFileGivesThePlaceholderAndStillAnswers)
         EXPECT_EQ(row.pixels, drawn(*texture));
         EXPECT_TRUE(log.contains("/tex/missing.png"));
         // Kept: the next request answers at once without looking again.
-        int const looked = int(files->mReadCounts.size());
+        int const looked = int(files->getReadCounts().size());
         EXPECT_EQ(texture.get(), request("/tex/missing.png").get());
         EXPECT_EQ(2u, receiver.names.size());
-        EXPECT_EQ(looked, int(files->mReadCounts.size()));
+        EXPECT_EQ(looked, int(files->getReadCounts().size()));
     }
 }
 

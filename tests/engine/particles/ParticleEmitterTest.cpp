@@ -1,10 +1,10 @@
 #include "engine/particles/ParticleEmitter.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/graphics/Node.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TextureFixture.h"
@@ -70,16 +70,12 @@ protected:
     void SetUp() override
     {
         files = FileManager::getInstancePtr();
-        savedTags = files->mPlatformTags;
-        files->mPlatformTags = {"-HD", ""};
-        prefix = files->mDefaultHandler->mSearchPrefixes.insert({0, content.path()});
+        front.reset(new TestSupport::FileSearchFront(content.path(), {"-HD", ""}));
         std::srand(7);
     }
     void TearDown() override
     {
-        files->mDefaultHandler->mSearchPrefixes.erase(prefix);
-        files->mPlatformTags = savedTags;
-        files->mPendingReads.clear();
+        front.reset();
     }
 
     // Writes an emitter file whose root holds the given attributes and children, and loads it.
@@ -94,8 +90,7 @@ protected:
 
     TestSupport::TempDir content;
     FileManager* files = nullptr;
-    std::multimap<unsigned int, std::string>::iterator prefix;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchFront> front;
     LoadListener listener;
 };
 
@@ -663,10 +658,10 @@ TEST_F(ParticleEmitterDrawTest, TexturesAreFetchedAndParticlesDrawnOnLayer100InW
     Tavrin::SpriteBatch batch;
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     emitter.draw(&batch);
-    ASSERT_EQ(1u, batch.mLayers.size());
-    ASSERT_EQ(1u, batch.mLayers.count(ParticleEmitter::DRAW_LAYER));
+    ASSERT_EQ(1u, batch.getLayers().size());
+    ASSERT_EQ(1u, batch.getLayers().count(ParticleEmitter::DRAW_LAYER));
     size_t verts = 0;
-    for (Tavrin::SpriteBatch::DrawAction const* action : batch.mLayers[ParticleEmitter::DRAW_LAYER]) {
+    for (Tavrin::SpriteBatch::DrawAction const* action : batch.getLayers().at(ParticleEmitter::DRAW_LAYER)) {
         verts += action->verts.size();
         for (Tavrin::PositionTextureColorVert const& v : action->verts)
             EXPECT_EQ(Color(255, 255, 255, 255), Color(v.r, v.g, v.b, v.a));
@@ -690,7 +685,7 @@ TEST_F(ParticleEmitterDrawTest, ParticlesOfAnEmitterWithoutTexturesAreNotDrawn)
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     emitter.draw(&batch);
     size_t verts = 0;
-    for (auto const& layer : batch.mLayers)
+    for (auto const& layer : batch.getLayers())
         for (Tavrin::SpriteBatch::DrawAction const* action : layer.second)
             verts += action->verts.size();
     EXPECT_EQ(0u, verts);

@@ -338,7 +338,7 @@ protected:
     std::vector<PositionTextureColorVert> verts() const
     {
         std::vector<PositionTextureColorVert> all;
-        for (auto const& layer : batch.mLayers)
+        for (auto const& layer : batch.getLayers())
             for (SpriteBatch::DrawAction const* action : layer.second)
                 all.insert(all.end(), action->verts.begin(), action->verts.end());
         return all;
@@ -452,10 +452,10 @@ TEST_F(ParticleSetDrawTest, TextureListDrawsEachParticleWithItsTextureAndSkipsOn
     TestSupport::LogCapture log;
     set.drawParticles(batch, std::vector<SharedPtr<Texture>>{white, red}, Color::White, 2);
     EXPECT_TRUE(log.contains("texture 7"));
-    ASSERT_EQ(1u, batch.mLayers.count(2));
+    ASSERT_EQ(1u, batch.getLayers().count(2));
     std::vector<unsigned> names;
     size_t total = 0;
-    for (SpriteBatch::DrawAction const* action : batch.mLayers[2]) {
+    for (SpriteBatch::DrawAction const* action : batch.getLayers().at(2)) {
         names.push_back(action->textureName);
         total += action->verts.size();
     }

@@ -285,7 +285,7 @@ protected:
     std::vector<PositionTextureColorVert> verts() const
     {
         std::vector<PositionTextureColorVert> all;
-        for (auto const& layer : batch.mLayers)
+        for (auto const& layer : batch.getLayers())
             for (SpriteBatch::DrawAction const* action : layer.second)
                 all.insert(all.end(), action->verts.begin(), action->verts.end());
         return all;
@@ -313,7 +313,7 @@ TEST_F(RibbonParticleSetDrawTest, StripRunsAlongTheTrailWithItsWidthEndsAndTextu
     p.offset = Vector2(0, 5);
     p.angle = 90.0f; // turns the offset to (-5, 0)
     set.drawParticles(batch, white, Color::White, 3);
-    ASSERT_EQ(1u, batch.mLayers.count(3));
+    ASSERT_EQ(1u, batch.getLayers().count(3));
     std::vector<PositionTextureColorVert> const v = verts();
     ASSERT_EQ(22u, v.size());
     float const tol = 0.05f;

@@ -1,7 +1,6 @@
 #include "engine/screens/ComicStrip.h"
 
 #include "ScreenSizeTest.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
@@ -9,6 +8,7 @@
 #include "engine/screens/Transition_Fade.h"
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/PixelTest.h"
@@ -82,14 +82,13 @@ protected:
         ScreenSizeTest::SetUp();
         Tavrin::SoundManager::teardown();
         mDir.reset(new TestSupport::TempDir());
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir->path()));
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
     }
     void TearDown() override
     {
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        mPrefix.reset();
         mDir.reset();
         ScreenSizeTest::TearDown();
     }
@@ -112,7 +111,7 @@ protected:
     TestSupport::MediaCallLog mMedia;
     TestSupport::LogCapture mLog;
     std::unique_ptr<TestSupport::TempDir> mDir;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
 };
 
 TEST_F(ComicStripTest, NewStrip_FramesTheScreenAndWithoutPanelsIsFinishedAtOnce)

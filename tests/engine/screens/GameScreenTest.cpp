@@ -40,12 +40,12 @@ TEST(GameScreenTest, Constructor_KeepsTheNameAndStartsWithTheDefaults)
 {
     EventLog log;
     MinimalScreen screen(517, &log);
-    EXPECT_EQ(517u, screen.mName);
-    EXPECT_FALSE(screen.mExiting);
-    EXPECT_TRUE(screen.mUpdateScreensBelow);
-    EXPECT_EQ(nullptr, screen.mWidgetManager);
-    EXPECT_FALSE(screen.mHoldTransition);
-    EXPECT_FALSE(screen.mReadyForTransition);
+    EXPECT_EQ(517u, screen.getName());
+    EXPECT_FALSE(screen.isExiting());
+    EXPECT_TRUE(screen.getUpdateScreensBelow());
+    EXPECT_EQ(nullptr, screen.getWidgetManager());
+    EXPECT_FALSE(screen.getHoldTransition());
+    EXPECT_FALSE(screen.isReadyForTransition());
     EXPECT_TRUE(screen.consumesInput());
 }
 

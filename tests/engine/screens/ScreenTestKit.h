@@ -22,6 +22,11 @@ typedef std::vector<std::string> EventLog;
 class RecordingScreen : public Tavrin::GameScreen {
 public:
     RecordingScreen(unsigned int name, std::string const& label, EventLog* log);
+    // The flags a real screen sets on itself, set by the tests from outside.
+    using Tavrin::GameScreen::mHoldTransition;
+    using Tavrin::GameScreen::mReadyForTransition;
+    using Tavrin::GameScreen::mUpdateScreensBelow;
+    using Tavrin::GameScreen::mWidgetManager;
     ~RecordingScreen() override;
 
     void enter() override;

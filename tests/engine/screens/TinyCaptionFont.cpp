@@ -7,6 +7,7 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureSettings.h"
 #include "platform/PngWriter.h"
+#include "support/FontFeed.h"
 #include "support/FontXml.h"
 
 #include <GLES/gl.h>
@@ -37,17 +38,7 @@ bool TinyCaptionFont::load(TestSupport::TempDir& content)
 
     TestSupport::FontXml xml;
     xml.glyphs = {{65, 0, 0, 4, 5, 0, 0, 6, 0}};
-    std::string const text = xml.text();
-    Tavrin::PropertyList userData;
-    Tavrin::FileManager::ReadFileCallbackParameters record;
-    record.path = "/tiny.fnt";
-    // The font takes the buffer over, as from a file read.
-    record.buffer = new char[text.size()];
-    std::memcpy(record.buffer, text.data(), text.size());
-    record.length = static_cast<uint32_t>(text.size());
-    record.result = "FILE_SYSTEM";
-    record.userData = &userData;
-    mFont._xmlFileLoaded(&record);
+    TestSupport::feedFont(mFont, xml.text(), "/tiny.fnt");
     mFont.mPageTextures.push_back(Tavrin::static_pointer_cast<Tavrin::Texture>(page));
     return true;
 }

@@ -156,8 +156,8 @@ protected:
     {
         TransitionTest::SetUp();
         files = Tavrin::FileManager::getInstancePtr();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
         fonts = Tavrin::FontManager::getInstancePtr();
         fonts->removeAllFonts();
         TestSupport::FontXml xml;
@@ -169,8 +169,8 @@ protected:
     void TearDown() override
     {
         fonts->removeAllFonts();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mPendingReads.clear();
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->resetRequests();
         TransitionTest::TearDown();
     }
 
@@ -300,8 +300,8 @@ protected:
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         files = Tavrin::FileManager::getInstancePtr();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
 
         // One glyph, A: a 4x5 red block that advances 6.
         ASSERT_TRUE(tiny.load(content));
@@ -311,8 +311,8 @@ protected:
     void TearDown() override
     {
         if (files != nullptr) {
-            files->mDefaultHandler->mSearchPrefixes.clear();
-            files->mPendingReads.clear();
+            files->getDefaultHandler()->clearSearchPrefixes();
+            files->resetRequests();
         }
         PixelTest::TearDown();
     }

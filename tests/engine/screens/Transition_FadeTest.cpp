@@ -340,16 +340,16 @@ protected:
         if (HasFatalFailure())
             return;
         files = Tavrin::FileManager::getInstancePtr();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
         ASSERT_TRUE(tiny.load(content));
     }
 
     void TearDown() override
     {
         if (files != nullptr) {
-            files->mDefaultHandler->mSearchPrefixes.clear();
-            files->mPendingReads.clear();
+            files->getDefaultHandler()->clearSearchPrefixes();
+            files->resetRequests();
         }
         Transition_FadePixelTest::TearDown();
     }

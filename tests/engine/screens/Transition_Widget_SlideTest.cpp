@@ -599,7 +599,7 @@ protected:
     {
         std::vector<float> ys;
         for (int i = 0; i < 3; ++i)
-            ys.push_back(screen->mWidgetManager->getWidget(i)->getWorldPosition().y);
+            ys.push_back(screen->getWidgetManager()->getWidget(i)->getWorldPosition().y);
         return ys;
     }
 
@@ -685,7 +685,7 @@ TEST_F(Transition_Widget_SlideScreenTest, SwapWithSlideUp_MenuButtonsLeaveUpAndS
     std::vector<float> const settled = heights(settings);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(place(i).y, settled[size_t(i)], 0.05f) << i;
-        EXPECT_FLOAT_EQ(640.0f, settings->mWidgetManager->getWidget(i)->getWorldPosition().x) << i;
+        EXPECT_FLOAT_EQ(640.0f, settings->getWidgetManager()->getWidget(i)->getWorldPosition().x) << i;
     }
     EXPECT_FALSE(mSettingsGone);
 }

@@ -1,9 +1,10 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
+#include "SoundManagerFixture.h"
+#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -28,26 +29,8 @@ struct Received {
     }
 };
 
-class SoundListTest : public ::testing::Test {
+class SoundListTest : public SoundManagerFixture {
 protected:
-    void SetUp() override
-    {
-        SoundManager::teardown();
-        mManager = SoundManager::getInstancePtr();
-        mDir.reset(new TestSupport::TempDir());
-        mPrefix = FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir->path()));
-        mLanguage = TextManager::mCurrentLanguage;
-    }
-    void TearDown() override
-    {
-        SoundManager::teardown();
-        _resetChannelTable();
-        FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
-        TextManager::mCurrentLanguage = mLanguage;
-        mDir.reset();
-    }
-
     void list(std::string const& body) { mDir->write(LIST, body); }
     void initList() { mManager->init(LIST, 16000); }
     std::string data(SoundManager::SoundInfo const& info)
@@ -62,12 +45,6 @@ protected:
             SharedPtr<MemberCallback<Received>>(new MemberCallback<Received>(&received, &Received::got)));
     }
 
-    TestSupport::MediaCallLog mMedia;
-    TestSupport::LogCapture mLog;
-    std::unique_ptr<TestSupport::TempDir> mDir;
-    std::multimap<unsigned, std::string>::iterator mPrefix;
-    Language mLanguage = LANGUAGE_ENGLISH_NTSC;
-    SoundManager* mManager = nullptr;
 };
 
 } // namespace
@@ -218,7 +195,7 @@ TEST_F(SoundListTest, LanguageFolder_IsReadFirstAndThePlainFileWhenItIsMissing)
     for (Row const& row : rows) {
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        TextManager::mCurrentLanguage = row.language;
+        TextManager::setCurrentLanguage(row.language);
         mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
         mDir->write("/dir/sub/name.raw", "plain");
         std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());

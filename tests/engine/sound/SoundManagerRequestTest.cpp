@@ -1,9 +1,10 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/ChannelTable.h"
+#include "support/FileSearchFront.h"
+#include "SoundManagerFixture.h"
 #include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -92,27 +93,18 @@ std::string bytes(SharedPtr<SoundEffectInstance> const& instance)
     return std::string(instance->mResource->mData, instance->mResource->mSize);
 }
 
-class SoundRequestTest : public ::testing::Test {
+class SoundRequestTest : public SoundManagerFixture {
 protected:
     void SetUp() override
     {
-        SoundManager::teardown();
-        mManager = SoundManager::getInstancePtr();
-        mDir.reset(new TestSupport::TempDir());
-        mPrefix = FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir->path()));
-        mLanguage = TextManager::mCurrentLanguage;
+        SoundManagerFixture::SetUp();
         mSubtitles = TextManager::mSubtitles;
-        TextManager::mCurrentLanguage = LANGUAGE_ENGLISH_NTSC;
+        TextManager::setCurrentLanguage(LANGUAGE_ENGLISH_NTSC);
     }
     void TearDown() override
     {
-        SoundManager::teardown();
-        _resetChannelTable();
-        FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
-        TextManager::mCurrentLanguage = mLanguage;
+        SoundManagerFixture::TearDown();
         TextManager::mSubtitles = mSubtitles;
-        mDir.reset();
     }
 
     // Group 1: /fx/a.raw and /fx/b.raw, neither loaded yet.
@@ -127,7 +119,7 @@ protected:
     int reads() const
     {
         int total = 0;
-        for (auto const& entry : FileManager::getInstancePtr()->mReadCounts)
+        for (auto const& entry : FileManager::getInstancePtr()->getReadCounts())
             total += entry.second;
         return total;
     }
@@ -145,14 +137,8 @@ protected:
         }));
     }
 
-    TestSupport::MediaCallLog mMedia;
-    TestSupport::LogCapture mLog;
-    std::unique_ptr<TestSupport::TempDir> mDir;
-    std::multimap<unsigned, std::string>::iterator mPrefix;
-    Language mLanguage = LANGUAGE_ENGLISH_NTSC;
     std::map<Language, TextManager::SubtitleTable> mSubtitles;
     std::vector<std::string> mShown;
-    SoundManager* mManager = nullptr;
 };
 
 } // namespace
@@ -420,7 +406,7 @@ TEST_F(SoundRequestTest, GetSoundFile_ReadsTheLanguageFolderFirstAndThePlainFile
     for (Row const& row : rows) {
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        TextManager::mCurrentLanguage = row.language;
+        TextManager::setCurrentLanguage(row.language);
         mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
         std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());
         if (row.localFileExists)

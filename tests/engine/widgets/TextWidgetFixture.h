@@ -30,8 +30,8 @@ struct DrawnQuads {
     static DrawnQuads of(Tavrin::SpriteBatch& batch, int layer, unsigned textureName)
     {
         DrawnQuads out;
-        auto found = batch.mLayers.find(layer);
-        if (found == batch.mLayers.end())
+        auto found = batch.getLayers().find(layer);
+        if (found == batch.getLayers().end())
             return out;
         for (auto* action : found->second) {
             if (action->textureName != textureName)
@@ -59,8 +59,8 @@ protected:
     void SetUp() override
     {
         files = Tavrin::FileManager::getInstancePtr();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
         fonts = Tavrin::FontManager::getInstancePtr();
         fonts->removeAllFonts();
         FontXml xml;
@@ -82,8 +82,8 @@ protected:
     void TearDown() override
     {
         fonts->removeAllFonts();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mPendingReads.clear();
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->resetRequests();
     }
 
     static std::string text(int characters) { return std::string(size_t(characters), 'a'); }

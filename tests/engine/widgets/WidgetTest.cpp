@@ -238,16 +238,16 @@ protected:
     void SetUp() override
     {
         files = Tavrin::FileManager::getInstancePtr();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mDefaultHandler->mSearchPrefixes.insert({1, content.path()});
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->getDefaultHandler()->addSearchPrefix(1, content.path());
         fonts = Tavrin::FontManager::getInstancePtr();
         fonts->removeAllFonts();
     }
     void TearDown() override
     {
         fonts->removeAllFonts();
-        files->mDefaultHandler->mSearchPrefixes.clear();
-        files->mPendingReads.clear();
+        files->getDefaultHandler()->clearSearchPrefixes();
+        files->resetRequests();
     }
     void addFont(std::string const& name, std::string const& face)
     {

@@ -333,7 +333,7 @@ TEST(ColorPickerFaults, UnusableGridsTakeNoTouchAndSelectNothing)
         batch.start();
         picker.setSwatchTexture(TestSupport::standInTexture("/swatch.png", 3));
         picker.draw(&batch);
-        EXPECT_EQ(batch.mLayers.count(1), 0u); // no swatch drawn
+        EXPECT_EQ(batch.getLayers().count(1), 0u); // no swatch drawn
     }
 }
 
@@ -364,7 +364,7 @@ TEST(ColorPickerDraw, TexturedBackgroundOnItsLayerGridAndIconAbove)
 
     auto boxOf = [&](int layer, unsigned texture, std::set<std::vector<int>>& colours) {
         float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
-        for (auto* action : batch.mLayers[layer]) {
+        for (auto* action : batch.getLayers().at(layer)) {
             if (action->textureName != texture)
                 continue;
             for (auto const& v : action->verts) {
@@ -415,7 +415,7 @@ TEST(ColorPickerDraw, NoHighlightWithoutASelection)
         SpriteBatch batch;
         batch.start();
         picker.draw(&batch);
-        for (auto* action : batch.mLayers[1])
+        for (auto* action : batch.getLayers().at(1))
             EXPECT_NE(action->textureName, 4u);
     }
 }

@@ -128,7 +128,7 @@ TEST_F(IconListTest, ColumnCountsBelowOneLayOutOneColumnWithoutNaN)
         Tavrin::SpriteBatch batch;
         batch.start();
         list->draw(&batch);
-        for (auto const& layer : batch.mLayers)
+        for (auto const& layer : batch.getLayers())
             for (auto* action : layer.second)
                 for (auto const& v : action->verts)
                     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.v));
@@ -144,7 +144,7 @@ TEST_F(IconListTest, IconsCutByTheInnerBoxKeepTheirVisibleFraction)
     list->draw(&batch);
     // Row 2 spans 136 + 8 - 100 = 44 to 108 below the centre; the inner box ends at 92.
     float top = 1e9f, bottom = -1e9f, minV = 1e9f, maxV = -1e9f;
-    for (auto* action : batch.mLayers[3]) {
+    for (auto* action : batch.getLayers().at(3)) {
         if (action->textureName != 26)
             continue;
         for (auto const& v : action->verts) {
@@ -157,7 +157,7 @@ TEST_F(IconListTest, IconsCutByTheInnerBoxKeepTheirVisibleFraction)
     EXPECT_NEAR(top, 360 + 44, 1e-3);
     EXPECT_NEAR(bottom, 360 + 92, 1e-3);
     EXPECT_NEAR(maxV - minV, 48.0f / 64.0f, 1e-4);
-    for (auto* action : batch.mLayers[3])
+    for (auto* action : batch.getLayers().at(3))
         EXPECT_NE(action->textureName, 29u) << "row 3 lies wholly below the inner box";
 }
 

@@ -220,7 +220,7 @@ TEST_F(MovingTextBoxTest, WithoutStringsOrFontNothingMovesOrDraws)
     Tavrin::SpriteBatch batch;
     batch.start();
     box->draw(&batch);
-    EXPECT_TRUE(batch.mLayers.empty());
+    EXPECT_TRUE(batch.getLayers().empty());
 }
 
 } // namespace

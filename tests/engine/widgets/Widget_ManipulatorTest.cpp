@@ -121,8 +121,8 @@ TEST_F(ManipulatorTest, DrawsOneQuadDarkWhileHeld)
         SpriteBatch batch;
         batch.start();
         handle->draw(&batch);
-        ASSERT_EQ(batch.mLayers.count(6), 1u);
-        std::vector<Tavrin::PositionTextureColorVert> const& verts = batch.mLayers[6][0]->verts;
+        ASSERT_EQ(batch.getLayers().count(6), 1u);
+        std::vector<Tavrin::PositionTextureColorVert> const& verts = batch.getLayers().at(6)[0]->verts;
         ASSERT_FALSE(verts.empty());
         float minX = 1e9f, maxX = -1e9f;
         for (auto const& v : verts) {
@@ -134,7 +134,7 @@ TEST_F(ManipulatorTest, DrawsOneQuadDarkWhileHeld)
         }
         EXPECT_FLOAT_EQ(minX, 260.0f);
         EXPECT_FLOAT_EQ(maxX, 340.0f);
-        EXPECT_EQ(batch.mLayers[6][0]->textureName, 5u);
+        EXPECT_EQ(batch.getLayers().at(6)[0]->textureName, 5u);
     }
     delete handle;
 }
@@ -146,7 +146,7 @@ TEST_F(ManipulatorTest, WithoutATextureItDrawsNothing)
     batch.start();
     handle.draw(&batch);
     handle.draw(nullptr);
-    EXPECT_TRUE(batch.mLayers.empty());
+    EXPECT_TRUE(batch.getLayers().empty());
 }
 
 } // namespace

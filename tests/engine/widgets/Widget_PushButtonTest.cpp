@@ -164,7 +164,7 @@ TEST_F(PushButtonTest, WithoutANormalTextureNothingIsDrawn)
     Tavrin::SpriteBatch batch;
     batch.start();
     button->draw(&batch);
-    EXPECT_TRUE(batch.mLayers.empty());
+    EXPECT_TRUE(batch.getLayers().empty());
 }
 
 TEST_F(PushButtonTest, TextIsFittedIntoTheBoxLessItsPaddings)

@@ -45,9 +45,9 @@ std::vector<Quad> drawnQuads(Widget_SlideWheel& wheel, int layer)
     batch.start();
     wheel.draw(&batch);
     std::vector<Quad> quads;
-    if (!batch.mLayers.count(layer))
+    if (!batch.getLayers().count(layer))
         return quads;
-    std::vector<PositionTextureColorVert> const& verts = batch.mLayers[layer][0]->verts;
+    std::vector<PositionTextureColorVert> const& verts = batch.getLayers().at(layer)[0]->verts;
     for (size_t i = 0; i + 6 <= verts.size(); i += 6) {
         Quad q{1e9f, -1e9f, 1e9f, -1e9f, 1e9f, -1e9f};
         for (size_t k = i; k < i + 6; ++k) {

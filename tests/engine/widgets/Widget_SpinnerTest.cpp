@@ -250,10 +250,10 @@ TEST(SpinnerDrawTest, DrawsTheTextureTurnedByItsAngleAtTheDrawOffset)
     SpriteBatch batch;
     batch.start();
     static_cast<Widget&>(spinner).draw(&batch, Vector2(10, 0));
-    ASSERT_EQ(batch.mLayers.count(4), 1u);
-    std::vector<Tavrin::PositionTextureColorVert> const& verts = batch.mLayers[4][0]->verts;
+    ASSERT_EQ(batch.getLayers().count(4), 1u);
+    std::vector<Tavrin::PositionTextureColorVert> const& verts = batch.getLayers().at(4)[0]->verts;
     ASSERT_EQ(verts.size(), 6u);
-    EXPECT_EQ(batch.mLayers[4][0]->textureName, 9u);
+    EXPECT_EQ(batch.getLayers().at(4)[0]->textureName, 9u);
     // Corner (-w/2, +h/2) turned a quarter lands at (-h/2, -w/2) from the centre.
     EXPECT_NEAR(verts[0].x, 90.0f, 1e-3f);
     EXPECT_NEAR(verts[0].y, 30.0f, 1e-3f);
@@ -267,7 +267,7 @@ TEST(SpinnerDrawTest, DrawsTheTextureTurnedByItsAngleAtTheDrawOffset)
     empty.start();
     bare.draw(&empty);
     bare.draw(nullptr);
-    EXPECT_TRUE(empty.mLayers.empty());
+    EXPECT_TRUE(empty.getLayers().empty());
 }
 
 class SpinnerTouchDiscTest : public TestSupport::GLTest {};

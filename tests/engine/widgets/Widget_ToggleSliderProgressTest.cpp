@@ -23,7 +23,7 @@ using TestSupport::DrawnQuads;
 
 bool allFinite(Tavrin::SpriteBatch& batch)
 {
-    for (auto const& layer : batch.mLayers)
+    for (auto const& layer : batch.getLayers())
         for (auto* action : layer.second)
             for (auto const& v : action->verts)
                 if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.u) || !std::isfinite(v.v))

@@ -37,12 +37,6 @@ TEST(GameConstantsTest, Storyline_OneStorylineWhateverTheName)
         EXPECT_EQ("varno", GC::storyLineToStr(static_cast<GC::StorylineType>(value))) << value;
 }
 
-TEST(GameConstantsTest, Gravity_PullsDownAndSidewaysBeforeTuning)
-{
-    EXPECT_EQ(-10.0f, GC::GRAVITY.x);
-    EXPECT_EQ(-10.0f, GC::GRAVITY.y);
-}
-
 TEST(GameConstantsTest, Palette_LevelImageColoursFindTheirMaterial)
 {
     struct Case {

@@ -37,7 +37,8 @@ protected:
     {
         TestSupport::GLTest::SetUp();
         auto* files = Tavrin::FileManager::getInstancePtr();
-        mPrefix = files->mDefaultHandler->mSearchPrefixes.insert({1, VARNO_CONTENT_BUILD_DIR});
+        mPrefix = VARNO_CONTENT_BUILD_DIR;
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(1, mPrefix);
         FontManager::getInstancePtr()->removeAllFonts();
         gReloadsTold = 0;
         GameSettings::setFontsReloadedCallback(
@@ -48,8 +49,8 @@ protected:
     {
         GameSettings::setFontsReloadedCallback(Tavrin::SharedPtr<Tavrin::Callback>());
         FontManager::getInstancePtr()->removeAllFonts();
-        TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
     static BitmapFont* font(char const* name) { return FontManager::getInstancePtr()->getFont(name); }
@@ -58,11 +59,11 @@ protected:
 
     void reloadIn(Language language)
     {
-        TextManager::mCurrentLanguage = language;
+        TextManager::setCurrentLanguage(language);
         GameSettings::reloadGameFonts();
     }
 
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::string mPrefix;
 };
 
 TEST_F(GameSettingsFontsTest, ASecondReloadInTheSameLanguageLoadsNothingAndTellsNobody)

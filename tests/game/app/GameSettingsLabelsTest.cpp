@@ -23,7 +23,7 @@ class GameSettingsLabelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mSavedLanguage = TextManager::mCurrentLanguage;
+        mSavedLanguage = TextManager::getCurrentLanguage();
         for (Tavrin::Language language : {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC,
                                           Tavrin::LANGUAGE_FRENCH_PAL}) {
             auto& table = TextManager::mDictionary[language];
@@ -42,7 +42,7 @@ protected:
     {
         Tavrin::DatabaseManager::closeDatabase();
         TextManager::clearAll();
-        TextManager::mCurrentLanguage = mSavedLanguage;
+        TextManager::setCurrentLanguage(mSavedLanguage);
     }
 
     void openSeed(std::vector<std::string> const& changes = {})
@@ -78,7 +78,7 @@ TEST_F(GameSettingsLabelsTest, LevelShorthandByIndexes)
         EXPECT_EQ(r.text, GameSettings::levelShorthand(r.pack, r.level, 1000, r.bonus, r.word));
     }
     // An abbreviation of blanks only leaves nothing before the dash.
-    TextManager::mDictionary[TextManager::mCurrentLanguage]["BONUS_LEVEL_ABR"] = "   ";
+    TextManager::mDictionary[TextManager::getCurrentLanguage()]["BONUS_LEVEL_ABR"] = "   ";
     EXPECT_EQ("-3", GameSettings::levelShorthand(0, 2, 1000, true, false));
 }
 
@@ -120,7 +120,7 @@ TEST_F(GameSettingsLabelsTest, OnlyFrenchPalSetsTheColonApart)
     for (Row const& r : {Row{Tavrin::LANGUAGE_FRENCH_PAL, "Chapter One : Drain Depths"},
                          Row{Tavrin::LANGUAGE_FRENCH_NTSC, "Chapter One: Drain Depths"},
                          Row{Tavrin::LANGUAGE_ENGLISH_NTSC, "Chapter One: Drain Depths"}}) {
-        TextManager::mCurrentLanguage = r.language;
+        TextManager::setCurrentLanguage(r.language);
         EXPECT_EQ(r.text, GameSettings::getChapterTitle(std::string("LP_ONE")));
     }
 }

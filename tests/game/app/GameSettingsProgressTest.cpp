@@ -149,7 +149,7 @@ protected:
     {
         std::vector<unsigned int> types;
         for (Tavrin::GameScreen* screen : ScreenManager::mScreenStack)
-            types.push_back(screen->mName);
+            types.push_back(screen->getName());
         return types;
     }
 

@@ -41,7 +41,7 @@ public:
         heard.category = message.mCategory;
         heard.id = message.mId;
         heard.properties = message.mProperties;
-        heard.languageAtDelivery = TextManager::mCurrentLanguage;
+        heard.languageAtDelivery = TextManager::getCurrentLanguage();
         messages.push_back(heard);
         return true;
     }
@@ -58,13 +58,13 @@ class GameSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mSavedLanguage = TextManager::mCurrentLanguage;
+        mSavedLanguage = TextManager::getCurrentLanguage();
         dbPath = dir.file("save.db");
     }
     void TearDown() override
     {
         DatabaseManager::closeDatabase();
-        TextManager::mCurrentLanguage = mSavedLanguage;
+        TextManager::setCurrentLanguage(mSavedLanguage);
         GameSettings::seedSuffix.clear();
         GameSettings::themeSuffix.clear();
         GameSettings::promotionSuffix.clear();
@@ -262,7 +262,7 @@ TEST_F(GameSettingsTest, SetLanguageInDB_StoresTheCurrentLanguagesName)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.second);
-        TextManager::mCurrentLanguage = c.first;
+        TextManager::setCurrentLanguage(c.first);
         GameSettings::setLanguageInDB();
         EXPECT_EQ(std::vector<std::string>{c.second},
                   rows("SELECT EventValue, EventStringValue FROM PlayerData WHERE EventName = 'PreferredLanguage'"));
@@ -272,11 +272,11 @@ TEST_F(GameSettingsTest, SetLanguageInDB_StoresTheCurrentLanguagesName)
 TEST_F(GameSettingsTest, NextLanguage_CyclesThroughTheSupportedLanguagesInOrder)
 {
     openSeedDatabase();
-    TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
     std::vector<std::string> visited;
     for (int i = 0; i < 13; ++i) {
         GameSettings::nextLanguage();
-        visited.push_back(TextManager::languageToString(TextManager::mCurrentLanguage));
+        visited.push_back(TextManager::languageToString(TextManager::getCurrentLanguage()));
     }
     EXPECT_EQ((std::vector<std::string>{"FRENCH_NTSC", "ITALIAN", "GERMAN", "DUTCH", "SPANISH_NTSC",
                                         "CASTILIANSPANISH", "JAPANESE", "CHINESE - SIMPLIFIED",
@@ -301,9 +301,9 @@ TEST_F(GameSettingsTest, NextLanguage_StepsFromEachStartingLanguage)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(TextManager::languageToString(c.first));
-        TextManager::mCurrentLanguage = c.first;
+        TextManager::setCurrentLanguage(c.first);
         GameSettings::nextLanguage();
-        EXPECT_EQ(c.second, TextManager::languageToString(TextManager::mCurrentLanguage));
+        EXPECT_EQ(c.second, TextManager::languageToString(TextManager::getCurrentLanguage()));
         EXPECT_EQ(std::vector<std::string>{"0|" + c.second},
                   rows("SELECT EventValue, EventStringValue FROM PlayerData WHERE EventName = 'PreferredLanguage'"));
     }
@@ -313,7 +313,7 @@ TEST_F(GameSettingsTest, NextLanguage_AsksForTheTextTablesOfTheNewLanguage)
 {
     openSeedDatabase();
     GameMessageListener listener;
-    TextManager::mCurrentLanguage = Tavrin::LANGUAGE_GERMAN;
+    TextManager::setCurrentLanguage(Tavrin::LANGUAGE_GERMAN);
     GameSettings::nextLanguage();
     ASSERT_EQ(1u, listener.messages.size());
     EXPECT_EQ(16u, listener.messages[0].category);
@@ -327,9 +327,9 @@ TEST_F(GameSettingsTest, NextLanguage_StillChangesLanguageWithoutADatabase)
 {
     GameMessageListener listener;
     LogCapture log;
-    TextManager::mCurrentLanguage = Tavrin::LANGUAGE_RUSSIAN;
+    TextManager::setCurrentLanguage(Tavrin::LANGUAGE_RUSSIAN);
     GameSettings::nextLanguage();
-    EXPECT_EQ(Tavrin::LANGUAGE_KOREAN, TextManager::mCurrentLanguage);
+    EXPECT_EQ(Tavrin::LANGUAGE_KOREAN, TextManager::getCurrentLanguage());
     EXPECT_EQ(1u, listener.messages.size());
     EXPECT_TRUE(log.contains("no save database open to write PlayerData row PreferredLanguage"));
 }

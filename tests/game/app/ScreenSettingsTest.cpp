@@ -4,7 +4,6 @@
 #include "game/app/ScreenSettings.h"
 
 #include "engine/core/DatabaseManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
@@ -14,6 +13,7 @@
 #include "engine/screens/TransitionLoader.h"
 #include "game/app/AnimatedBackground.h"
 #include "game/app/GameSettings.h"
+#include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,7 @@ protected:
             Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&makeRecordingTransition)));
         mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadProbe));
         ScreenManager::addScreenLoader(50, mLoader);
-        Tavrin::TextManager::mDictionary[Tavrin::TextManager::mCurrentLanguage]["LOADING"] = "Loading...";
+        Tavrin::TextManager::mDictionary[Tavrin::TextManager::getCurrentLanguage()]["LOADING"] = "Loading...";
         mSavedPackIndex = GameSettings::currentLevelPackIndex;
         mSavedLevelName = GameSettings::currentLevelName;
     }
@@ -155,7 +156,7 @@ protected:
     {
         std::vector<unsigned int> types;
         for (int i = 0; ScreenManager::getScreenAt(i) != nullptr; ++i)
-            types.push_back(ScreenManager::getScreenAt(i)->mName);
+            types.push_back(ScreenManager::getScreenAt(i)->getName());
         return types;
     }
 
@@ -352,8 +353,7 @@ TEST_F(ScreenSettingsTest, CaptionScaleFollowsTheScreenWidth)
 TEST_F(ScreenSettingsTest, PayoffShowsTheShowWhenItsFileExistsElseTheChapterSelect)
 {
     TestSupport::TempDir content;
-    auto prefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-        std::make_pair(0u, content.path()));
+    std::unique_ptr<TestSupport::FileSearchFront> prefix(new TestSupport::FileSearchFront(content.path()));
 
     start({513});
     ScreenSettings::goPayoff(3);
@@ -370,7 +370,7 @@ TEST_F(ScreenSettingsTest, PayoffShowsTheShowWhenItsFileExistsElseTheChapterSele
     ASSERT_EQ(1u, gCommitted.size());
     EXPECT_EQ(4u, gCommitted[0].id);
 
-    Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(prefix);
+    prefix.reset();
 }
 
 TEST_F(ScreenSettingsTest, CollectiblesWithTypeFindTheCurrentBonusLevelsKind)

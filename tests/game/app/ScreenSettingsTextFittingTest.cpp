@@ -31,8 +31,8 @@ protected:
         TestSupport::GLTest::SetUp();
         mSavedSize = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(1280, 720);
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            {1, VARNO_CONTENT_BUILD_DIR});
+        mPrefix = VARNO_CONTENT_BUILD_DIR;
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(1, mPrefix);
         FontManager* fonts = FontManager::getInstancePtr();
         fonts->removeAllFonts();
         fonts->mFontFolder = "/Varno/Fonts/";
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         FontManager::getInstancePtr()->removeAllFonts();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
         Tavrin::ScreenCoord::sScreenSize = mSavedSize;
     }
 
@@ -53,7 +53,7 @@ protected:
     }
 
     Tavrin::WidgetManager mManager{nullptr, Vector2(1280, 720)};
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::string mPrefix;
     Vector2 mSavedSize;
 };
 

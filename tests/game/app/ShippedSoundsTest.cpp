@@ -51,8 +51,8 @@ protected:
     {
         SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, std::string(VARNO_CONTENT_BUILD_DIR)));
+        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
     }
     void TearDown() override
     {
@@ -60,11 +60,11 @@ protected:
         Tavrin::DatabaseManager::closeDatabase();
         SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
     TestSupport::MediaCallLog mMedia;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::string mPrefix;
 };
 
 TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)

@@ -80,8 +80,8 @@ protected:
         Varno::GameSettings::currentLevelPackIndex = 0;
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir.path()));
+        mPrefix = mDir.path();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         voices()->reset();
     }
     void TearDown() override
@@ -90,7 +90,7 @@ protected:
         DatabaseManager::closeDatabase();
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
         Varno::GameSettings::currentLevelPackIndex = mSavedPack;
     }
 
@@ -153,7 +153,7 @@ protected:
     TestSupport::MediaCallLog mMedia;
     TestSupport::TempDir mDir;
     std::map<uint32_t, std::string> mLengths;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::string mPrefix;
     int mSavedPack = 0;
 };
 

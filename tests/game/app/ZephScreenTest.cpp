@@ -3,13 +3,13 @@
 // context loss.
 #include "game/app/ZephScreen.h"
 
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/Widget_PushButton.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -86,8 +86,7 @@ protected:
         mSavedSize = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(1280, 720);
         Tavrin::SoundManager::teardown();
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir.path()));
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         // Each group's one sound has a length of its own, so a play shows its group.
         for (auto const& group : kLengths) {
             std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
@@ -99,7 +98,7 @@ protected:
     {
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        mPrefix.reset();
         Tavrin::ScreenCoord::sScreenSize = mSavedSize;
     }
 
@@ -119,7 +118,7 @@ protected:
     std::map<int, uint32_t> const kLengths = {{140, 640}, {141, 1280}};
     TestSupport::MediaCallLog mMedia;
     TestSupport::TempDir mDir;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Vector2 mSavedSize;
 };
 
@@ -128,12 +127,12 @@ TEST_F(ZephScreenTest, OwnsAWidgetManagerOfTheScreenSizeWhereTheWidgetSlideFinds
     WidgetLog log;
     {
         ButtonScreen screen(Tavrin::WT_PUSH_BUTTON, true, &log);
-        EXPECT_EQ(518u, screen.mName);
-        ASSERT_NE(nullptr, screen.mWidgetManager);
-        EXPECT_EQ(screen.manager(), screen.mWidgetManager);
-        EXPECT_NE(nullptr, screen.mWidgetManager->getWidget(7));
-        EXPECT_TRUE(screen.mUpdateScreensBelow);
-        EXPECT_FALSE(screen.mHoldTransition);
+        EXPECT_EQ(518u, screen.getName());
+        ASSERT_NE(nullptr, screen.getWidgetManager());
+        EXPECT_EQ(screen.manager(), screen.getWidgetManager());
+        EXPECT_NE(nullptr, screen.getWidgetManager()->getWidget(7));
+        EXPECT_TRUE(screen.getUpdateScreensBelow());
+        EXPECT_FALSE(screen.getHoldTransition());
     }
     // Its widgets go with it.
     EXPECT_EQ(1, log.destroyed);
@@ -247,7 +246,7 @@ TEST_F(ZephScreenTest, RecreatedContextRebuildsTheSameWidgetsAndNoOldOneRemains)
     EXPECT_EQ(2, screen.builds);
     // The old set is gone before the new one is built.
     EXPECT_EQ(1, log.destroyed);
-    Widget* second = screen.mWidgetManager->getWidget(7);
+    Widget* second = screen.getWidgetManager()->getWidget(7);
     ASSERT_NE(nullptr, second);
     // The rebuilt button takes fingers as the first did.
     screen.touchDown(0, Vector2(200, 200));

@@ -53,6 +53,13 @@ TEST_F(FluidsTest, Construction_GridOverTheLevelFromItsTopLeftCorner)
     EXPECT_FLOAT_EQ(1.25f, fluids->getConstraintDistance());
 }
 
+TEST_F(FluidsTest, Construction_PullsDownAndSidewaysBeforeTuning)
+{
+    makeFluids();
+    EXPECT_EQ(-10.0f, fluids->getGravity().x);
+    EXPECT_EQ(-10.0f, fluids->getGravity().y);
+}
+
 TEST_F(FluidsTest, Construction_AWidthNotAMultipleOfTheRadiusWidensTheCells)
 {
     makeFluids(AABB(Vector2(0, 0), Vector2(101, 60)));

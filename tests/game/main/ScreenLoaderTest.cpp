@@ -90,8 +90,8 @@ void expectTable(Loader& loader, std::set<unsigned int> const* only)
         StandInScreen* screen = dynamic_cast<StandInScreen*>(made.get());
         ASSERT_NE(nullptr, screen);
         EXPECT_EQ(row.className, screen->className());
-        EXPECT_EQ(row.recorded, screen->mName);
-        ASSERT_NE(nullptr, screen->mWidgetManager);
+        EXPECT_EQ(row.recorded, screen->getName());
+        ASSERT_NE(nullptr, screen->getWidgetManager());
     }
 }
 
@@ -132,8 +132,8 @@ TEST_F(ScreenLoaderTest, InTheScreenManager_UnbuiltTypesAreDroppedAndTwoPushesMa
 
     ASSERT_NE(nullptr, ScreenManager::getScreenAt(1));
     EXPECT_EQ(nullptr, ScreenManager::getScreenAt(2));
-    EXPECT_EQ(506u, ScreenManager::getScreenAt(0)->mName);
-    EXPECT_EQ(506u, ScreenManager::getScreenAt(1)->mName);
+    EXPECT_EQ(506u, ScreenManager::getScreenAt(0)->getName());
+    EXPECT_EQ(506u, ScreenManager::getScreenAt(1)->getName());
     EXPECT_NE(ScreenManager::getScreenAt(0), ScreenManager::getScreenAt(1));
 
     ScreenManager::popAllScreens();

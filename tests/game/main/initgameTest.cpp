@@ -4,7 +4,6 @@
 
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/DatabaseManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MessageReceiver.h"
 #include "engine/core/PlatformManager.h"
@@ -14,6 +13,7 @@
 #include "game/app/GameSettings.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/screens/StandInScreen.h"
+#include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,23 +171,22 @@ class InitGameTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mSavedLanguage = Tavrin::TextManager::mCurrentLanguage;
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir.path()));
+        mSavedLanguage = Tavrin::TextManager::getCurrentLanguage();
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         mDir.write("/Varno/Script/Zeph.txt", "TEXT_ID\tEnglish\tFrench\r\nLOADING\tLoading...\tChargement...\t\r\n");
         mDir.write("/Varno/Script/VO.txt", "SOUND_FILE_REFERENCE\tCHARACTER_NAME\tEnglish\tFrench\r\n"
                                            "vo_a\tOsric\tHello.\tBonjour.\t\r\n");
     }
     void TearDown() override
     {
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
-        Tavrin::TextManager::mCurrentLanguage = mSavedLanguage;
+        mPrefix.reset();
+        Tavrin::TextManager::setCurrentLanguage(mSavedLanguage);
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::mSubtitles.clear();
     }
 
     TempDir mDir;
-    std::multimap<unsigned int, std::string>::iterator mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Tavrin::Language mSavedLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
 };
 
@@ -195,7 +195,7 @@ TEST_F(InitGameTextTest, LanguageChangeReloadsBothTablesForTheCurrentLanguageOnl
     initLocalization();
     EXPECT_EQ("Loading...", Tavrin::TextManager::getString("LOADING"));
 
-    Tavrin::TextManager::mCurrentLanguage = Tavrin::LANGUAGE_FRENCH_NTSC;
+    Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_FRENCH_NTSC);
     EXPECT_TRUE(messageRx_game(Tavrin::Message(16, GMI_LANGUAGE_CHANGED)));
     EXPECT_EQ("Chargement...", Tavrin::TextManager::getString("LOADING"));
     EXPECT_EQ(1u, Tavrin::TextManager::mDictionary.size());
@@ -265,7 +265,7 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
     EXPECT_EQ(0, Varno::GameSettings::CurrentDeviceOrientation);
     EXPECT_EQ(".", Varno::GameSettings::ContentBasePath);
     EXPECT_EQ(".ovapp_user_data/something", Varno::GameSettings::UserStoreBasePath);
-    EXPECT_EQ((std::vector<std::string>{"-HD", ""}), Tavrin::FileManager::getInstancePtr()->mPlatformTags);
+    EXPECT_EQ((std::vector<std::string>{"-HD", ""}), Tavrin::FileManager::getInstancePtr()->getPlatformTags());
     EXPECT_EQ(2u, Tavrin::ScreenManager::mLayerCount);
     EXPECT_NE(nullptr, _messageForwarder);
     EXPECT_NE(nullptr, _screenLoader);
@@ -275,7 +275,7 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
 
     Varno::StandInScreen* menu = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::peekTop());
     ASSERT_NE(nullptr, menu);
-    EXPECT_EQ(518u, menu->mName);
+    EXPECT_EQ(518u, menu->getName());
     EXPECT_EQ(nullptr, Tavrin::ScreenManager::getScreenAt(1));
     ASSERT_NE(nullptr, menu->properties().getValueForKey("FirstLoad"));
     EXPECT_EQ(1, menu->properties()["FirstLoad"].asInt());

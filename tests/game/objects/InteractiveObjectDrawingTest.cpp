@@ -23,8 +23,8 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, std::string(VARNO_CONTENT_BUILD_DIR)));
+        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         Tavrin::TextureManager::getInstancePtr()->reset();
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         Tavrin::TextureManager::getInstancePtr()->reset();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
         PixelTest::TearDown();
     }
 
@@ -59,7 +59,7 @@ protected:
         return sum;
     }
 
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::string mPrefix;
 };
 
 } // namespace

@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         Tavrin::SoundManager::teardown();
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            std::make_pair(0u, mDir.path()));
+        mPrefix = mDir.path();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         mDir.write("/fx/stop.raw", std::string(111, 's'));
         Tavrin::SoundManager::getInstancePtr()->addSound(InteractiveObject::SOUND_GROUP_MOTOR_STOP, "/fx/stop.raw",
                                                          false, 1.0f, false, false, false);
@@ -31,7 +31,7 @@ protected:
     {
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
     size_t stops() const
@@ -44,7 +44,7 @@ protected:
 
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::string mPrefix;
 };
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(Screen_MenuBackgroundTest, StartsItsOwnSlideOnlyWithDirectionAndDuration)
             list.setValueForKey("AnimateDuration", Property(0.5f));
         background.loadPropertyList(list);
         ASSERT_EQ(c.slides, background.animations().size());
-        EXPECT_EQ(519u, background.mName);
+        EXPECT_EQ(519u, background.getName());
         if (c.slides == 0)
             continue;
         EXPECT_EQ(Vector2(0, 1), background.animations()[0].direction);

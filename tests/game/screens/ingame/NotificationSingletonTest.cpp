@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         TestSupport::GLTest::SetUp();
-        mPrefix = Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.insert(
-            {1, VARNO_CONTENT_BUILD_DIR});
+        mPrefix = VARNO_CONTENT_BUILD_DIR;
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(1, mPrefix);
         FontManager::getInstancePtr()->removeAllFonts();
         NotificationSingleton::installFontsReloadedCallback();
     }
@@ -34,8 +34,8 @@ protected:
     void TearDown() override
     {
         GameSettings::setFontsReloadedCallback(Tavrin::SharedPtr<Tavrin::Callback>());
-        TextManager::mCurrentLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
-        Tavrin::FileManager::getInstancePtr()->mDefaultHandler->mSearchPrefixes.erase(mPrefix);
+        TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
     static Tavrin::Widget_Label* label(int id)
@@ -44,7 +44,7 @@ protected:
             NotificationSingleton::getInstancePtr()->getWidgetManager()->getWidget(id));
     }
 
-    std::multimap<unsigned, std::string>::iterator mPrefix;
+    std::string mPrefix;
 };
 
 TEST_F(NotificationSingletonTest, IsOneInstance)
@@ -56,7 +56,7 @@ TEST_F(NotificationSingletonTest, AFontReloadRebuildsTheDownloadWidgetsWithTheNe
 {
     for (Tavrin::Language language : {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_RUSSIAN}) {
         SCOPED_TRACE(static_cast<int>(language));
-        TextManager::mCurrentLanguage = language;
+        TextManager::setCurrentLanguage(language);
         GameSettings::reloadGameFonts();
         for (int id : {NotificationSingleton::VOW_LANGUAGE, NotificationSingleton::VOW_DOWNLOADING}) {
             Tavrin::Widget_Label* widget = label(id);

@@ -1,0 +1,43 @@
+// A fresh sound manager and channel table for each test, a temp folder in
+// front of the file manager's search prefixes, and the current language put
+// back afterwards; media calls and log lines are recorded.
+#pragma once
+
+#include "engine/core/TextManager.h"
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
+#include "support/FileSearchFront.h"
+#include "support/LogCapture.h"
+#include "support/MediaCallLog.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SoundManagerFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tavrin::SoundManager::teardown();
+        mManager = Tavrin::SoundManager::getInstancePtr();
+        mDir.reset(new TestSupport::TempDir());
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
+        mLanguage = Tavrin::TextManager::getCurrentLanguage();
+    }
+    void TearDown() override
+    {
+        Tavrin::SoundManager::teardown();
+        Tavrin::_resetChannelTable();
+        mPrefix.reset();
+        Tavrin::TextManager::setCurrentLanguage(mLanguage);
+        mDir.reset();
+    }
+
+    TestSupport::MediaCallLog mMedia;
+    TestSupport::LogCapture mLog;
+    std::unique_ptr<TestSupport::TempDir> mDir;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    Tavrin::Language mLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
+    Tavrin::SoundManager* mManager = nullptr;
+};
