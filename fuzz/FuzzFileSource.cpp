@@ -68,6 +68,13 @@ std::string FuzzFileSource::writeFile(std::string const& name, uint8_t const* da
     return path;
 }
 
+std::string FuzzFileSource::writeDatabase(std::string const& name, uint8_t const* data, size_t size)
+{
+    for (char const* side : {"-journal", "-wal", "-shm"})
+        std::remove((mFolder + "/" + name + side).c_str());
+    return writeFile(name, data, size);
+}
+
 void FuzzFileSource::fileExists(std::string const& name, Tavrin::SharedPtr<Tavrin::Callback> callback,
                                 Tavrin::PropertyList const& userData)
 {

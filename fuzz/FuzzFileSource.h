@@ -21,6 +21,9 @@ public:
     void serve(std::string const& path, uint8_t const* data, size_t size);
     // Writes the bytes to a file in this process's scratch folder and returns its path.
     std::string writeFile(std::string const& name, uint8_t const* data, size_t size);
+    // The same for a database file, first removing the journal and write-ahead
+    // files an earlier input may have left, which SQLite would apply to this one.
+    std::string writeDatabase(std::string const& name, uint8_t const* data, size_t size);
     // The scratch folder, for targets that need a user store.
     std::string const& folder() const { return mFolder; }
 

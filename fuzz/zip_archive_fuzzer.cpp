@@ -2,6 +2,7 @@
 #include "FuzzFileSource.h"
 
 #include "engine/core/Callback.h"
+#include "engine/core/FH_ZipFileSystem.h"
 #include "engine/core/PropertyList.h"
 
 namespace {

@@ -31,6 +31,9 @@ namespace {
 // start plays itself again would otherwise recurse without end.
 int const MAX_EVENT_DEPTH = 16;
 int const MAX_BITS = 32;
+// Follow-up weights are summed when an animation ends; this keeps any sum of
+// them far from overflowing, and a negative weight has no meaning.
+int const MAX_WEIGHT = 1000000;
 
 typedef XMLDocument::Iterator Element;
 typedef XMLDocument::NamedIterator NamedElement;
@@ -282,6 +285,12 @@ void SkeletonActor::_readGroups(_xmlNode* section)
                 choice.loops = value.asInt();
             if (attribute(next, "crossFade", value))
                 choice.crossFade = value.asInt() != 0;
+            if (choice.probability < 0 || choice.probability > MAX_WEIGHT) {
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
+                               "SkeletonActor: follow-up \"%s\" of group \"%s\" has probability %d, outside 0 to %d; skipped",
+                               choice.groupName.c_str(), name.c_str(), choice.probability, MAX_WEIGHT);
+                continue;
+            }
             pending[bits].push_back(choice);
         }
     }
@@ -784,13 +793,13 @@ void SkeletonActor::_animationEventCallback(void* params)
         for (auto const& entry : mGroupTransitions) {
             if ((entry.first & groupMask) == 0 || entry.second.empty())
                 continue;
-            int sum = 0;
+            long long sum = 0;
             for (AnimationGroupData const& choice : entry.second)
                 sum += choice.probability;
             if (sum == 0)
                 continue;
-            int const r = std::rand() % sum;
-            int running = 0;
+            long long const r = std::rand() % sum;
+            long long running = 0;
             for (AnimationGroupData const& choice : entry.second) {
                 running += choice.probability;
                 if (running > r) {

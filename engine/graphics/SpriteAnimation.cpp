@@ -25,6 +25,9 @@ float const QUARTER_TURN = 1.5707964f;
 // How close below a whole frame number a start time may land and still
 // count as that frame, so 3 frames of 1/8 s start on frame 3.
 float const FRAME_SNAP = 0.001f;
+// Frames one animation may hold, repeats included: a minute of frames at 60
+// per second with room to spare, far below what one "repeat" could ask for.
+size_t const MAX_FRAMES = 4096;
 
 std::string textOr(xmlNode* node, char const* name)
 {
@@ -148,6 +151,12 @@ void SpriteAnimation::loadFromXML(_xmlNode* element, SharedPtr<Callback> loaded)
                                  scaledByte(import.color.b, factor), scaledByte(import.color.a, factor));
         }
         int const repeat = intOr0(child, "repeat");
+        if (repeat >= 0 && size_t(repeat) >= MAX_FRAMES - mFrameImports.size()) {
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR,
+                           "SpriteAnimation '%s': frame '%s' repeated %d times would pass %zu frames; skipped", mName.c_str(),
+                           import.path.c_str(), repeat, MAX_FRAMES);
+            continue;
+        }
         for (int copy = 0; copy <= repeat; ++copy)
             mFrameImports.push_back(import);
     }

@@ -97,6 +97,30 @@ TEST_F(SkeletonActorDescriptionTest, FollowUpChoicesResolveTheirTargetsOnceEvery
     EXPECT_EQ(0u, actor->mGroupTransitions.count(2));
 }
 
+TEST_F(SkeletonActorDescriptionTest, FollowUpWeightsOutsideTheirRangeAreRefused)
+{
+    struct Row {
+        char const* probability;
+        bool kept;
+    };
+    std::vector<Row> rows = {
+        {"0", true}, {"1000000", true}, {"1000001", false}, {"2147483647", false}, {"-1", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.probability);
+        TestSupport::LogCapture log;
+        load(std::string("<Groups><Group name=\"A\">"
+                         "<NextAnimationGroup name=\"B\" probability=\"")
+             + row.probability
+             + "\"/><NextAnimationGroup name=\"A\" probability=\"2\"/></Group><Group name=\"B\"/></Groups>");
+        ASSERT_EQ(1u, actor->mGroupTransitions.count(1));
+        std::vector<SkeletonActor::AnimationGroupData> const& choices = actor->mGroupTransitions.at(1);
+        ASSERT_EQ(row.kept ? 2u : 1u, choices.size());
+        EXPECT_EQ(2, choices.back().probability) << "the choice after a refused one is read";
+        EXPECT_EQ(!row.kept, log.contains("outside 0 to 1000000; skipped"));
+    }
+}
+
 TEST_F(SkeletonActorDescriptionTest, AnimationsNeedNameAndArmatureAndAreNumberedInOrder)
 {
     load("<Animations>"

@@ -455,6 +455,33 @@ TEST_F(SpriteAnimationLoadTest, ReadsFrameAttributes)
     }
 }
 
+TEST_F(SpriteAnimationLoadTest, RepeatsPastTheFrameLimitRefuseTheirFrame)
+{
+    struct Row {
+        char const* frames;
+        size_t count;
+        bool refused;
+    };
+    std::vector<Row> rows = {
+        {"<Frame name=\"red.png\" repeat=\"4095\"/>", 4096, false},
+        {"<Frame name=\"red.png\"/><Frame name=\"green.png\" repeat=\"4094\"/>", 4096, false},
+        {"<Frame name=\"red.png\" repeat=\"4096\"/>", 0, true},
+        {"<Frame name=\"red.png\" repeat=\"2147483647\"/><Frame name=\"green.png\"/>", 1, true},
+        {"<Frame name=\"red.png\" repeat=\"4000\"/><Frame name=\"green.png\" repeat=\"100\"/>"
+         "<Frame name=\"green.png\" repeat=\"94\"/>",
+         4096, true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.frames);
+        TestSupport::LogCapture log;
+        receiver.loaded.clear();
+        std::unique_ptr<SpriteAnimation> animation = load(standard(), row.frames);
+        ASSERT_EQ(1u, receiver.loaded.size());
+        EXPECT_EQ(row.count, animation->mFrames.size());
+        EXPECT_EQ(row.refused, log.contains("would pass 4096 frames; skipped"));
+    }
+}
+
 TEST_F(SpriteAnimationLoadTest, PictureStoredTurnedIsDrawnAQuarterTurnFurther)
 {
     textures->loadTextureAtlas("/tex/anim.imagelist", none());
