@@ -3,19 +3,13 @@
 // context loss.
 #include "game/app/ZephScreen.h"
 
-#include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
-#include "engine/sound/ChannelTable.h"
-#include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/Widget_PushButton.h"
-#include "support/FileSearchFront.h"
-#include "support/MediaCallLog.h"
-#include "support/TempDir.h"
+#include "support/ButtonSounds.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,40 +79,18 @@ protected:
     {
         mSavedSize = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(1280, 720);
-        Tavrin::SoundManager::teardown();
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
-        // Each group's one sound has a length of its own, so a play shows its group.
-        for (auto const& group : kLengths) {
-            std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
-            mDir.write(name, std::string(group.second, 's'));
-            Tavrin::SoundManager::getInstancePtr()->addSound(group.first, name, false, 1.0f, false, false, false);
-        }
+        mSounds.reset(new TestSupport::ButtonSounds());
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        mPrefix.reset();
+        mSounds.reset();
         Tavrin::ScreenCoord::sScreenSize = mSavedSize;
     }
 
     // The sound groups played so far, in order.
-    std::vector<int> played() const
-    {
-        std::vector<int> groups;
-        for (TestSupport::MediaCallLog::Call const& call : mMedia.named("PlayBuffer")) {
-            for (auto const& group : kLengths) {
-                if (call.length == group.second)
-                    groups.push_back(group.first);
-            }
-        }
-        return groups;
-    }
+    std::vector<int> played() const { return mSounds->played(); }
 
-    std::map<int, uint32_t> const kLengths = {{140, 640}, {141, 1280}};
-    TestSupport::MediaCallLog mMedia;
-    TestSupport::TempDir mDir;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ButtonSounds> mSounds;
     Vector2 mSavedSize;
 };
 

@@ -1,0 +1,40 @@
+#include "support/ButtonSounds.h"
+
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
+
+#include <string>
+
+namespace TestSupport {
+
+ButtonSounds::ButtonSounds()
+{
+    Tavrin::SoundManager::teardown();
+    mPrefix.reset(new FileSearchFront(mDir.path()));
+    for (auto const& group : mLengths) {
+        std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
+        mDir.write(name, std::string(group.second, 's'));
+        Tavrin::SoundManager::getInstancePtr()->addSound(group.first, name, false, 1.0f, false, false, false);
+    }
+}
+
+ButtonSounds::~ButtonSounds()
+{
+    Tavrin::SoundManager::teardown();
+    Tavrin::_resetChannelTable();
+    mPrefix.reset();
+}
+
+std::vector<int> ButtonSounds::played() const
+{
+    std::vector<int> groups;
+    for (MediaCallLog::Call const& call : mMedia.named("PlayBuffer")) {
+        for (auto const& group : mLengths) {
+            if (call.length == group.second)
+                groups.push_back(group.first);
+        }
+    }
+    return groups;
+}
+
+} // namespace TestSupport
