@@ -4,7 +4,7 @@
 // quads a widget recorded in a sprite batch.
 #pragma once
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"

@@ -1,7 +1,7 @@
 // The layout loader: the sample chain with one widget of each type, the edge
 // cases of chains, sizes, positions, prototypes and value forms, the
 // attributes of each type, and bad files.
-#include "LayoutFixture.h"
+#include "support/LayoutFixture.h"
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"

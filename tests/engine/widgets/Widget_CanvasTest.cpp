@@ -1,6 +1,6 @@
 #include "engine/widgets/Widget_Canvas.h"
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/widgets/Widget_ClassicControls.h"
 
 #include "engine/widgets/Widget_Canvas.h"
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 
 #include <gtest/gtest.h>
 

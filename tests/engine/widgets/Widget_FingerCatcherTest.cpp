@@ -1,6 +1,6 @@
 #include "engine/widgets/Widget_FingerCatcher.h"
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

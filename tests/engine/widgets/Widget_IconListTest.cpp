@@ -1,7 +1,7 @@
 // The icon list under scripted fingers: scroll range, taps that report once,
 // margin taps, elastic top settling at 1, revealing a selection, and column
 // counts that cannot be laid out staying finite.
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/widgets/Widget_IconList.h"

@@ -1,7 +1,7 @@
 #include "engine/widgets/Widget_Manipulator.h"
 
 #include "engine/graphics/SpriteBatch.h"
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "support/SpriteFrames.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The scrollable set under scripted fingers: page offsets, settling by
 // quarters, one page per quick swipe, elastic ends, dollies, a linked slider,
 // and sets that cannot scroll (one page, zero spacing) staying finite.
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 
 #include "engine/widgets/Widget_Group.h"
 #include "engine/widgets/Widget_ScrollableSet.h"

@@ -1,7 +1,7 @@
 #include "engine/widgets/Widget_SlideWheel.h"
 
 #include "engine/graphics/SpriteBatch.h"
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "support/LogCapture.h"
 #include "support/SpriteFrames.h"
 

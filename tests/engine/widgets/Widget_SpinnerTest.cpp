@@ -2,7 +2,7 @@
 
 #include "engine/graphics/CircleHelper.h"
 #include "engine/graphics/SpriteBatch.h"
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
 #include "support/SpriteFrames.h"

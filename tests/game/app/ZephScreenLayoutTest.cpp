@@ -1,7 +1,7 @@
 // The sample layout built into a game screen on the screen stack, headless:
 // a press through the screen manager, the button sounds, the highlight drawn
 // while the finger is held, and a long label text kept inside its box.
-#include "engine/widgets/LayoutFixture.h"
+#include "support/LayoutFixture.h"
 
 #include "engine/core/Callback.h"
 #include "engine/core/FH_StandardFileSystem.h"

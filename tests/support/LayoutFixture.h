@@ -3,7 +3,7 @@
 // into, and a load call that keeps what the completion callback received.
 #pragma once
 
-#include "GestureFixture.h"
+#include "support/GestureFixture.h"
 
 #include "engine/core/Callback.h"
 #include "engine/core/MemberCallback.h"
