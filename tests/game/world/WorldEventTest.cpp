@@ -503,3 +503,26 @@ TEST_F(WorldEventTest, Collectible_BurstAtItsPositionAndTheScreensCallbackHearsO
     world->_collectibleCollected(nullptr);
     EXPECT_EQ(1u, heard.records.size());
 }
+
+TEST_F(WorldEventTest, PuffwickVacuum_TheTrackedBalloonReachingTheVacuumReachesTheRules)
+{
+    auto* balloon = new KindObject(InteractiveObject::OT_WATER_BALLOON, Vector2(10, 10));
+    auto* other = new KindObject(InteractiveObject::OT_FLOATER, Vector2(12, 10));
+    auto* vacuum = new KindObject(InteractiveObject::OT_PUFFWICK_VACUUM, Vector2(10, 18));
+    for (InteractiveObject* object : {static_cast<InteractiveObject*>(balloon), static_cast<InteractiveObject*>(other),
+                                      static_cast<InteractiveObject*>(vacuum)})
+        world->addObject(object);
+    ASSERT_NE(nullptr, world->getGameState());
+    world->getGameState()->init(balloon);
+    World::PuffwickVacuumRecord record;
+    record.vacuum = vacuum;
+    record.object = other;
+    world->_puffwickVacuumCallback(&record);
+    EXPECT_EQ(0, other->scaleDowns);
+    EXPECT_FALSE(world->getGameState()->isGameWon());
+    record.object = balloon;
+    world->_puffwickVacuumCallback(&record);
+    EXPECT_EQ(1, balloon->scaleDowns);
+    EXPECT_TRUE(world->getGameState()->isGameWon());
+    world->_puffwickVacuumCallback(nullptr);
+}
