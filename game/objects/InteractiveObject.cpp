@@ -1417,6 +1417,8 @@ bool InteractiveObject::containsFluidType(int) { return false; }
 
 int InteractiveObject::getStarType() { return 0; }
 
+int InteractiveObject::getSwitchType() { return -1; }
+
 void InteractiveObject::setExposed(int) {}
 // ---------------------------------------------------------------- vacuum and particles
 

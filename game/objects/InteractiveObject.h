@@ -187,6 +187,8 @@ public:
     virtual bool containsFluidType(int fluidType);
     // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
     virtual int getStarType();
+    // A switch's kind (0 a flip switch); -1 for anything else.
+    virtual int getSwitchType();
     // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
     virtual void setExposed(int state);
 

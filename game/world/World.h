@@ -156,6 +156,53 @@ public:
         float power = 0.0f;
     };
 
+    // The object reports the World answers with effects, sounds and the rules.
+    static constexpr float SPOUT_PLAY_LENGTH = 0.3f;
+    static constexpr float VACUUM_LIQUID_LENGTH = 0.25f;
+    enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
+    struct SpoutStateRecord {
+        InteractiveObject* spout = nullptr;
+        int32_t state = SPOUT_PARTICLE_OUT;
+        Tavrin::Vector2 position;
+        int32_t fluidType = -1;
+        float temperature = 0.0f;
+        bool silent = false;
+        InteractiveObject* balloon = nullptr;
+        bool suction = false;
+    };
+    enum StarSeedState : int32_t { STAR_SEED_HATCHED = 4, STAR_SEED_DEAD = 5 };
+    enum StarType : int32_t { STAR_NORMAL = 0, STAR_MEGA = 1, STAR_BABY = 2, STAR_TELEPORT = 3 };
+    struct StarSeedStateRecord {
+        InteractiveObject* starSeed = nullptr;
+        int32_t state = 0;
+        Tavrin::Vector2 position;
+        int32_t starType = STAR_NORMAL;
+    };
+    enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
+    struct TemperatureRayStateRecord {
+        int32_t rayType = RAY_COLD;
+        bool on = false;
+    };
+    enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
+    struct IcyHotStateRecord {
+        int32_t state = 0;
+        Tavrin::Vector2 position;
+    };
+    struct PuffwickVacuumRecord {
+        InteractiveObject* vacuum = nullptr;
+        InteractiveObject* object = nullptr;
+    };
+    struct CollectibleRecord {
+        InteractiveObject* collectible = nullptr;
+    };
+    // What the screen's collectible callback receives.
+    struct CollectibleCollectedRecord {
+        std::string imageName;
+        Tavrin::Vector2 position;
+        Tavrin::Vector2 size;
+        Tavrin::Color tint;
+    };
+
     struct AlgaeDot {
         Tavrin::Vector2 pos;
         int32_t textureIndex = 0;
@@ -396,6 +443,35 @@ public:
     void _updateFluidTemperatures(float) {}
     // Tells a collectible how much of it the terrain still covers.
     void _collectibleIsRevealedCheck(InteractiveObject* object);
+    // Object callbacks; each record lives only during the call.
+    void _spoutStateChangeCallback(void* record);
+    // GameState::SwitchChangeRecord.
+    void _switchStateChangeCallback(void* record);
+    void _starSeedStateChangeCallback(void* record);
+    // GameState::BalloonRecord.
+    void _waterBalloonCallback(void* record);
+    // InteractiveObject::VacuumStateCallbackParameters; fromDrain is the fan type.
+    void _fanCallback(void* record);
+    // InteractiveObject::VacuumParticleCallbackParameters.
+    void _fanParticleCallback(void* record);
+    void _temperatureRayStateChangeCallback(void* record);
+    void _icyHotStateChangeCallback(void* record);
+    void _puffwickVacuumCallback(void* record);
+    void _algaeHiderCallback(void*) {}
+    void _collectibleCollected(void* record);
+    void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
+    Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
+    int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
+    // Set when a star seed dies; the in-game screen reads and clears it.
+    bool hasStarSeedDied() const { return mStarSeedDead; }
+    void clearStarSeedDied() { mStarSeedDead = false; }
+    int getFanCount(int fanType) const;
+    float getFanTimer(int fanType) const;
+    int getLaserCount(int rayType) const;
+    float getSpoutSoundTimer(int fluidType) const;
+    float getVacuumSoundTimer() const { return mVacuumSoundTimer; }
+    std::vector<InteractiveObject*> const& getPressedSwitches() const { return mPressedSwitches; }
+    Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return fanType == 0 ? mFanRibbons.get() : mFanRibbonsBack.get(); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     // Sounds. Each arrives with the group it was asked for and is filed under
@@ -623,6 +699,12 @@ private:
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
     float mVacuumSoundTimer = 0.0f;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;
+
+    // Object events.
+    Tavrin::SharedPtr<Tavrin::Callback> mCollectibleCallback;
+    Tavrin::Vector2 mCollectBurstPos;
+    int mCollectBurstCountdown = 0;
+    bool mStarSeedDead = false;
 
     float mLastDt = 0.0f;
     float mSideExitTime = 0.0f;

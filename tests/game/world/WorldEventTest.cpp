@@ -1,0 +1,528 @@
+// What the World does with the level objects' reports: effect particles,
+// sounds, its lists and counts, the star seed statistic and the screen's
+// collectible callback. Each report is handed over as an object would.
+#include "WorldTestSupport.h"
+
+#include "engine/core/DatabaseManager.h"
+#include "engine/particles/RibbonParticleSet.h"
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
+#include "game/world/GameState.h"
+#include "support/MediaCallLog.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <cmath>
+
+using namespace WorldTests;
+using Tavrin::DatabaseManager;
+using Tavrin::SoundEffectInstance;
+using Tavrin::SoundManager;
+using TestSupport::TestDatabase;
+using Varno::GameState;
+using Varno::InteractiveObject;
+using Varno::World;
+
+namespace {
+
+// A sound's file is 320 bytes a unit of its group plus 32 a variant, so the
+// bytes played tell the group and the variant.
+uint32_t bytesOf(int group, int variant) { return uint32_t(group) * 320u + uint32_t(variant) * 32u; }
+
+class SwitchObject : public TestObject {
+public:
+    SwitchObject(Vector2 const& position, int switchType) : TestObject(position, true), mSwitchType(switchType)
+    {
+        setType(OT_SWITCH);
+    }
+    int getSwitchType() override { return mSwitchType; }
+
+private:
+    int mSwitchType;
+};
+
+// A fan whose mouth is its first polygon's first edge and whose airflow path
+// is its second polygon.
+class FanObject : public TestObject {
+public:
+    FanObject(Vector2 const& position, std::vector<Vector2> const& path) : TestObject(position, false)
+    {
+        setType(OT_FAN);
+        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}, path});
+        makeVacuum(1, true);
+    }
+};
+
+std::vector<Tavrin::Particle const*> liveParticles(Tavrin::ParticleSet const* set)
+{
+    std::vector<Tavrin::Particle const*> live;
+    for (int32_t i = 0; set != nullptr && i <= set->getHighestIndex(); ++i) {
+        Tavrin::Particle const* p = set->getParticle(i);
+        if (p != nullptr && p->alive)
+            live.push_back(p);
+    }
+    return live;
+}
+
+std::vector<Tavrin::RibbonParticle<10> const*> liveRibbons(Tavrin::RibbonParticleSet<10>* set)
+{
+    std::vector<Tavrin::RibbonParticle<10> const*> live;
+    for (int32_t i = 0; i < World::MAX_FAN_PARTICLES; ++i) {
+        Tavrin::RibbonParticle<10> const* p = set->getParticle(i);
+        if (p != nullptr && p->alive)
+            live.push_back(p);
+    }
+    return live;
+}
+
+} // namespace
+
+class WorldEventTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SoundManager::teardown();
+        std::string xml = "<SoundList>";
+        for (int group : {10, 11, 12, 13, 80, 81, 82, 113, 200, 201, 250, 260, 320, 321}) {
+            xml += "<Group id=\"" + std::to_string(group) + "\">";
+            int const variants = group == 200 || group == 201 ? 3 : 1;
+            for (int v = 0; v < variants; ++v) {
+                std::string const file = "/Varno/Audio/g" + std::to_string(group) + "_" + std::to_string(v) + ".raw";
+                content.write(file.substr(1), std::string(bytesOf(group, v), 'x'));
+                xml += "<Sound filename=\"" + file + "\"/>";
+            }
+            xml += "</Group>";
+        }
+        content.write("Varno/Audio/sounds.xml", xml + "</SoundList>");
+        SoundManager::getInstancePtr()->init("/Varno/Audio/sounds.xml", 16000);
+        writeLevel("lv", filled(20, 20, '.'));
+        world = load("lv");
+        ASSERT_TRUE(world->hasLevel());
+        ASSERT_EQ(1, done.count);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        DatabaseManager::closeDatabase();
+        SoundManager::teardown();
+        Tavrin::_resetChannelTable();
+        WorldFixture::TearDown();
+    }
+
+    // The sounds played since the last call, as (group, variant) pairs.
+    std::vector<std::pair<int, int>> played()
+    {
+        std::vector<std::pair<int, int>> sounds;
+        for (TestSupport::MediaCallLog::Call const& call : media.named("PlayBuffer")) {
+            sounds.push_back({int(call.length / 320u), int(call.length % 320u / 32u)});
+        }
+        std::vector<std::pair<int, int>> const fresh(sounds.begin() + long(mSeen), sounds.end());
+        mSeen = sounds.size();
+        return fresh;
+    }
+    size_t effectCount() { return liveParticles(world->getEffectParticles()).size(); }
+    void steps(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
+            world->update(1.0f / 60.0f);
+    }
+
+    TestSupport::MediaCallLog media;
+    std::unique_ptr<World> world;
+
+private:
+    size_t mSeen = 0;
+};
+
+TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPlayLength)
+{
+    struct Row {
+        char const* what;
+        int fluidType;
+        bool silent;
+        bool suction;
+        std::vector<std::pair<int, int>> sounds;
+        bool vacuum; // the suction sound's timer is refreshed
+    };
+    std::vector<Row> const rows = {
+        {"water", GC::FLUID_TYPE_WATER, false, false, {{81, 0}}, false},
+        {"ooze through a suction spout", GC::FLUID_TYPE_BLACK_OOZE, false, true, {{82, 0}}, true},
+        {"steam through a suction spout", GC::FLUID_TYPE_STEAM, false, true, {{80, 0}}, false},
+        {"silent", GC::FLUID_TYPE_WATER, true, true, {}, false},
+        {"forwarded", -1, false, false, {}, false},
+        {"a type without a sound entry", 7, false, false, {}, false},
+    };
+    KindObject spout(InteractiveObject::OT_SPOUT, Vector2(5, 5));
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        steps(0.5f);
+        played();
+        size_t const before = effectCount();
+        World::SpoutStateRecord record;
+        record.spout = &spout;
+        record.position = Vector2(4, 6);
+        record.fluidType = row.fluidType;
+        record.silent = row.silent;
+        record.suction = row.suction;
+        world->_spoutStateChangeCallback(&record);
+        EXPECT_EQ(row.sounds, played());
+        EXPECT_EQ(before + 1, effectCount());
+        if (row.vacuum)
+            EXPECT_FLOAT_EQ(World::VACUUM_LIQUID_LENGTH, world->getVacuumSoundTimer());
+        else
+            EXPECT_LE(world->getVacuumSoundTimer(), 0.0f);
+    }
+
+    // Within 0.3 s of the last water particle no second start; after it one.
+    steps(0.5f);
+    played();
+    World::SpoutStateRecord water;
+    water.spout = &spout;
+    water.fluidType = GC::FLUID_TYPE_WATER;
+    world->_spoutStateChangeCallback(&water);
+    steps(0.2f);
+    world->_spoutStateChangeCallback(&water);
+    steps(0.2f);
+    world->_spoutStateChangeCallback(&water);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
+    steps(0.35f);
+    world->_spoutStateChangeCallback(&water);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
+}
+
+TEST_F(WorldEventTest, Spout_AnAttachedBalloonOfWaterOrNothingGetsADropAndOneOfSteamNone)
+{
+    KindObject spout(InteractiveObject::OT_SPOUT, Vector2(5, 5));
+    KindObject balloon(InteractiveObject::OT_WATER_BALLOON, Vector2(8, 2));
+    struct Row {
+        std::vector<int> contents;
+        size_t particles;
+    };
+    for (Row const& row : std::vector<Row>{{{}, 2}, {{GC::FLUID_TYPE_WATER}, 2}, {{GC::FLUID_TYPE_STEAM}, 1}}) {
+        SCOPED_TRACE(row.contents.size());
+        balloon.contents = row.contents;
+        size_t const before = effectCount();
+        World::SpoutStateRecord record;
+        record.spout = &spout;
+        record.position = Vector2(4, 6);
+        record.fluidType = GC::FLUID_TYPE_WATER;
+        record.balloon = &balloon;
+        world->_spoutStateChangeCallback(&record);
+        EXPECT_EQ(before + row.particles, effectCount());
+    }
+}
+
+TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
+{
+    auto* flip = new SwitchObject(Vector2(2, 2), 0);
+    auto* other = new SwitchObject(Vector2(6, 2), 1);
+    world->addObject(flip);
+    world->addObject(other);
+    SoundEffectInstance* loop = world->getSwitchSound();
+    ASSERT_NE(nullptr, loop);
+    auto report = [&](InteractiveObject* object, int state) {
+        GameState::SwitchChangeRecord record;
+        record.switchObject = object;
+        record.state = state;
+        world->_switchStateChangeCallback(&record);
+    };
+
+    report(flip, 0);
+    report(flip, 0);
+    report(other, 0);
+    EXPECT_EQ((std::vector<InteractiveObject*>{flip, other}), world->getPressedSwitches());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
+    EXPECT_TRUE(world->isObjectListed(World::OL_SWITCH_ANIMS, flip));
+    EXPECT_FALSE(world->isObjectListed(World::OL_SWITCH_ANIMS, other));
+
+    report(flip, 1);
+    EXPECT_EQ((std::vector<InteractiveObject*>{other}), world->getPressedSwitches());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
+    report(other, 1);
+    EXPECT_TRUE(world->getPressedSwitches().empty());
+    EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, loop->getState());
+    // Releasing what is not held changes nothing; pressing again resumes the loop.
+    report(other, 1);
+    report(other, 0);
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
+}
+
+TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
+{
+    TestSupport::TempDir dir;
+    std::string const path = dir.file("save.db");
+    ASSERT_TRUE(TestDatabase::make(path, {"CREATE TABLE PlayerData (ID INTEGER PRIMARY KEY, EventName TEXT NOT NULL "
+                                          "UNIQUE, EventValue INTEGER, EventStringValue TEXT)",
+                                          "INSERT INTO PlayerData (EventName, EventValue) VALUES ('StarSeedsKilled', 4)",
+                                          "INSERT INTO PlayerData (EventName, EventValue) VALUES ('Other', 9)"}));
+    ASSERT_TRUE(DatabaseManager::openDatabase(path));
+
+    struct Row {
+        char const* what;
+        int state;
+        int starType;
+        size_t particles;
+        int group;
+        bool dead;
+    };
+    std::vector<Row> const rows = {
+        {"a normal seed hatches", World::STAR_SEED_HATCHED, World::STAR_NORMAL, 10, 11, false},
+        {"a baby seed hatches", World::STAR_SEED_HATCHED, World::STAR_BABY, 10, 10, false},
+        {"another state", 2, World::STAR_NORMAL, 3, 13, false},
+        {"it dies", World::STAR_SEED_DEAD, World::STAR_MEGA, 6, 12, true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A fresh level for each: the effects of the last one are not counted.
+        world = load("lv");
+        auto* seed = new KindObject(InteractiveObject::OT_STAR_SEED, Vector2(10, 10));
+        world->addObject(seed);
+        world->listObject(World::OL_STAR_SEEDS, seed);
+        played();
+        World::StarSeedStateRecord record;
+        record.starSeed = seed;
+        record.state = row.state;
+        record.position = Vector2(10, 10);
+        record.starType = row.starType;
+        world->_starSeedStateChangeCallback(&record);
+        EXPECT_EQ(row.particles, effectCount());
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{row.group, 0}}), played());
+        EXPECT_EQ(row.dead, world->hasStarSeedDied());
+        EXPECT_EQ(!row.dead, world->isObjectListed(World::OL_STAR_SEEDS, seed));
+    }
+    EXPECT_EQ((std::vector<std::string>{"StarSeedsKilled|5", "Other|9"}),
+              TestDatabase::rows(path, "SELECT EventName, EventValue FROM PlayerData ORDER BY ID"));
+    world->clearStarSeedDied();
+    EXPECT_FALSE(world->hasStarSeedDied());
+}
+
+TEST_F(WorldEventTest, StarSeed_TheHatchRingFliesOutwardAtItsRadius)
+{
+    World::StarSeedStateRecord record;
+    record.state = World::STAR_SEED_HATCHED;
+    record.position = Vector2(10, 10);
+    world->_starSeedStateChangeCallback(&record);
+    auto const ring = liveParticles(world->getEffectParticles());
+    ASSERT_EQ(10u, ring.size());
+    for (Tavrin::Particle const* p : ring) {
+        EXPECT_EQ(Vector2(10, 10), p->pos);
+        EXPECT_NEAR(0.8f, (p->pos - p->oldPos).length(), 1e-4f);
+        EXPECT_EQ(36, p->textureIndex);
+    }
+}
+
+TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
+{
+    struct Row {
+        char const* what;
+        int water;
+        int steam;
+        int reason;
+        std::vector<std::pair<int, int>> sounds;
+        float reach; // the largest offset component the burst may have
+        bool far;    // some offset beyond the normal reach
+    };
+    std::vector<Row> const rows = {
+        {"10 particles", 10, 0, GameState::BALLOON_TAPPED, {{200, 0}}, 0.2f, false},
+        {"11 particles", 11, 0, GameState::BALLOON_POPPED, {{200, 1}}, 0.2f, false},
+        {"25 particles", 25, 0, GameState::BALLOON_EXPLOSION, {{200, 1}}, 0.2f, false},
+        {"26 particles", 26, 0, GameState::BALLOON_OBJECT_HIT, {{200, 2}}, 0.4f, true},
+        {"30 with 5 steam", 25, 5, GameState::BALLOON_HOT_RAY, {{200, 2}, {201, 0}}, 0.2f, false},
+        {"fluid added", 30, 0, GameState::BALLOON_FLUID_ADDED, {}, 0.0f, false},
+        {"off its spout", 30, 0, GameState::BALLOON_OFF_SPOUT, {}, 0.0f, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("lv");
+        played();
+        auto* balloon = new KindObject(InteractiveObject::OT_WATER_BALLOON, Vector2(10, 10));
+        world->addObject(balloon);
+        world->listObject(World::OL_BONUS_BALLOON, balloon);
+        GameState::BalloonRecord record;
+        record.balloon = balloon;
+        record.reason = row.reason;
+        record.contents.assign(size_t(row.water), GC::FLUID_TYPE_WATER);
+        record.contents.insert(record.contents.end(), size_t(row.steam), GC::FLUID_TYPE_STEAM);
+        world->_waterBalloonCallback(&record);
+        EXPECT_EQ(row.sounds, played());
+        auto const burst = liveParticles(world->getEffectParticles());
+        bool const pops = !row.sounds.empty();
+        EXPECT_EQ(pops ? 10u : 0u, burst.size());
+        EXPECT_EQ(pops ? nullptr : balloon, world->getBonusBalloon());
+        float largest = 0.0f;
+        for (Tavrin::Particle const* p : burst) {
+            Vector2 const offset = p->oldPos - p->pos;
+            largest = std::max(largest, std::max(std::fabs(offset.x), std::fabs(offset.y)));
+        }
+        EXPECT_LE(largest, row.reach + 1e-4f);
+        EXPECT_EQ(row.far, largest > 0.2f + 1e-4f);
+    }
+}
+
+TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
+{
+    ASSERT_NE(nullptr, world->getFanSound(1));
+    TestObject fan(Vector2(3, 3), false);
+    auto report = [&](int type, bool on) {
+        InteractiveObject::VacuumStateCallbackParameters record;
+        record.object = &fan;
+        record.fromDrain = type;
+        record.on = on;
+        world->_fanCallback(&record);
+    };
+    report(1, true);
+    EXPECT_EQ(1, world->getFanCount(1));
+    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getFanTimer(1));
+    report(1, true);
+    EXPECT_EQ(2, world->getFanCount(1));
+    report(1, false);
+    EXPECT_EQ(1, world->getFanCount(1));
+    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getFanTimer(1));
+    report(1, false);
+    EXPECT_EQ(0, world->getFanCount(1));
+    EXPECT_FLOAT_EQ(0.0f, world->getFanTimer(1));
+    EXPECT_EQ(0, world->getFanCount(0));
+    EXPECT_FLOAT_EQ(-1.0f, world->getFanTimer(0));
+    // Types without an entry are ignored.
+    report(2, true);
+    report(-1, false);
+    EXPECT_EQ(0, world->getFanCount(2));
+}
+
+TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
+{
+    world->postUpdate(1.0f / 60.0f);
+    struct Row {
+        char const* what;
+        size_t pathPoints;
+        int type;
+        bool emits;
+    };
+    std::vector<Row> const rows = {
+        {"three points, blowing", 3, 0, false},
+        {"three points, sucking", 3, 1, false},
+        {"four points, blowing", 4, 0, true},
+        {"six points, sucking", 6, 1, true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<Vector2> path;
+        for (size_t i = 0; i < row.pathPoints; ++i)
+            path.push_back(Vector2(2.0f + float(i), 4.0f + float(i % 2)));
+        FanObject fan(Vector2(10, 10), path);
+        size_t const before = liveRibbons(world->getFanRibbons(row.type)).size();
+        InteractiveObject::VacuumParticleCallbackParameters record;
+        record.object = &fan;
+        record.fromDrain = row.type;
+        for (int i = 0; i < 300; ++i)
+            world->_fanParticleCallback(&record);
+        size_t const after = liveRibbons(world->getFanRibbons(row.type)).size();
+        EXPECT_EQ(row.emits, after > before);
+    }
+    // A fan without a path emits nothing.
+    TestObject plain(Vector2(10, 10), false);
+    InteractiveObject::VacuumParticleCallbackParameters record;
+    record.object = &plain;
+    record.fromDrain = 0;
+    size_t const before = liveRibbons(world->getFanRibbons(0)).size();
+    for (int i = 0; i < 100; ++i)
+        world->_fanParticleCallback(&record);
+    EXPECT_EQ(before, liveRibbons(world->getFanRibbons(0)).size());
+}
+
+TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPauses)
+{
+    SoundEffectInstance* cold = world->getLaserSound(World::RAY_COLD);
+    ASSERT_NE(nullptr, cold);
+    auto report = [&](int type, bool on) {
+        World::TemperatureRayStateRecord record;
+        record.rayType = type;
+        record.on = on;
+        world->_temperatureRayStateChangeCallback(&record);
+    };
+    report(World::RAY_COLD, true);
+    report(World::RAY_COLD, true);
+    report(World::RAY_HOT, false);
+    EXPECT_EQ(2, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getLaserCount(World::RAY_HOT));
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, cold->getState());
+    report(World::RAY_COLD, false);
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, cold->getState());
+    report(World::RAY_COLD, false);
+    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, cold->getState());
+    report(World::RAY_COLD, false);
+    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    report(5, true);
+    EXPECT_EQ(0, world->getLaserCount(5));
+}
+
+TEST_F(WorldEventTest, IcyHot_OnlyItsFrostingStateDropsOneFrostParticle)
+{
+    for (int state : {0, 2, int(World::ICY_HOT_FROSTING)}) {
+        World::IcyHotStateRecord record;
+        record.state = state;
+        record.position = Vector2(6, 6);
+        world->_icyHotStateChangeCallback(&record);
+    }
+    auto const frost = liveParticles(world->getTopParticles());
+    ASSERT_EQ(1u, frost.size());
+    EXPECT_GE(frost[0]->textureIndex, 73);
+    EXPECT_LE(frost[0]->textureIndex, 75);
+    EXPECT_NEAR(6.0f, frost[0]->pos.x, 0.5f + 1e-4f);
+    EXPECT_FLOAT_EQ(6.0f, frost[0]->pos.y);
+    // It falls.
+    EXPECT_GT(frost[0]->oldPos.y, frost[0]->pos.y);
+}
+
+TEST_F(WorldEventTest, Collectible_BurstAtItsPositionAndTheScreensCallbackHearsOfIt)
+{
+    struct Heard {
+        void got(void* p) { records.push_back(*static_cast<World::CollectibleCollectedRecord*>(p)); }
+        std::vector<World::CollectibleCollectedRecord> records;
+    } heard;
+    KindObject gem(InteractiveObject::OT_COLLECTIBLE, Vector2(7, 3), "gem_blue");
+    World::CollectibleRecord record;
+    record.collectible = &gem;
+    // Without a callback only the burst is set.
+    world->_collectibleCollected(&record);
+    EXPECT_EQ(2, world->getCollectBurstCountdown());
+    EXPECT_EQ(Vector2(7, 3), world->getCollectBurstPos());
+
+    world->setCollectibleCallback(
+        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
+    world->_collectibleCollected(&record);
+    ASSERT_EQ(1u, heard.records.size());
+    EXPECT_EQ("gem_blue", heard.records[0].imageName);
+    EXPECT_EQ(Vector2(7, 3), heard.records[0].position);
+    EXPECT_EQ(Vector2(0, 0), heard.records[0].size);
+    world->_collectibleCollected(nullptr);
+    EXPECT_EQ(1u, heard.records.size());
+}
+
+TEST_F(WorldEventTest, PuffwickVacuum_TheTrackedBalloonReachingTheVacuumReachesTheRules)
+{
+    auto* balloon = new KindObject(InteractiveObject::OT_WATER_BALLOON, Vector2(10, 10));
+    auto* other = new KindObject(InteractiveObject::OT_FLOATER, Vector2(12, 10));
+    auto* vacuum = new KindObject(InteractiveObject::OT_PUFFWICK_VACUUM, Vector2(10, 18));
+    for (InteractiveObject* object : {static_cast<InteractiveObject*>(balloon), static_cast<InteractiveObject*>(other),
+                                      static_cast<InteractiveObject*>(vacuum)})
+        world->addObject(object);
+    ASSERT_NE(nullptr, world->getGameState());
+    world->getGameState()->init(balloon);
+    World::PuffwickVacuumRecord record;
+    record.vacuum = vacuum;
+    record.object = other;
+    world->_puffwickVacuumCallback(&record);
+    EXPECT_EQ(0, other->scaleDowns);
+    EXPECT_FALSE(world->getGameState()->isGameWon());
+    record.object = balloon;
+    world->_puffwickVacuumCallback(&record);
+    EXPECT_EQ(1, balloon->scaleDowns);
+    EXPECT_TRUE(world->getGameState()->isGameWon());
+    world->_puffwickVacuumCallback(nullptr);
+}
