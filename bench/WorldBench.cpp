@@ -2,6 +2,7 @@
 // rebuild after a stroke down through the shelf (the post-update of the
 // flagged blocks), and one drawn frame with every flag at each graphics
 // quality (and the terrain alone, and no flag), on the headless software GL.
+// And one world step at full load: 400 particles of each fluid in a rock box.
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/PlatformManager.h"
@@ -11,12 +12,16 @@
 #include "game/app/GameConstants.h"
 #include "game/world/World.h"
 #include "bench/BenchContext.h"
+#include "platform/PngWriter.h"
 #include "support/GLContext.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +123,74 @@ BENCHMARK(BM_DrawnFrame)
     ->Args({64, World::DRAW_TERRAIN})
     ->Args({64, 0})
     ->Unit(benchmark::kMillisecond);
+
+// A closed rock box, 90 x 60: water and ooze side by side above, steam under
+// them, each 1200 cells of which one in three seeds a particle (400 each).
+std::string writeFullLoadLevel(std::filesystem::path const& folder)
+{
+    int const w = 90;
+    int const h = 60;
+    std::vector<GC::MaterialType> cells(size_t(w * h), GC::MATERIAL_EMPTY);
+    auto fill = [&](int x0, int y0, int columns, int rows, GC::MaterialType m) {
+        for (int y = y0; y < y0 + rows; ++y)
+            for (int x = x0; x < x0 + columns; ++x)
+                cells[size_t(x + y * w)] = m;
+    };
+    fill(0, 0, w, 1, GC::MATERIAL_ROCK);
+    fill(0, h - 1, w, 1, GC::MATERIAL_ROCK);
+    fill(0, 0, 1, h, GC::MATERIAL_ROCK);
+    fill(w - 1, 0, 1, h, GC::MATERIAL_ROCK);
+    fill(2, 5, 40, 30, GC::MATERIAL_WATER_SEED);
+    fill(46, 5, 40, 30, GC::MATERIAL_OOZE_SEED);
+    fill(3, 40, 80, 15, GC::MATERIAL_STEAM_SEED);
+    std::vector<uint8_t> rgba;
+    for (GC::MaterialType m : cells) {
+        Tavrin::Color const& colour = GC::LevelEditorPalette[m];
+        rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, 255});
+    }
+    std::filesystem::create_directories(folder / "Varno/Levels/Bench");
+    Ovtv::PngWriter::save((folder / "Varno/Levels/Bench/full_load.png").string(), w, h, rgba.data());
+    return "/Varno/Levels/Bench/full_load.png";
+}
+
+int liveParticles(World& world)
+{
+    int count = 0;
+    for (int type = 0; type < 3; ++type)
+        count += world.getFluids()->getParticlesForFluid(type)->getLiveCount();
+    return count;
+}
+
+void BM_WorldStepFullLoad(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/varno_bench_world_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no temp folder");
+        return;
+    }
+    fs::path const folder(pattern);
+    std::string const level = writeFullLoadLevel(folder);
+    Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
+    files->getDefaultHandler()->clearSearchPrefixes();
+    files->getDefaultHandler()->addSearchPrefix(1, folder.string());
+    std::unique_ptr<World> world(new World(0.8f, 90));
+    world->loadLevel(level, Tavrin::SharedPtr<Tavrin::Callback>());
+    int const loaded = liveParticles(*world);
+    // Past the first fall, where the fluids settle into their steady work.
+    for (int i = 0; i < 120; ++i)
+        world->update(DT);
+    for (auto _ : state)
+        world->update(DT);
+    int const particles = liveParticles(*world);
+    state.counters["particles"] = particles;
+    state.counters["loaded"] = loaded;
+    state.counters["per_particle_step"] =
+        benchmark::Counter(double(particles), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    world.reset();
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_WorldStepFullLoad)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

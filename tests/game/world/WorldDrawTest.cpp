@@ -1,12 +1,14 @@
 // The sample level drawn headless as the in-game screen will draw it: fills and
 // backdrops installed, fixed steps, then draw with every flag under the
-// camera's projection; the frame is read back at each graphics quality.
+// camera's projection; the frame is read back at each graphics quality. Then
+// the level played: a cut down to the goal wins it, a cut through the plug loses it.
 #include "WorldTestSupport.h"
 
 #include "engine/core/PlatformManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "game/world/GameState.h"
 #include "support/LogCapture.h"
 #include "support/SolidTexture.h"
 
@@ -167,11 +169,159 @@ TEST_P(WorldDrawQualityTest, FirstDrops_DirtOnTheShelfWaterInTheBasinRockAround)
     EXPECT_LT(std::abs(int(rock[0]) - int(rock[2])), 40) << describe(rock);
     EXPECT_FALSE(looksLikeDirt(rock)) << describe(rock);
 
-    // The dig down through the shelf, and the water reaching the chamber,
-    // continue this run once the finger digs.
+}
+
+// The level played through: a finger cuts the terrain, the water finds its
+// way on, and the rules decide the level.
+class WorldPlayTest : public WorldDrawTest, public testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override
+    {
+        WorldDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = GetParam();
+        makeWorld(true);
+        ASSERT_TRUE(world->hasLevel());
+        // The goal on the chamber floor, taking more than half of the water.
+        goal = new KindObject(Varno::InteractiveObject::OT_PORTAL, cell(45, 39) + Vector2(0.0f, -0.2f), "goal");
+        goal->accepts = {GC::FLUID_TYPE_WATER};
+        goal->need = 90;
+        world->addObject(goal);
+        world->getGameState()->init({goal}, {});
+    }
+
+    // A finger put down at the first point, moved through the others one
+    // frame each, lifted at the last.
+    void stroke(std::vector<Vector2> const& points)
+    {
+        world->handleTouchDown(1, points.front());
+        frame();
+        for (size_t i = 1; i < points.size() && !HasFatalFailure(); ++i) {
+            world->handleTouchMoved(1, points[i], points[i - 1]);
+            frame();
+        }
+        world->handleTouchUp(1, points.back());
+        frame();
+    }
+    // Straight down from one point to the other in steps of half a cell.
+    std::vector<Vector2> line(Vector2 const& from, Vector2 const& to) const
+    {
+        std::vector<Vector2> points;
+        int const n = int(std::ceil((from - to).length() / 0.4f));
+        for (int i = 0; i <= n; ++i)
+            points.push_back(from + (to - from) * (float(i) / float(n)));
+        return points;
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n && !HasFatalFailure(); ++i)
+            frame();
+    }
+    int liveWater() { return world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount(); }
+    // A water particle below the given height, drawn as water.
+    bool waterShownBelow(float y)
+    {
+        Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+        for (int32_t i = 0; i <= water->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const* particle = water->getParticle(i);
+            if (particle->alive && particle->pos.y < y && looksLikeWater(at(particle->pos)))
+                return true;
+        }
+        return false;
+    }
+
+    KindObject* goal = nullptr;
+};
+
+TEST_P(WorldPlayTest, FirstDrops_ACutDownThroughTheShelfFillsTheGoalAndWins)
+{
+    Varno::GameState* rules = world->getGameState();
+    frames(60);
+    if (HasFatalFailure())
+        return;
+    std::string const name = "WorldPlay_shelf_" + std::to_string(GetParam());
+    keepFrame(name + "_before.png");
+    for (int y = 25; y <= 28; ++y)
+        EXPECT_TRUE(looksLikeDirt(at(cell(45, y)))) << "row " << y << " " << describe(at(cell(45, y)));
+    EXPECT_FALSE(rules->isGameOver());
+
+    stroke(line(cell(45, 24), cell(45, 29)));
+    if (HasFatalFailure())
+        return;
+    keepFrame(name + "_cut.png");
+    for (int y = 25; y <= 28; ++y) {
+        EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, 45, y)) << "row " << y;
+        EXPECT_FALSE(looksLikeDirt(at(cell(45, y)))) << "row " << y << " " << describe(at(cell(45, y)));
+    }
+    // Rock is no dirt: the finger left it.
+    EXPECT_EQ(GC::MATERIAL_ROCK, material(*world, 45, 41));
+
+    bool shownInTheChamber = false;
+    for (int i = 0; i < 1200 && !rules->isGameWon() && !HasFatalFailure(); ++i) {
+        frame();
+        if (!shownInTheChamber && waterShownBelow(cell(45, 30).y)) {
+            shownInTheChamber = true;
+            keepFrame(name + "_chamber.png");
+        }
+        ASSERT_FALSE(rules->isGameOver()) << "frame " << i << ", reason " << rules->getLossReason();
+    }
+    keepFrame(name + "_won.png");
+    EXPECT_TRUE(shownInTheChamber);
+    EXPECT_TRUE(goal->isOn());
+    EXPECT_GE(goal->arrived, goal->need);
+    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_FALSE(rules->isGameOver());
+    EXPECT_EQ(Varno::GameState::LOSS_NONE, rules->getLossReason());
+    frames(30);
+    EXPECT_FALSE(rules->isGameOver());
+}
+
+TEST_P(WorldPlayTest, FirstDrops_ACutThroughThePlugLetsTheWaterOutAndLoses)
+{
+    Varno::GameState* rules = world->getGameState();
+    frames(60);
+    if (HasFatalFailure())
+        return;
+    std::string const name = "WorldPlay_plug_" + std::to_string(GetParam());
+    Pixel const plug = at(cell(61, 23));
+    EXPECT_TRUE(looksLikeDirt(plug)) << describe(plug);
+    int const start = liveWater();
+
+    // Right of the plug, so that the finger's reach keeps off the shelf's corner.
+    Vector2 const right(0.4f, 0.0f);
+    stroke(line(cell(62, 21) + right, cell(62, 22) + right + Vector2(0.0f, -0.4f)));
+    if (HasFatalFailure())
+        return;
+    keepFrame(name + "_cut.png");
+    for (int y = 22; y <= 24; ++y)
+        for (int x = 60; x <= 61; ++x)
+            EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, x, y)) << x << ", " << y;
+    EXPECT_FALSE(looksLikeDirt(at(cell(61, 23)))) << describe(at(cell(61, 23)));
+    // The shelf under the basin is whole.
+    for (int y = 25; y <= 28; ++y)
+        EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, 59, y)) << "row " << y;
+
+    bool outOfTheBasin = false;
+    for (int i = 0; i < 1800 && !rules->isGameOver() && !HasFatalFailure(); ++i) {
+        frame();
+        if (!outOfTheBasin && liveWater() < start) {
+            outOfTheBasin = true;
+            keepFrame(name + "_leaving.png");
+        }
+    }
+    keepFrame(name + "_lost.png");
+    EXPECT_TRUE(outOfTheBasin);
+    EXPECT_EQ(0, liveWater());
+    EXPECT_EQ(0, goal->arrived);
+    EXPECT_FALSE(goal->isOn());
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_FALSE(rules->isGameWon());
+    EXPECT_EQ(Varno::GameState::LOSS_NO_FLUID, rules->getLossReason());
 }
 
 INSTANTIATE_TEST_SUITE_P(Qualities, WorldDrawQualityTest, testing::Values(1024u, 64u));
+INSTANTIATE_TEST_SUITE_P(Qualities, WorldPlayTest, testing::Values(1024u, 64u));
 
 TEST_F(WorldDrawTest, NoFills_NoTerrainIsDrawnAndTheRockTextureStaysClear)
 {
