@@ -3468,17 +3468,22 @@ void World::_findLargestQuadFromStartingGridCell(GridCell const& start, int mate
     }
 }
 
+bool World::_claimCellLine(int x, int y, int dx, int dy, int count, int material)
+{
+    for (int i = 0; i < count; ++i) {
+        if (_materialAt(x + i * dx, y + i * dy) != material || mCellMarks->at(x + i * dx, y + i * dy) != 0)
+            return false;
+    }
+    for (int i = 0; i < count; ++i)
+        mCellMarks->at(x + i * dx, y + i * dy) = 1;
+    return true;
+}
+
 bool World::_searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height)
 {
     int const x = start.x + width;
-    if (x >= limitX)
+    if (x >= limitX || !_claimCellLine(x, start.y, 0, 1, height, material))
         return false;
-    for (int y = start.y; y < start.y + height; ++y) {
-        if (_materialAt(x, y) != material || mCellMarks->at(x, y) != 0)
-            return false;
-    }
-    for (int y = start.y; y < start.y + height; ++y)
-        mCellMarks->at(x, y) = 1;
     ++width;
     return true;
 }
@@ -3486,14 +3491,8 @@ bool World::_searchRightWithHeight(GridCell const& start, int material, int limi
 bool World::_searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height)
 {
     int const y = start.y + height;
-    if (y >= limitY)
+    if (y >= limitY || !_claimCellLine(start.x, y, 1, 0, width, material))
         return false;
-    for (int x = start.x; x < start.x + width; ++x) {
-        if (_materialAt(x, y) != material || mCellMarks->at(x, y) != 0)
-            return false;
-    }
-    for (int x = start.x; x < start.x + width; ++x)
-        mCellMarks->at(x, y) = 1;
     ++height;
     return true;
 }

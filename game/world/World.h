@@ -363,6 +363,9 @@ public:
                                               int& height);
     bool _searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height);
     bool _searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height);
+    // Marks count cells from (x, y) on, stepping (dx, dy), when all are of the
+    // material and unmarked; else marks none.
+    bool _claimCellLine(int x, int y, int dx, int dy, int count, int material);
     void _initializeMaterialVBOs();
     void _cleanupVboVao();
     // The vertices of a block's mesh at its last build; 0 when there is none.
