@@ -165,7 +165,7 @@ float SoundEffectInstance::getDuration() const
 {
     if (mResource.isNull())
         return 0.0f;
-    uint32_t const sampleRate = SoundManager::getInstancePtr()->mSampleRate;
+    uint32_t const sampleRate = SoundManager::getInstancePtr()->getSampleRate();
     float const rate = sampleRate != 0 ? static_cast<float>(sampleRate) : 16000.0f;
     return mResource->getSize() / rate * 0.5f;
 }

@@ -93,7 +93,7 @@ TEST_F(SoundListTest, SoundVolume_DefaultsToOneAndNonNumbersGiveZero)
     EXPECT_FLOAT_EQ(1.0f, sounds[0].baseVolume);
     EXPECT_FLOAT_EQ(0.0f, sounds[1].baseVolume);
     EXPECT_FLOAT_EQ(0.25f, sounds[2].baseVolume);
-    EXPECT_EQ(16000u, mManager->mSampleRate);
+    EXPECT_EQ(16000u, mManager->getSampleRate());
 }
 
 TEST_F(SoundListTest, MissingSoundFile_WaitsAndLaterSoundsTakeTheNextIndex)
