@@ -4174,7 +4174,7 @@ void World::_loadEffects()
     if (!mAlgaeRockingCurve.isNull()) {
         Vector2 const range = mAlgaeRockingCurve->getMinMaxKeyPosition();
         if (range.y > range.x)
-            mAlgaeRockingCurve->mPostLoop = Tavrin::Curve::LOOP_CYCLE;
+            mAlgaeRockingCurve->setPostLoop(Tavrin::Curve::LOOP_CYCLE);
     }
 }
 
