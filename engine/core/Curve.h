@@ -84,11 +84,16 @@ public:
 
     DynamicArray<CurveKey> mKeys;
     int32_t mPreLoop;
-    int32_t mPostLoop;
     float mTimeRange;
     float mInverseTimeRange;
 
+    // How the curve goes on past its last key (one of the loop types).
+    int32_t getPostLoop() const { return mPostLoop; }
+    void setPostLoop(int32_t loop) { mPostLoop = loop; }
+
 protected:
+    int32_t mPostLoop;
+
     // For kinds asked to interpolate fewer than two keys: 0, or the one value.
     float _shortCurveValue() const;
     // Extends a range by one quantity.

@@ -111,7 +111,7 @@ bool FluidParticleSet::releaseSlot(int32_t index)
 
 void FluidParticleSet::updateParticles(float dt)
 {
-    float const keep = 1.0f - mIntegrator.mDamping;
+    float const keep = 1.0f - mIntegrator.getDamping();
     // A step of no time keeps the last velocities instead of dividing by zero.
     float const inverseDt = dt > 0.0f ? 1.0f / dt : 0.0f;
     int32_t const end = std::min<int32_t>(mHighestIndex + 1, int32_t(mParticles.size()));

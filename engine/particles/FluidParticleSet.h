@@ -44,8 +44,8 @@ public:
     int32_t getHighestIndex() const { return mHighestIndex; }
     int32_t getLiveCount() const { return mLiveCount; }
     unsigned getMaxParticles() const { return mMaxParticles; }
-    float getDamping() const { return mIntegrator.mDamping; }
-    void setDamping(float damping) { mIntegrator.mDamping = damping; }
+    float getDamping() const { return mIntegrator.getDamping(); }
+    void setDamping(float damping) { mIntegrator.setDamping(damping); }
     void setUpdateCallback(SharedPtr<Callback> const& callback) { mUpdateCallback = callback; }
 
     // Takes the front free slot and marks it alive; -1 when none is free.

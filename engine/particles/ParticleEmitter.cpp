@@ -277,7 +277,7 @@ void ParticleEmitter::update(float dt)
             // would otherwise hold the frame for millions of them.
             float const whole = std::floor(due);
             mEmitTimer = std::isfinite(whole) ? mEmitTimer - mEmitInterval * whole : 0.0f;
-            int const capacity = std::max(int(mParticleSet.mParticles.size()), 1);
+            int const capacity = std::max(int(mParticleSet.getCapacity()), 1);
             int const events = whole < float(capacity) ? int(whole) : capacity;
             for (int i = 0; i < events && mEmitCount != 0; ++i) {
                 _emit();
@@ -290,8 +290,8 @@ void ParticleEmitter::update(float dt)
     mParticleSet.updateParticles(dt);
 
     Vector2 const pull = mGravity * mGravityScale;
-    for (int32_t i = 0; i <= mParticleSet.mHighestIndex && size_t(i) < mParticleSet.mParticles.size(); ++i) {
-        Particle& p = mParticleSet.mParticles[size_t(i)];
+    for (int32_t i = 0; i <= mParticleSet.getHighestIndex() && unsigned(i) < mParticleSet.getCapacity(); ++i) {
+        Particle& p = *mParticleSet.getParticle(i);
         if (p.alive && p.useForce)
             p.force += pull;
     }
@@ -353,7 +353,7 @@ void ParticleEmitter::_emit()
         if (!mParticleSet.addParticle(mass, position, position - velocity, angle, size, Vector2(), Vector2(), life,
                                       omega, texture, index))
             continue;
-        Particle& p = mParticleSet.mParticles[size_t(index)];
+        Particle& p = *mParticleSet.getParticle(index);
         p.useForce = mHasGravity;
         p.startSize = startSize;
         p.growToSize = growToSize;

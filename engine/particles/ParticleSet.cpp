@@ -4,7 +4,6 @@
 
 #include "engine/core/Logger.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Tavrin {
@@ -14,28 +13,22 @@ float const HALF_PI = 1.5707963f;
 }
 
 ParticleSet::ParticleSet(unsigned maxParticles)
-    : mParticles(maxParticles)
-    , mHighestIndex(-1)
-    , mLiveCount(0)
+    : mPool(maxParticles, -1)
     , mMaxParticles(maxParticles)
     , mOmegaDamping(1.0f)
 {
-    for (unsigned i = 0; i < maxParticles; ++i)
-        mFreeIndices.push_back(i);
 }
 
 ParticleSet::~ParticleSet() {}
 
 void ParticleSet::initParticles(unsigned count)
 {
-    if (!mParticles.empty()) {
+    if (!mPool.empty()) {
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Particle set already holds %u particles, not filled again",
-                       unsigned(mParticles.size()));
+                       mPool.size());
         return;
     }
-    mParticles.insert(mParticles.begin(), count, Particle());
-    for (unsigned i = 0; i < count; ++i)
-        mFreeIndices.push_back(i);
+    mPool.insertFront(count);
     mMaxParticles = count;
 }
 
@@ -43,68 +36,31 @@ bool ParticleSet::addParticle(float mass, Vector2 const& pos, Vector2 const& old
                               Vector2 const& size, Vector2 const& vel, Vector2 const& force, float life,
                               float omega, int textureIndex, int& index)
 {
-    if (mFreeIndices.empty()) {
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "No more free particles!!!\n");
-        index = -1;
-        return false;
-    }
-    unsigned const slot = mFreeIndices.front();
-    mFreeIndices.pop_front();
-    Particle& p = mParticles[slot];
-    p.spawn(mass, pos, oldPos, angle, size, vel, force, life, omega, textureIndex);
-    ++mLiveCount;
-    if (int32_t(slot) > mHighestIndex)
-        mHighestIndex = int32_t(slot);
+    int32_t const slot = mPool.take();
     index = int(slot);
+    if (slot < 0)
+        return false;
+    mPool[slot].spawn(mass, pos, oldPos, angle, size, vel, force, life, omega, textureIndex);
     return true;
 }
 
 Particle* ParticleSet::getParticle(int32_t index)
 {
-    if (index < 0 || size_t(index) >= mParticles.size())
-        return nullptr;
-    return &mParticles[size_t(index)];
+    return mPool.find(index);
 }
 
 Particle const* ParticleSet::getParticle(int32_t index) const
 {
-    if (index < 0 || size_t(index) >= mParticles.size())
-        return nullptr;
-    return &mParticles[size_t(index)];
-}
-
-int32_t ParticleSet::_visitEnd() const
-{
-    return std::min<int32_t>(mHighestIndex + 1, int32_t(mParticles.size()));
-}
-
-void ParticleSet::_kill(int32_t index)
-{
-    mParticles[index].alive = false;
-    --mLiveCount;
-    mFreeIndices.push_front(unsigned(index));
-    if (index == mHighestIndex && index != 0) {
-        int32_t lower = index - 1;
-        while (lower > 0 && !mParticles[lower].alive)
-            --lower;
-        mHighestIndex = lower;
-    }
+    return mPool.find(index);
 }
 
 void ParticleSet::updateParticles(float dt)
 {
-    float const keep = 1.0f - mIntegrator.mDamping;
-    for (int32_t i = 0; i < _visitEnd(); ++i) {
-        Particle& p = mParticles[i];
-        if (!p.alive)
+    float const keep = 1.0f - mIntegrator.getDamping();
+    for (int32_t i = 0; i < mPool.visitEnd(); ++i) {
+        if (!mPool.liveThrough(i, dt))
             continue;
-        if (p.lifeLeft > 0.0f) {
-            p.lifeLeft -= dt;
-            if (p.lifeLeft <= 0.0f) {
-                _kill(i);
-                continue;
-            }
-        }
+        Particle& p = mPool[i];
         if (p.omega != 0.0f) {
             p.omega *= mOmegaDamping;
             p.angle += p.omega;
@@ -193,9 +149,9 @@ void ParticleSet::_drawParticle(SpriteBatch& batch, SharedPtr<Texture> const& te
 void ParticleSet::drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer,
                                 float scale, bool fade)
 {
-    for (int32_t i = 0; i < _visitEnd(); ++i) {
-        if (mParticles[i].alive)
-            _drawParticle(batch, texture, mParticles[i], color, layer, scale, fade);
+    for (int32_t i = 0; i < mPool.visitEnd(); ++i) {
+        if (mPool[i].alive)
+            _drawParticle(batch, texture, mPool[i], color, layer, scale, fade);
     }
 }
 
@@ -208,8 +164,8 @@ void ParticleSet::drawParticles(SpriteBatch& batch, std::vector<SharedPtr<Textur
                                 int layer)
 {
     bool reported = false;
-    for (int32_t i = 0; i < _visitEnd(); ++i) {
-        Particle const& p = mParticles[i];
+    for (int32_t i = 0; i < mPool.visitEnd(); ++i) {
+        Particle const& p = mPool[i];
         if (!p.alive)
             continue;
         if (p.textureIndex < 0 || size_t(p.textureIndex) >= textures.size()) {

@@ -12,10 +12,10 @@
 #include "engine/graphics/Texture.h"
 #include "engine/particles/Particle.h"
 #include "engine/particles/ParticleSetCallbackParameters.h"
+#include "engine/particles/ParticleSlotPool.h"
 #include "engine/particles/VerletIntegrator.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 namespace Tavrin {
@@ -41,9 +41,20 @@ public:
     Particle* getParticle(int32_t index);
     Particle const* getParticle(int32_t index) const;
     // -1 before the first particle is taken.
-    int32_t getHighestIndex() const { return mHighestIndex; }
-    int32_t getLiveCount() const { return mLiveCount; }
-    void setDamping(float damping) { mIntegrator.mDamping = damping; }
+    int32_t getHighestIndex() const { return mPool.highestIndex(); }
+    int32_t getLiveCount() const { return mPool.liveCount(); }
+    // The slots the pool holds, alive or free.
+    unsigned getCapacity() const { return mPool.size(); }
+    unsigned getFreeCount() const { return mPool.freeCount(); }
+    unsigned getMaxParticles() const { return mMaxParticles; }
+    float getDamping() const { return mIntegrator.getDamping(); }
+    void setDamping(float damping) { mIntegrator.setDamping(damping); }
+    // The factor the spin speed keeps per step (1 keeps it).
+    float getOmegaDamping() const { return mOmegaDamping; }
+    void setOmegaDamping(float factor) { mOmegaDamping = factor; }
+    // Called after every step with a ParticleSetCallbackParameters*; null for none.
+    void setUpdateCallback(SharedPtr<Callback> const& callback) { mUpdateCallback = callback; }
+    bool hasUpdateCallback() const { return !mUpdateCallback.isNull(); }
 
     Color _getParticleColor(Particle const* particle, Color const& base) const;
 
@@ -62,23 +73,16 @@ public:
 
     static constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
-    std::vector<Particle> mParticles;
-    // Freed slots go to the front, and spawners take from the front.
-    std::list<unsigned> mFreeIndices;
-    // -1 until the first particle is taken; after that never below 0.
-    int32_t mHighestIndex;
-    int32_t mLiveCount;
+private:
+    // The highest index is -1 until the first particle is taken; after that never below 0.
+    ParticleSlotPool<Particle> mPool;
     unsigned mMaxParticles;
     float mOmegaDamping;
     VerletIntegrator mIntegrator;
     SharedPtr<Callback> mUpdateCallback;
 
-private:
-    void _kill(int32_t index);
     void _drawParticle(SpriteBatch& batch, SharedPtr<Texture> const& texture, Particle const& particle,
                        Color const& color, int layer, float scale, bool fade) const;
-    // The slot count the loops may visit: up to mHighestIndex, never past the pool.
-    int32_t _visitEnd() const;
 };
 
 } // namespace Tavrin

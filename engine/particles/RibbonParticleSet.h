@@ -5,20 +5,19 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Color.h"
-#include "engine/core/Logger.h"
 #include "engine/core/Noncopyable.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/Texture.h"
 #include "engine/particles/ParticleSet.h"
+#include "engine/particles/ParticleSlotPool.h"
 #include "engine/particles/RibbonParticle.h"
 #include "engine/particles/VerletIntegrator.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <list>
 #include <vector>
 
 namespace Tavrin {
@@ -36,15 +35,11 @@ public:
     static constexpr int32_t VERTEX_COUNT = 2 * N + 2;
 
     explicit RibbonParticleSet(unsigned int capacity)
-        : mParticles(capacity)
-        , mHighestIndex(0)
-        , mLiveCount(0)
+        : mPool(capacity, 0)
         , mMaxParticles(int32_t(capacity))
         , mSpareFactor(0.0f)
         , mNumVerts(VERTEX_COUNT)
     {
-        for (unsigned int i = 0; i < capacity; ++i)
-            mFreeIndices.push_back(int32_t(i));
         mVertPositions.fill(Vector2());
         mVertTexCoords.fill(Vector2());
         mVertColors.fill(Color(0, 0, 0, 255));
@@ -55,22 +50,15 @@ public:
     bool addParticle(float mass, Vector2 const& pos, Vector2 const& oldPos, float angle, Vector2 const& size,
                      Vector2 const& vel, Vector2 const& force, float life, float omega, int tag, int& index)
     {
-        if (mFreeIndices.empty()) {
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "No more free particles!!!\n");
-            index = -1;
+        int32_t const slot = mPool.take();
+        index = int(slot);
+        if (slot < 0)
             return false;
-        }
-        int32_t const slot = mFreeIndices.front();
-        mFreeIndices.pop_front();
-        ParticleType& p = mParticles[size_t(slot)];
+        ParticleType& p = mPool[slot];
         p.spawn(mass, pos, oldPos, angle, size, vel, force, life, omega, tag);
         for (int k = 0; k < N; ++k)
             p.points[k] = pos;
         p.turn = 0.0f;
-        ++mLiveCount;
-        if (slot > mHighestIndex)
-            mHighestIndex = slot;
-        index = int(slot);
         return true;
     }
 
@@ -85,8 +73,8 @@ public:
     // oldest point drops out and the current position becomes the newest.
     void updateTrails()
     {
-        for (int32_t i = 0; i < _visitEnd(); ++i) {
-            ParticleType& p = mParticles[size_t(i)];
+        for (int32_t i = 0; i < mPool.visitEnd(); ++i) {
+            ParticleType& p = mPool[i];
             for (int k = N - 2; k >= 0; --k)
                 p.points[k + 1] = p.points[k];
             p.points[0] = p.pos;
@@ -95,18 +83,11 @@ public:
 
     void updateParticles(float dt)
     {
-        float const keep = 1.0f - mIntegrator.mDamping;
-        for (int32_t i = 0; i < _visitEnd(); ++i) {
-            ParticleType& p = mParticles[size_t(i)];
-            if (!p.alive)
+        float const keep = 1.0f - mIntegrator.getDamping();
+        for (int32_t i = 0; i < mPool.visitEnd(); ++i) {
+            if (!mPool.liveThrough(i, dt))
                 continue;
-            if (p.lifeLeft > 0.0f) {
-                p.lifeLeft -= dt;
-                if (p.lifeLeft <= 0.0f) {
-                    _kill(i);
-                    continue;
-                }
-            }
+            ParticleType& p = mPool[i];
             p.force *= p.invMass;
             Vector2 const old = p.pos;
             p.pos = old + (old - p.oldPos) * keep + (p.force * dt) * dt;
@@ -127,8 +108,8 @@ public:
     // through its trail, faded by life over fade time.
     void drawParticles(SpriteBatch& batch, SharedPtr<Texture> texture, Color const& color, int layer)
     {
-        for (int32_t i = 0; i < _visitEnd(); ++i) {
-            ParticleType const& p = mParticles[size_t(i)];
+        for (int32_t i = 0; i < mPool.visitEnd(); ++i) {
+            ParticleType const& p = mPool[i];
             if (!p.alive)
                 continue;
             if (p.lifeLeft == -1.0f) {
@@ -140,12 +121,25 @@ public:
         }
     }
 
-    std::vector<ParticleType> mParticles;
-    // Freed slots go to the front, and additions take from the front.
-    std::list<int32_t> mFreeIndices;
-    // Starts at 0, so slot 0 is visited even before anything was added.
-    int32_t mHighestIndex;
-    int32_t mLiveCount;
+    // Owners that move or shape their ribbons reach the records here; null outside the pool.
+    ParticleType* getParticle(int32_t index) { return mPool.find(index); }
+    ParticleType const* getParticle(int32_t index) const { return mPool.find(index); }
+    int32_t getHighestIndex() const { return mPool.highestIndex(); }
+    int32_t getLiveCount() const { return mPool.liveCount(); }
+    unsigned getCapacity() const { return mPool.size(); }
+    unsigned getFreeCount() const { return mPool.freeCount(); }
+    int32_t getMaxParticles() const { return mMaxParticles; }
+    // The vertices one ribbon of a full trail takes.
+    int32_t getVertexCount() const { return mNumVerts; }
+    float getDamping() const { return mIntegrator.getDamping(); }
+    void setDamping(float damping) { mIntegrator.setDamping(damping); }
+    // Called after every step with a RibbonParticleSetCallbackParameters*; null for none.
+    void setUpdateCallback(SharedPtr<Callback> const& callback) { mUpdateCallback = callback; }
+    bool hasUpdateCallback() const { return !mUpdateCallback.isNull(); }
+
+private:
+    // Starts with highest index 0, so slot 0 is visited even before anything was added.
+    ParticleSlotPool<ParticleType> mPool;
     int32_t mMaxParticles;
     float mSpareFactor;
     VerletIntegrator mIntegrator;
@@ -155,28 +149,6 @@ public:
     std::array<Vector2, VERTEX_COUNT> mVertTexCoords;
     std::array<Color, VERTEX_COUNT> mVertColors;
     SharedPtr<Callback> mUpdateCallback;
-
-private:
-    // The loops run to mHighestIndex but never past the pool (an empty pool
-    // still has mHighestIndex 0).
-    int32_t _visitEnd() const
-    {
-        int32_t const size = int32_t(mParticles.size());
-        return mHighestIndex + 1 < size ? mHighestIndex + 1 : size;
-    }
-
-    void _kill(int32_t index)
-    {
-        mParticles[size_t(index)].alive = false;
-        --mLiveCount;
-        mFreeIndices.push_front(index);
-        if (index == mHighestIndex && index != 0) {
-            int32_t lower = index - 1;
-            while (lower > 0 && !mParticles[size_t(lower)].alive)
-                --lower;
-            mHighestIndex = lower;
-        }
-    }
 
     // The approximate 1 / sqrt(x) with one Newton step; 0 gives a huge but
     // finite value, so a zero direction stays zero.

@@ -25,6 +25,10 @@ public:
                              int count) const;
 
     // The share of the previous displacement lost per step.
+    float getDamping() const { return mDamping; }
+    void setDamping(float damping) { mDamping = damping; }
+
+private:
     float mDamping;
 };
 

@@ -52,10 +52,10 @@ bool SoundEffectInstance::_initChannel()
     }
     _clearChannelSoundResource(mChannel);
     SoundResource* resource = mResource.get();
-    char const* data = resource != nullptr ? resource->mData : nullptr;
-    uint32_t const size = resource != nullptr ? resource->mSize : 0;
+    char const* data = resource != nullptr ? resource->getData() : nullptr;
+    uint32_t const size = resource != nullptr ? resource->getSize() : 0;
 
-    if (resource != nullptr && resource->mLoop && mKind != CGT_VOICE) {
+    if (resource != nullptr && resource->isLooping() && mKind != CGT_VOICE) {
         _channelSoundBuffer[mChannel] = data;
         _channelSoundBufferSize[mChannel] = size;
         _soundCallToBeIgnored[mChannel] = false;
@@ -95,7 +95,7 @@ bool SoundEffectInstance::_initChannel()
 void SoundEffectInstance::play(float)
 {
     SoundManager* manager = SoundManager::getInstancePtr();
-    bool const loops = !mResource.isNull() && mResource->mLoop;
+    bool const loops = !mResource.isNull() && mResource->isLooping();
     switch (mKind) {
     case CGT_VOICE:
         if (manager->mVoiceVolume == 0.0f || manager->mVoicesBlocked)
@@ -165,9 +165,9 @@ float SoundEffectInstance::getDuration() const
 {
     if (mResource.isNull())
         return 0.0f;
-    uint32_t const sampleRate = SoundManager::getInstancePtr()->mSampleRate;
+    uint32_t const sampleRate = SoundManager::getInstancePtr()->getSampleRate();
     float const rate = sampleRate != 0 ? static_cast<float>(sampleRate) : 16000.0f;
-    return mResource->mSize / rate * 0.5f;
+    return mResource->getSize() / rate * 0.5f;
 }
 
 } // namespace Tavrin

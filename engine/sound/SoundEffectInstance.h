@@ -59,6 +59,20 @@ public:
     unsigned int getLength() const { return 0; }
     unsigned int getData(unsigned int, unsigned int, char*) const { return 0; }
 
+    SharedPtr<SoundResource> const& getResource() const { return mResource; }
+    int32_t getPlayMode() const { return mPlayMode; }
+    // The channel last played on; NO_CHANNEL when none. A one-shot keeps its
+    // number after the platform has finished it.
+    int32_t getChannel() const { return mChannel; }
+    ChannelGroupType getKind() const { return mKind; }
+    // Stored, not applied.
+    float getStoredVolume() const { return mVolume; }
+    std::string const& getSubtitleId() const { return mSubtitleId; }
+
+protected:
+    void _writeWavHeader(FILE*, int) {}
+
+private:
     // Claims a channel and starts the data on it; false when nothing started.
     bool _initChannel();
 
@@ -71,9 +85,6 @@ public:
     // Stored, not applied.
     float mVolume;
     std::string mSubtitleId;
-
-protected:
-    void _writeWavHeader(FILE*, int) {}
 };
 
 } // namespace Tavrin

@@ -158,19 +158,25 @@ public:
     float mSoundVolume;
     float mVoiceVolume;
     float mMusicVolume;
-    bool mMusicPlaying;
-    bool mMusicPaused;
     std::string mBasePath;
-    int32_t mCurrentMusicGroup;
     uint32_t mSampleRate;
     bool mVoicesBlocked;
     std::multimap<std::pair<unsigned, unsigned>, GotSoundCallbackData> mPendingSounds;
     std::multimap<std::string, GotSoundCallbackData> mPendingFiles;
     SharedPtr<Callback> mSubtitleCallback;
 
-    static SoundManager* mInstancePtr;
+    // The music group last started; -1 before any.
+    int32_t getCurrentMusicGroup() const { return mCurrentMusicGroup; }
+    // Hz of the PCM data, as given to init; 0 until then.
+    uint32_t getSampleRate() const { return mSampleRate; }
 
 private:
+    static SoundManager* mInstancePtr;
+
+    bool mMusicPlaying;
+    bool mMusicPaused;
+    int32_t mCurrentMusicGroup;
+
     SoundManager();
     ~SoundManager();
 

@@ -15,9 +15,15 @@ public:
     SoundResource(char* data, uint32_t size, bool loop);
     ~SoundResource();
 
+    uint32_t getSize() const { return mSize; }
+    // Null when there is no data.
+    char const* getData() const { return mData; }
+    // Looping sounds are fed to their channel chunk by chunk.
+    bool isLooping() const { return mLoop; }
+
+private:
     uint32_t mSize;
     char* mData;
-    // Looping sounds are fed to their channel chunk by chunk.
     bool mLoop;
 };
 

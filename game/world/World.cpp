@@ -4129,9 +4129,9 @@ void World::_loadEffects()
     mTopParticles.reset(new Tavrin::ParticleSet(MAX_TOP_PARTICLES));
     mHazeParticles.reset(new Tavrin::ParticleSet(MAX_HAZE_PARTICLES));
     mFanRibbons.reset(new Tavrin::RibbonParticleSet<10>(MAX_FAN_PARTICLES));
-    mFanRibbons->mIntegrator.mDamping = 0.02f;
+    mFanRibbons->setDamping(0.02f);
     mFanRibbonsBack.reset(new Tavrin::RibbonParticleSet<10>(MAX_FAN_PARTICLES));
-    mFanRibbonsBack->mIntegrator.mDamping = -0.02f;
+    mFanRibbonsBack->setDamping(-0.02f);
 
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
     auto texture = [&](std::string const& name) {
@@ -4174,7 +4174,7 @@ void World::_loadEffects()
     if (!mAlgaeRockingCurve.isNull()) {
         Vector2 const range = mAlgaeRockingCurve->getMinMaxKeyPosition();
         if (range.y > range.x)
-            mAlgaeRockingCurve->mPostLoop = Tavrin::Curve::LOOP_CYCLE;
+            mAlgaeRockingCurve->setPostLoop(Tavrin::Curve::LOOP_CYCLE);
     }
 }
 

@@ -33,7 +33,7 @@ TEST(BezierCurve, Xml_ReadsHandlesIntoTheKeySlots)
     std::unique_ptr<Curve> curve = load(S_CURVE);
     ASSERT_NE(nullptr, curve);
     ASSERT_EQ(2u, curve->mKeys.mCount);
-    EXPECT_EQ(Curve::LOOP_CYCLE, curve->mPostLoop);
+    EXPECT_EQ(Curve::LOOP_CYCLE, curve->getPostLoop());
     EXPECT_EQ(Vector2(-0.5f, 0.0f), curve->mKeys[0].getHandleLeft());
     EXPECT_EQ(Vector2(0.5f, 0.0f), curve->mKeys[0].getHandleRight());
     EXPECT_EQ(Vector2(0.5f, 1.0f), curve->mKeys[1].getHandleLeft());
@@ -105,7 +105,7 @@ TEST(BezierCurve, FullForm_RoundTripsTheHandles)
     unsigned int position = 0;
     ASSERT_TRUE(copy.readFromBuffer(bytes.data(), unsigned(bytes.size()), position));
     EXPECT_EQ(0, std::memcmp(source->mKeys.mData, copy.mKeys.mData, 2 * sizeof(CurveKey)));
-    EXPECT_EQ(Curve::LOOP_CYCLE, copy.mPostLoop);
+    EXPECT_EQ(Curve::LOOP_CYCLE, copy.getPostLoop());
     EXPECT_FLOAT_EQ(0.15625f, copy.evaluate(0.25f));
 }
 

@@ -367,13 +367,13 @@ TEST_F(CurveManagerTest, CollectionsOfBothVersionsRebuildEveryKind)
             EXPECT_NEAR(source->evaluate(x), got->evaluate(x), row.tolerance + 1e-5f) << "at " << x;
         if (row.tolerance == 0) {
             EXPECT_EQ(source->mPreLoop, got->mPreLoop);
-            EXPECT_EQ(source->mPostLoop, got->mPostLoop);
+            EXPECT_EQ(source->getPostLoop(), got->getPostLoop());
             EXPECT_EQ(source->mTimeRange, got->mTimeRange);
             for (float x : {first - 2.5f, last + 1.75f})
                 EXPECT_FLOAT_EQ(source->evaluate(x), got->evaluate(x)) << "at " << x;
         } else {
             EXPECT_EQ(Curve::LOOP_CONSTANT, got->mPreLoop);
-            EXPECT_EQ(Curve::LOOP_CONSTANT, got->mPostLoop);
+            EXPECT_EQ(Curve::LOOP_CONSTANT, got->getPostLoop());
         }
         SharedPtr<Curve> second = known("second");
         ASSERT_FALSE(second.isNull());

@@ -43,7 +43,7 @@ std::unique_ptr<LinearCurve> ramp(int preLoop, int postLoop)
     curve->addCurveKey(key(1, 10));
     curve->computeTangents();
     curve->mPreLoop = preLoop;
-    curve->mPostLoop = postLoop;
+    curve->setPostLoop(postLoop);
     return curve;
 }
 
@@ -100,7 +100,7 @@ TEST(Curve, Evaluate_EmptyCurveIsZeroAndOneKeyIsConstant)
         SCOPED_TRACE(loop);
         LinearCurve empty;
         empty.mPreLoop = loop;
-        empty.mPostLoop = loop;
+        empty.setPostLoop(loop);
         for (float position : { -3.0f, 0.0f, 4.0f }) {
             EXPECT_EQ(0.0f, empty.evaluate(position));
             EXPECT_EQ(2.0f, empty._evaluateCurve(position, 2.0f));
@@ -109,7 +109,7 @@ TEST(Curve, Evaluate_EmptyCurveIsZeroAndOneKeyIsConstant)
         LinearCurve single;
         single.addCurveKey(key(1, 6, 5, 5));
         single.mPreLoop = loop;
-        single.mPostLoop = loop;
+        single.setPostLoop(loop);
         EXPECT_TRUE(std::isinf(single.mInverseTimeRange));
         for (float position : { -3.0f, 1.0f, 4.0f }) {
             EXPECT_EQ(6.0f, single.evaluate(position));
@@ -128,7 +128,7 @@ TEST(Curve, Evaluate_CoincidentKeysAndZeroRangeStayFinite)
         curve.mKeys.append(key(1, 7));
         curve.computeTangents();
         curve.mPreLoop = loop;
-        curve.mPostLoop = loop;
+        curve.setPostLoop(loop);
         curve.mTimeRange = 0.0f;
         curve.mInverseTimeRange = std::numeric_limits<float>::infinity();
         EXPECT_EQ(0.0f, curve.mKeys[0].tangentOut);
@@ -344,7 +344,7 @@ std::unique_ptr<Tavrin::HermiteCurve> sampleCurve()
     curve->addCurveKey(key(1, 10, -3, 4, 1));
     curve->addCurveKey(key(3, 5, 6, -7, 0));
     curve->mPreLoop = Curve::LOOP_CYCLE;
-    curve->mPostLoop = Curve::LOOP_LINEAR;
+    curve->setPostLoop(Curve::LOOP_LINEAR);
     return curve;
 }
 
@@ -397,7 +397,7 @@ TEST(Curve, FullForm_RoundTripsAndKeepsStoredRangesAsTheyAre)
     ASSERT_EQ(3u, copy.mKeys.mCount);
     EXPECT_EQ(0, std::memcmp(source->mKeys.mData, copy.mKeys.mData, 3 * sizeof(CurveKey)));
     EXPECT_EQ(Curve::LOOP_CYCLE, copy.mPreLoop);
-    EXPECT_EQ(Curve::LOOP_LINEAR, copy.mPostLoop);
+    EXPECT_EQ(Curve::LOOP_LINEAR, copy.getPostLoop());
     EXPECT_EQ(3.0f, copy.mTimeRange);
     EXPECT_EQ(123.0f, copy.mInverseTimeRange);
 }
@@ -456,7 +456,7 @@ TEST(Curve, CompressedForms_RoundTripWithinOneQuantisationStep)
         EXPECT_EQ(size, position);
         ASSERT_EQ(3u, copy.mKeys.mCount);
         EXPECT_EQ(Curve::LOOP_CONSTANT, copy.mPreLoop);
-        EXPECT_EQ(Curve::LOOP_CONSTANT, copy.mPostLoop);
+        EXPECT_EQ(Curve::LOOP_CONSTANT, copy.getPostLoop());
         EXPECT_EQ(0.0f, copy.mTimeRange);
         EXPECT_EQ(0.0f, copy.mInverseTimeRange);
         for (unsigned int i = 0; i < 3; ++i) {
@@ -521,7 +521,7 @@ TEST(Curve, CompressedForms_FlagsSelectingNoFormWriteNothing)
     Tavrin::HermiteCurve copy;
     unsigned int position = 0;
     ASSERT_TRUE(copy.readFromBuffer(full.data(), unsigned(full.size()), position, 0, POSITIONS, VALUES));
-    EXPECT_EQ(Curve::LOOP_LINEAR, copy.mPostLoop);
+    EXPECT_EQ(Curve::LOOP_LINEAR, copy.getPostLoop());
 }
 
 TEST(Curve, Readers_RefuseEveryTruncatedBufferAndLeaveCurveUntouched)

@@ -61,7 +61,7 @@ TEST(HermiteCurve, Xml_ReadsLoopsFromTextAndIgnoresAnIncompleteLastGroup)
               "<Keys>0 1 2 3 Smooth 4 5 6 7 Step 8</Keys>"));
     ASSERT_NE(nullptr, curve);
     EXPECT_EQ(Curve::LOOP_CYCLE_OFFSET, curve->mPreLoop);
-    EXPECT_EQ(Curve::LOOP_LINEAR, curve->mPostLoop);
+    EXPECT_EQ(Curve::LOOP_LINEAR, curve->getPostLoop());
     ASSERT_EQ(2u, curve->mKeys.mCount);
     CurveKey const& second = curve->mKeys[1];
     EXPECT_EQ(4.0f, second.position);

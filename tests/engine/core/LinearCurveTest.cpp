@@ -27,7 +27,7 @@ TEST(LinearCurve, Xml_ReadsLoopsAndKeysAndEvaluatesBetweenThem)
                                         "<Key position=\"3\" value=\"0\"/></Keys>");
     ASSERT_NE(nullptr, curve);
     EXPECT_EQ(Curve::LOOP_CYCLE, curve->mPreLoop);
-    EXPECT_EQ(Curve::LOOP_OSCILLATE, curve->mPostLoop);
+    EXPECT_EQ(Curve::LOOP_OSCILLATE, curve->getPostLoop());
     ASSERT_EQ(3u, curve->mKeys.mCount);
     EXPECT_FLOAT_EQ(5.0f, curve->evaluate(2.0f));
     EXPECT_FLOAT_EQ(7.5f, curve->evaluate(0.75f));
@@ -85,7 +85,7 @@ TEST(LinearCurve, Xml_MissingPiecesKeepTheDefaults)
         ASSERT_NE(nullptr, curve);
         EXPECT_EQ(row.keys, curve->mKeys.mCount);
         EXPECT_EQ(row.preLoop, curve->mPreLoop);
-        EXPECT_EQ(Curve::LOOP_CONSTANT, curve->mPostLoop);
+        EXPECT_EQ(Curve::LOOP_CONSTANT, curve->getPostLoop());
         EXPECT_FLOAT_EQ(row.at1, curve->evaluate(1.0f));
     }
 }

@@ -82,7 +82,7 @@ TEST(TweenedLinearCurve, Xml_KeepsKeysDurationsAndEasingsInStep)
     EXPECT_EQ(&Tweens::linearTween, curve->mEasings[2]);
     EXPECT_FLOAT_EQ(7.5f, curve->evaluate(1.0f));
     EXPECT_FLOAT_EQ(15.0f, curve->evaluate(3.0f));
-    EXPECT_EQ(Curve::LOOP_CYCLE, curve->mPostLoop);
+    EXPECT_EQ(Curve::LOOP_CYCLE, curve->getPostLoop());
     // The linear kind's tangents are there too.
     EXPECT_FLOAT_EQ(10.0f, curve->mKeys[2].tangentOut);
 

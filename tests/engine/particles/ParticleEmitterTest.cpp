@@ -46,9 +46,11 @@ struct LoadListener {
 std::vector<Particle const*> live(ParticleEmitter const& emitter)
 {
     std::vector<Particle const*> out;
-    for (Particle const& p : emitter.mParticleSet.mParticles)
-        if (p.alive)
-            out.push_back(&p);
+    for (unsigned i = 0; i < emitter.mParticleSet.getCapacity(); ++i) {
+        Particle const* p = emitter.mParticleSet.getParticle(int32_t(i));
+        if (p->alive)
+            out.push_back(p);
+    }
     return out;
 }
 
@@ -103,7 +105,7 @@ TEST_F(ParticleEmitterTest, NewEmitterIsInactiveUnlimitedAndEmpty)
     EXPECT_FALSE(emitter.mScreenSpace);
     EXPECT_FALSE(emitter.mHasGravity);
     EXPECT_TRUE(emitter.mZones.empty());
-    EXPECT_EQ(0u, emitter.mParticleSet.mParticles.size());
+    EXPECT_EQ(0u, emitter.mParticleSet.getCapacity());
     EXPECT_EQ(Vector2(1, 1), emitter.mSizeMin);
     EXPECT_EQ(Vector2(1, 1), emitter.mGrowToSizeMax);
     EXPECT_FLOAT_EQ(1.0f, emitter.mMassMin);
@@ -111,7 +113,7 @@ TEST_F(ParticleEmitterTest, NewEmitterIsInactiveUnlimitedAndEmpty)
     EXPECT_FLOAT_EQ(0.0f, emitter.mEmitInterval);
 
     ParticleEmitter negative(-5);
-    EXPECT_EQ(0u, negative.mParticleSet.mParticles.size()) << "a negative size is taken as none";
+    EXPECT_EQ(0u, negative.mParticleSet.getCapacity()) << "a negative size is taken as none";
 }
 
 TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
@@ -140,7 +142,7 @@ TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
                   "</Particles>");
     ASSERT_EQ(std::vector<bool>{true}, listener.answers);
     EXPECT_STREQ("Sparks", e->getName());
-    EXPECT_EQ(12u, e->mParticleSet.mParticles.size());
+    EXPECT_EQ(12u, e->mParticleSet.getCapacity());
     EXPECT_TRUE(e->mActive);
 
     ASSERT_EQ(2u, e->mZones.size());
@@ -259,11 +261,11 @@ TEST_F(ParticleEmitterTest, ActiveIsReadAsAnInteger)
 TEST_F(ParticleEmitterTest, RootAttributesSizeTheSetAndNameTheNode)
 {
     auto keeps = load("", "", 4);
-    EXPECT_EQ(4u, keeps->mParticleSet.mParticles.size()) << "without maxParticles the constructor's size stays";
+    EXPECT_EQ(4u, keeps->mParticleSet.getCapacity()) << "without maxParticles the constructor's size stays";
 
     TestSupport::LogCapture log;
     auto negative = load("maxParticles=\"-3\"", "");
-    EXPECT_EQ(0u, negative->mParticleSet.mParticles.size()) << "a negative size is refused";
+    EXPECT_EQ(0u, negative->mParticleSet.getCapacity()) << "a negative size is refused";
     EXPECT_TRUE(log.contains("maxParticles -3"));
 
     auto named = load("name=\"" + std::string(60, 'x') + "\"", "");
@@ -292,7 +294,7 @@ TEST_F(ParticleEmitterTest, OversizedCountsAreRefusedBeforeAllocating)
         SCOPED_TRACE(row.attributes + " " + row.zone);
         TestSupport::LogCapture log;
         auto e = load(row.attributes, "<EmitterZones><EmitterZone " + row.zone + "/></EmitterZones>");
-        EXPECT_EQ(row.slots, e->mParticleSet.mParticles.size());
+        EXPECT_EQ(row.slots, e->mParticleSet.getCapacity());
         ASSERT_EQ(1u, e->mZones.size());
         EXPECT_EQ(row.ring, e->mZones[0].ringParticles);
         if (row.logged.empty())
@@ -319,7 +321,7 @@ TEST_F(ParticleEmitterTest, RunawayRatesReleaseNoMoreEventsThanTheSetHoldsSlots)
                                                            row.rate + "\"/><LifeTime min=\"100\"/></Particles>");
         e->update(row.dt);
         EXPECT_EQ(1000000 - row.events, e->mEmitCount);
-        EXPECT_EQ(row.events, e->mParticleSet.mLiveCount);
+        EXPECT_EQ(row.events, e->mParticleSet.getLiveCount());
         EXPECT_TRUE(std::isfinite(e->mEmitTimer));
         EXPECT_LT(e->mEmitTimer, e->mEmitInterval + 1e-6f) << "no backlog is carried into the next frame";
     }
@@ -360,7 +362,7 @@ TEST_F(ParticleEmitterTest, WithoutARateNothingIsEverEmitted)
         auto e = load("maxParticles=\"10\" active=\"1\"", "<Particles>" + particles + "<LifeTime min=\"5\"/></Particles>");
         for (int i = 0; i < 20; ++i)
             e->update(0.5f);
-        EXPECT_EQ(0, e->mParticleSet.mLiveCount) << particles;
+        EXPECT_EQ(0, e->mParticleSet.getLiveCount()) << particles;
     }
 }
 
@@ -368,11 +370,11 @@ TEST_F(ParticleEmitterTest, InactiveOrExhaustedEmitterDoesNotEmit)
 {
     auto e = load("maxParticles=\"10\"", "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"50\"/></Particles>");
     e->update(3.0f);
-    EXPECT_EQ(0, e->mParticleSet.mLiveCount) << "inactive";
+    EXPECT_EQ(0, e->mParticleSet.getLiveCount()) << "inactive";
     e->mActive = true;
     e->mEmitCount = 0;
     e->update(3.0f);
-    EXPECT_EQ(0, e->mParticleSet.mLiveCount) << "nothing left to emit";
+    EXPECT_EQ(0, e->mParticleSet.getLiveCount()) << "nothing left to emit";
 }
 
 TEST_F(ParticleEmitterTest, NumberAllowsExactlyThatManySpawnEvents)
@@ -382,16 +384,16 @@ TEST_F(ParticleEmitterTest, NumberAllowsExactlyThatManySpawnEvents)
                   "<Particles number=\"3\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/></Particles>");
     e->update(1.0f);
     EXPECT_EQ(2, e->mEmitCount);
-    EXPECT_EQ(2, e->mParticleSet.mLiveCount) << "one spawn event of a ring of two";
+    EXPECT_EQ(2, e->mParticleSet.getLiveCount()) << "one spawn event of a ring of two";
     for (int i = 0; i < 10; ++i)
         e->update(1.0f);
-    EXPECT_EQ(6, e->mParticleSet.mLiveCount) << "three events, then emission stops";
+    EXPECT_EQ(6, e->mParticleSet.getLiveCount()) << "three events, then emission stops";
     EXPECT_EQ(0, e->mEmitCount);
     EXPECT_TRUE(e->mActive) << "the emitter stays switched on";
 
     e->mEmitCount = 1;
     e->update(1.0f);
-    EXPECT_EQ(8, e->mParticleSet.mLiveCount) << "an owner may allow more";
+    EXPECT_EQ(8, e->mParticleSet.getLiveCount()) << "an owner may allow more";
 }
 
 TEST_F(ParticleEmitterTest, LongFrameReleasesSeveralEventsAndCarriesTheRemainder)
@@ -399,12 +401,12 @@ TEST_F(ParticleEmitterTest, LongFrameReleasesSeveralEventsAndCarriesTheRemainder
     auto e = load("maxParticles=\"20\" active=\"1\"",
                   "<Particles><ParticlesPerSecond min=\"10\"/><LifeTime min=\"100\"/></Particles>");
     e->update(0.35f);
-    EXPECT_EQ(3, e->mParticleSet.mLiveCount);
+    EXPECT_EQ(3, e->mParticleSet.getLiveCount());
     EXPECT_NEAR(0.05f, e->mEmitTimer, 1e-5f);
     e->update(0.04f);
-    EXPECT_EQ(3, e->mParticleSet.mLiveCount);
+    EXPECT_EQ(3, e->mParticleSet.getLiveCount());
     e->update(0.02f);
-    EXPECT_EQ(4, e->mParticleSet.mLiveCount) << "0.05 + 0.04 + 0.02 passed the interval";
+    EXPECT_EQ(4, e->mParticleSet.getLiveCount()) << "0.05 + 0.04 + 0.02 passed the interval";
 }
 
 TEST_F(ParticleEmitterTest, UnlimitedEmitterKeepsCountingNothingDown)
@@ -413,7 +415,7 @@ TEST_F(ParticleEmitterTest, UnlimitedEmitterKeepsCountingNothingDown)
                   "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/></Particles>");
     for (int i = 0; i < 4; ++i)
         e->update(1.0f);
-    EXPECT_EQ(4, e->mParticleSet.mLiveCount);
+    EXPECT_EQ(4, e->mParticleSet.getLiveCount());
     EXPECT_EQ(-1, e->mEmitCount);
 }
 
@@ -424,9 +426,9 @@ TEST_F(ParticleEmitterTest, FullSetSkipsParticlesAndEmissionGoesOn)
                   "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"2.5\"/></Particles>");
     e->update(1.0f);
     e->update(1.0f);
-    EXPECT_EQ(3, e->mParticleSet.mLiveCount) << "the fourth particle did not fit";
+    EXPECT_EQ(3, e->mParticleSet.getLiveCount()) << "the fourth particle did not fit";
     e->update(1.0f);
-    EXPECT_EQ(1, e->mParticleSet.mLiveCount) << "nothing fitted before the first pair ran out in the step";
+    EXPECT_EQ(1, e->mParticleSet.getLiveCount()) << "nothing fitted before the first pair ran out in the step";
     e->update(1.0f);
     int fresh = 0;
     for (Particle const* p : live(*e))
@@ -440,8 +442,8 @@ TEST_F(ParticleEmitterTest, ParticlesWithoutLifeTimeNeverDieAndDrawInvisible)
     auto e = load("maxParticles=\"3\" active=\"1\"", "<Particles><ParticlesPerSecond min=\"1\"/></Particles>");
     for (int i = 0; i < 10; ++i)
         e->update(1.0f);
-    ASSERT_EQ(3, e->mParticleSet.mLiveCount) << "the set fills once and stays full";
-    Particle const& p = e->mParticleSet.mParticles[0];
+    ASSERT_EQ(3, e->mParticleSet.getLiveCount()) << "the set fills once and stays full";
+    Particle const& p = *e->mParticleSet.getParticle(0);
     EXPECT_FLOAT_EQ(0.0f, p.lifeLeft);
     EXPECT_EQ(0, e->mParticleSet._getParticleColor(&p, Color::White).a) << "the end-fade factor is 0";
 }
@@ -651,7 +653,7 @@ TEST_F(ParticleEmitterDrawTest, TexturesAreFetchedAndParticlesDrawnOnLayer100InW
     EXPECT_EQ(textures->getTexture("/fx/b.png").get(), emitter.mTextures[1].get());
 
     emitter.update(6.0f);
-    ASSERT_EQ(6, emitter.mParticleSet.mLiveCount);
+    ASSERT_EQ(6, emitter.mParticleSet.getLiveCount());
     for (Particle const* p : live(emitter))
         EXPECT_TRUE(p->textureIndex == 0 || p->textureIndex == 1);
 
@@ -680,7 +682,7 @@ TEST_F(ParticleEmitterDrawTest, ParticlesOfAnEmitterWithoutTexturesAreNotDrawn)
     ParticleEmitter emitter(0);
     emitter.loadFromXML("/fx/bare.emitter", none());
     emitter.update(2.0f);
-    ASSERT_EQ(2, emitter.mParticleSet.mLiveCount);
+    ASSERT_EQ(2, emitter.mParticleSet.getLiveCount());
     Tavrin::SpriteBatch batch;
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     emitter.draw(&batch);

@@ -4,6 +4,7 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
+#include "support/ParticleSlots.h"
 #include "support/SolidTexture.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,6 @@ int add(ParticleSet& set, float life, Vector2 const& pos = Vector2(0, 0))
     return index;
 }
 
-std::list<unsigned> listOf(std::vector<unsigned> const& values) { return std::list<unsigned>(values.begin(), values.end()); }
 
 struct UpdateCounter {
     static void count(void* parameters)
@@ -52,16 +52,16 @@ ParticleSet* UpdateCounter::seen = nullptr;
 TEST(ParticleSetTest, NewSetListsEverySlotFreeAndNothingInUse)
 {
     ParticleSet set(4);
-    EXPECT_EQ(4u, set.mParticles.size());
-    EXPECT_EQ(listOf({0, 1, 2, 3}), set.mFreeIndices);
-    EXPECT_EQ(-1, set.mHighestIndex);
-    EXPECT_EQ(0, set.mLiveCount);
-    EXPECT_EQ(4u, set.mMaxParticles);
-    EXPECT_FLOAT_EQ(1.0f, set.mOmegaDamping);
-    EXPECT_FLOAT_EQ(1e-4f, set.mIntegrator.mDamping);
-    EXPECT_TRUE(set.mUpdateCallback.isNull());
+    EXPECT_EQ(4u, set.getCapacity());
+    EXPECT_EQ(4u, set.getFreeCount());
+    EXPECT_EQ(-1, set.getHighestIndex());
+    EXPECT_EQ(0, set.getLiveCount());
+    EXPECT_EQ(4u, set.getMaxParticles());
+    EXPECT_FLOAT_EQ(1.0f, set.getOmegaDamping());
+    EXPECT_FLOAT_EQ(1e-4f, set.getDamping());
+    EXPECT_FALSE(set.hasUpdateCallback());
 
-    Particle const& p = set.mParticles[3];
+    Particle const& p = *set.getParticle(3);
     EXPECT_EQ(Vector2(1, 1), p.size);
     EXPECT_EQ(Vector2(0, 0), p.pos);
     EXPECT_FLOAT_EQ(0.0f, p.mass);
@@ -72,23 +72,26 @@ TEST(ParticleSetTest, NewSetListsEverySlotFreeAndNothingInUse)
     EXPECT_FLOAT_EQ(0.0f, p.fadeInTime);
     EXPECT_FALSE(p.alive);
     EXPECT_FALSE(p.useForce);
+
+    EXPECT_EQ(std::vector<int>({0, 1, 2, 3}), TestSupport::takeEverySlot(set)) << "slots are handed out in ascending order";
 }
 
 TEST(ParticleSetTest, InitParticlesFillsAnEmptySetAndRefusesAFilledOne)
 {
     ParticleSet set(0);
     set.initParticles(3);
-    EXPECT_EQ(3u, set.mParticles.size());
-    EXPECT_EQ(listOf({0, 1, 2}), set.mFreeIndices);
-    EXPECT_EQ(3u, set.mMaxParticles);
+    EXPECT_EQ(3u, set.getCapacity());
+    EXPECT_EQ(3u, set.getFreeCount());
+    EXPECT_EQ(3u, set.getMaxParticles());
 
     int const taken = add(set, 5.0f, Vector2(4, 4));
+    EXPECT_EQ(0, taken);
     TestSupport::LogCapture log;
     set.initParticles(2);
     EXPECT_TRUE(log.contains("already holds"));
-    EXPECT_EQ(3u, set.mParticles.size());
-    EXPECT_EQ(listOf({1, 2}), set.mFreeIndices);
-    EXPECT_EQ(Vector2(4, 4), set.mParticles[size_t(taken)].pos) << "the live particle stays where it was";
+    EXPECT_EQ(3u, set.getCapacity());
+    EXPECT_EQ(Vector2(4, 4), set.getParticle(taken)->pos) << "the live particle stays where it was";
+    EXPECT_EQ(std::vector<int>({1, 2}), TestSupport::takeEverySlot(set));
 }
 
 TEST(ParticleSetTest, AddParticleFillsTheFrontFreeSlotFromItsArguments)
@@ -106,13 +109,13 @@ TEST(ParticleSetTest, AddParticleFillsTheFrontFreeSlotFromItsArguments)
     };
     for (Row const& row : rows) {
         ParticleSet set(3);
-        set.mParticles[0].fadeOutTime = 9.0f; // left over from an earlier user
+        set.getParticle(0)->fadeOutTime = 9.0f; // left over from an earlier user
         int index = -2;
         ASSERT_TRUE(set.addParticle(row.mass, Vector2(1, 2), Vector2(0, 1), 30.0f, Vector2(5, 6), Vector2(7, 8),
                                     Vector2(9, 10), row.life, 12.0f, 2, index))
             << row.why;
         ASSERT_EQ(0, index) << row.why;
-        Particle const& p = set.mParticles[0];
+        Particle const& p = *set.getParticle(0);
         EXPECT_FLOAT_EQ(row.mass, p.mass) << row.why;
         EXPECT_FLOAT_EQ(row.expectedInvMass, p.invMass) << row.why;
         EXPECT_FLOAT_EQ(30.0f, p.angle) << row.why;
@@ -129,9 +132,9 @@ TEST(ParticleSetTest, AddParticleFillsTheFrontFreeSlotFromItsArguments)
         EXPECT_TRUE(p.alive) << row.why;
         EXPECT_TRUE(p.useForce) << row.why;
         EXPECT_FLOAT_EQ(0.5f, p.fadeOutTime) << row.why;
-        EXPECT_EQ(1, set.mLiveCount) << row.why;
-        EXPECT_EQ(0, set.mHighestIndex) << row.why;
-        EXPECT_EQ(listOf({1, 2}), set.mFreeIndices) << row.why;
+        EXPECT_EQ(1, set.getLiveCount()) << row.why;
+        EXPECT_EQ(0, set.getHighestIndex()) << row.why;
+        EXPECT_EQ(std::vector<int>({1, 2}), TestSupport::takeEverySlot(set)) << row.why;
     }
 }
 
@@ -146,10 +149,10 @@ TEST(ParticleSetTest, FullSetRefusesWithADiagnosticAndKeepsItsParticles)
                                  0.0f, 0, index));
     EXPECT_EQ(-1, index);
     EXPECT_TRUE(log.contains("No more free particles"));
-    EXPECT_EQ(2, set.mLiveCount);
-    EXPECT_EQ(1, set.mHighestIndex);
-    EXPECT_EQ(Vector2(1, 0), set.mParticles[0].pos);
-    EXPECT_EQ(Vector2(2, 0), set.mParticles[1].pos);
+    EXPECT_EQ(2, set.getLiveCount());
+    EXPECT_EQ(1, set.getHighestIndex());
+    EXPECT_EQ(Vector2(1, 0), set.getParticle(0)->pos);
+    EXPECT_EQ(Vector2(2, 0), set.getParticle(1)->pos);
 
     ParticleSet empty(0);
     EXPECT_FALSE(empty.addParticle(1.0f, Vector2(), Vector2(), 0, Vector2(1, 1), Vector2(), Vector2(), 1.0f, 0.0f,
@@ -174,12 +177,12 @@ TEST(ParticleSetTest, StepMovesByTheDampedDisplacementAndTheForceOverTheMass)
     };
     for (Row const& row : rows) {
         ParticleSet set(1);
-        set.mIntegrator.mDamping = row.damping;
+        set.setDamping(row.damping);
         int index = -1;
         set.addParticle(row.mass, row.pos, row.oldPos, 0, Vector2(1, 1), Vector2(), row.force, -1.0f, 0.0f, 0,
                         index);
         set.updateParticles(row.dt);
-        Particle const& p = set.mParticles[0];
+        Particle const& p = *set.getParticle(0);
         EXPECT_NEAR(row.expectedPos.x, p.pos.x, 1e-5f) << row.why;
         EXPECT_NEAR(row.expectedPos.y, p.pos.y, 1e-5f) << row.why;
         EXPECT_EQ(row.pos, p.oldPos) << row.why;
@@ -196,8 +199,8 @@ TEST(ParticleSetTest, StepOfNoTimeKeepsTheVelocity)
     set.addParticle(1.0f, Vector2(2, 0), Vector2(0, 0), 0, Vector2(1, 1), Vector2(5, 5), Vector2(), -1.0f, 0.0f, 0,
                     index);
     set.updateParticles(0.0f);
-    EXPECT_EQ(Vector2(5, 5), set.mParticles[0].vel);
-    EXPECT_TRUE(std::isfinite(set.mParticles[0].pos.x));
+    EXPECT_EQ(Vector2(5, 5), set.getParticle(0)->vel);
+    EXPECT_TRUE(std::isfinite(set.getParticle(0)->pos.x));
 }
 
 TEST(ParticleSetTest, SpinIsAddedOncePerStepWithItsDamping)
@@ -216,13 +219,13 @@ TEST(ParticleSetTest, SpinIsAddedOncePerStepWithItsDamping)
     };
     for (Row const& row : rows) {
         ParticleSet set(1);
-        set.mOmegaDamping = row.omegaDamping;
+        set.setOmegaDamping(row.omegaDamping);
         int index = -1;
         set.addParticle(1.0f, Vector2(), Vector2(), 10.0f, Vector2(1, 1), Vector2(), Vector2(), -1.0f,
                         3.0f, 0, index);
         for (int s = 0; s < row.steps; ++s)
             set.updateParticles(row.dt);
-        EXPECT_FLOAT_EQ(row.expectedAngle, set.mParticles[0].angle) << row.why;
+        EXPECT_FLOAT_EQ(row.expectedAngle, set.getParticle(0)->angle) << row.why;
     }
 }
 
@@ -232,19 +235,18 @@ TEST(ParticleSetTest, ParticleWhoseLifeRunsOutDiesInPlaceAndItsSlotIsTakenNext)
     add(set, 10.0f);
     int const shortLived = add(set, 0.15f, Vector2(5, 5));
     add(set, 10.0f);
-    set.mParticles[size_t(shortLived)].oldPos = Vector2(4, 5);
+    set.getParticle(shortLived)->oldPos = Vector2(4, 5);
 
     set.updateParticles(0.1f);
-    EXPECT_TRUE(set.mParticles[size_t(shortLived)].alive);
-    Vector2 const lastPos = set.mParticles[size_t(shortLived)].pos;
+    EXPECT_TRUE(set.getParticle(shortLived)->alive);
+    Vector2 const lastPos = set.getParticle(shortLived)->pos;
 
     set.updateParticles(0.1f);
-    EXPECT_FALSE(set.mParticles[size_t(shortLived)].alive);
-    EXPECT_EQ(lastPos, set.mParticles[size_t(shortLived)].pos) << "a dying particle is not moved";
-    EXPECT_EQ(2, set.mLiveCount);
-    EXPECT_EQ(listOf({1, 3}), set.mFreeIndices);
-    EXPECT_EQ(2, set.mHighestIndex);
-    EXPECT_EQ(1, add(set, 1.0f));
+    EXPECT_FALSE(set.getParticle(shortLived)->alive);
+    EXPECT_EQ(lastPos, set.getParticle(shortLived)->pos) << "a dying particle is not moved";
+    EXPECT_EQ(2, set.getLiveCount());
+    EXPECT_EQ(2, set.getHighestIndex());
+    EXPECT_EQ(std::vector<int>({1, 3}), TestSupport::takeEverySlot(set)) << "the freed slot comes first";
 }
 
 TEST(ParticleSetTest, HighestIndexFallsToTheHighestLiveSlotAndStopsAtZero)
@@ -267,12 +269,12 @@ TEST(ParticleSetTest, HighestIndexFallsToTheHighestLiveSlotAndStopsAtZero)
         for (float life : row.lives)
             add(set, life);
         set.updateParticles(0.1f);
-        EXPECT_EQ(row.expectedHighest, set.mHighestIndex) << row.why;
+        EXPECT_EQ(row.expectedHighest, set.getHighestIndex()) << row.why;
         int alive = 0;
-        for (Particle const& p : set.mParticles)
-            alive += p.alive ? 1 : 0;
-        EXPECT_EQ(alive, set.mLiveCount) << row.why;
-        EXPECT_EQ(row.lives.size() - size_t(alive), set.mFreeIndices.size()) << row.why;
+        for (unsigned i = 0; i < set.getCapacity(); ++i)
+            alive += set.getParticle(int32_t(i))->alive ? 1 : 0;
+        EXPECT_EQ(alive, set.getLiveCount()) << row.why;
+        EXPECT_EQ(row.lives.size() - size_t(alive), set.getFreeCount()) << row.why;
     }
 }
 
@@ -283,7 +285,7 @@ TEST(ParticleSetTest, UpdateInvokesTheCallbackWithTheSet)
     UpdateCounter::seen = nullptr;
     set.updateParticles(0.1f);
     EXPECT_EQ(0, UpdateCounter::calls);
-    set.mUpdateCallback = SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count));
+    set.setUpdateCallback(SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count)));
     set.updateParticles(0.1f);
     set.updateParticles(0.1f);
     EXPECT_EQ(2, UpdateCounter::calls);
@@ -393,7 +395,7 @@ TEST_F(ParticleSetDrawTest, QuadSitsAtTheTurnedOffsetWithTheSizeOfItsPhase)
         int index = -1;
         set.addParticle(1.0f, Vector2(100, 50), Vector2(100, 50), 90.0f, Vector2(10, 5), Vector2(), Vector2(),
                         row.lifeTime, 0.0f, 0, index);
-        Particle& p = set.mParticles[0];
+        Particle& p = *set.getParticle(0);
         p.lifeLeft = row.lifeLeft;
         p.offset = Vector2(4, 0);
         p.startSize = Vector2(2, 1);

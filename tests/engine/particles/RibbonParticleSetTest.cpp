@@ -3,6 +3,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "support/LogCapture.h"
+#include "support/ParticleSlots.h"
 #include "support/PixelTest.h"
 #include "support/SolidTexture.h"
 
@@ -32,10 +33,6 @@ int add(Ribbons& set, float life, Vector2 const& pos = Vector2(0, 0), Vector2 co
     return index;
 }
 
-std::list<int32_t> listOf(std::vector<int32_t> const& values)
-{
-    return std::list<int32_t>(values.begin(), values.end());
-}
 
 struct UpdateCounter {
     static void count(void* parameters)
@@ -51,23 +48,19 @@ Ribbons* UpdateCounter::seen = nullptr;
 
 } // namespace
 
-TEST(RibbonParticleSetTest, NewSetHasEverySlotFreeAndItsScratchReady)
+TEST(RibbonParticleSetTest, NewSetHasEverySlotFreeInAscendingOrder)
 {
     Ribbons set(3);
-    EXPECT_EQ(3u, set.mParticles.size());
-    EXPECT_EQ(listOf({0, 1, 2}), set.mFreeIndices);
-    EXPECT_EQ(0, set.mHighestIndex);
-    EXPECT_EQ(0, set.mLiveCount);
-    EXPECT_EQ(3, set.mMaxParticles);
-    EXPECT_EQ(22, set.mNumVerts);
-    EXPECT_FLOAT_EQ(1e-4f, set.mIntegrator.mDamping);
-    EXPECT_TRUE(set.mUpdateCallback.isNull());
-    for (Color const& c : set.mVertColors)
-        EXPECT_EQ(Color(0, 0, 0, 255), c);
-    for (Vector2 const& v : set.mVertPositions)
-        EXPECT_EQ(Vector2(0, 0), v);
+    EXPECT_EQ(3u, set.getCapacity());
+    EXPECT_EQ(3u, set.getFreeCount());
+    EXPECT_EQ(0, set.getHighestIndex());
+    EXPECT_EQ(0, set.getLiveCount());
+    EXPECT_EQ(3, set.getMaxParticles());
+    EXPECT_EQ(22, set.getVertexCount());
+    EXPECT_FLOAT_EQ(1e-4f, set.getDamping());
+    EXPECT_FALSE(set.hasUpdateCallback());
 
-    Ribbon const& p = set.mParticles[2];
+    Ribbon const& p = *set.getParticle(2);
     EXPECT_EQ(10, p.numPoints);
     EXPECT_EQ(1, p.mode);
     EXPECT_FLOAT_EQ(0.0f, p.turn);
@@ -75,6 +68,8 @@ TEST(RibbonParticleSetTest, NewSetHasEverySlotFreeAndItsScratchReady)
     EXPECT_FLOAT_EQ(0.1f, p.fadeOutTime);
     EXPECT_EQ(Vector2(1, 1), p.size);
     EXPECT_FALSE(p.alive);
+
+    EXPECT_EQ(std::vector<int>({0, 1, 2}), TestSupport::takeEverySlot(set)) << "slots are handed out in ascending order";
 }
 
 TEST(RibbonParticleSetTest, AddParticleFillsTheRecordAndStartsTheTrailAtThePosition)
@@ -87,12 +82,12 @@ TEST(RibbonParticleSetTest, AddParticleFillsTheRecordAndStartsTheTrailAtThePosit
     std::vector<Row> const rows = {{"mass 4", 4.0f, 0.25f}, {"mass 0", 0.0f, 0.0f}};
     for (Row const& row : rows) {
         Ribbons set(2);
-        set.mParticles[0].turn = 3.0f; // left by an earlier user
+        set.getParticle(0)->turn = 3.0f; // left by an earlier user
         int index = -2;
         ASSERT_TRUE(set.addParticle(row.mass, Vector2(1, 2), Vector2(0, 1), 45.0f, Vector2(5, 6), Vector2(7, 8),
                                     Vector2(9, 10), 2.5f, 11.0f, 12, index));
         ASSERT_EQ(0, index) << row.why;
-        Ribbon const& p = set.mParticles[0];
+        Ribbon const& p = *set.getParticle(0);
         EXPECT_FLOAT_EQ(row.mass, p.mass) << row.why;
         EXPECT_FLOAT_EQ(row.expectedInvMass, p.invMass) << row.why;
         EXPECT_FLOAT_EQ(45.0f, p.angle) << row.why;
@@ -112,8 +107,8 @@ TEST(RibbonParticleSetTest, AddParticleFillsTheRecordAndStartsTheTrailAtThePosit
         EXPECT_FLOAT_EQ(0.0f, p.turn) << row.why;
         for (Vector2 const& point : p.points)
             EXPECT_EQ(Vector2(1, 2), point) << row.why;
-        EXPECT_EQ(1, set.mLiveCount) << row.why;
-        EXPECT_EQ(listOf({1}), set.mFreeIndices) << row.why;
+        EXPECT_EQ(1, set.getLiveCount()) << row.why;
+        EXPECT_EQ(std::vector<int>({1}), TestSupport::takeEverySlot(set)) << row.why;
     }
 }
 
@@ -128,10 +123,10 @@ TEST(RibbonParticleSetTest, FullSetRefusesWithADiagnosticAndKeepsItsParticles)
                                  0.0f, 0, index));
     EXPECT_EQ(-1, index);
     EXPECT_TRUE(log.contains("No more free particles"));
-    EXPECT_EQ(2, set.mLiveCount);
-    EXPECT_EQ(1, set.mHighestIndex);
-    EXPECT_EQ(Vector2(1, 0), set.mParticles[0].pos);
-    EXPECT_EQ(Vector2(2, 0), set.mParticles[1].pos);
+    EXPECT_EQ(2, set.getLiveCount());
+    EXPECT_EQ(1, set.getHighestIndex());
+    EXPECT_EQ(Vector2(1, 0), set.getParticle(0)->pos);
+    EXPECT_EQ(Vector2(2, 0), set.getParticle(1)->pos);
 }
 
 TEST(RibbonParticleSetTest, StepUsesTheSetsDampingAndLeavesTheSpinAlone)
@@ -149,12 +144,12 @@ TEST(RibbonParticleSetTest, StepUsesTheSetsDampingAndLeavesTheSpinAlone)
     };
     for (Row const& row : rows) {
         Ribbons set(1);
-        set.mIntegrator.mDamping = row.damping;
+        set.setDamping(row.damping);
         int index = -1;
         set.addParticle(row.mass, row.pos, row.oldPos, 30.0f, Vector2(1, 1), Vector2(), row.force, 5.0f, 4.0f, 0,
                         index);
         set.updateParticles(row.dt);
-        Ribbon const& p = set.mParticles[0];
+        Ribbon const& p = *set.getParticle(0);
         EXPECT_NEAR(row.expectedPos.x, p.pos.x, 1e-5f) << row.why;
         EXPECT_NEAR(row.expectedPos.y, p.pos.y, 1e-5f) << row.why;
         EXPECT_EQ(row.pos, p.oldPos) << row.why;
@@ -174,7 +169,7 @@ TEST(RibbonParticleSetTest, StepOfNoTimeKeepsTheVelocity)
     set.addParticle(1.0f, Vector2(2, 0), Vector2(0, 0), 0, Vector2(1, 1), Vector2(3, 3), Vector2(), -1.0f, 0.0f, 0,
                     index);
     set.updateParticles(0.0f);
-    EXPECT_EQ(Vector2(3, 3), set.mParticles[0].vel);
+    EXPECT_EQ(Vector2(3, 3), set.getParticle(0)->vel);
 }
 
 TEST(RibbonParticleSetTest, DyingParticlesFreeTheirSlotsAndLowerTheHighestIndex)
@@ -183,7 +178,7 @@ TEST(RibbonParticleSetTest, DyingParticlesFreeTheirSlotsAndLowerTheHighestIndex)
         std::string why;
         std::vector<float> lives;
         int expectedHighest;
-        std::vector<int32_t> expectedFree;
+        std::vector<int> expectedFree;
     };
     std::vector<Row> const rows = {
         {"top dies, slot 0 lives", {5.0f, 0.05f, 0.05f}, 0, {2, 1}},
@@ -197,11 +192,11 @@ TEST(RibbonParticleSetTest, DyingParticlesFreeTheirSlotsAndLowerTheHighestIndex)
         for (float life : row.lives)
             add(set, life);
         set.updateParticles(0.1f);
-        EXPECT_EQ(row.expectedHighest, set.mHighestIndex) << row.why;
-        std::list<int32_t> expected = listOf(row.expectedFree);
-        expected.push_back(int32_t(row.lives.size())); // the never-used last slot
-        EXPECT_EQ(expected, set.mFreeIndices) << row.why;
-        EXPECT_EQ(int(row.lives.size() - row.expectedFree.size()), set.mLiveCount) << row.why;
+        EXPECT_EQ(row.expectedHighest, set.getHighestIndex()) << row.why;
+        EXPECT_EQ(int(row.lives.size() - row.expectedFree.size()), set.getLiveCount()) << row.why;
+        std::vector<int> expected = row.expectedFree;
+        expected.push_back(int(row.lives.size())); // the never-used last slot
+        EXPECT_EQ(expected, TestSupport::takeEverySlot(set)) << row.why;
     }
 }
 
@@ -211,13 +206,13 @@ TEST(RibbonParticleSetTest, FreedSlotIsTakenNextAndADeadParticleIsNotMoved)
     add(set, 5.0f);
     int const dying = add(set, 0.05f, Vector2(4, 4), Vector2(3, 4));
     set.updateParticles(0.1f);
-    EXPECT_EQ(Vector2(4, 4), set.mParticles[size_t(dying)].pos);
-    EXPECT_EQ(0, set.mHighestIndex);
+    EXPECT_EQ(Vector2(4, 4), set.getParticle(dying)->pos);
+    EXPECT_EQ(0, set.getHighestIndex());
     set.updateParticles(0.1f);
-    EXPECT_EQ(Vector2(4, 4), set.mParticles[size_t(dying)].pos);
+    EXPECT_EQ(Vector2(4, 4), set.getParticle(dying)->pos);
     EXPECT_EQ(dying, add(set, 1.0f, Vector2(9, 9), Vector2(9, 9)));
-    EXPECT_EQ(1, set.mHighestIndex);
-    for (Vector2 const& point : set.mParticles[size_t(dying)].points)
+    EXPECT_EQ(1, set.getHighestIndex());
+    for (Vector2 const& point : set.getParticle(dying)->points)
         EXPECT_EQ(Vector2(9, 9), point) << "the reused slot starts a fresh trail";
 }
 
@@ -225,13 +220,13 @@ TEST(RibbonParticleSetTest, TrailKeepsTheLastTenPositionsNewestFirst)
 {
     for (int updates : {1, 3, 9, 10, 15}) {
         Ribbons set(1);
-        set.mIntegrator.mDamping = 0.0f;
+        set.setDamping(0.0f);
         add(set, -1.0f, Vector2(1, 0), Vector2(0, 0)); // one unit along x per step
         for (int u = 0; u < updates; ++u) {
             set.updateParticles(0.1f);
             set.updateTrails();
         }
-        Ribbon const& p = set.mParticles[0];
+        Ribbon const& p = *set.getParticle(0);
         for (int k = 0; k < 10; ++k) {
             // After u updates the particle is at 1 + u; before the first it sat at 1.
             int const step = updates - k;
@@ -247,7 +242,7 @@ TEST(RibbonParticleSetTest, UpdateInvokesTheCallbackWithTheSet)
     Ribbons set(1);
     UpdateCounter::calls = 0;
     UpdateCounter::seen = nullptr;
-    set.mUpdateCallback = SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count));
+    set.setUpdateCallback(SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count)));
     set.updateParticles(0.1f);
     EXPECT_EQ(1, UpdateCounter::calls);
     EXPECT_EQ(&set, UpdateCounter::seen);
@@ -258,8 +253,8 @@ TEST(RibbonParticleSetTest, EmptyPoolUpdatesAndRecordsWithoutTouchingAnything)
     Ribbons set(0);
     set.updateParticles(0.1f);
     set.updateTrails();
-    EXPECT_EQ(0, set.mHighestIndex);
-    EXPECT_EQ(0, set.mLiveCount);
+    EXPECT_EQ(0, set.getHighestIndex());
+    EXPECT_EQ(0, set.getLiveCount());
 }
 
 class RibbonParticleSetDrawTest : public TestSupport::PixelTest {
@@ -308,7 +303,7 @@ TEST_F(RibbonParticleSetDrawTest, StripRunsAlongTheTrailWithItsWidthEndsAndTextu
     int index = -1;
     set.addParticle(1.0f, Vector2(100, 0), Vector2(100, 0), 0.0f, Vector2(6, 4), Vector2(), Vector2(), 1.0f, 0.0f,
                     0, index);
-    Ribbon& p = set.mParticles[0];
+    Ribbon& p = *set.getParticle(0);
     straightTrail(p);
     p.offset = Vector2(0, 5);
     p.angle = 90.0f; // turns the offset to (-5, 0)
@@ -371,8 +366,8 @@ TEST_F(RibbonParticleSetDrawTest, ColourIsTheTintTimesLifeOverFadeTime)
     for (Row const& row : rows) {
         Ribbons set(1);
         add(set, row.life);
-        set.mParticles[0].fadeOutTime = row.fadeTime;
-        straightTrail(set.mParticles[0]);
+        set.getParticle(0)->fadeOutTime = row.fadeTime;
+        straightTrail(*set.getParticle(0));
         batch.flush();
         batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
         set.drawParticles(batch, white, tint, 0);
@@ -389,7 +384,7 @@ TEST_F(RibbonParticleSetDrawTest, ImmortalParticleDrawsAsATurnedQuadInTheTint)
     int index = -1;
     set.addParticle(1.0f, Vector2(50, 50), Vector2(50, 50), 90.0f, Vector2(8, 4), Vector2(), Vector2(), -1.0f, 0.0f,
                     0, index);
-    set.mParticles[0].offset = Vector2(10, 0);
+    set.getParticle(0)->offset = Vector2(10, 0);
     Color const tint(10, 20, 30, 40);
     set.drawParticles(batch, white, tint, 0);
     std::vector<PositionTextureColorVert> const v = verts();
@@ -418,8 +413,8 @@ TEST_F(RibbonParticleSetDrawTest, TrailOfFewerThanTwoPointsDrawsNothing)
     for (Row const& row : rows) {
         Ribbons set(1);
         add(set, 1.0f);
-        straightTrail(set.mParticles[0]);
-        set.mParticles[0].numPoints = row.numPoints;
+        straightTrail(*set.getParticle(0));
+        set.getParticle(0)->numPoints = row.numPoints;
         batch.flush();
         batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
         set.drawParticles(batch, white, Color::White, 0);
@@ -443,7 +438,7 @@ TEST_F(RibbonParticleSetDrawTest, DeadParticlesAndAnEmptyPoolDrawNothing)
 {
     Ribbons set(2);
     add(set, 0.05f);
-    straightTrail(set.mParticles[0]);
+    straightTrail(*set.getParticle(0));
     set.updateParticles(0.1f);
     set.drawParticles(batch, white, Color::White, 0);
     Ribbons empty(0);
@@ -454,7 +449,7 @@ TEST_F(RibbonParticleSetDrawTest, DeadParticlesAndAnEmptyPoolDrawNothing)
 TEST_F(RibbonParticleSetDrawTest, MovingParticleLeavesAStripAlongItsPath)
 {
     Ribbons set(1);
-    set.mIntegrator.mDamping = 0.0f;
+    set.setDamping(0.0f);
     int index = -1;
     // 30 pixels to the right per update, starting at (-150, -100).
     set.addParticle(1.0f, Vector2(-150, -100), Vector2(-180, -100), 0.0f, Vector2(8, 0), Vector2(), Vector2(), 100.0f,

@@ -11,15 +11,15 @@ using Tavrin::VerletIntegrator;
 TEST(VerletIntegratorTest, StartsWithTheDefaultDampingAndCopiesIt)
 {
     VerletIntegrator fresh;
-    EXPECT_FLOAT_EQ(1e-4f, fresh.mDamping);
-    EXPECT_FLOAT_EQ(VerletIntegrator::DAMPING, fresh.mDamping);
+    EXPECT_FLOAT_EQ(1e-4f, fresh.getDamping());
+    EXPECT_FLOAT_EQ(VerletIntegrator::DAMPING, fresh.getDamping());
 
-    fresh.mDamping = 0.02f;
+    fresh.setDamping(0.02f);
     VerletIntegrator copied(fresh);
     VerletIntegrator assigned;
     assigned = fresh;
-    EXPECT_FLOAT_EQ(0.02f, copied.mDamping);
-    EXPECT_FLOAT_EQ(0.02f, assigned.mDamping);
+    EXPECT_FLOAT_EQ(0.02f, copied.getDamping());
+    EXPECT_FLOAT_EQ(0.02f, assigned.getDamping());
 }
 
 TEST(VerletIntegratorTest, StepRepeatsTheDampedDisplacementAndAddsTheAcceleration)
@@ -42,7 +42,7 @@ TEST(VerletIntegratorTest, StepRepeatsTheDampedDisplacementAndAddsTheAcceleratio
     };
     for (Row const& row : rows) {
         VerletIntegrator integrator;
-        integrator.mDamping = row.damping;
+        integrator.setDamping(row.damping);
         Vector2 pos[2] = {row.pos, {7, 7}};
         Vector2 old[2] = {row.oldPos, {7, 7}};
         Vector2 vel[2];

@@ -60,11 +60,11 @@ protected:
 TEST_F(SoundEffectInstanceTest, NewInstance_IsStoppedWithoutAChannel)
 {
     auto sound = instance(SEI::CGT_EFFECTS, 100, true, "S1");
-    EXPECT_EQ(NO_CHANNEL, sound->mChannel);
+    EXPECT_EQ(NO_CHANNEL, sound->getChannel());
     EXPECT_EQ(SEI::STATE_STOPPED, sound->getState());
-    EXPECT_EQ(SEI::PLAY_LOOP, sound->mPlayMode);
-    EXPECT_EQ(SEI::PLAY_ONCE, instance(SEI::CGT_EFFECTS, 100, false)->mPlayMode);
-    EXPECT_FLOAT_EQ(0.8f, sound->mVolume);
+    EXPECT_EQ(SEI::PLAY_LOOP, sound->getPlayMode());
+    EXPECT_EQ(SEI::PLAY_ONCE, instance(SEI::CGT_EFFECTS, 100, false)->getPlayMode());
+    EXPECT_FLOAT_EQ(0.8f, sound->getStoredVolume());
 }
 
 TEST_F(SoundEffectInstanceTest, OneShotEffect_GoesWholeToTheLowestFreeEffectChannel)
@@ -75,9 +75,9 @@ TEST_F(SoundEffectInstanceTest, OneShotEffect_GoesWholeToTheLowestFreeEffectChan
     ASSERT_EQ(1u, mMedia.mCalls.size());
     EXPECT_EQ("PlayBuffer", mMedia.mCalls[0].name);
     EXPECT_EQ(3, mMedia.mCalls[0].channel);
-    EXPECT_EQ(sound->mResource->mData, mMedia.mCalls[0].bytes);
+    EXPECT_EQ(sound->getResource()->getData(), mMedia.mCalls[0].bytes);
     EXPECT_EQ(3000u, mMedia.mCalls[0].length);
-    EXPECT_EQ(3, sound->mChannel);
+    EXPECT_EQ(3, sound->getChannel());
     EXPECT_EQ(CHANNEL_PLAYING, _getChannelStatus(3));
     EXPECT_EQ(SEI::STATE_PLAYING, sound->getState());
     EXPECT_EQ(0u, _getChannelSoundBufferSize(3));
@@ -92,13 +92,13 @@ TEST_F(SoundEffectInstanceTest, LoopingEffect_RegistersItsDataAndFeedsTheFirstCh
     auto sound = instance(SEI::CGT_EFFECTS, 3 * SOUND_CHUNK_BYTES, true);
     offsets[2] = 12;
     sound->play(1.0f);
-    EXPECT_EQ(2, sound->mChannel);
-    EXPECT_EQ(sound->mResource->mData, _getChannelSoundBuffer(2));
+    EXPECT_EQ(2, sound->getChannel());
+    EXPECT_EQ(sound->getResource()->getData(), _getChannelSoundBuffer(2));
     EXPECT_EQ(3 * SOUND_CHUNK_BYTES, _getChannelSoundBufferSize(2));
     EXPECT_FALSE(_soundCallToBeIgnored[2]);
     EXPECT_EQ(SOUND_CHUNK_BYTES, offsets[2]);
     ASSERT_EQ((std::vector<std::string>{"PlayBuffer 2"}), mMedia.summary());
-    EXPECT_EQ(sound->mResource->mData, mMedia.mCalls[0].bytes);
+    EXPECT_EQ(sound->getResource()->getData(), mMedia.mCalls[0].bytes);
     EXPECT_EQ(SOUND_CHUNK_BYTES, mMedia.mCalls[0].length);
     EXPECT_EQ(CHANNEL_PLAYING, _getChannelStatus(2));
 }
@@ -113,8 +113,8 @@ TEST_F(SoundEffectInstanceTest, VoiceSounds_GoWholeToTheVoiceChannelEvenWhenItIs
     EXPECT_EQ((std::vector<std::string>{"PlayBuffer 1", "PlayBuffer 1"}), mMedia.summary());
     EXPECT_EQ(4000u, mMedia.mCalls[0].length); // a looping voice line is still handed over whole
     EXPECT_EQ(0u, _getChannelSoundBufferSize(1));
-    EXPECT_EQ(1, first->mChannel);
-    EXPECT_EQ(1, second->mChannel);
+    EXPECT_EQ(1, first->getChannel());
+    EXPECT_EQ(1, second->getChannel());
     ASSERT_EQ(2u, sSubtitles.size());
     EXPECT_EQ("V1", sSubtitles[0].subtitleId);
     EXPECT_EQ("V2", sSubtitles[1].subtitleId);
@@ -153,7 +153,7 @@ TEST_F(SoundEffectInstanceTest, Gates_KeepSoundsFromStarting)
         auto sound = instance(row.kind, 2 * SOUND_CHUNK_BYTES, row.loop, "T");
         sound->play(1.0f);
         EXPECT_EQ(row.starts, !media.named("PlayBuffer").empty());
-        EXPECT_EQ(row.starts, sound->mChannel != NO_CHANNEL);
+        EXPECT_EQ(row.starts, sound->getChannel() != NO_CHANNEL);
         EXPECT_EQ(row.starts ? 1u : 0u, sSubtitles.size());
         EXPECT_EQ(row.starts ? SEI::STATE_PLAYING : SEI::STATE_STOPPED, sound->getState());
     }
@@ -190,12 +190,12 @@ TEST_F(SoundEffectInstanceTest, SevenEffects_TheSeventhGetsNoChannelAndNoSubtitl
     }
     EXPECT_EQ(6u, mMedia.mCalls.size());
     EXPECT_EQ(6u, sSubtitles.size());
-    EXPECT_EQ(NO_CHANNEL, sounds[6]->mChannel);
+    EXPECT_EQ(NO_CHANNEL, sounds[6]->getChannel());
     EXPECT_EQ(SEI::STATE_STOPPED, sounds[6]->getState());
     // The platform finishes channel 4: the next request gets it.
     _setChannelStatus(4, CHANNEL_FREE);
     sounds[6]->play(1.0f);
-    EXPECT_EQ(4, sounds[6]->mChannel);
+    EXPECT_EQ(4, sounds[6]->getChannel());
 }
 
 TEST_F(SoundEffectInstanceTest, FinishedOneShot_PlaysAgainOnItsOwnChannelWithoutASearch)
@@ -204,21 +204,21 @@ TEST_F(SoundEffectInstanceTest, FinishedOneShot_PlaysAgainOnItsOwnChannelWithout
     auto second = instance(SEI::CGT_EFFECTS, 1000, false);
     _setChannelStatus(2, CHANNEL_PLAYING);
     first->play(1.0f);
-    ASSERT_EQ(3, first->mChannel);
+    ASSERT_EQ(3, first->getChannel());
     _setChannelStatus(2, CHANNEL_FREE);
     _setChannelStatus(3, CHANNEL_FREE); // the platform finished it
 
     first->stop(); // nothing: it is stopped already, and keeps its number
-    EXPECT_EQ(3, first->mChannel);
+    EXPECT_EQ(3, first->getChannel());
     first->play(1.0f);
-    EXPECT_EQ(3, first->mChannel);
+    EXPECT_EQ(3, first->getChannel());
     EXPECT_EQ((std::vector<std::string>{"PlayBuffer 3", "PlayBuffer 3"}), mMedia.summary());
 
     // Another instance meanwhile on that channel: the first reads it as its own.
     _setChannelStatus(3, CHANNEL_FREE);
     _setChannelStatus(2, CHANNEL_PLAYING);
     second->play(1.0f);
-    ASSERT_EQ(3, second->mChannel);
+    ASSERT_EQ(3, second->getChannel());
     EXPECT_EQ(SEI::STATE_PLAYING, first->getState());
     mMedia.mCalls.clear();
     first->play(1.0f);
@@ -242,7 +242,7 @@ TEST_F(SoundEffectInstanceTest, PauseResumeStop_MoveTheChannelThroughItsStates)
     EXPECT_EQ(SEI::STATE_PLAYING, sound->getState());
     sound->stop();
     EXPECT_EQ(SEI::STATE_STOPPED, sound->getState());
-    EXPECT_EQ(NO_CHANNEL, sound->mChannel);
+    EXPECT_EQ(NO_CHANNEL, sound->getChannel());
     EXPECT_EQ(CHANNEL_FREE, _getChannelStatus(2));
     EXPECT_TRUE(_soundCallToBeIgnored[2]);
     EXPECT_EQ((std::vector<std::string>{"PlayBuffer 2", "Pause 2", "Resume 2", "Stop 2"}), mMedia.summary());
@@ -269,7 +269,7 @@ TEST_F(SoundEffectInstanceTest, FailedPlatformCalls_LeaveTheTableAsBeforeAndAreL
     mMedia.fail("Stop", 1);
     sound->stop();
     EXPECT_EQ(CHANNEL_PAUSED, _getChannelStatus(2));
-    EXPECT_EQ(NO_CHANNEL, sound->mChannel);
+    EXPECT_EQ(NO_CHANNEL, sound->getChannel());
     EXPECT_TRUE(_soundCallToBeIgnored[2]);
     EXPECT_TRUE(mLog.contains("media channel 2 could not be stopped"));
 }
@@ -294,7 +294,7 @@ TEST_F(SoundEffectInstanceTest, StartThePlatformRefuses_FreesTheChannel)
         media.fail("PlayBuffer");
         auto sound = instance(SEI::CGT_EFFECTS, row.size, row.loop, "S");
         sound->play(1.0f);
-        EXPECT_EQ(NO_CHANNEL, sound->mChannel);
+        EXPECT_EQ(NO_CHANNEL, sound->getChannel());
         EXPECT_EQ(CHANNEL_FREE, _getChannelStatus(2));
         EXPECT_EQ(nullptr, _getChannelSoundBuffer(2));
         EXPECT_TRUE(sSubtitles.empty());
@@ -307,7 +307,7 @@ TEST_F(SoundEffectInstanceTest, LoopShorterThanAChunk_NeverStarts)
     auto sound = instance(SEI::CGT_EFFECTS, SOUND_CHUNK_BYTES - 1, true);
     sound->play(1.0f);
     EXPECT_TRUE(mMedia.mCalls.empty());
-    EXPECT_EQ(NO_CHANNEL, sound->mChannel);
+    EXPECT_EQ(NO_CHANNEL, sound->getChannel());
     EXPECT_EQ(CHANNEL_FREE, _getChannelStatus(2));
 }
 
@@ -320,7 +320,7 @@ TEST_F(SoundEffectInstanceTest, OneShotWithoutData_IsRefusedByThePlatform)
     ASSERT_EQ(1u, media.mCalls.size());
     EXPECT_EQ(nullptr, media.mCalls[0].bytes);
     EXPECT_EQ(0u, media.mCalls[0].length);
-    EXPECT_EQ(NO_CHANNEL, sound->mChannel);
+    EXPECT_EQ(NO_CHANNEL, sound->getChannel());
 }
 
 TEST_F(SoundEffectInstanceTest, LastReference_StopsALoopButLetsAOneShotFinish)

@@ -35,9 +35,9 @@ protected:
     void initList() { mManager->init(LIST, 16000); }
     std::string data(SoundManager::SoundInfo const& info)
     {
-        if (info.resource.isNull() || info.resource->mData == nullptr)
+        if (info.resource.isNull() || info.resource->getData() == nullptr)
             return "<none>";
-        return std::string(info.resource->mData, info.resource->mSize);
+        return std::string(info.resource->getData(), info.resource->getSize());
     }
     SharedPtr<Callback> callback(Received& received)
     {
@@ -93,7 +93,7 @@ TEST_F(SoundListTest, SoundVolume_DefaultsToOneAndNonNumbersGiveZero)
     EXPECT_FLOAT_EQ(1.0f, sounds[0].baseVolume);
     EXPECT_FLOAT_EQ(0.0f, sounds[1].baseVolume);
     EXPECT_FLOAT_EQ(0.25f, sounds[2].baseVolume);
-    EXPECT_EQ(16000u, mManager->mSampleRate);
+    EXPECT_EQ(16000u, mManager->getSampleRate());
 }
 
 TEST_F(SoundListTest, MissingSoundFile_WaitsAndLaterSoundsTakeTheNextIndex)
@@ -231,11 +231,11 @@ TEST_F(SoundListTest, LoadSound_HandsEachRequestItsOwnInstanceOfTheKindTheSoundH
         SoundManager::SoundEffectInstanceLoadedParameters& got = received.loaded[0];
         EXPECT_EQ(6, got.group);
         EXPECT_EQ(0, got.index);
-        EXPECT_EQ(row.kind, got.instance->mKind);
-        EXPECT_FLOAT_EQ(0.5f, got.instance->mVolume);
-        EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->mPlayMode);
+        EXPECT_EQ(row.kind, got.instance->getKind());
+        EXPECT_FLOAT_EQ(0.5f, got.instance->getStoredVolume());
+        EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->getPlayMode());
         EXPECT_EQ(7, got.userData["who"].asInt());
-        EXPECT_EQ(mManager->mSoundGroups[6].available[0].resource.get(), got.instance->mResource.get());
+        EXPECT_EQ(mManager->mSoundGroups[6].available[0].resource.get(), got.instance->getResource().get());
         EXPECT_EQ("wxyz", data(mManager->mSoundGroups[6].available[0]));
     }
 }
@@ -277,8 +277,8 @@ TEST_F(SoundListTest, SoundFileGoneAtReadTime_StillServesAnInstanceWithoutData)
     Received received;
     mManager->_loadSound(1, 0, callback(received), PropertyList());
     ASSERT_EQ(1u, received.loaded.size());
-    ASSERT_FALSE(received.loaded[0].instance->mResource.isNull());
-    EXPECT_EQ(nullptr, received.loaded[0].instance->mResource->mData);
+    ASSERT_FALSE(received.loaded[0].instance->getResource().isNull());
+    EXPECT_EQ(nullptr, received.loaded[0].instance->getResource()->getData());
     EXPECT_TRUE(mLog.contains("/s.raw"));
 }
 

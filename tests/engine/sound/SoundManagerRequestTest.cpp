@@ -88,9 +88,9 @@ PropertyList tag(int n)
 
 std::string bytes(SharedPtr<SoundEffectInstance> const& instance)
 {
-    if (instance.isNull() || instance->mResource.isNull() || instance->mResource->mData == nullptr)
+    if (instance.isNull() || instance->getResource().isNull() || instance->getResource()->getData() == nullptr)
         return "<none>";
-    return std::string(instance->mResource->mData, instance->mResource->mSize);
+    return std::string(instance->getResource()->getData(), instance->getResource()->getSize());
 }
 
 class SoundRequestTest : public SoundManagerFixture {
@@ -156,10 +156,10 @@ TEST_F(SoundRequestTest, NewSoundSpecific_OnALoadedSoundAnswersBeforeReturningWi
     EXPECT_EQ(2, got.group);
     EXPECT_EQ(0, got.index);
     EXPECT_EQ(4, got.userData["n"].asInt());
-    EXPECT_EQ(mManager->mSoundGroups[2].available[0].resource.get(), got.instance->mResource.get());
-    EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, got.instance->mKind);
-    EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->mPlayMode);
-    EXPECT_FLOAT_EQ(0.75f, got.instance->mVolume);
+    EXPECT_EQ(mManager->mSoundGroups[2].available[0].resource.get(), got.instance->getResource().get());
+    EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, got.instance->getKind());
+    EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->getPlayMode());
+    EXPECT_FLOAT_EQ(0.75f, got.instance->getStoredVolume());
     EXPECT_EQ(before, reads());
     // Each request gets an instance of its own; the manager keeps none.
     mManager->newSoundSpecific(2, 0, answers.group(), tag(5));
@@ -283,7 +283,7 @@ TEST_F(SoundRequestTest, GroupDeclaredAnewWhileARead_WaitsAnswersWithTheSoundThe
     holding.release();
     ASSERT_EQ(1u, answers.got.size());
     EXPECT_EQ("bbbb", bytes(answers.got[0].instance));
-    EXPECT_EQ("bbbb", std::string(mManager->mSoundGroups[1].available[0].resource->mData, 4));
+    EXPECT_EQ("bbbb", std::string(mManager->mSoundGroups[1].available[0].resource->getData(), 4));
     EXPECT_TRUE(mManager->mPendingSounds.empty());
     EXPECT_TRUE(mLog.contains("now holds /fx/b.raw"));
 }
@@ -373,14 +373,14 @@ TEST_F(SoundRequestTest, GetSoundFile_AnswersWithTheNameAsAskedAndKeepsAnEntryPe
     for (Answer const& got : answers.got) {
         EXPECT_EQ("/vo/hello.raw", got.filename);
         EXPECT_EQ("hi", bytes(got.instance));
-        EXPECT_FLOAT_EQ(1.0f, got.instance->mVolume);
-        EXPECT_EQ(SoundEffectInstance::PLAY_ONCE, got.instance->mPlayMode);
+        EXPECT_FLOAT_EQ(1.0f, got.instance->getStoredVolume());
+        EXPECT_EQ(SoundEffectInstance::PLAY_ONCE, got.instance->getPlayMode());
     }
     EXPECT_EQ((std::vector<int>{3, 4}), answers.order());
-    EXPECT_EQ(SoundEffectInstance::CGT_VOICE, answers.got[0].instance->mKind);
-    EXPECT_EQ("hello", answers.got[0].instance->mSubtitleId);
-    EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, answers.got[1].instance->mKind);
-    EXPECT_EQ("", answers.got[1].instance->mSubtitleId);
+    EXPECT_EQ(SoundEffectInstance::CGT_VOICE, answers.got[0].instance->getKind());
+    EXPECT_EQ("hello", answers.got[0].instance->getSubtitleId());
+    EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, answers.got[1].instance->getKind());
+    EXPECT_EQ("", answers.got[1].instance->getSubtitleId());
     // Never cached: each request read the file and left its own entry.
     ASSERT_EQ(2u, mManager->mSoundFiles.size());
     EXPECT_TRUE(mManager->mSoundFiles.front().isVoice);
@@ -452,7 +452,7 @@ TEST_F(SoundRequestTest, FileRequestsWaitingOnOneRead_AreAllAnsweredAndAnAnswerM
     for (Answer const& got : answers.got)
         EXPECT_EQ("ss", bytes(got.instance));
     // The voice flag of the read is the first request's.
-    EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, answers.got[2].instance->mKind);
+    EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, answers.got[2].instance->getKind());
     EXPECT_EQ(2u, mManager->mSoundFiles.size());
     EXPECT_TRUE(mManager->mPendingFiles.empty());
 }
@@ -471,7 +471,7 @@ TEST_F(SoundRequestTest, DirectRead_TakesOverTheDeliveredBuffer)
     // The resource owns it now; the record no longer does.
     EXPECT_EQ(nullptr, read.buffer);
     ASSERT_EQ(1u, answers.got.size());
-    EXPECT_EQ(buffer, answers.got[0].instance->mResource->mData);
+    EXPECT_EQ(buffer, answers.got[0].instance->getResource()->getData());
     EXPECT_EQ("xyz", bytes(answers.got[0].instance));
 }
 
@@ -522,7 +522,7 @@ TEST_F(SoundRequestTest, PreloadSoundGroup_ReadsTheSoundsNotYetLoaded)
     int const before = reads();
     mManager->preloadSoundGroup(1);
     EXPECT_EQ(before + 1, reads());
-    EXPECT_EQ("aaaa", std::string(mManager->mSoundGroups[1].available[0].resource->mData, 4));
+    EXPECT_EQ("aaaa", std::string(mManager->mSoundGroups[1].available[0].resource->getData(), 4));
     EXPECT_EQ(loaded, mManager->mSoundGroups[1].available[1].resource.get());
     mManager->preloadSoundGroup(7);
     mManager->preloadSoundGroup(-1);

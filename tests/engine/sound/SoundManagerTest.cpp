@@ -52,8 +52,8 @@ TEST_F(SoundManagerTest, FreshManager_HasTheDefaultsAndAFreeChannelTable)
     EXPECT_TRUE(fresh->mSoundGroups.empty());
     EXPECT_TRUE(fresh->mMusicGroups.empty());
     EXPECT_TRUE(fresh->mSubtitleCallback.isNull());
-    EXPECT_EQ(-1, fresh->mCurrentMusicGroup);
-    EXPECT_EQ(0u, fresh->mSampleRate);
+    EXPECT_EQ(-1, fresh->getCurrentMusicGroup());
+    EXPECT_EQ(0u, fresh->getSampleRate());
     for (OVTV_CHANNEL channel = 0; channel < CHANNEL_TABLE_SIZE; ++channel)
         EXPECT_EQ(CHANNEL_FREE, _getChannelStatus(channel)) << channel;
     EXPECT_EQ(fresh, SoundManager::getInstancePtr());
@@ -101,7 +101,7 @@ TEST_F(SoundManagerTest, StartingATrack_RecordsItForTheMusicChannel)
     ASSERT_TRUE(mManager->playSpecificMusicFromGroup(3, 1));
     EXPECT_TRUE(mManager->isMusicPlaying());
     EXPECT_FALSE(mManager->isMusicPaused());
-    EXPECT_EQ(3, mManager->mCurrentMusicGroup);
+    EXPECT_EQ(3, mManager->getCurrentMusicGroup());
     EXPECT_EQ(1, mManager->mMusicGroups[3].currentTrack);
     EXPECT_EQ(CHANNEL_PLAYING, _getChannelStatus(0));
     EXPECT_EQ("/Varno/Music/b.wav", _getCurrentMusicTrack());
@@ -112,7 +112,7 @@ TEST_F(SoundManagerTest, StartingATrack_RecordsItForTheMusicChannel)
     mMedia.mCalls.clear();
     ASSERT_TRUE(mManager->playCurrentTrackInGroup(4));
     EXPECT_EQ((std::vector<std::string>{"Stop 0", "PlayFile 0"}), mMedia.summary());
-    EXPECT_EQ(4, mManager->mCurrentMusicGroup);
+    EXPECT_EQ(4, mManager->getCurrentMusicGroup());
 }
 
 TEST_F(SoundManagerTest, MusicStarts_RefuseMissingGroupsAndTracks)
@@ -164,7 +164,7 @@ TEST_F(SoundManagerTest, FailedTrackStart_LeavesTheMusicStoppedAndIsLogged)
     mMedia.fail("PlayFile");
     EXPECT_FALSE(mManager->playSpecificMusicFromGroup(4, 0));
     EXPECT_FALSE(mManager->isMusicPlaying());
-    EXPECT_EQ(3, mManager->mCurrentMusicGroup);
+    EXPECT_EQ(3, mManager->getCurrentMusicGroup());
     EXPECT_EQ("/Varno/Music/a.wav", _getCurrentMusicTrack());
     EXPECT_TRUE(mLog.contains("music track /Varno/Music/c.wav did not start"));
 }

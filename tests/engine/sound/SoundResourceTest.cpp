@@ -10,9 +10,9 @@ TEST(SoundResourceTest, TwoArgumentForm_DoesNotLoop)
 {
     SoundResource plain(new char[8](), 8);
     SoundResource looping(new char[8](), 8, true);
-    EXPECT_FALSE(plain.mLoop);
-    EXPECT_TRUE(looping.mLoop);
-    EXPECT_EQ(8u, plain.mSize);
+    EXPECT_FALSE(plain.isLooping());
+    EXPECT_TRUE(looping.isLooping());
+    EXPECT_EQ(8u, plain.getSize());
 }
 
 TEST(SoundResourceTest, Destruction_TakesItsDataOffTheChannelsThatStillPointIntoIt)
@@ -20,8 +20,8 @@ TEST(SoundResourceTest, Destruction_TakesItsDataOffTheChannelsThatStillPointInto
     _resetChannelTable();
     SoundResource* resource = new SoundResource(new char[2 * SOUND_CHUNK_BYTES](), 2 * SOUND_CHUNK_BYTES, true);
     char other[SOUND_CHUNK_BYTES] = {};
-    _channelSoundBuffer[5] = resource->mData;
-    _channelSoundBufferSize[5] = resource->mSize;
+    _channelSoundBuffer[5] = resource->getData();
+    _channelSoundBufferSize[5] = resource->getSize();
     _channelStatus[5] = CHANNEL_PLAYING;
     _channelSoundBuffer[6] = other;
     _channelSoundBufferSize[6] = sizeof(other);
