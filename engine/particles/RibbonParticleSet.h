@@ -62,13 +62,6 @@ public:
         return true;
     }
 
-    // The owner fills a fresh particle's fields here; null outside the pool.
-    ParticleType* getParticle(int32_t index)
-    {
-        return index >= 0 && index < int32_t(mParticles.size()) ? &mParticles[size_t(index)] : nullptr;
-    }
-    int32_t getLiveCount() const { return mLiveCount; }
-
     // Owners call this right after updateParticles while particles live: the
     // oldest point drops out and the current position becomes the newest.
     void updateTrails()
