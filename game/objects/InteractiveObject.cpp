@@ -1337,17 +1337,14 @@ float InteractiveObject::getClosestPoint(Vector2 const& p, Vector2& point, Vecto
     point = Vector2(0.0f, 0.0f);
     normal = Vector2(0.0f, 0.0f);
     float best = NO_SHAPE_DISTANCE;
-    for (std::vector<Vector2> const& polygon : mGlobalShapes) {
-        for (size_t e = 0; e < polygon.size(); ++e) {
-            Vector2 q;
-            Vector2 n;
-            float t = 0.0f;
-            float const d = getClosestPointOnEdge(p, polygon, int(e), q, n, t);
-            if (d < best) {
-                best = d;
-                point = q;
-                normal = n;
-            }
+    for (size_t s = 0; s < mGlobalShapes.size(); ++s) {
+        Vector2 q;
+        Vector2 n;
+        float const d = getClosestPointOnShape(p, int(s), q, n);
+        if (d < best) {
+            best = d;
+            point = q;
+            normal = n;
         }
     }
     return best;

@@ -3944,14 +3944,7 @@ void World::_drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bot
         }
     }
     _drawMeshes(material, topLeft, bottomRight, false);
-    if (shaded) {
-        // The sprite batch draws with one unit: the second goes off again.
-        GraphicsGL::setActiveTextureUnit(1);
-        plainModulate();
-        GraphicsGL::setTextureEnabled(false);
-    }
-    GraphicsGL::setActiveTextureUnit(0);
-    plainModulate();
+    _endMaterialPass(shaded);
 }
 
 void World::_drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded)
@@ -3981,7 +3974,13 @@ void World::_drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& 
         }
     }
     _drawMeshes(material, topLeft, bottomRight, true);
+    _endMaterialPass(shaded);
+}
+
+void World::_endMaterialPass(bool shaded)
+{
     if (shaded) {
+        // The sprite batch draws with one unit: the second goes off again.
         GraphicsGL::setActiveTextureUnit(1);
         plainModulate();
         GraphicsGL::setTextureEnabled(false);

@@ -394,6 +394,8 @@ public:
     void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
     void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
     void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
+    // Puts both texture units back to plain modulation after a terrain pass.
+    void _endMaterialPass(bool shaded);
     void _renderRockRTT();
     void _drawGridSprites(Tavrin::SpriteBatch* batch);
     void _drawWaterBG(void* parameters);
