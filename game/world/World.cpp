@@ -109,6 +109,24 @@ std::map<std::string, World::ObjectCreator>& objectTypes()
     return table;
 }
 
+// The kinds of object the game ships, by lower-case "Type"; a registered row wins.
+std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
+{
+    static std::map<std::string, World::ObjectCreator> const table = {};
+    return table;
+}
+
+World::ObjectCreator const* findObjectType(std::string const& type)
+{
+    auto row = objectTypes().find(type);
+    if (row != objectTypes().end() && row->second)
+        return &row->second;
+    auto builtIn = builtInObjectTypes().find(type);
+    if (builtIn != builtInObjectTypes().end() && builtIn->second)
+        return &builtIn->second;
+    return nullptr;
+}
+
 // "Property" children with both attributes; others are skipped and logged.
 void readProperties(_xmlNode* node, Tavrin::PropertyList& list)
 {
@@ -798,7 +816,7 @@ void World::loadLevelMetaFileCallback(void* params)
     mPendingLoads = 1;
     mPortals.clear();
     std::map<std::string, InteractiveObject*> names;
-    std::vector<std::pair<InteractiveObject*, std::string>> links;
+    std::vector<PendingLink> links;
     for (_xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
@@ -829,15 +847,14 @@ void World::loadLevelMetaFileCallback(void* params)
     if (!mPortals.empty() && !mBonusLevel)
         _setupHero();
 
-    // No kind of object that takes links has landed yet: each link waits for its class.
-    for (auto const& link : links) {
-        auto found = names.find(link.second);
+    for (PendingLink const& link : links) {
+        auto found = names.find(link.target);
         if (found == names.end())
             Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object '%s' links to '%s', which names no object",
-                                   link.first->getName(), link.second.c_str());
-        else
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: link of '%s' to '%s' skipped, its class is not there",
-                                   link.first->getName(), link.second.c_str());
+                                   link.from->getName(), link.target.c_str());
+        else if (!_applyLink(link, found->second))
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: link %s of '%s' to '%s' skipped, the classes take no such link",
+                                   link.key.c_str(), link.from->getName(), link.target.c_str());
     }
     _applyRegionVelocities();
 
@@ -854,8 +871,14 @@ void World::loadLevelMetaFileCallback(void* params)
     loadLevelPart2();
 }
 
-void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names,
-                        std::vector<std::pair<InteractiveObject*, std::string>>& links)
+bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
+{
+    (void)link;
+    (void)target;
+    return false;
+}
+
+void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links)
 {
     std::string name;
     if (!Tavrin::XML::readAttribute(node, "name", name))
@@ -898,9 +921,8 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
 
     InteractiveObject* object = nullptr;
-    auto row = objectTypes().find(type);
-    if (row != objectTypes().end() && row->second)
-        object = row->second(*this, position, angle, cellSize);
+    if (ObjectCreator const* creator = findObjectType(type))
+        object = (*creator)(*this, position, angle, cellSize);
     if (object == nullptr) {
         if (!type.empty())
             Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object '%s' of type '%s' is made a plain object", name.c_str(),
@@ -909,12 +931,25 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     }
 
     // Links, numbered ones read from 0 while the key exists.
+    auto addLink = [&](char const* key, std::string const& target, float probability) {
+        PendingLink link;
+        link.from = object;
+        link.key = key;
+        link.target = target;
+        link.probability = probability;
+        links.push_back(link);
+    };
     auto numbered = [&](char const* prefix) {
         for (int i = 0;; ++i) {
             Tavrin::Property const* target = properties.getValueForKey(prefix + std::to_string(i));
             if (target == nullptr)
                 break;
-            links.emplace_back(object, target->asString());
+            float probability = 1.0f;
+            if (std::strcmp(prefix, "ConnectedSpout") == 0) {
+                if (Tavrin::Property const* p = properties.getValueForKey("ConnectedSpoutProbability" + std::to_string(i)))
+                    probability = p->asFloat();
+            }
+            addLink(prefix, target->asString(), probability);
         }
     };
     numbered("ConnectedSpout");
@@ -922,7 +957,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     numbered("ConnectedGenerator");
     numbered("ConnectedDoor");
     if (Tavrin::Property const* converter = properties.getValueForKey("ConnectedConverter"))
-        links.emplace_back(object, converter->asString());
+        addLink("ConnectedConverter", converter->asString(), 1.0f);
     int const objectType = object->getObjectType();
     if (objectType == InteractiveObject::OT_PORTAL)
         mPortals.push_back(object);
@@ -930,7 +965,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         mStarSeeds.push_back(object);
     if (objectType == InteractiveObject::OT_WATER_BALLOON || objectType == InteractiveObject::OT_FAN) {
         if (Tavrin::Property const* spout = properties.getValueForKey("ConnectedSpout"))
-            links.emplace_back(object, spout->asString());
+            addLink("ConnectedSpout", spout->asString(), 1.0f);
     }
 
     mPendingLoads += 1;

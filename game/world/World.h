@@ -595,8 +595,16 @@ private:
     void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
                        EdgeStripCell const& to);
     void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
-    void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names,
-                     std::vector<std::pair<InteractiveObject*, std::string>>& links);
+    // One "Connected..." key of an object, applied once every object of the file exists.
+    struct PendingLink {
+        InteractiveObject* from = nullptr;
+        std::string key;    // "ConnectedSpout", "ConnectedObject", "ConnectedGenerator", "ConnectedDoor", "ConnectedConverter"
+        std::string target; // the named object
+        float probability = 1.0f; // "ConnectedSpoutProbability%i"
+    };
+    void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links);
+    // Applies one link; false when the pair of classes takes no such link.
+    bool _applyLink(PendingLink const& link, InteractiveObject* target);
     void _readRegion(_xmlNode* node);
     void _removeObjectReferences(InteractiveObject* object);
     // The list as a vector; null for the map and the two single pointers.

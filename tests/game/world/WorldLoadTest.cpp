@@ -162,8 +162,8 @@ TEST_F(WorldLoadTest, ObjectFile_NamesLinksAngleAndBonus)
     EXPECT_TRUE(world->isBonusLevel());
     EXPECT_EQ("tag", world->getWorldlocationTag());
     EXPECT_EQ(1, done.count);
-    // Only link 0 is read; it waits for the spout class.
-    EXPECT_TRUE(log.contains("link of 'twin' to 'twin' skipped"));
+    // Only link 0 is read; a plain object takes no spout link.
+    EXPECT_TRUE(log.contains("link ConnectedSpout of 'twin' to 'twin' skipped"));
     EXPECT_FALSE(log.contains("'x'"));
 }
 
