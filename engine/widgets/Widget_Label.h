@@ -50,6 +50,7 @@ public:
     Rect getUVRect() const { return mUVRect; }
 
     void setBGColor(Color colour) { mBGColor = colour; }
+    Color getBGColor() const { return mBGColor; }
     void setTextColor(Color colour) { mTextColor = colour; }
     Color getTextColor() const { return mTextColor; }
     // Pixels; the text is fitted and placed again.

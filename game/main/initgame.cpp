@@ -18,6 +18,7 @@
 #include "game/app/CustomTransitionLoader.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
+#include "game/app/VoiceController.h"
 #include "game/app/s3e_shims.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/main/ScreenLoader.h"
@@ -39,6 +40,12 @@ char const* const kUserDataFolder = ".ovapp_user_data";
 char const* const kSeedDatabase = "Varno/Data/varno.db";
 uint32_t const kCopyChunk = 4096;
 unsigned int const kScreenLoaderPriority = 50;
+
+// The voice controller's hide-subtitle callback: the overlay fades its line out.
+void hideOverlaySubtitle(void*)
+{
+    Varno::NotificationSingleton::getInstancePtr()->hideSubtitle();
+}
 
 // The folder part of a path, empty when it has none.
 std::string folderOf(std::string const& path)
@@ -221,6 +228,12 @@ void initGame()
     initLocalization();
     // A font reload rebuilds the overlay's texts.
     Varno::NotificationSingleton::installFontsReloadedCallback();
+    // The overlay runs over every screen; the voice controller, below it,
+    // hides its subtitle through a callback when a line is stopped.
+    Varno::NotificationSingleton::installHooks();
+    Varno::NotificationSingleton::getInstancePtr()->registerForSubtitles();
+    Varno::VoiceController::getInstancePtr()->setHideSubtitleCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+        new Tavrin::Callback(&hideOverlaySubtitle)));
 
     // Below the user-data folder, so nothing the game writes lands beside it.
     Varno::GameSettings::UserStoreBasePath = std::string(kUserDataFolder) + "/something";

@@ -1,30 +1,105 @@
-// The notification overlay's single instance and its voice-over download widgets.
+// The notification overlay: the notice queue and its templates, the busy
+// indicator, the subtitle line and the voice-over download bar.
 #include "game/screens/ingame/NotificationSingleton.h"
 
+#include "engine/animation/CharacterManager.h"
+#include "engine/animation/SkeletonActor.h"
+#include "engine/core/AchievementManager.h"
+#include "engine/core/BroadcastManager.h"
 #include "engine/core/Callback.h"
-#include "engine/core/SharedPtr.h"
+#include "engine/core/Logger.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/Message.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/StringHelper.h"
 #include "engine/core/TextManager.h"
+#include "engine/graphics/BitmapFont.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/screens/GameScreen.h"
+#include "engine/screens/ScreenManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_ProgressBar.h"
 #include "game/app/GameSettings.h"
+#include "game/app/VoiceController.h"
+#include "game/screens/ingame/Notification.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
 
 namespace Varno {
 
 namespace {
 
-Tavrin::Vector2 const kScreenSize(1280.0f, 720.0f);
-// The download note sits in the lower right corner, out of the menus' way.
-Tavrin::Vector2 const kLanguagePosition(1080.0f, 640.0f);
-Tavrin::Vector2 const kDownloadingPosition(1080.0f, 680.0f);
-Tavrin::Vector2 const kLabelSize(360.0f, 40.0f);
+float const kPi = 3.1415927f;
+float const kTwoPi = 6.2831855f;
+float const kDegreesToRadians = 0.017453292f;
+// The busy and idle timers never advance by more than this in one frame.
+float const kLongestTimerStep = 0.05f;
+float const kBusySwitchOffTime = 60.0f;
+float const kBusySlideOutTime = 0.5f;
+float const kBusyDrawnUntil = 2.0f;
+// The share of the way to its target the indicator covers each frame.
+float const kBusyGlide = 0.2f;
+int const kBusyLayer = 99;
+
+float const kSubtitleTextScale = 0.2f;
+float const kMinimumSubtitleTime = 2.0f;
+float const kSubtitleTimeFactor = 0.95f;
+float const kHideSubtitleTime = 0.1f;
+float const kFadeTime = 0.25f;
+float const kBackgroundAlphaTarget = 0.4f;
+// Label height without the font "outlined", which the measurement needs.
+float const kUnmeasuredTextHeight = 42.0f;
+
+int const kHeroCharacterId = 1000;
+
+Tavrin::Vector2 screenSize()
+{
+    return Tavrin::ScreenCoord::sScreenSize;
+}
+
+uint8_t alphaByte(float alpha)
+{
+    return static_cast<uint8_t>(std::min(255, std::max(0, static_cast<int>(alpha * 255.0f))));
+}
+
+// A value at or below 0 becomes 0, otherwise it is at most its target.
+float limited(float value, float target)
+{
+    return value <= 0.0f ? 0.0f : std::min(value, target);
+}
+
+bool isMenuScreen(unsigned int type)
+{
+    return type == 500 || type == 517 || type == 518 || type == 525 || type == 531;
+}
 
 } // namespace
 
+std::unique_ptr<NotificationSingleton>& NotificationSingleton::_instanceSlot()
+{
+    // Made on first use, so it goes at exit before the widget and texture
+    // managers its widgets report to, which were made earlier.
+    static std::unique_ptr<NotificationSingleton> slot;
+    return slot;
+}
+
 NotificationSingleton* NotificationSingleton::getInstancePtr()
 {
-    // Lives until the program ends, like the other managers.
-    static NotificationSingleton* instance = new NotificationSingleton();
-    return instance;
+    std::unique_ptr<NotificationSingleton>& slot = _instanceSlot();
+    if (!slot)
+        slot.reset(new NotificationSingleton());
+    return slot.get();
+}
+
+void NotificationSingleton::destroyInstance()
+{
+    _instanceSlot().reset();
 }
 
 void NotificationSingleton::installFontsReloadedCallback()
@@ -40,27 +115,443 @@ void NotificationSingleton::_fontsReloaded(void*)
     overlay->rebuildVODownloadUI();
 }
 
-NotificationSingleton::NotificationSingleton() : mWidgetManager(new Tavrin::WidgetManager(this, kScreenSize)) {}
+void NotificationSingleton::installHooks()
+{
+    NotificationSingleton* overlay = getInstancePtr();
+    using Hook = Tavrin::MemberCallback<NotificationSingleton>;
+    Tavrin::ScreenManager::mPostUpdateCallback =
+        Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::update));
+    Tavrin::ScreenManager::mPostDrawCallback =
+        Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::draw));
+    Tavrin::ScreenManager::mTouchFirstResponderCallback =
+        Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::touchFirstResponder));
+    Tavrin::AchievementManager::getInstancePtr()->mNotificationCallback =
+        Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::notifyAchievement));
+}
 
-NotificationSingleton::~NotificationSingleton() = default;
+NotificationSingleton::NotificationSingleton() : Tavrin::MessageReceiver(MESSAGE_CATEGORY)
+{
+    Tavrin::Vector2 const screen = screenSize();
+    float const t = screen.x * 0.05f;
+    float const u = 5.0f + t * 0.5f;
+    mBusyShownPosition = Tavrin::Vector2(screen.x - u, u);
+    mBusyHiddenPosition = Tavrin::Vector2(screen.x - u + 2.0f * t, u);
+    mBusyPosition = mBusyHiddenPosition;
+    mBusySize = Tavrin::Vector2(t, t);
+    mBusyTexture = Tavrin::TextureManager::getInstancePtr()->getTexture("/Varno/Textures/BUSY_INDICATOR.png");
+
+    mSubtitleWidgetManager.reset(new Tavrin::WidgetManager(this, screen));
+    _buildSubtitleLabel();
+    mVOWidgetManager.reset(new Tavrin::WidgetManager(this, screen));
+    _buildVODownloadWidgets();
+
+    mSpeakerColors["Vilmarck"] = Tavrin::Color(116, 34, 179, 255);
+    mSpeakerColors["Major Halvers"] = Tavrin::Color(6, 125, 84, 255);
+    mSpeakerColors["Osric"] = Tavrin::Color(40, 98, 119, 255);
+}
+
+NotificationSingleton::~NotificationSingleton()
+{
+    clearTemplates();
+    mSubtitleWidgetManager->clearAndDestroyAllWidgets();
+    mVOWidgetManager->clearAndDestroyAllWidgets();
+}
+
+void NotificationSingleton::_buildSubtitleLabel()
+{
+    Tavrin::Vector2 const screen = screenSize();
+    mSubtitleLabel = new Tavrin::Widget_Label(
+        SW_LABEL, Tavrin::Vector2(screen.x * 0.5f, screen.y * 0.9f), Tavrin::Vector2(screen.x, screen.y * 0.2f),
+        Tavrin::SharedPtr<Tavrin::Texture>(), "TEST TEXT", "outlined", 0.05f, 0.05f, 0.05f, 0.05f,
+        Tavrin::Widget_Label::VA_CENTER, Tavrin::Widget_Label::HA_CENTER);
+    mSubtitleLabel->setBGColor(Tavrin::Color(0, 0, 0, 191));
+    mSubtitleLabel->setVisible(false);
+    mSubtitleWidgetManager->addWidget(mSubtitleLabel, 0);
+}
+
+void NotificationSingleton::_buildVODownloadWidgets()
+{
+    Tavrin::Vector2 const screen = screenSize();
+    mVOLabel = new Tavrin::Widget_Label(VOW_LABEL, Tavrin::Vector2(screen.x * 0.5f, screen.y * 0.9f),
+                                        Tavrin::Vector2(screen.x, screen.y * 0.2f));
+    mVOLabel->setFont("normal");
+    mVOLabel->setTextColor(Tavrin::Color::White);
+    mVOLabel->setVisible(false);
+    Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
+    mVOBar = new Tavrin::Widget_ProgressBar(VOW_BAR, Tavrin::Vector2(screen.x * 0.5f, screen.y * 0.95f),
+                                            Tavrin::Vector2(screen.x * 0.3f, screen.y * 0.01f),
+                                            textures->getTexture("/Varno/Textures/vo_download_bar.png"),
+                                            textures->getTexture("/Varno/Textures/vo_download_bar_full.png"), 0.0f,
+                                            Tavrin::Widget_ProgressBar::FM_CROP);
+    mVOBar->setVisible(false);
+    mVOWidgetManager->addWidget(mVOLabel, 0);
+    mVOWidgetManager->addWidget(mVOBar, 0);
+}
+
+// --- notices -------------------------------------------------------------
+
+void NotificationSingleton::notify(std::string const& text, std::string const& type, float duration, int priority)
+{
+    if (priority < mCurrentPriority && mCurrentNotification != nullptr
+        && mCurrentNotification->getState() != Notification::NS_HIDDEN) {
+        // Out at once, also while it is still entering.
+        if (mCurrentNotification->getState() == Notification::NS_ENTER)
+            mCurrentNotification->goToNextState();
+        if (mCurrentNotification->getState() == Notification::NS_SHOW)
+            mCurrentNotification->goToNextState();
+    }
+    mQueue.push(NotificationData{text, duration, priority, type});
+}
+
+void NotificationSingleton::notifyAchievement(void* record)
+{
+    if (record == nullptr)
+        return;
+    auto const* achievement = static_cast<Tavrin::AchievementManager::NotificationCallbackParameters*>(record);
+    notify(achievement->text, STANDARD_TEMPLATE, achievement->duration, 0);
+}
+
+void NotificationSingleton::addTemplate(std::string const& type, Notification* notification)
+{
+    auto found = mTemplates.find(type);
+    if (found != mTemplates.end()) {
+        if (found->second == mCurrentNotification)
+            _endCurrentNotice();
+        delete found->second;
+    }
+    mTemplates[type] = notification;
+}
+
+Notification* NotificationSingleton::getTemplate(std::string const& type) const
+{
+    auto found = mTemplates.find(type);
+    return found != mTemplates.end() ? found->second : nullptr;
+}
+
+void NotificationSingleton::clearTemplates()
+{
+    // The notice on screen goes with its template.
+    if (mCurrentNotification != nullptr)
+        _endCurrentNotice();
+    for (auto& entry : mTemplates)
+        delete entry.second;
+    mTemplates.clear();
+}
+
+void NotificationSingleton::clearQueue()
+{
+    while (!mQueue.empty())
+        mQueue.pop();
+}
+
+void NotificationSingleton::_endCurrentNotice()
+{
+    mCurrentNotification = nullptr;
+    mCurrentPriority = NO_PRIORITY;
+    mCurrentType.clear();
+}
+
+void NotificationSingleton::_startNextNotice()
+{
+    while (mCurrentNotification == nullptr && !mQueue.empty()) {
+        NotificationData const next = mQueue.top();
+        mQueue.pop();
+        Notification* notification = getTemplate(next.type);
+        if (notification == nullptr) {
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "NotificationSingleton: no template \"%s\"; the notice \"%s\" is dropped",
+                                   next.type.c_str(), next.text.c_str());
+            continue;
+        }
+        mCurrentNotification = notification;
+        mCurrentType = next.type;
+        mCurrentPriority = next.priority;
+        notification->goNotify(next.text, next.duration);
+    }
+}
+
+// --- the frame -----------------------------------------------------------
+
+void NotificationSingleton::update(void* record)
+{
+    float const dt = record != nullptr ? *static_cast<float*>(record) : 0.0f;
+
+    if (mCurrentNotification != nullptr && mCurrentNotification->update(dt) == Notification::NS_HIDDEN)
+        _endCurrentNotice();
+    if (mCurrentNotification == nullptr && mSubtitleFinished)
+        _startNextNotice();
+
+    float const step = dt > 0.0f ? std::min(dt, kLongestTimerStep) : 0.0f;
+    mBusyTimer += step;
+    mVOIdleTimer += step;
+    _stepBusyIndicator(dt, step);
+    _stepVODownload();
+    VoiceController::getInstancePtr()->update(dt);
+    if (!mSubtitleFinished)
+        _stepSubtitle(dt);
+    mSubtitleWidgetManager->update(dt);
+    mVOWidgetManager->update(dt);
+}
+
+void NotificationSingleton::_stepBusyIndicator(float dt, float)
+{
+    if (mBusyActive) {
+        mBusyPosition += (mBusyShownPosition - mBusyPosition) * kBusyGlide;
+        mBusyAngle += dt * 360.0f * kDegreesToRadians;
+        while (mBusyAngle > kPi)
+            mBusyAngle -= kTwoPi;
+        while (mBusyAngle <= -kPi)
+            mBusyAngle += kTwoPi;
+        if (mBusyTimer > kBusySwitchOffTime) {
+            mBusyActive = false;
+            mBusyTimer = 0.0f;
+        }
+    } else if (mBusyTimer > kBusySlideOutTime) {
+        mBusyPosition += (mBusyHiddenPosition - mBusyPosition) * kBusyGlide;
+    }
+}
+
+void NotificationSingleton::draw(void*)
+{
+    Tavrin::Vector2 const screen = screenSize();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0.0f, screen.x, screen.y, 0.0f, 0.1f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -0.11f);
+    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    if (mCurrentNotification != nullptr)
+        mCurrentNotification->draw(mSpriteBatch);
+    if (mBusyActive || mBusyTimer < kBusyDrawnUntil)
+        mSpriteBatch.drawQuad(kBusyLayer, mBusyTexture, mBusyPosition, mBusyAngle, mBusySize, Tavrin::Color::White,
+                              Tavrin::VCBM_MODULATE);
+    mSpriteBatch.flush();
+
+    if (!mSubtitleFinished) {
+        mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        mSubtitleWidgetManager->drawAll(mSpriteBatch);
+        mSpriteBatch.flush();
+    }
+    if (mVODownloadActive) {
+        mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        mVOWidgetManager->drawAll(mSpriteBatch);
+        mSpriteBatch.flush();
+    }
+    if (mReloadRequest)
+        _serveReloadRequest();
+}
+
+void NotificationSingleton::_serveReloadRequest()
+{
+    Tavrin::GameScreen* top = Tavrin::ScreenManager::peekTop();
+    if (top == nullptr || !isMenuScreen(top->getName()))
+        return;
+    Tavrin::CharacterManager* characters = Tavrin::CharacterManager::getInstancePtr();
+    if (characters->getSkeletonActorWithID(kHeroCharacterId) != nullptr) {
+        characters->destroySkeletonActorWithID(kHeroCharacterId);
+        Tavrin::SkeletonActor* hero = characters->createSkeletonActorWithID(kHeroCharacterId);
+        if (hero != nullptr) {
+            hero->loadSkeletonWithAnimationDescriptions("BODRICK", "/Skeletons/Armature_51.skeleton",
+                                                        "/Animations/Bodrick.xml");
+            hero->update(0.0f);
+        }
+    }
+    unsigned int const type = top->getName();
+    if (type != 525) {
+        Tavrin::ScreenManager::beginScreenChanges(Tavrin::ScreenManager::SCREEN_CHANGES_AT_NEXT_UPDATE);
+        Tavrin::ScreenManager::popAllScreens();
+        Tavrin::ScreenManager::pushScreen(type, Tavrin::PropertyList());
+        Tavrin::ScreenManager::commitScreenChanges();
+    }
+    mReloadRequest = false;
+}
+
+void NotificationSingleton::touchFirstResponder(void* record)
+{
+    if (record == nullptr || mCurrentNotification == nullptr)
+        return;
+    auto* touch = static_cast<Tavrin::ScreenManager::FirstResponderCallbackParameters*>(record);
+    switch (touch->touchType) {
+    case Tavrin::ScreenManager::TOUCH_DOWN: {
+        Tavrin::WidgetManager& widgets = mCurrentNotification->getWidgetManager();
+        // Without widgets the panel has no area.
+        if (widgets.mRoot->mFirstChild != nullptr && widgets.getBoundingArea().contains(touch->position)) {
+            mCurrentNotification->touchDown(touch->finger, touch->position);
+            touch->consumed = true;
+        }
+        break;
+    }
+    case Tavrin::ScreenManager::TOUCH_MOVED:
+        mCurrentNotification->touchMoved(touch->finger, touch->position, touch->previousPosition);
+        break;
+    case Tavrin::ScreenManager::TOUCH_UP:
+        mCurrentNotification->touchUp(touch->finger, touch->position);
+        break;
+    default:
+        break;
+    }
+}
 
 void NotificationSingleton::reloadFont()
 {
-    mWidgetManager->reloadFonts();
+    for (auto& entry : mTemplates)
+        if (entry.second != nullptr)
+            entry.second->reloadFonts();
+    mVOWidgetManager->reloadFonts();
 }
+
+void NotificationSingleton::reloadWidgets()
+{
+    for (auto& entry : mTemplates)
+        if (entry.second != nullptr)
+            entry.second->reloadWidgets();
+}
+
+// --- subtitles -----------------------------------------------------------
+
+float NotificationSingleton::_subtitleHeight(float textHeight) const
+{
+    float const s = screenSize().x / 320.0f;
+    return 20.0f + s * kSubtitleTextScale * textHeight;
+}
+
+void NotificationSingleton::_broadcastSubtitleShowing()
+{
+    Tavrin::Message showing(MESSAGE_CATEGORY, OM_SUBTITLE_SHOWING);
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(showing);
+}
+
+void NotificationSingleton::showSubtitle(std::string text, float duration, Tavrin::Color colour)
+{
+    if (!GameSettings::subtitlesOn || mCurrentNotification != nullptr)
+        return;
+    mSubtitleFinished = false;
+    mSubtitleColor = colour;
+
+    Tavrin::Vector2 const screen = screenSize();
+    float const s = screen.x / 320.0f;
+    Tavrin::BitmapFont* font = Tavrin::FontManager::getInstancePtr()->getFont("outlined");
+    float textHeight = kUnmeasuredTextHeight;
+    if (font != nullptr) {
+        text = font->wrapString(text, s * kSubtitleTextScale, screen.x * 0.99f);
+        textHeight = font->measureString(text, 1.0f).y;
+    }
+    mSubtitleWidgetManager->setScreenSize(screen);
+    _broadcastSubtitleShowing();
+
+    float const h = _subtitleHeight(textHeight);
+    mSubtitleLabel->setBaseSize(Tavrin::Vector2(screen.x, h));
+    mSubtitleLabel->setLocalPosition(
+        Tavrin::Vector2(screen.x * 0.5f, screen.y - h * 0.5f - static_cast<float>(mSubtitleHeightOffset)));
+    mSubtitleLabel->_setTextTopLeft();
+    mSubtitleLabel->reloadFont();
+    mSubtitleLabel->setText(text);
+    mSubtitleRemaining = std::max(duration, kMinimumSubtitleTime);
+    mSubtitleLabel->setVisible(true);
+}
+
+void NotificationSingleton::hideSubtitle()
+{
+    mSubtitleRemaining = kHideSubtitleTime;
+}
+
+void NotificationSingleton::subtitleCallback(void* record)
+{
+    if (record == nullptr)
+        return;
+    auto const* played = static_cast<Tavrin::SoundManager::SubtitleCallbackParameters*>(record);
+    Tavrin::Logger::printf("HVQ", Tavrin::Logger::LOG_TRACE, "SUBTITLE! Text[%s] Duration[%f]\n",
+                           played->subtitleId.c_str(), played->duration);
+    Tavrin::TextManager::SubtitleInfo const entry = Tavrin::TextManager::getSubtitle(played->subtitleId);
+    Tavrin::Color colour = Tavrin::Color::White;
+    auto found = mSpeakerColors.find(entry.characterName);
+    if (found != mSpeakerColors.end())
+        colour = found->second;
+    mLastSubtitleText = entry.text;
+    showSubtitle(entry.text, played->duration * kSubtitleTimeFactor, colour);
+}
+
+void NotificationSingleton::registerForSubtitles()
+{
+    Tavrin::SoundManager::getInstancePtr()->mSubtitleCallback = Tavrin::SharedPtr<Tavrin::Callback>(
+        new Tavrin::MemberCallback<NotificationSingleton>(this, &NotificationSingleton::subtitleCallback));
+}
+
+bool NotificationSingleton::messageRx(Tavrin::Message const& message)
+{
+    if (message.mId == OM_RAISE_SUBTITLE) {
+        Tavrin::Property const* height = message.mProperties.getValueForKey("height");
+        if (height != nullptr)
+            mSubtitleHeightOffset = height->asInt();
+    }
+    return false;
+}
+
+void NotificationSingleton::_stepSubtitle(float dt)
+{
+    _broadcastSubtitleShowing();
+    Tavrin::Vector2 const screen = screenSize();
+    if (mSubtitleHeightOffset != 0) {
+        Tavrin::BitmapFont* font = Tavrin::FontManager::getInstancePtr()->getFont("outlined");
+        float const textHeight =
+            font != nullptr ? font->measureString(mLastSubtitleText, 1.0f).y : kUnmeasuredTextHeight;
+        mSubtitleWidgetManager->setScreenSize(screen);
+        mSubtitleLabel->setLocalPosition(Tavrin::Vector2(
+            screen.x * 0.5f, screen.y - _subtitleHeight(textHeight) * 0.5f - static_cast<float>(mSubtitleHeightOffset)));
+        mSubtitleLabel->_setTextTopLeft();
+    }
+    if (mSubtitleRemaining <= 0.0f)
+        return;
+    mSubtitleRemaining -= dt;
+    float textTarget = 1.0f;
+    float backgroundTarget = kBackgroundAlphaTarget;
+    if (mSubtitleRemaining <= kFadeTime) {
+        textTarget = mSubtitleRemaining * 4.0f;
+        backgroundTarget = mSubtitleRemaining * 4.0f * kBackgroundAlphaTarget;
+    }
+    float const gap = backgroundTarget - mBackgroundAlpha;
+    float const d = gap > 0.0f ? 1.0f : (gap < 0.0f ? -1.0f : 0.0f);
+    mBackgroundAlpha = limited(mBackgroundAlpha + dt * 1.6f * d, backgroundTarget);
+    mTextAlpha = limited(mTextAlpha + dt * 4.0f * d, textTarget);
+    mSubtitleLabel->setTextColor(
+        Tavrin::Color(mSubtitleColor.r, mSubtitleColor.g, mSubtitleColor.b, alphaByte(mTextAlpha)));
+    mSubtitleLabel->setBGColor(Tavrin::Color(0, 0, 0, alphaByte(mBackgroundAlpha)));
+    if (mSubtitleRemaining <= 0.0f) {
+        mSubtitleLabel->setVisible(false);
+        mSubtitleFinished = true;
+    }
+}
+
+// --- the voice-over download bar -----------------------------------------
 
 void NotificationSingleton::rebuildVODownloadUI()
 {
-    mWidgetManager.reset(new Tavrin::WidgetManager(this, kScreenSize));
-    auto* language = new Tavrin::Widget_Label(VOW_LANGUAGE, kLanguagePosition, kLabelSize);
-    language->setText(Tavrin::TextManager::getString("LANGUAGE_NAME"));
-    auto* downloading = new Tavrin::Widget_Label(VOW_DOWNLOADING, kDownloadingPosition, kLabelSize);
-    downloading->setText(Tavrin::TextManager::getString("DOWNLOADING_VO"));
-    // Nothing shows them until a download runs.
-    language->setVisible(false);
-    downloading->setVisible(false);
-    mWidgetManager->addWidget(language, 0);
-    mWidgetManager->addWidget(downloading, 0);
+    mVOWidgetManager->clearAndDestroyAllWidgets();
+    mVOWidgetManager.reset(new Tavrin::WidgetManager(this, screenSize()));
+    _buildVODownloadWidgets();
+    if (mVODownloadActive) {
+        Tavrin::PropertyList values;
+        values.setValueForKey("s", Tavrin::Property(Tavrin::TextManager::getString("LANGUAGE_NAME")));
+        mVOLabel->setText(
+            Tavrin::StringHelper::formatString(Tavrin::TextManager::getString("DOWNLOADING_VO"), values));
+        mVOLabel->setVisible(true);
+        mVOBar->setVisible(true);
+    }
+}
+
+void NotificationSingleton::_stepVODownload()
+{
+    if (mVODownloadActive) {
+        mVOBar->updateValue(mVOProgress);
+        mVOLabel->setVisible(true);
+        mVOBar->setVisible(true);
+    } else if (mVOIdleTimer > 1.0f) {
+        mVOLabel->setVisible(false);
+        mVOBar->setVisible(false);
+    }
 }
 
 } // namespace Varno

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <typeinfo>
+
 #include <memory>
 #include <set>
 #include <string>
@@ -87,9 +90,13 @@ void expectTable(Loader& loader, std::set<unsigned int> const* only)
             EXPECT_EQ(nullptr, record.screen);
             continue;
         }
-        StandInScreen* screen = dynamic_cast<StandInScreen*>(made.get());
+        Tavrin::GameScreen* screen = made.get();
         ASSERT_NE(nullptr, screen);
-        EXPECT_EQ(row.className, screen->className());
+        // A stand-in names its class; a built screen is of that class.
+        if (auto* standIn = dynamic_cast<StandInScreen*>(screen))
+            EXPECT_EQ(row.className, standIn->className());
+        else
+            EXPECT_NE(std::string::npos, std::string(typeid(*screen).name()).find(row.className));
         EXPECT_EQ(row.recorded, screen->getName());
         ASSERT_NE(nullptr, screen->getWidgetManager());
     }

@@ -1,0 +1,292 @@
+// The overlay's subtitle line and voice-over download bar.
+#include "engine/core/BroadcastManager.h"
+#include "engine/core/Message.h"
+#include "engine/core/MessageReceiver.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_ProgressBar.h"
+#include "game/app/GameSettings.h"
+#include "game/app/VoiceController.h"
+#include "game/screens/ingame/NotificationSingleton.h"
+#include "tests/game/screens/ingame/OverlayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Varno::NotificationSingleton;
+
+// Counts the overlay's "a subtitle is showing" notices.
+class ShowingCounter : public Tavrin::MessageReceiver {
+public:
+    ShowingCounter() : Tavrin::MessageReceiver(NotificationSingleton::MESSAGE_CATEGORY) {}
+    bool messageRx(Tavrin::Message const& message) override
+    {
+        if (message.mId == NotificationSingleton::OM_SUBTITLE_SHOWING)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+class SubtitleTest : public OverlayTest::OverlayFixture {
+protected:
+    void played(std::string const& id, float duration)
+    {
+        Tavrin::SoundManager::SubtitleCallbackParameters record{id, duration};
+        overlay()->subtitleCallback(&record);
+    }
+
+    static void raise(int height)
+    {
+        Tavrin::Message message(NotificationSingleton::MESSAGE_CATEGORY, NotificationSingleton::OM_RAISE_SUBTITLE);
+        message.mProperties.setValueForKey("height", Tavrin::Property(height));
+        Tavrin::BroadcastManager::getInstancePtr()->messageTx(message);
+    }
+
+    static Tavrin::Widget_Label* label() { return overlay()->getSubtitleLabel(); }
+};
+
+TEST_F(SubtitleTest, ALineShowsForMostOfItsSoundButAtLeastTwoSeconds)
+{
+    struct Case {
+        float sound;
+        float shown;
+    };
+    for (Case const& c : std::vector<Case>{{1.5f, 2.0f}, {10.0f, 9.5f}, {2.0f, 2.0f}}) {
+        SCOPED_TRACE(c.sound);
+        NotificationSingleton::destroyInstance();
+        played("vo_intro_01", c.sound);
+        EXPECT_FLOAT_EQ(c.shown, overlay()->getSubtitleRemainingTime());
+        EXPECT_FALSE(overlay()->isSubtitleFinished());
+        EXPECT_TRUE(label()->isVisible());
+    }
+}
+
+TEST_F(SubtitleTest, TheSpeakerGivesTheColour)
+{
+    struct Case {
+        char const* id;
+        Tavrin::Color colour;
+    };
+    std::vector<Case> const cases = {
+        {"vo_intro_01", Tavrin::Color(40, 98, 119, 255)},   // Osric
+        {"vo_intro_02", Tavrin::Color(6, 125, 84, 255)},    // Major Halvers
+        {"vo_boss_01", Tavrin::Color(116, 34, 179, 255)},   // Vilmarck
+        {"vo_no_such_line", Tavrin::Color(255, 255, 255, 255)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.id);
+        NotificationSingleton::destroyInstance();
+        played(c.id, 3.0f);
+        EXPECT_EQ(c.colour, overlay()->getSubtitleColor());
+        step(0.1f);
+        Tavrin::Color const text = label()->getTextColor();
+        EXPECT_EQ(c.colour, Tavrin::Color(text.r, text.g, text.b, 255)) << "the label's text";
+    }
+    EXPECT_EQ("vo_no_such_line*S*", overlay()->getLastSubtitleText()) << "a line without entry still shows";
+}
+
+TEST_F(SubtitleTest, TheSoundManagerReachesTheOverlayOnceRegistered)
+{
+    overlay()->registerForSubtitles();
+    Tavrin::SoundManager::getInstancePtr()->subtitlePlayed("vo_win_01", 4.0f);
+    Tavrin::SoundManager::getInstancePtr()->mSubtitleCallback = Tavrin::SharedPtr<Tavrin::Callback>();
+    EXPECT_EQ("That's it, it flows!", overlay()->getLastSubtitleText());
+    EXPECT_FLOAT_EQ(3.8f, overlay()->getSubtitleRemainingTime());
+}
+
+TEST_F(SubtitleTest, WithSubtitlesOffNothingChanges)
+{
+    Varno::GameSettings::subtitlesOn = false;
+    overlay()->showSubtitle("a line", 3.0f, Tavrin::Color::White);
+    EXPECT_TRUE(overlay()->isSubtitleFinished());
+    EXPECT_FALSE(label()->isVisible());
+    EXPECT_EQ(0.0f, overlay()->getSubtitleRemainingTime());
+}
+
+TEST_F(SubtitleTest, ALineArrivingWhileAPanelShowsIsDropped)
+{
+    overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+    overlay()->notify("panel", "standard", 5.0f, 1);
+    step(0.1f);
+    ASSERT_NE(nullptr, overlay()->getCurrentNotification());
+    played("vo_intro_01", 3.0f);
+    EXPECT_TRUE(overlay()->isSubtitleFinished());
+    EXPECT_FALSE(label()->isVisible());
+    for (int frame = 0; frame < 70; ++frame)
+        step(0.1f);
+    EXPECT_TRUE(overlay()->isSubtitleFinished()) << "not queued for later";
+}
+
+TEST_F(SubtitleTest, NoticesWaitWhileALineShowsAndGoOnceItEnds)
+{
+    overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+    overlay()->notify("waiting", "standard", 1.0f, 1);
+    played("vo_intro_01", 10.0f);
+    // The overlay starts finished, so the notice would have gone at once; the line came first.
+    for (int frame = 0; frame < 10; ++frame) {
+        step(0.1f);
+        EXPECT_EQ(nullptr, overlay()->getCurrentNotification());
+    }
+    overlay()->hideSubtitle();
+    step(0.05f);
+    EXPECT_EQ(nullptr, overlay()->getCurrentNotification());
+    step(0.06f);
+    EXPECT_TRUE(overlay()->isSubtitleFinished()) << "0.1 s after hideSubtitle";
+    step(0.01f);
+    ASSERT_NE(nullptr, overlay()->getCurrentNotification());
+}
+
+TEST_F(SubtitleTest, AFreshOverlayShowsNoticesAtOnce)
+{
+    EXPECT_TRUE(overlay()->isSubtitleFinished());
+    overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+    overlay()->notify("now", "standard", 1.0f, 1);
+    step(0.1f);
+    EXPECT_NE(nullptr, overlay()->getCurrentNotification());
+}
+
+TEST_F(SubtitleTest, ThePausedLevelsClearedFlagHoldsNoticesUntilItsHideRunsOut)
+{
+    // The in-game screen, resuming its sounds, clears the flag and hides the line.
+    overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+    overlay()->notify("after the pause", "standard", 1.0f, 1);
+    overlay()->setSubtitleFinished(false);
+    overlay()->hideSubtitle();
+    step(0.05f);
+    EXPECT_EQ(nullptr, overlay()->getCurrentNotification());
+    step(0.06f);
+    step(0.01f);
+    EXPECT_NE(nullptr, overlay()->getCurrentNotification());
+}
+
+TEST_F(SubtitleTest, TheShowingNoticeGoesOnlyWhileALineShows)
+{
+    ShowingCounter counter;
+    for (int frame = 0; frame < 5; ++frame)
+        step(0.1f);
+    EXPECT_EQ(0, counter.count) << "nothing shows at the start";
+    played("vo_intro_01", 1.0f);
+    EXPECT_EQ(1, counter.count) << "once when shown";
+    for (int frame = 0; frame < 10; ++frame)
+        step(0.1f);
+    EXPECT_EQ(11, counter.count) << "and once every frame while showing";
+    for (int frame = 0; frame < 20; ++frame)
+        step(0.1f);
+    EXPECT_TRUE(overlay()->isSubtitleFinished());
+    int const atEnd = counter.count;
+    step(0.1f);
+    EXPECT_EQ(atEnd, counter.count);
+}
+
+TEST_F(SubtitleTest, ARaiseLiftsTheLineAndKeepsItThereEveryFrame)
+{
+    played("vo_intro_01", 5.0f);
+    float const base = label()->getLocalPosition().y;
+    raise(100);
+    EXPECT_EQ(100, overlay()->getSubtitleHeightOffset());
+    step(0.1f);
+    EXPECT_NEAR(base - 100.0f, label()->getLocalPosition().y, 0.01f);
+    label()->setLocalPosition(Tavrin::Vector2(640.0f, 0.0f));
+    step(0.1f);
+    EXPECT_NEAR(base - 100.0f, label()->getLocalPosition().y, 0.01f) << "re-placed every frame";
+
+    Tavrin::Message without(NotificationSingleton::MESSAGE_CATEGORY, NotificationSingleton::OM_RAISE_SUBTITLE);
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(without);
+    EXPECT_EQ(100, overlay()->getSubtitleHeightOffset()) << "a raise without a height is ignored";
+}
+
+TEST_F(SubtitleTest, TheLineFadesInHoldsAndFadesOutWithinItsCaps)
+{
+    played("vo_intro_01", 3.0f);
+    int highestBackground = 0;
+    int highestText = 0;
+    int frames = 0;
+    while (!overlay()->isSubtitleFinished() && frames < 1000) {
+        step(0.02f);
+        ++frames;
+        highestBackground = std::max<int>(highestBackground, label()->getBGColor().a);
+        highestText = std::max<int>(highestText, label()->getTextColor().a);
+    }
+    EXPECT_EQ(102, highestBackground);
+    EXPECT_EQ(255, highestText);
+    EXPECT_NEAR(3.0f * 0.95f / 0.02f, frames, 2.0f);
+    EXPECT_FALSE(label()->isVisible());
+    EXPECT_EQ(0, label()->getBGColor().a) << "faded out";
+}
+
+TEST_F(SubtitleTest, TheLineDarkensTheBottomOfTheScreen)
+{
+    played("vo_intro_01", 3.0f);
+    for (int frame = 0; frame < 20; ++frame)
+        step(0.05f);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    overlay()->draw(nullptr);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // Background alpha 0.4 over white, beside the centred text.
+    TestSupport::GLContext::Pixel const strip = screenPixel(Tavrin::Vector2(20.0f, 715.0f));
+    EXPECT_NEAR(153, strip[0], 2) << describe(strip);
+    TestSupport::GLContext::Pixel const above = screenPixel(Tavrin::Vector2(20.0f, 300.0f));
+    EXPECT_EQ(255, above[0]) << describe(above);
+}
+
+TEST_F(SubtitleTest, WithoutTheOutlinedFontTheLineShowsUnwrappedAtAFixedHeight)
+{
+    Tavrin::FontManager::getInstancePtr()->removeAllFonts();
+    std::string const text = "A long line that the font would have wrapped, had there been one to measure it with.";
+    overlay()->showSubtitle(text, 3.0f, Tavrin::Color::White);
+    EXPECT_EQ(text, label()->getText());
+    // 20 + (1280 / 320) x 0.2 x 42.
+    EXPECT_NEAR(53.6f, label()->getBaseSize().y, 0.01f);
+    EXPECT_NEAR(720.0f - 26.8f, label()->getLocalPosition().y, 0.01f);
+    raise(50);
+    step(0.1f);
+    EXPECT_NEAR(720.0f - 26.8f - 50.0f, label()->getLocalPosition().y, 0.01f);
+}
+
+TEST_F(SubtitleTest, ALongLineWrapsAndTheLabelGrowsToFit)
+{
+    std::string const text =
+        "A long line that the outlined font has to wrap, because it does not fit the width of the screen at all.";
+    played("vo_intro_01", 3.0f);
+    float const oneLine = label()->getBaseSize().y;
+    overlay()->showSubtitle(text, 3.0f, Tavrin::Color::White);
+    EXPECT_NE(std::string::npos, label()->getText().find('\n'));
+    EXPECT_GT(label()->getBaseSize().y, oneLine);
+    EXPECT_FLOAT_EQ(1280.0f, label()->getBaseSize().x);
+}
+
+TEST_F(SubtitleTest, TheDownloadBarSitsNearTheBottomEdge)
+{
+    Tavrin::Widget_ProgressBar* bar = overlay()->getVOBar();
+    Tavrin::Widget_Label* text = overlay()->getVOLabel();
+    EXPECT_EQ(Tavrin::Vector2(640.0f, 684.0f), bar->getLocalPosition());
+    EXPECT_NEAR(384.0f, bar->getBaseSize().x, 1e-3f);
+    EXPECT_NEAR(7.2f, bar->getBaseSize().y, 1e-3f);
+    EXPECT_EQ(Tavrin::Vector2(640.0f, 648.0f), text->getLocalPosition());
+    EXPECT_EQ(Tavrin::Vector2(1280.0f, 144.0f), text->getBaseSize());
+    EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(SubtitleTest, AnActiveDownloadShowsItsProgressAndANamedLanguage)
+{
+    overlay()->setVODownloadActive(true);
+    overlay()->setVODownloadProgress(0.25f);
+    overlay()->rebuildVODownloadUI();
+    EXPECT_EQ("Downloading voices: English", overlay()->getVOLabel()->getText());
+    step(0.1f);
+    EXPECT_FLOAT_EQ(0.25f, overlay()->getVOBar()->getValue());
+    EXPECT_TRUE(overlay()->getVOBar()->isVisible());
+    overlay()->setVODownloadActive(false);
+    step(0.1f);
+    EXPECT_FALSE(overlay()->getVOBar()->isVisible()) << "the idle timer is long past 1";
+    EXPECT_FLOAT_EQ(0.25f, overlay()->getVOBar()->getValue());
+}
+
+} // namespace
