@@ -499,8 +499,9 @@ void NotificationSingleton::_stepSubtitle(float dt)
         float const textHeight =
             font != nullptr ? font->measureString(mLastSubtitleText, 1.0f).y : kUnmeasuredTextHeight;
         mSubtitleWidgetManager->setScreenSize(screen);
-        mSubtitleLabel->setLocalPosition(Tavrin::Vector2(
-            screen.x * 0.5f, screen.y - _subtitleHeight(textHeight) * 0.5f - static_cast<float>(mSubtitleHeightOffset)));
+        float const centreY =
+            screen.y - _subtitleHeight(textHeight) * 0.5f - static_cast<float>(mSubtitleHeightOffset);
+        mSubtitleLabel->setLocalPosition(Tavrin::Vector2(screen.x * 0.5f, centreY));
         mSubtitleLabel->_setTextTopLeft();
     }
     if (mSubtitleRemaining <= 0.0f)

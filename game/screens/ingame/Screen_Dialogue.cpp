@@ -213,7 +213,8 @@ void Screen_Dialogue::_finishedLoadingWidgets(void* built)
 
     if (!mTexts.empty() && header != nullptr) {
         header->setText(mTexts[0]);
-        bool const smaller = !mPicture.isNull() && Tavrin::TextManager::getCurrentLanguage() == Tavrin::LANGUAGE_RUSSIAN;
+        bool const smaller =
+            !mPicture.isNull() && Tavrin::TextManager::getCurrentLanguage() == Tavrin::LANGUAGE_RUSSIAN;
         ScreenSettings::wrapTextInLabel(header, smaller ? 1.0f : 2.0f);
         header->setVisible(true);
     }

@@ -80,7 +80,8 @@ TEST_F(NotificationSingletonTest, OnlyASmallerPriorityValueSendsThePanelOut)
         int priority;
         int state;
     };
-    std::vector<Case> const cases = {{2, Notification::NS_EXIT}, {5, Notification::NS_SHOW}, {9, Notification::NS_SHOW}};
+    std::vector<Case> const cases = {
+        {2, Notification::NS_EXIT}, {5, Notification::NS_SHOW}, {9, Notification::NS_SHOW}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.priority);
         NotificationSingleton::destroyInstance();
