@@ -9,6 +9,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "game/app/GameSettings.h"
+#include "game/screens/StandInScreen.h"
 #include "support/LogCapture.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace {
+
+// Builds a plain screen of any type, counting how many it made.
+int gScreensMade = 0;
+void loadPlainScreen(void* record)
+{
+    auto* load = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(record);
+    load->screen = new Varno::StandInScreen(load->name, "plain", Tavrin::Color(0, 0, 0));
+    ++gScreensMade;
+}
 
 using Tavrin::FontManager;
 using Tavrin::TextManager;
@@ -302,6 +312,44 @@ TEST_F(NotificationSingletonTest, AFontReloadRebuildsTheDownloadWidgetsWithTheNe
         EXPECT_TRUE(label->isVisible()) << "a download runs";
         EXPECT_NE(std::string::npos, label->getText().find(TextManager::getString("LANGUAGE_NAME")));
     }
+}
+
+TEST_F(NotificationSingletonTest, AReloadRequestRebuildsOnlyAMenuScreenOnTop)
+{
+    struct Case {
+        unsigned int top;
+        bool served;
+        int made; // screens built by the request
+    };
+    std::vector<Case> const cases = {{518, true, 1}, {500, true, 1}, {531, true, 1}, {525, true, 0}, {513, false, 0}};
+    Tavrin::SharedPtr<Tavrin::Callback> loader(new Tavrin::Callback(&loadPlainScreen));
+    Tavrin::ScreenManager::addScreenLoader(50, loader);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.top);
+        Tavrin::ScreenManager::deleteAllScreens();
+        Tavrin::ScreenManager::pushScreen(c.top);
+        Tavrin::ScreenManager::commitScreenChanges();
+        Tavrin::ScreenManager::update(0.0f);
+        Tavrin::GameScreen* before = Tavrin::ScreenManager::peekTop();
+        ASSERT_NE(nullptr, before);
+        gScreensMade = 0;
+        overlay()->setReloadRequest(true);
+        overlay()->draw(nullptr);
+        Tavrin::ScreenManager::update(0.0f);
+        EXPECT_EQ(!c.served, overlay()->isReloadRequested());
+        EXPECT_EQ(c.made, gScreensMade);
+        ASSERT_NE(nullptr, Tavrin::ScreenManager::peekTop());
+        EXPECT_EQ(c.top, Tavrin::ScreenManager::peekTop()->getName());
+        EXPECT_EQ(1u, Tavrin::ScreenManager::mScreenStack.size());
+        overlay()->setReloadRequest(false);
+    }
+    Tavrin::ScreenManager::deleteAllScreens();
+    Tavrin::ScreenManager::removeScreenLoader(loader);
+    Tavrin::ScreenManager::update(0.0f);
+
+    overlay()->setReloadRequest(true);
+    overlay()->draw(nullptr);
+    EXPECT_TRUE(overlay()->isReloadRequested()) << "no screen: the request waits";
 }
 
 } // namespace

@@ -31,10 +31,13 @@ public:
             || message.mId == Screen_Dialogue::DA_OK || message.mId == Screen_Dialogue::DA_SHARE) {
             Tavrin::Property const* id = message.mProperties.getValueForKey("ID");
             answers.push_back({message.mId, id != nullptr ? id->asInt() : -100});
+            Tavrin::Property const* text = message.mProperties.getValueForKey("message");
+            shared = text != nullptr ? text->asString() : std::string();
         }
         return false;
     }
     std::vector<std::pair<int, int>> answers;
+    std::string shared;
 };
 
 void loadDialogue(void* record)
@@ -197,6 +200,30 @@ TEST_F(Screen_DialogueTest, TheBackKeyAnswersByTypeOnlyOnce)
         run(1.2f);
         EXPECT_EQ(c.answers, log.answers);
     }
+}
+
+TEST_F(Screen_DialogueTest, ShareSendsTheHeaderAndBodyAndCloseSendsNothing)
+{
+    AnswerLog log;
+    Screen_Dialogue* dialogue = ask(question(Screen_Dialogue::DT_OK_SHARE, 4));
+    ASSERT_NE(nullptr, dialogue);
+    press(dialogue, Screen_Dialogue::DW_SHARE);
+    run(0.6f);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{59, 4}}), log.answers);
+    EXPECT_EQ("Quit?-Are you sure? #Nembo", log.shared);
+
+    ScreenManager::deleteAllScreens();
+    log.answers.clear();
+    Tavrin::PropertyList parameters = question(Screen_Dialogue::DT_OK_SHARE, 4);
+    parameters.setValueForKey("NoTwitter", Tavrin::Property(1));
+    dialogue = ask(parameters);
+    ASSERT_NE(nullptr, dialogue);
+    EXPECT_EQ((std::vector<int>{320, 400}), visibleButtons(dialogue)) << "no share without sharing";
+    press(dialogue, Screen_Dialogue::DW_CLOSE);
+    run(0.6f);
+    EXPECT_TRUE(log.answers.empty());
+    ScreenManager::update(0.0f);
+    EXPECT_EQ(nullptr, ScreenManager::peekTop()) << "closed all the same";
 }
 
 TEST_F(Screen_DialogueTest, WithoutAnIdTheAnswerCarriesMinusOne)
