@@ -2,6 +2,7 @@
 // the message forwarder's answers, the platform values and the whole sequence.
 #include "game/main/initgame.h"
 
+#include "engine/core/AchievementManager.h"
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/FileManager.h"
@@ -10,9 +11,11 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
 #include "engine/screens/ScreenManager.h"
+#include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/screens/StandInScreen.h"
+#include "game/screens/ingame/NotificationSingleton.h"
 #include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
@@ -280,6 +283,40 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
     ASSERT_NE(nullptr, menu->properties().getValueForKey("FirstLoad"));
     EXPECT_EQ(1, menu->properties()["FirstLoad"].asInt());
     EXPECT_EQ("Loading...", Tavrin::TextManager::getString("LOADING"));
+}
+
+TEST_F(InitGameStartUpTest, TheOverlayRunsOverEveryScreenAndHearsAchievementsAndSubtitles)
+{
+    initGame();
+    Varno::NotificationSingleton* overlay = Varno::NotificationSingleton::getInstancePtr();
+    // Stepped after the screens: the busy indicator turns with the frame.
+    overlay->setBusyIndicatorActive(true);
+    float const angle = overlay->getBusyIndicatorAngle();
+    Tavrin::ScreenManager::update(0.1f);
+    EXPECT_NE(angle, overlay->getBusyIndicatorAngle());
+    overlay->setBusyIndicatorActive(false);
+
+    // An unlock is queued with the standard template and priority 0; without
+    // templates (the menu's loading registers them) it is dropped at the next frame.
+    Tavrin::AchievementManager::NotificationCallbackParameters unlock{"unlocked", 6.0f};
+    ASSERT_FALSE(Tavrin::AchievementManager::getInstancePtr()->mNotificationCallback.isNull());
+    Tavrin::AchievementManager::getInstancePtr()->mNotificationCallback->invoke(&unlock);
+    EXPECT_EQ(1u, overlay->getQueueSize());
+    Tavrin::ScreenManager::update(0.1f);
+    EXPECT_EQ(0u, overlay->getQueueSize());
+
+    // A voice line's subtitle reaches the overlay in the speaker's colour.
+    Tavrin::SoundManager::getInstancePtr()->subtitlePlayed("vo_win_general", 3.0f);
+    EXPECT_EQ("Well flowed! The reservoir is filling up.", overlay->getLastSubtitleText());
+    EXPECT_EQ(Tavrin::Color(40, 98, 119, 255), overlay->getSubtitleColor());
+    EXPECT_FALSE(overlay->isSubtitleFinished());
+
+    Tavrin::ScreenManager::mPostUpdateCallback = Tavrin::SharedPtr<Tavrin::Callback>();
+    Tavrin::ScreenManager::mPostDrawCallback = Tavrin::SharedPtr<Tavrin::Callback>();
+    Tavrin::ScreenManager::mTouchFirstResponderCallback = Tavrin::SharedPtr<Tavrin::Callback>();
+    Tavrin::AchievementManager::getInstancePtr()->mNotificationCallback = Tavrin::SharedPtr<Tavrin::Callback>();
+    Tavrin::SoundManager::getInstancePtr()->mSubtitleCallback = Tavrin::SharedPtr<Tavrin::Callback>();
+    Varno::NotificationSingleton::destroyInstance();
 }
 
 } // namespace
