@@ -400,7 +400,7 @@ TEST_F(SkeletonActorTest, UpdateStepsTheVisiblePropsAndTheEmitters)
     actor->update(0.25f);
     EXPECT_FLOAT_EQ(0.25f, propSprite("shown").mCurrentAnimation->mTime);
     EXPECT_FLOAT_EQ(0.0f, propSprite("hidden").mCurrentAnimation->mTime);
-    EXPECT_EQ(2, actor->mEmitters[0]->mParticleSet.getLiveCount());
+    EXPECT_EQ(2, actor->mEmitters[0]->getParticleSet().getLiveCount());
     EXPECT_NEAR(0.25f, manager().mCurrentAnimation->mTime, 1e-5f);
 }
 
