@@ -279,8 +279,8 @@ TEST_F(SkeletonActorTest, SoundActionsReachTheSoundManager)
     play("talk");
     EXPECT_EQ((std::vector<uint32_t>{40, 60, 70}), playedSizes());
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
-    ASSERT_EQ(1u, sounds->mSoundFiles.size());
-    EXPECT_TRUE(sounds->mSoundFiles.back().isVoice);
+    ASSERT_EQ(1u, sounds->getSoundFiles().size());
+    EXPECT_TRUE(sounds->getSoundFiles().back().isVoice);
 }
 
 TEST_F(SkeletonActorTest, TheSoundStateDecidesWhetherSoundActionsRun)
