@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +99,13 @@ protected:
     void SetUp() override
     {
         SoundManagerFixture::SetUp();
-        mSubtitles = TextManager::mSubtitles;
+        TextManager::clearSubtitles();
         TextManager::setCurrentLanguage(LANGUAGE_ENGLISH_NTSC);
     }
     void TearDown() override
     {
         SoundManagerFixture::TearDown();
-        TextManager::mSubtitles = mSubtitles;
+        TextManager::clearSubtitles();
     }
 
     // Group 1: /fx/a.raw and /fx/b.raw, neither loaded yet.
@@ -125,7 +126,7 @@ protected:
     }
     void subtitle(std::string const& id, Language language = LANGUAGE_ENGLISH_NTSC)
     {
-        TextManager::mSubtitles[language][id] = TextManager::SubtitleInfo{"text of " + id, "Narrator"};
+        TestSupport::addSubtitle(language, id, "text of " + id, "Narrator");
     }
     // Subtitle ids the hook receives go to mShown.
     void installSubtitleHook()
@@ -137,7 +138,6 @@ protected:
         }));
     }
 
-    std::map<Language, TextManager::SubtitleTable> mSubtitles;
     std::vector<std::string> mShown;
 };
 
