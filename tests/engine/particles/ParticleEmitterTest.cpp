@@ -134,30 +134,6 @@ TEST_F(ParticleEmitterTest, NewEmitterIsInactiveUnlimitedAndEmpty)
     EXPECT_EQ(0, switchedOn.getParticleSet().getLiveCount()) << "no rate read, no spawn events";
 }
 
-TEST_F(ParticleEmitterTest, ADescriptionWithARateAloneGivesUnitParticles)
-{
-    auto e = load("maxParticles=\"2\" active=\"1\"", "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/></Particles>");
-    e->update(1.0f);
-    std::vector<Particle const*> particles = live(*e);
-    ASSERT_EQ(1u, particles.size());
-    Particle const& p = *particles[0];
-    EXPECT_EQ(Vector2(1, 1), p.size);
-    EXPECT_EQ(Vector2(1, 1), p.startSize);
-    EXPECT_EQ(Vector2(1, 1), p.growToSize);
-    EXPECT_FLOAT_EQ(1.0f, p.mass);
-    EXPECT_FLOAT_EQ(0.0f, p.angle);
-    EXPECT_FLOAT_EQ(0.0f, p.omega);
-    EXPECT_FLOAT_EQ(0.0f, p.lifeTime);
-    EXPECT_FLOAT_EQ(0.5f, p.fadeOutTime);
-    EXPECT_FLOAT_EQ(0.0f, p.apexStart);
-    EXPECT_FLOAT_EQ(0.0f, p.apexEnd);
-    EXPECT_FALSE(p.sizeSlerpStart);
-    EXPECT_FALSE(p.sizeSlerpEnd);
-    EXPECT_FALSE(p.useForce) << "no Gravity element";
-    EXPECT_EQ(Vector2(0, 0), p.force);
-    EXPECT_EQ(p.oldPos, p.pos) << "no speed";
-}
-
 TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
 {
     auto e = load("name=\"Sparks\" maxParticles=\"12\" active=\"1\"",
@@ -540,37 +516,57 @@ TEST_F(ParticleEmitterTest, ParticlesWithoutLifeTimeNeverDieAndDrawInvisible)
 
 TEST_F(ParticleEmitterTest, ParticleIsFilledFromTheRangesAndScaledByTheNode)
 {
-    auto e = load("maxParticles=\"4\" active=\"1\"",
-                  "<Particles number=\"1\">"
-                  "<ParticlesPerSecond min=\"1\"/><Speed min=\"3\"/><Size min=\"2 4\"/><StartSize min=\"1 1\"/>"
-                  "<GrowToSize min=\"6 8\"/><Mass min=\"2\"/><Angle min=\"30\"/><Omega min=\"0\"/>"
-                  "<LifeTime min=\"5\"/><FadeTime min=\"0.75\"/><Apex start=\"1\" end=\"2\"/><SizeSlerp start=\"0\" end=\"1\"/>"
-                  "</Particles>");
-    e->setLocalScale(Vector2(2, 0.5f));
-    e->update(1.0f);
-    std::vector<Particle const*> particles = live(*e);
-    ASSERT_EQ(1u, particles.size());
-    Particle const& p = *particles[0];
-    EXPECT_FLOAT_EQ(2.0f, p.mass);
-    EXPECT_FLOAT_EQ(0.5f, p.invMass);
-    EXPECT_FLOAT_EQ(30.0f, p.angle);
-    EXPECT_EQ(Vector2(4, 2), p.size) << "scaled by the node's world scale";
-    EXPECT_EQ(Vector2(2, 0.5f), p.startSize);
-    EXPECT_EQ(Vector2(12, 4), p.growToSize);
-    EXPECT_FLOAT_EQ(5.0f, p.lifeTime);
-    EXPECT_FLOAT_EQ(0.75f, p.fadeOutTime);
-    EXPECT_FLOAT_EQ(1.0f, p.apexStart);
-    EXPECT_FLOAT_EQ(2.0f, p.apexEnd);
-    EXPECT_FALSE(p.sizeSlerpStart);
-    EXPECT_TRUE(p.sizeSlerpEnd);
-    EXPECT_FALSE(p.useForce) << "no Gravity element";
-    EXPECT_FLOAT_EQ(0.0f, p.fadeInTime);
-    EXPECT_EQ(Vector2(0, 0), p.offset);
-    EXPECT_EQ(-1, p.textureIndex) << "no texture listed, none chosen";
-    // Launched along +x after the scale: the speed stays 3 per step (less the damping).
-    EXPECT_EQ(Vector2(0, 0), p.oldPos) << "the step started at the node";
-    EXPECT_NEAR(3.0f * (1.0f - 1e-4f), p.pos.x, 1e-4f);
-    EXPECT_NEAR(0.0f, p.pos.y, 1e-5f);
+    struct Row {
+        std::string why;
+        std::string particles;
+        Vector2 scale;
+        Vector2 size, startSize, growToSize;
+        float mass, angle, lifeTime, fadeOutTime, apexStart, apexEnd;
+        bool sizeSlerpStart, sizeSlerpEnd;
+        // Launched along +x: the first step's length (less the damping).
+        float speed;
+    };
+    std::vector<Row> const rows = {
+        {"a rate alone gives the defaults", "", Vector2(1, 1), Vector2(1, 1), Vector2(1, 1), Vector2(1, 1), 1.0f, 0.0f,
+         0.0f, 0.5f, 0.0f, 0.0f, false, false, 0.0f},
+        {"every range of one value, sizes scaled by the node's world scale",
+         "<Speed min=\"3\"/><Size min=\"2 4\"/><StartSize min=\"1 1\"/><GrowToSize min=\"6 8\"/><Mass min=\"2\"/>"
+         "<Angle min=\"30\"/><Omega min=\"0\"/><LifeTime min=\"5\"/><FadeTime min=\"0.75\"/>"
+         "<Apex start=\"1\" end=\"2\"/><SizeSlerp start=\"0\" end=\"1\"/>",
+         Vector2(2, 0.5f), Vector2(4, 2), Vector2(2, 0.5f), Vector2(12, 4), 2.0f, 30.0f, 5.0f, 0.75f, 1.0f, 2.0f, false,
+         true, 3.0f},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto e = load("maxParticles=\"4\" active=\"1\"",
+                      "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/>" + row.particles + "</Particles>");
+        e->setLocalScale(row.scale);
+        e->update(1.0f);
+        std::vector<Particle const*> particles = live(*e);
+        ASSERT_EQ(1u, particles.size());
+        Particle const& p = *particles[0];
+        EXPECT_FLOAT_EQ(row.mass, p.mass);
+        EXPECT_FLOAT_EQ(1.0f / row.mass, p.invMass);
+        EXPECT_FLOAT_EQ(row.angle, p.angle);
+        EXPECT_FLOAT_EQ(0.0f, p.omega);
+        EXPECT_EQ(row.size, p.size);
+        EXPECT_EQ(row.startSize, p.startSize);
+        EXPECT_EQ(row.growToSize, p.growToSize);
+        EXPECT_FLOAT_EQ(row.lifeTime, p.lifeTime);
+        EXPECT_FLOAT_EQ(row.fadeOutTime, p.fadeOutTime);
+        EXPECT_FLOAT_EQ(row.apexStart, p.apexStart);
+        EXPECT_FLOAT_EQ(row.apexEnd, p.apexEnd);
+        EXPECT_EQ(row.sizeSlerpStart, p.sizeSlerpStart);
+        EXPECT_EQ(row.sizeSlerpEnd, p.sizeSlerpEnd);
+        EXPECT_FALSE(p.useForce) << "no Gravity element";
+        EXPECT_EQ(Vector2(0, 0), p.force);
+        EXPECT_FLOAT_EQ(0.0f, p.fadeInTime);
+        EXPECT_EQ(Vector2(0, 0), p.offset);
+        EXPECT_EQ(-1, p.textureIndex) << "no texture listed, none chosen";
+        EXPECT_EQ(Vector2(0, 0), p.oldPos) << "the step started at the node";
+        EXPECT_NEAR(row.speed * (1.0f - 1e-4f), p.pos.x, 1e-4f);
+        EXPECT_NEAR(0.0f, p.pos.y, 1e-5f);
+    }
 }
 
 TEST_F(ParticleEmitterTest, ScreenSpaceUsesTheScreenSpeed)
