@@ -146,7 +146,7 @@ void BM_FluidFills(benchmark::State& state)
 {
     if (!Bench::prepareGLContext(state))
         return;
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = 1024;
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(1024);
     std::unique_ptr<Varno::Fluids> fluids = damBreak(int(state.range(0)));
     for (int i = 0; i < 240; ++i)
         worldStep(*fluids);
@@ -168,7 +168,7 @@ void BM_FluidDraw(benchmark::State& state)
 {
     if (!Bench::prepareGLContext(state))
         return;
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = unsigned(state.range(0));
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(unsigned(state.range(0)));
     std::unique_ptr<Varno::Fluids> fluids = damBreak(400);
     for (int i = 0; i < 240; ++i)
         worldStep(*fluids);

@@ -91,8 +91,8 @@ void BM_DrawnFrame(benchmark::State& state)
 {
     if (!Bench::prepareGLContext(state))
         return;
-    unsigned const saved = Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel;
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = unsigned(state.range(0));
+    unsigned const saved = Tavrin::PlatformManager::getInstancePtr()->getGraphicsLevel();
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(unsigned(state.range(0)));
     int const flags = int(state.range(1));
     std::unique_ptr<World> world = firstDrops();
     for (int i = 0; i < 60; ++i) {
@@ -112,7 +112,7 @@ void BM_DrawnFrame(benchmark::State& state)
         glFinish();
     }
     world.reset();
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = saved;
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(saved);
 }
 // Every flag at each quality; then the terrain alone and nothing but the
 // backdrop and decorations, to tell the costs apart.

@@ -1,6 +1,6 @@
 // Knows which platform the game runs on: the ordered file-name tags ("-HD"
 // before the plain name here), the extensions that never have variants, and
-// the graphics level and render scale that other code reads directly.
+// the graphics level, and the render scale that other code reads directly.
 #pragma once
 
 #include <set>
@@ -25,12 +25,16 @@ public:
     std::string stripPlatformSpecificFilename(std::string const& name) const;
     std::string getPlatformSpecificFilename(std::string const& name) const;
 
+    // The fifth platform word: 64, 128, 512 or 1024, the higher the more the
+    // fluids draw. Setting it leaves mPlatformFlags to the caller, as for the other words.
+    unsigned int getGraphicsLevel() const { return mGraphicsLevel; }
+    void setGraphicsLevel(unsigned int level) { mGraphicsLevel = level; }
+
     std::set<std::string> mIgnoredExtensions;
     unsigned int mPlatformWord1;
     unsigned int mDisplayClass;
     unsigned int mPlatformWord3;
     unsigned int mPlatformWord4;
-    unsigned int mGraphicsLevel;
     float mRenderScale;
     // By convention the OR of the five words; whoever changes a word recomputes it.
     unsigned int mPlatformFlags;
@@ -40,6 +44,8 @@ public:
 
 private:
     static PlatformManager* instance;
+
+    unsigned int mGraphicsLevel;
 };
 
 } // namespace Tavrin

@@ -326,6 +326,11 @@ void TextManager::clearAll()
     mDictionary.clear();
 }
 
+void TextManager::clearSubtitles()
+{
+    mSubtitles.clear();
+}
+
 bool TextManager::containsLanguage(std::vector<Language> const& languages, Language language)
 {
     return std::find(languages.begin(), languages.end(), language) != languages.end();

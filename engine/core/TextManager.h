@@ -65,6 +65,8 @@ public:
     static void getAvailableLanguagesAsStrings(std::vector<std::string>& names);
     // Drops the text tables only; the subtitles stay.
     static void clearAll();
+    // Drops the subtitle tables only; the game does it before it reads them anew.
+    static void clearSubtitles();
     static bool containsLanguage(std::vector<Language> const& languages, Language language);
 
     static std::string languageToString(Language language);
@@ -79,12 +81,13 @@ public:
     static Language getCurrentLanguage();
     static void setCurrentLanguage(Language language);
 
-    static std::map<Language, StringTable> mDictionary;
-    static std::map<Language, SubtitleTable> mSubtitles;
     // Which languages the next parse keeps; empty keeps every column.
-    static std::vector<Language> mLanguagesToLoad;
+    static std::vector<Language> const& getLanguagesToLoad() { return mLanguagesToLoad; }
 
 private:
+    static std::map<Language, StringTable> mDictionary;
+    static std::map<Language, SubtitleTable> mSubtitles;
+    static std::vector<Language> mLanguagesToLoad;
     static Language mCurrentLanguage;
 
     // What both table files share once read: the header cells and the body's

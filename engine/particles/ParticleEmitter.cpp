@@ -62,7 +62,11 @@ Vector2 normalised(Vector2 v)
 } // namespace
 
 ParticleEmitter::ParticleEmitter(int maxParticles)
-    : mSizeMin(1.0f, 1.0f)
+    : mGravityScale(1.0f)
+    , mEmitCount(-1)
+    , mActive(false)
+    , mScreenSpace(false)
+    , mSizeMin(1.0f, 1.0f)
     , mSizeMax(1.0f, 1.0f)
     , mStartSizeMin(1.0f, 1.0f)
     , mStartSizeMax(1.0f, 1.0f)
@@ -90,12 +94,8 @@ ParticleEmitter::ParticleEmitter(int maxParticles)
     , mSizeSlerpEnd(false)
     , mEmitInterval(0.0f)
     , mEmitTimer(0.0f)
-    , mGravityScale(1.0f)
-    , mEmitCount(-1)
     , mParticleSet(maxParticles > 0 ? unsigned(maxParticles) : 0u)
     , mHasGravity(false)
-    , mActive(false)
-    , mScreenSpace(false)
 {
 }
 

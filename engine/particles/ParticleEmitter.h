@@ -57,9 +57,22 @@ public:
     // refused with a diagnostic. Every reader of zones asks this.
     static bool acceptRingParticles(int count);
 
-    std::vector<SharedPtr<Texture>> mTextures;
-    // Empty: particles start at the node's own position.
+    // The particles, for owners and tests that look at what was emitted.
+    ParticleSet const& getParticleSet() const { return mParticleSet; }
+
+    // Owners write these directly at run time.
+    // Empty: particles start at the node's own position; owners may append zones.
     std::vector<EmitterZone> mZones;
+    // Owners negate it when they move the emitter between world and screen space.
+    float mGravityScale;
+    // Spawn events still allowed; negative is unlimited, 0 stops emission.
+    int32_t mEmitCount;
+    bool mActive;
+    // Set with the sign change of mGravityScale; the screen-speed range applies.
+    bool mScreenSpace;
+
+private:
+    std::vector<SharedPtr<Texture>> mTextures;
     Vector2 mSizeMin;
     Vector2 mSizeMax;
     Vector2 mStartSizeMin;
@@ -100,17 +113,10 @@ public:
     // Seconds between spawn events; 0 stops emission.
     float mEmitInterval;
     float mEmitTimer;
-    // Owners negate it when they move the emitter between world and screen space.
-    float mGravityScale;
-    // Spawn events still allowed; negative is unlimited, 0 stops emission.
-    int32_t mEmitCount;
     ParticleSet mParticleSet;
     // Each new particle's useForce.
     bool mHasGravity;
-    bool mActive;
-    bool mScreenSpace;
 
-private:
     void _parse(char* buffer, uint32_t length);
     void _emit();
     // a + (rand() mod 10001) steps of (b - a) / 10000.

@@ -163,8 +163,8 @@ void SoundManager::teardown()
 }
 
 SoundManager::SoundManager()
-    : mSoundVolume(0.0f), mVoiceVolume(0.0f), mMusicVolume(0.0f), mMusicPlaying(false), mMusicPaused(false),
-      mCurrentMusicGroup(-1), mSampleRate(0), mVoicesBlocked(false)
+    : mSoundVolume(0.0f), mVoiceVolume(0.0f), mMusicVolume(0.0f), mVoicesBlocked(false), mSampleRate(0),
+      mMusicPlaying(false), mMusicPaused(false), mCurrentMusicGroup(-1)
 {
     setSoundVolume(0.5f);
     setVoiceVolume(1.0f);

@@ -11,6 +11,7 @@
 #include "engine/sound/SoundEffectInstance.h"
 #include "engine/sound/SoundResource.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -150,19 +151,12 @@ public:
     static void _oneShotCallback(void* parameters);
     static void _oneShotCallbackDirectFile(void* parameters);
 
-    std::map<Language, std::string> mFolderMappings;
-    std::map<unsigned, SoundGroup> mSoundGroups;
-    std::set<unsigned> mAlwaysInMemoryGroups;
-    std::list<SoundInfo> mSoundFiles;
-    std::map<unsigned, MusicGroup> mMusicGroups;
+    // Game code sets these directly.
     float mSoundVolume;
     float mVoiceVolume;
     float mMusicVolume;
     std::string mBasePath;
-    uint32_t mSampleRate;
     bool mVoicesBlocked;
-    std::multimap<std::pair<unsigned, unsigned>, GotSoundCallbackData> mPendingSounds;
-    std::multimap<std::string, GotSoundCallbackData> mPendingFiles;
     SharedPtr<Callback> mSubtitleCallback;
 
     // The music group last started; -1 before any.
@@ -170,9 +164,28 @@ public:
     // Hz of the PCM data, as given to init; 0 until then.
     uint32_t getSampleRate() const { return mSampleRate; }
 
+    // What the sound list and the reads declared, to look at; only the
+    // operations above change it.
+    std::map<unsigned, SoundGroup> const& getSoundGroups() const { return mSoundGroups; }
+    std::map<unsigned, MusicGroup> const& getMusicGroups() const { return mMusicGroups; }
+    std::set<unsigned> const& getAlwaysInMemoryGroups() const { return mAlwaysInMemoryGroups; }
+    std::map<Language, std::string> const& getFolderMappings() const { return mFolderMappings; }
+    std::list<SoundInfo> const& getSoundFiles() const { return mSoundFiles; }
+    // Requests waiting for a read under way.
+    size_t getPendingSoundCount() const { return mPendingSounds.size(); }
+    size_t getPendingFileCount() const { return mPendingFiles.size(); }
+
 private:
     static SoundManager* mInstancePtr;
 
+    std::map<Language, std::string> mFolderMappings;
+    std::map<unsigned, SoundGroup> mSoundGroups;
+    std::set<unsigned> mAlwaysInMemoryGroups;
+    std::list<SoundInfo> mSoundFiles;
+    std::map<unsigned, MusicGroup> mMusicGroups;
+    uint32_t mSampleRate;
+    std::multimap<std::pair<unsigned, unsigned>, GotSoundCallbackData> mPendingSounds;
+    std::multimap<std::string, GotSoundCallbackData> mPendingFiles;
     bool mMusicPlaying;
     bool mMusicPaused;
     int32_t mCurrentMusicGroup;

@@ -907,7 +907,7 @@ void Fluids::_spawnBubbles(float dt)
 
 unsigned Fluids::_graphicsLevel()
 {
-    return Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel;
+    return Tavrin::PlatformManager::getInstancePtr()->getGraphicsLevel();
 }
 
 void Fluids::_setupRenderTextureBuffer()

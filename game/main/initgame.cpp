@@ -161,11 +161,11 @@ void setPlatformConstants()
     platform->mDisplayClass = 4096;
     platform->mPlatformWord3 = 8192;
     platform->mPlatformWord4 = 32;
-    platform->mGraphicsLevel = 1024;
+    platform->setGraphicsLevel(1024);
     platform->mRenderScale = 2.0f;
     // The union of the five: HD, not tablet.
     platform->mPlatformFlags = platform->mPlatformWord1 | platform->mDisplayClass | platform->mPlatformWord3 |
-                               platform->mPlatformWord4 | platform->mGraphicsLevel;
+                               platform->mPlatformWord4 | platform->getGraphicsLevel();
 }
 
 std::string getUserStorePath()
@@ -189,7 +189,7 @@ void loadLocalizationScript()
     std::vector<Tavrin::Language> const languages(1, Tavrin::TextManager::getCurrentLanguage());
     Tavrin::TextManager::clearAll();
     Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
-    Tavrin::TextManager::mSubtitles.clear();
+    Tavrin::TextManager::clearSubtitles();
     Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", languages);
 }
 

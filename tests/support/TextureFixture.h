@@ -12,9 +12,11 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
 #include "support/GLTest.h"
 #include "support/TempDir.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,10 +60,7 @@ protected:
         if (HasFatalFailure())
             return;
         files = Tavrin::FileManager::getInstancePtr();
-        savedTags = files->getPlatformTags();
-        files->setPlatformTags({"-HD", ""});
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
         files->resetRequests();
         textures = Tavrin::TextureManager::getInstancePtr();
         textures->reset();
@@ -71,9 +70,7 @@ protected:
         if (files == nullptr)
             return;
         textures->reset();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->resetRequests();
-        files->setPlatformTags(savedTags);
+        scope.reset();
     }
 
     // A w by h picture whose every pixel differs, opaque so blending cannot hide a mistake.
@@ -189,7 +186,7 @@ protected:
     TempDir content;
     Tavrin::FileManager* files = nullptr;
     Tavrin::TextureManager* textures = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     TextureReceiver receiver;
 };
 

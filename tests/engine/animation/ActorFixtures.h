@@ -96,11 +96,11 @@ protected:
     // A loaded sound of its own size, so the media log tells it apart.
     Tavrin::SoundResource* addSound(int group, uint32_t size)
     {
-        Tavrin::SoundManager::SoundInfo sound;
-        sound.filename = "/Audio/sound" + std::to_string(size) + ".raw";
-        sound.resource = Tavrin::SharedPtr<Tavrin::SoundResource>(new Tavrin::SoundResource(new char[size](), size));
-        Tavrin::SoundManager::getInstancePtr()->mSoundGroups[unsigned(group)].available.push_back(sound);
-        return sound.resource.get();
+        std::string const filename = "/Audio/sound" + std::to_string(size) + ".raw";
+        write(filename, std::string(size, '\0'));
+        Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+        sounds->addSound(unsigned(group), filename, false, 1.0f, true, false, false);
+        return sounds->getSoundGroups().at(unsigned(group)).available.back().resource.get();
     }
 
     // Buffers started on the media channels, by size.

@@ -279,8 +279,8 @@ TEST_F(SkeletonActorTest, SoundActionsReachTheSoundManager)
     play("talk");
     EXPECT_EQ((std::vector<uint32_t>{40, 60, 70}), playedSizes());
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
-    ASSERT_EQ(1u, sounds->mSoundFiles.size());
-    EXPECT_TRUE(sounds->mSoundFiles.back().isVoice);
+    ASSERT_EQ(1u, sounds->getSoundFiles().size());
+    EXPECT_TRUE(sounds->getSoundFiles().back().isVoice);
 }
 
 TEST_F(SkeletonActorTest, TheSoundStateDecidesWhetherSoundActionsRun)
@@ -400,7 +400,7 @@ TEST_F(SkeletonActorTest, UpdateStepsTheVisiblePropsAndTheEmitters)
     actor->update(0.25f);
     EXPECT_FLOAT_EQ(0.25f, propSprite("shown").mCurrentAnimation->mTime);
     EXPECT_FLOAT_EQ(0.0f, propSprite("hidden").mCurrentAnimation->mTime);
-    EXPECT_EQ(2, actor->mEmitters[0]->mParticleSet.getLiveCount());
+    EXPECT_EQ(2, actor->mEmitters[0]->getParticleSet().getLiveCount());
     EXPECT_NEAR(0.25f, manager().mCurrentAnimation->mTime, 1e-5f);
 }
 

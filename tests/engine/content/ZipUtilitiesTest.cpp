@@ -6,6 +6,7 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/sound/SoundManager.h"
+#include "tests/support/FileSearchScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestDatabase.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,7 @@ class ZipUtilitiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-        files->setPlatformTags({""});
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, dir.path());
+        scope.reset(new TestSupport::FileSearchScope(dir.path(), {""}));
         ASSERT_TRUE(TestDatabase::make(savePath(), {"CREATE TABLE T (A TEXT)"}));
         ASSERT_TRUE(DatabaseManager::openDatabase(savePath()));
         store = dir.path() + "/store";
@@ -45,7 +44,7 @@ protected:
         DatabaseManager::closeDatabase();
         DatabaseManager::mSqlScriptCallbacks.clear();
         DatabaseManager::mSqlScriptErrorCallbacks.clear();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
+        scope.reset();
         SoundManager::teardown();
     }
     std::string savePath() const { return dir.file("save.db"); }
@@ -57,8 +56,19 @@ protected:
         ZipUtilities::LoadArchiveDescription("/pack/desc.xml", store, deleteDescription);
     }
     std::string script(std::string const& name, std::string const& sql) { return dir.write("/pack/" + name, sql); }
+    // Music group 2 of a sound list holds /music/t1.raw and /music/t2.raw; answers the folder they were found in.
+    std::string writeMusicTracks()
+    {
+        dir.write("/music/t1.raw", "1");
+        dir.write("/music/t2.raw", "2");
+        dir.write("/sounds.xml", "<SoundList><Music><Group id=\"2\"><Track filename=\"/music/t1.raw\"/>"
+                                 "<Track filename=\"/music/t2.raw\"/></Group></Music></SoundList>");
+        SoundManager::getInstancePtr()->init("/sounds.xml", 16000);
+        return dir.path();
+    }
 
     TestSupport::TempDir dir;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     std::string store;
 };
 
@@ -90,20 +100,20 @@ TEST_F(ZipUtilitiesTest, OnlyTheFirstFilesElementIsCarriedOut)
 TEST_F(ZipUtilitiesTest, SoundsAndTracksAreRefreshedByTheirRules)
 {
     SoundManager* sounds = SoundManager::getInstancePtr();
-    SoundManager::SoundInfo waiting;
-    waiting.filename = "/s/new.raw";
-    SoundManager::SoundInfo withoutPath;
-    withoutPath.filename = "/s/other.raw";
-    sounds->mSoundGroups[4].waiting = {waiting, withoutPath};
-    sounds->mMusicGroups[2].tracks = {"/music/t1.raw", "/music/t2.raw"};
+    // Sound group 4 waits for two files; music group 2 has two tracks.
+    sounds->addSound(4, "/s/new.raw", false, 1.0f, false, false, false);
+    sounds->addSound(4, "/s/other.raw", false, 1.0f, false, false, false);
+    ASSERT_EQ(2u, sounds->getSoundGroups().at(4).waiting.size());
+    std::string const music = writeMusicTracks();
     run("<Files><Sounds><Sound path='/s/new.raw'/><Sound reload='1'/></Sounds>"
         "<StreamedTracks><Track path='/music/t1.raw'/><Track/></StreamedTracks></Files>");
-    ASSERT_EQ(1u, sounds->mSoundGroups[4].available.size());
-    EXPECT_EQ("/s/new.raw", sounds->mSoundGroups[4].available[0].filename);
+    ASSERT_EQ(1u, sounds->getSoundGroups().at(4).available.size());
+    EXPECT_EQ("/s/new.raw", sounds->getSoundGroups().at(4).available[0].filename);
     // Without "reload" the sound is made available but not read.
-    EXPECT_TRUE(sounds->mSoundGroups[4].available[0].resource.isNull());
-    ASSERT_EQ(1u, sounds->mSoundGroups[4].waiting.size());
-    EXPECT_EQ((std::vector<std::string>{"/music/t2.raw", store + "/music/t1.raw"}), sounds->mMusicGroups[2].tracks);
+    EXPECT_TRUE(sounds->getSoundGroups().at(4).available[0].resource.isNull());
+    ASSERT_EQ(1u, sounds->getSoundGroups().at(4).waiting.size());
+    EXPECT_EQ((std::vector<std::string>{music + "/music/t2.raw", store + "/music/t1.raw"}),
+              sounds->getMusicGroups().at(2).tracks);
 }
 
 TEST_F(ZipUtilitiesTest, VersionedDeletionKeepsOnlyCurrentFiles)

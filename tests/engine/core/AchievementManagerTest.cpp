@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ protected:
         ASSERT_TRUE(DatabaseManager::openDatabase(dbPath));
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
-        Tavrin::TextManager::mDictionary[Tavrin::LANGUAGE_ENGLISH_NTSC] = {
-            {"ACHIEVEMENT_UNLOCKED_PREFIX", "Unlocked:"}, {"ACH_SPLASH", "Big Splash"}};
+        TestSupport::addTexts(Tavrin::LANGUAGE_ENGLISH_NTSC,
+                              {{"ACHIEVEMENT_UNLOCKED_PREFIX", "Unlocked:"}, {"ACH_SPLASH", "Big Splash"}});
         manager = AchievementManager::getInstancePtr();
         manager->mImagePathPrefix = "Varno/Textures/Achievements/";
         manager->mNotificationCallback = Tavrin::static_pointer_cast<Tavrin::Callback>(

@@ -4,6 +4,7 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
+#include "support/FileSearchScope.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -476,20 +478,18 @@ class DatabaseScriptTest : public DatabaseManagerTest {
 protected:
     void SetUp() override
     {
-        Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-        files->setPlatformTags({"-HD", ""});
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
         open({"CREATE TABLE T (A INTEGER)"});
     }
     void TearDown() override
     {
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
+        scope.reset();
         DatabaseManagerTest::TearDown();
     }
     std::vector<std::string> values() const { return rows("SELECT A FROM T ORDER BY rowid"); }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     ScriptListener listener;
 };
 

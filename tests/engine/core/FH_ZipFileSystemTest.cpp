@@ -6,6 +6,7 @@
 #include "engine/core/ZipArchiveCreator.h"
 #include "engine/core/ZipArchiveReader.h"
 #include "support/FileReceiver.h"
+#include "support/FileSearchScope.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -13,6 +14,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using Tavrin::Callback;
 using Tavrin::FileManager;
@@ -44,10 +46,7 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        savedTags = manager->getPlatformTags();
-        manager->setPlatformTags({"-HD", ""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, disk.path());
+        scope.reset(new TestSupport::FileSearchScope(disk.path(), {"-HD", ""}));
 
         disk.write("Varno/disk.txt", "on disk");
         disk.write("Varno/only-HD.txt", "disk hd");
@@ -68,9 +67,7 @@ protected:
         if (handler != nullptr)
             manager->removeFileHandler(handler);
         delete handler;
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->setPlatformTags(savedTags);
-        manager->resetRequests();
+        scope.reset();
     }
     void registerZip(std::string const& path)
     {
@@ -83,7 +80,7 @@ protected:
     std::string archivePath;
     FileManager* manager = nullptr;
     FileManager::FH_ZipFileSystem* handler = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     Receiver receiver;
     Tavrin::PropertyList userData;
 };

@@ -5,10 +5,13 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
 #include "support/FileReceiver.h"
+#include "support/FileSearchScope.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -45,15 +48,12 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        manager->setPlatformTags({"-HD", ""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
     }
     void TearDown() override
     {
         manager->removeFileHandler(&first);
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->resetRequests();
+        scope.reset();
     }
     void read(std::string const& name, FileManager::PlatformPolicy policy = FileManager::PLATFORM_TAGGED_FIRST)
     {
@@ -61,6 +61,7 @@ protected:
     }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     FileManager* manager = nullptr;
     Receiver receiver;
     EmptyHandler first;

@@ -12,10 +12,10 @@ PlatformManager startupPlatform()
     PlatformManager pm;
     pm.mDisplayClass = 4096;
     pm.mPlatformWord4 = 32;
-    pm.mGraphicsLevel = 1024;
+    pm.setGraphicsLevel(1024);
     pm.mRenderScale = 2.0f;
     pm.mPlatformFlags = pm.mPlatformWord1 | pm.mDisplayClass | pm.mPlatformWord3 |
-                        pm.mPlatformWord4 | pm.mGraphicsLevel;
+                        pm.mPlatformWord4 | pm.getGraphicsLevel();
     return pm;
 }
 

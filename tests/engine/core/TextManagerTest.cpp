@@ -2,6 +2,7 @@
 
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
+#include "support/FileSearchScope.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using Tavrin::FileManager;
@@ -22,12 +24,27 @@ Language lang(int value)
     return static_cast<Language>(value);
 }
 
+// Every load request sets the languages it keeps, so the tables and the current language are all there is to reset.
 void resetTextManager()
 {
-    TextManager::mDictionary.clear();
-    TextManager::mSubtitles.clear();
+    TextManager::clearAll();
+    TextManager::clearSubtitles();
     TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
-    TextManager::mLanguagesToLoad.clear();
+}
+
+bool noTextTables()
+{
+    std::vector<Language> languages;
+    TextManager::getAvailableLanguages(languages);
+    return languages.empty();
+}
+
+bool noSubtitleTables()
+{
+    for (int language = 0; language <= Tavrin::LANGUAGE_UNKNOWN; ++language)
+        if (TextManager::getSubtitleMap(lang(language)) != nullptr)
+            return false;
+    return true;
 }
 
 class TextManagerTest : public ::testing::Test {
@@ -36,14 +53,11 @@ protected:
     {
         resetTextManager();
         manager = FileManager::getInstancePtr();
-        manager->setPlatformTags({"-HD", ""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
     }
     void TearDown() override
     {
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->resetRequests();
+        scope.reset();
         resetTextManager();
     }
     void loadText(std::string const& contents, std::vector<Language> const& languages = {})
@@ -58,6 +72,7 @@ protected:
     }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     FileManager* manager = nullptr;
 };
 
@@ -223,7 +238,7 @@ TEST_F(TextManagerTest, LoadsEveryColumnWhenNoLanguageIsRequested)
     EXPECT_EQ("Hello", TextManager::getString("HELLO", lang(0)));
     EXPECT_EQ("Au revoir", TextManager::getString("BYE", lang(2)));
     EXPECT_EQ("Hello", TextManager::getString("HELLO"));
-    EXPECT_TRUE(TextManager::mLanguagesToLoad.empty());
+    EXPECT_TRUE(TextManager::getLanguagesToLoad().empty());
     EXPECT_EQ(lang(0), TextManager::getCurrentLanguage());
 }
 
@@ -234,7 +249,7 @@ TEST_F(TextManagerTest, RequestedFrenchOnlyFromCrLfFileLoadsOnlyFrenchAndMakesIt
     EXPECT_EQ("Bonjour", TextManager::getString("HELLO", lang(2)));
     EXPECT_EQ(lang(2), TextManager::getCurrentLanguage());
     EXPECT_EQ("Au revoir", TextManager::getString("BYE"));
-    EXPECT_TRUE(TextManager::mLanguagesToLoad.empty());
+    EXPECT_TRUE(TextManager::getLanguagesToLoad().empty());
 }
 
 TEST_F(TextManagerTest, SeveralRequestedLanguagesLeaveCurrentLanguageAlone)
@@ -418,7 +433,7 @@ TEST_F(TextManagerTest, MissingFileLeavesEverythingAsItWas)
     EXPECT_EQ("one", TextManager::getString("A", lang(0)));
     EXPECT_EQ("un", TextManager::getString("A", lang(2)));
     EXPECT_EQ(lang(5), TextManager::getCurrentLanguage());
-    EXPECT_EQ((std::vector<Language>{lang(2)}), TextManager::mLanguagesToLoad);
+    EXPECT_EQ((std::vector<Language>{lang(2)}), TextManager::getLanguagesToLoad());
 }
 
 TEST_F(TextManagerTest, NullRecordIsIgnored)
@@ -426,8 +441,8 @@ TEST_F(TextManagerTest, NullRecordIsIgnored)
     TestSupport::LogCapture capture;
     TextManager::loadedScriptFile(nullptr);
     TextManager::loadedSubtitleFile(nullptr);
-    EXPECT_TRUE(TextManager::mDictionary.empty());
-    EXPECT_TRUE(TextManager::mSubtitles.empty());
+    EXPECT_TRUE(noTextTables());
+    EXPECT_TRUE(noSubtitleTables());
     EXPECT_TRUE(capture.contains("not found"));
 }
 
@@ -462,7 +477,7 @@ TEST_F(TextManagerTest, SubtitleLookupsAndMarkers)
         EXPECT_EQ(row.text, TextManager::getSubtitle(row.id).text);
         EXPECT_EQ(row.exists, TextManager::subtitleExists(row.id));
     }
-    EXPECT_TRUE(TextManager::mDictionary.empty());
+    EXPECT_TRUE(noTextTables());
 }
 
 TEST_F(TextManagerTest, SubtitlesKeepOnlyRequestedLanguage)
@@ -473,7 +488,7 @@ TEST_F(TextManagerTest, SubtitlesKeepOnlyRequestedLanguage)
     ASSERT_NE(nullptr, TextManager::getSubtitleMap(lang(2)));
     EXPECT_EQ(1u, TextManager::getSubtitleMap(lang(2))->size());
     EXPECT_EQ(lang(2), TextManager::getCurrentLanguage());
-    EXPECT_TRUE(TextManager::mLanguagesToLoad.empty());
+    EXPECT_TRUE(TextManager::getLanguagesToLoad().empty());
 }
 
 struct SpeakerCase {
@@ -552,7 +567,7 @@ TEST_F(TextManagerTest, SubtitleBadFilesStoreNothing)
             loadSubtitles(row.contents, {lang(2)});
         else
             TextManager::loadSubtitlesFromTSV("/Varno/Script/Nothing.txt", {lang(2)});
-        EXPECT_TRUE(TextManager::mSubtitles.empty());
+        EXPECT_TRUE(noSubtitleTables());
         EXPECT_EQ(row.currentAfter, TextManager::getCurrentLanguage());
         if (row.diagnostic.empty())
             EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_NOTICE));

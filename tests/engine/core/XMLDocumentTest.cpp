@@ -4,6 +4,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
+#include "support/FileSearchScope.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -302,18 +303,16 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        manager->setPlatformTags({"-HD", ""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
     }
     void TearDown() override
     {
         manager->removeFileHandler(&recorder);
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->resetRequests();
+        scope.reset();
     }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     FileManager* manager = nullptr;
     RecordingHandler recorder;
 };
@@ -342,8 +341,7 @@ TEST_F(XMLDocumentFileTest, ReadsItsFileAndTellsTheOwnerWhetherItIsUsable)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.file + " " + row.contents + " " + row.root.value_or("<any>"));
         TestSupport::TempDir folder;
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, folder.path());
+        scope->setFolder(folder.path());
         folder.write(row.file, row.contents);
         TestSupport::LogCapture log;
         Owner owner;

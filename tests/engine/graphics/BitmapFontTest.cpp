@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
 #include "support/FontFeed.h"
 #include "support/FontXml.h"
 #include "support/LogCapture.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 using Tavrin::BitmapFont;
 using Tavrin::Callback;
@@ -174,20 +176,15 @@ protected:
     void SetUp() override
     {
         manager = FileManager::getInstancePtr();
-        savedTags = manager->getPlatformTags();
-        manager->setPlatformTags({"-HD", ""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
     }
     void TearDown() override
     {
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->resetRequests();
-        manager->setPlatformTags(savedTags);
+        scope.reset();
     }
 
     FileManager* manager = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     TestSupport::TempDir content;
     LoadReceiver receiver;
 };
@@ -584,8 +581,7 @@ protected:
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         manager = FileManager::getInstancePtr();
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path()));
 
         std::vector<uint8_t> rgba(16 * 16 * 4, 0);
         auto fill = [&](int x0, int y0, int w, int h, Color c) {
@@ -614,8 +610,7 @@ protected:
     void TearDown() override
     {
         if (manager != nullptr) {
-            manager->getDefaultHandler()->clearSearchPrefixes();
-            manager->resetRequests();
+            scope.reset();
         }
         PixelTest::TearDown();
     }
@@ -640,6 +635,7 @@ protected:
 
     FileManager* manager = nullptr;
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     BitmapFont font;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -347,10 +349,7 @@ protected:
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         files = Tavrin::FileManager::getInstancePtr();
-        savedTags = files->getPlatformTags();
-        files->setPlatformTags({"-HD", ""});
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
         Tavrin::TextureManager::getInstancePtr()->reset();
 
         std::vector<uint8_t> rgba;
@@ -363,9 +362,7 @@ protected:
     {
         if (files != nullptr) {
             Tavrin::TextureManager::getInstancePtr()->reset();
-            files->getDefaultHandler()->clearSearchPrefixes();
-            files->resetRequests();
-            files->setPlatformTags(savedTags);
+            scope.reset();
         }
         PixelTest::TearDown();
     }
@@ -394,7 +391,7 @@ protected:
 
     TestSupport::TempDir content;
     Tavrin::FileManager* files = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
 };
 
 TEST_F(FlipbookDrawTest, CurrentTileShowsAtTheTimesItsFrameCovers)

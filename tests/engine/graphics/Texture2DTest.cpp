@@ -4,6 +4,7 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "platform/PngWriter.h"
+#include "support/FileSearchScope.h"
 #include "support/GLTest.h"
 #include "support/ImageFiles.h"
 #include "support/LogCapture.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 
 namespace Tavrin {
@@ -123,10 +125,7 @@ protected:
         if (HasFatalFailure())
             return;
         manager = FileManager::getInstancePtr();
-        savedTags = manager->getPlatformTags();
-        manager->setPlatformTags({"-HD", ""});
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
         // Start from a record that matches GL.
         Cache::getState() = Cache::State();
     }
@@ -134,9 +133,7 @@ protected:
     {
         if (manager == nullptr)
             return;
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->resetRequests();
-        manager->setPlatformTags(savedTags);
+        scope.reset();
     }
 
     // name is a content path ("/tex/a.png"); the file goes below the temp folder.
@@ -215,7 +212,7 @@ protected:
     }
 
     FileManager* manager = nullptr;
-    std::vector<std::string> savedTags;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     TestSupport::TempDir content;
     Receiver receiver;
 };

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ struct LoadListener {
 std::vector<Particle const*> live(ParticleEmitter const& emitter)
 {
     std::vector<Particle const*> out;
-    for (unsigned i = 0; i < emitter.mParticleSet.getCapacity(); ++i) {
-        Particle const* p = emitter.mParticleSet.getParticle(int32_t(i));
+    Tavrin::ParticleSet const& set = emitter.getParticleSet();
+    for (unsigned i = 0; i < set.getCapacity(); ++i) {
+        Particle const* p = set.getParticle(int32_t(i));
         if (p->alive)
             out.push_back(p);
     }
@@ -62,6 +64,23 @@ float launchDegrees(Particle const& p)
     if (degrees < -0.01f)
         degrees += 360.0f;
     return degrees;
+}
+
+// The distance a particle moved in its first step.
+float stepLength(Particle const& p)
+{
+    return (p.pos - p.oldPos).length();
+}
+
+// The smallest and largest value a field takes over the particles.
+std::pair<float, float> spread(std::vector<Particle const*> const& particles, std::function<float(Particle const&)> field)
+{
+    std::pair<float, float> out(1e30f, -1e30f);
+    for (Particle const* p : particles) {
+        out.first = std::min(out.first, field(*p));
+        out.second = std::max(out.second, field(*p));
+    }
+    return out;
 }
 
 } // namespace
@@ -103,17 +122,16 @@ TEST_F(ParticleEmitterTest, NewEmitterIsInactiveUnlimitedAndEmpty)
     EXPECT_EQ(-1, emitter.mEmitCount);
     EXPECT_FLOAT_EQ(1.0f, emitter.mGravityScale);
     EXPECT_FALSE(emitter.mScreenSpace);
-    EXPECT_FALSE(emitter.mHasGravity);
     EXPECT_TRUE(emitter.mZones.empty());
-    EXPECT_EQ(0u, emitter.mParticleSet.getCapacity());
-    EXPECT_EQ(Vector2(1, 1), emitter.mSizeMin);
-    EXPECT_EQ(Vector2(1, 1), emitter.mGrowToSizeMax);
-    EXPECT_FLOAT_EQ(1.0f, emitter.mMassMin);
-    EXPECT_FLOAT_EQ(0.5f, emitter.mFadeTimeMax);
-    EXPECT_FLOAT_EQ(0.0f, emitter.mEmitInterval);
+    EXPECT_EQ(0u, emitter.getParticleSet().getCapacity());
 
     ParticleEmitter negative(-5);
-    EXPECT_EQ(0u, negative.mParticleSet.getCapacity()) << "a negative size is taken as none";
+    EXPECT_EQ(0u, negative.getParticleSet().getCapacity()) << "a negative size is taken as none";
+
+    ParticleEmitter switchedOn(4);
+    switchedOn.mActive = true;
+    switchedOn.update(10.0f);
+    EXPECT_EQ(0, switchedOn.getParticleSet().getLiveCount()) << "no rate read, no spawn events";
 }
 
 TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
@@ -142,7 +160,7 @@ TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
                   "</Particles>");
     ASSERT_EQ(std::vector<bool>{true}, listener.answers);
     EXPECT_STREQ("Sparks", e->getName());
-    EXPECT_EQ(12u, e->mParticleSet.getCapacity());
+    EXPECT_EQ(12u, e->getParticleSet().getCapacity());
     EXPECT_TRUE(e->mActive);
 
     ASSERT_EQ(2u, e->mZones.size());
@@ -153,44 +171,90 @@ TEST_F(ParticleEmitterTest, ReadsEveryElementOfADescription)
     EXPECT_FLOAT_EQ(1.5f, e->mZones[0].ringRadius);
     EXPECT_EQ(Vector2(0, 0), e->mZones[1].position) << "attributes default";
     EXPECT_EQ(1, e->mZones[1].ringParticles);
-
-    EXPECT_TRUE(e->mHasGravity);
-    EXPECT_EQ(Vector2(0, -9.5f), e->mGravity);
     EXPECT_EQ(7, e->mEmitCount);
-    EXPECT_EQ(Vector2(2, 3), e->mSizeMin);
-    EXPECT_EQ(Vector2(4, 5), e->mSizeMax);
-    EXPECT_EQ(Vector2(2, 3), e->mGrowToSizeMin) << "Size sets the grow-to range too";
-    EXPECT_EQ(Vector2(4, 5), e->mGrowToSizeMax);
-    EXPECT_EQ(Vector2(0.5f, 0.25f), e->mStartSizeMin);
-    EXPECT_EQ(Vector2(0.5f, 0.25f), e->mStartSizeMax) << "max defaults to min";
 
-    ASSERT_EQ(2u, e->mDirections.size()) << "a Direction without min is skipped";
-    EXPECT_NEAR(PI / 2, e->mDirections[0].first, 1e-5f) << "degrees in the file, radians kept";
-    EXPECT_NEAR(PI, e->mDirections[0].second, 1e-5f);
-    EXPECT_NEAR(-PI / 4, e->mDirections[1].first, 1e-5f);
-    EXPECT_NEAR(-PI / 4, e->mDirections[1].second, 1e-5f);
+    // From here on every spawn event launches one particle from the node.
+    e->mZones.clear();
 
-    EXPECT_FLOAT_EQ(1.0f, e->mSpeedMin);
-    EXPECT_FLOAT_EQ(2.0f, e->mSpeedMax);
-    EXPECT_FLOAT_EQ(3.0f, e->mScreenSpeedMin);
-    EXPECT_FLOAT_EQ(4.0f, e->mScreenSpeedMax);
-    EXPECT_FLOAT_EQ(20.0f, e->mRateMin);
-    EXPECT_FLOAT_EQ(20.0f, e->mRateMax);
-    EXPECT_FLOAT_EQ(0.05f, e->mEmitInterval) << "the first interval is drawn on reading";
-    EXPECT_FLOAT_EQ(2.0f, e->mMassMin);
-    EXPECT_FLOAT_EQ(3.0f, e->mMassMax);
-    EXPECT_FLOAT_EQ(10.0f, e->mAngleMin);
-    EXPECT_FLOAT_EQ(20.0f, e->mAngleMax);
-    EXPECT_FLOAT_EQ(-1.0f, e->mOmegaMin);
-    EXPECT_FLOAT_EQ(1.0f, e->mOmegaMax);
-    EXPECT_FLOAT_EQ(0.5f, e->mLifeTimeMin);
-    EXPECT_FLOAT_EQ(1.5f, e->mLifeTimeMax);
-    EXPECT_FLOAT_EQ(0.2f, e->mFadeTimeMin);
-    EXPECT_FLOAT_EQ(0.3f, e->mFadeTimeMax);
-    EXPECT_FLOAT_EQ(0.1f, e->mApexStart);
-    EXPECT_FLOAT_EQ(0.4f, e->mApexEnd);
-    EXPECT_TRUE(e->mSizeSlerpStart);
-    EXPECT_FALSE(e->mSizeSlerpEnd);
+    // 20 per second: the first interval, 0.05 s, is drawn on reading. Each
+    // particle is looked at after its first step, as it was launched.
+    std::set<Particle const*> seen;
+    std::vector<Particle> fresh;
+    auto collect = [&]() {
+        for (Particle const* p : live(*e))
+            if (seen.insert(p).second)
+                fresh.push_back(*p);
+    };
+    e->update(0.049f);
+    EXPECT_EQ(7, e->mEmitCount);
+    e->update(0.002f);
+    EXPECT_EQ(6, e->mEmitCount);
+    collect();
+    for (int i = 0; i < 10; ++i) {
+        e->update(0.05f);
+        collect();
+    }
+    EXPECT_EQ(0, e->mEmitCount);
+    ASSERT_EQ(7u, fresh.size()) << "seven events";
+
+    float const keep = 1.0f - e->getParticleSet().getDamping();
+    std::vector<Particle const*> particles;
+    for (Particle const& p : fresh) {
+        particles.push_back(&p);
+        EXPECT_GE(p.mass, 2.0f);
+        EXPECT_LE(p.mass, 3.0f);
+        // One step turned the start angle by the spin.
+        EXPECT_GE(p.angle, 10.0f - 1.0f);
+        EXPECT_LE(p.angle, 20.0f + 1.0f);
+        EXPECT_GE(p.omega, -1.0f);
+        EXPECT_LE(p.omega, 1.0f);
+        EXPECT_GE(p.lifeTime, 0.5f);
+        EXPECT_LE(p.lifeTime, 1.5f);
+        EXPECT_GE(p.fadeOutTime, 0.2f);
+        EXPECT_LE(p.fadeOutTime, 0.3f);
+        EXPECT_TRUE(p.size.x >= 2.0f && p.size.x <= 4.0f && p.size.y >= 3.0f && p.size.y <= 5.0f);
+        EXPECT_TRUE(p.growToSize.x >= 2.0f && p.growToSize.x <= 4.0f && p.growToSize.y >= 3.0f && p.growToSize.y <= 5.0f)
+            << "Size sets the grow-to range too";
+        EXPECT_EQ(Vector2(0.5f, 0.25f), p.startSize) << "max defaults to min";
+        EXPECT_FLOAT_EQ(0.1f, p.apexStart);
+        EXPECT_FLOAT_EQ(0.4f, p.apexEnd);
+        EXPECT_TRUE(p.sizeSlerpStart);
+        EXPECT_FALSE(p.sizeSlerpEnd);
+        EXPECT_TRUE(p.useForce);
+        EXPECT_EQ(Vector2(0, -9.5f), p.force) << "the gravity force, added for the next step";
+        EXPECT_GE(stepLength(p), 1.0f * keep - 1e-4f);
+        EXPECT_LE(stepLength(p), 2.0f * keep + 1e-4f);
+        float const degrees = launchDegrees(p);
+        EXPECT_TRUE((degrees >= 90.0f - 1e-2f && degrees <= 180.0f + 1e-2f) || std::fabs(degrees - 315.0f) < 1e-2f)
+            << degrees << ": degrees in the file; a Direction without min is skipped";
+    }
+    // The draws reach the upper halves of the ranges, so each max was read.
+    EXPECT_GT(spread(particles, [](Particle const& p) { return p.mass; }).second, 2.5f);
+    EXPECT_GT(spread(particles, [](Particle const& p) { return p.lifeTime; }).second, 1.0f);
+    EXPECT_GT(spread(particles, [](Particle const& p) { return p.fadeOutTime; }).second, 0.25f);
+    EXPECT_GT(spread(particles, [](Particle const& p) { return p.size.y; }).second, 4.0f);
+    EXPECT_GT(spread(particles, [](Particle const& p) { return p.growToSize.x; }).second, 3.0f);
+    EXPECT_GT(spread(particles, [](Particle const& p) { return p.angle; }).second, 15.0f);
+    EXPECT_GT(spread(particles, stepLength).second, 1.5f * keep);
+    EXPECT_GT(spread(particles, launchDegrees).second, 300.0f) << "both direction ranges are drawn from";
+    EXPECT_LT(spread(particles, launchDegrees).first, 180.0f);
+}
+
+TEST_F(ParticleEmitterTest, ScreenSpaceLaunchesWithTheScreenSpeedRange)
+{
+    auto e = load("maxParticles=\"40\" active=\"1\"",
+                  "<Particles number=\"20\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/>"
+                  "<Speed min=\"1\" max=\"2\"/><ScreenSpeed min=\"3\" max=\"4\"/></Particles>");
+    e->mScreenSpace = true;
+    e->update(20.0f);
+    std::vector<Particle const*> particles = live(*e);
+    ASSERT_EQ(20u, particles.size());
+    float const keep = 1.0f - e->getParticleSet().getDamping();
+    std::pair<float, float> const speeds = spread(particles, stepLength);
+    EXPECT_GE(speeds.first, 3.0f * keep - 1e-4f);
+    EXPECT_LE(speeds.second, 4.0f * keep + 1e-4f);
+    EXPECT_LT(speeds.first, 3.5f);
+    EXPECT_GT(speeds.second, 3.5f);
 }
 
 TEST_F(ParticleEmitterTest, RangeElementsFollowTheirOrderAndDefaults)
@@ -198,50 +262,51 @@ TEST_F(ParticleEmitterTest, RangeElementsFollowTheirOrderAndDefaults)
     struct Row {
         std::string why;
         std::string particles;
-        std::function<void(ParticleEmitter const&)> check;
+        std::function<void(Particle const&)> check;
     };
     std::vector<Row> const rows = {
         {"a Size after GrowToSize replaces the grow-to range",
          "<GrowToSize min=\"9 9\"/><Size min=\"2 2\"/>",
-         [](ParticleEmitter const& e) { EXPECT_EQ(Vector2(2, 2), e.mGrowToSizeMin); }},
+         [](Particle const& p) { EXPECT_EQ(Vector2(2, 2), p.growToSize); }},
         {"a GrowToSize after Size wins",
          "<Size min=\"2 2\"/><GrowToSize min=\"9 9\" max=\"10 10\"/>",
-         [](ParticleEmitter const& e) {
-             EXPECT_EQ(Vector2(9, 9), e.mGrowToSizeMin);
-             EXPECT_EQ(Vector2(10, 10), e.mGrowToSizeMax);
-             EXPECT_EQ(Vector2(2, 2), e.mSizeMax);
+         [](Particle const& p) {
+             EXPECT_TRUE(p.growToSize.x >= 9.0f && p.growToSize.x <= 10.0f) << p.growToSize.x;
+             EXPECT_TRUE(p.growToSize.y >= 9.0f && p.growToSize.y <= 10.0f) << p.growToSize.y;
+             EXPECT_EQ(Vector2(2, 2), p.size);
          }},
         {"without min the element is ignored",
          "<Speed max=\"5\"/><Mass max=\"4\"/><Apex end=\"3\"/><SizeSlerp end=\"1\"/>",
-         [](ParticleEmitter const& e) {
-             EXPECT_FLOAT_EQ(0.0f, e.mSpeedMax);
-             EXPECT_FLOAT_EQ(1.0f, e.mMassMax);
-             EXPECT_FLOAT_EQ(0.0f, e.mApexEnd);
-             EXPECT_FALSE(e.mSizeSlerpEnd);
+         [](Particle const& p) {
+             EXPECT_EQ(p.oldPos, p.pos) << "no speed";
+             EXPECT_FLOAT_EQ(1.0f, p.mass);
+             EXPECT_FLOAT_EQ(0.0f, p.apexEnd);
+             EXPECT_FALSE(p.sizeSlerpEnd);
          }},
         {"a later element of the same name overwrites",
          "<LifeTime min=\"1\" max=\"2\"/><LifeTime min=\"3\"/>",
-         [](ParticleEmitter const& e) {
-             EXPECT_FLOAT_EQ(3.0f, e.mLifeTimeMin);
-             EXPECT_FLOAT_EQ(3.0f, e.mLifeTimeMax);
-         }},
+         [](Particle const& p) { EXPECT_FLOAT_EQ(3.0f, p.lifeTime); }},
         {"end defaults to start",
          "<Apex start=\"0.7\"/><SizeSlerp start=\"2\"/>",
-         [](ParticleEmitter const& e) {
-             EXPECT_FLOAT_EQ(0.7f, e.mApexEnd);
-             EXPECT_TRUE(e.mSizeSlerpEnd);
+         [](Particle const& p) {
+             EXPECT_FLOAT_EQ(0.7f, p.apexEnd);
+             EXPECT_TRUE(p.sizeSlerpEnd);
          }},
         {"text that does not parse gives 0",
          "<Angle min=\"steep\"/><Size min=\"big\"/>",
-         [](ParticleEmitter const& e) {
-             EXPECT_FLOAT_EQ(0.0f, e.mAngleMin);
-             EXPECT_EQ(Vector2(0, 0), e.mSizeMin);
+         [](Particle const& p) {
+             EXPECT_FLOAT_EQ(0.0f, p.angle);
+             EXPECT_EQ(Vector2(0, 0), p.size);
          }},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.why);
-        auto e = load("", "<Particles>" + row.particles + "</Particles>");
-        row.check(*e);
+        auto e = load("maxParticles=\"1\" active=\"1\"",
+                      "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/>" + row.particles + "</Particles>");
+        e->update(1.0f);
+        std::vector<Particle const*> particles = live(*e);
+        ASSERT_EQ(1u, particles.size());
+        row.check(*particles[0]);
     }
 }
 
@@ -261,11 +326,11 @@ TEST_F(ParticleEmitterTest, ActiveIsReadAsAnInteger)
 TEST_F(ParticleEmitterTest, RootAttributesSizeTheSetAndNameTheNode)
 {
     auto keeps = load("", "", 4);
-    EXPECT_EQ(4u, keeps->mParticleSet.getCapacity()) << "without maxParticles the constructor's size stays";
+    EXPECT_EQ(4u, keeps->getParticleSet().getCapacity()) << "without maxParticles the constructor's size stays";
 
     TestSupport::LogCapture log;
     auto negative = load("maxParticles=\"-3\"", "");
-    EXPECT_EQ(0u, negative->mParticleSet.getCapacity()) << "a negative size is refused";
+    EXPECT_EQ(0u, negative->getParticleSet().getCapacity()) << "a negative size is refused";
     EXPECT_TRUE(log.contains("maxParticles -3"));
 
     auto named = load("name=\"" + std::string(60, 'x') + "\"", "");
@@ -294,7 +359,7 @@ TEST_F(ParticleEmitterTest, OversizedCountsAreRefusedBeforeAllocating)
         SCOPED_TRACE(row.attributes + " " + row.zone);
         TestSupport::LogCapture log;
         auto e = load(row.attributes, "<EmitterZones><EmitterZone " + row.zone + "/></EmitterZones>");
-        EXPECT_EQ(row.slots, e->mParticleSet.getCapacity());
+        EXPECT_EQ(row.slots, e->getParticleSet().getCapacity());
         ASSERT_EQ(1u, e->mZones.size());
         EXPECT_EQ(row.ring, e->mZones[0].ringParticles);
         if (row.logged.empty())
@@ -321,9 +386,10 @@ TEST_F(ParticleEmitterTest, RunawayRatesReleaseNoMoreEventsThanTheSetHoldsSlots)
                                                            row.rate + "\"/><LifeTime min=\"100\"/></Particles>");
         e->update(row.dt);
         EXPECT_EQ(1000000 - row.events, e->mEmitCount);
-        EXPECT_EQ(row.events, e->mParticleSet.getLiveCount());
-        EXPECT_TRUE(std::isfinite(e->mEmitTimer));
-        EXPECT_LT(e->mEmitTimer, e->mEmitInterval + 1e-6f) << "no backlog is carried into the next frame";
+        EXPECT_EQ(row.events, e->getParticleSet().getLiveCount());
+        e->update(row.dt);
+        EXPECT_EQ(1000000 - 2 * row.events, e->mEmitCount)
+            << "the next frame runs as many again: no backlog carried, and the timer still counts";
     }
 }
 
@@ -362,7 +428,7 @@ TEST_F(ParticleEmitterTest, WithoutARateNothingIsEverEmitted)
         auto e = load("maxParticles=\"10\" active=\"1\"", "<Particles>" + particles + "<LifeTime min=\"5\"/></Particles>");
         for (int i = 0; i < 20; ++i)
             e->update(0.5f);
-        EXPECT_EQ(0, e->mParticleSet.getLiveCount()) << particles;
+        EXPECT_EQ(0, e->getParticleSet().getLiveCount()) << particles;
     }
 }
 
@@ -370,11 +436,11 @@ TEST_F(ParticleEmitterTest, InactiveOrExhaustedEmitterDoesNotEmit)
 {
     auto e = load("maxParticles=\"10\"", "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"50\"/></Particles>");
     e->update(3.0f);
-    EXPECT_EQ(0, e->mParticleSet.getLiveCount()) << "inactive";
+    EXPECT_EQ(0, e->getParticleSet().getLiveCount()) << "inactive";
     e->mActive = true;
     e->mEmitCount = 0;
     e->update(3.0f);
-    EXPECT_EQ(0, e->mParticleSet.getLiveCount()) << "nothing left to emit";
+    EXPECT_EQ(0, e->getParticleSet().getLiveCount()) << "nothing left to emit";
 }
 
 TEST_F(ParticleEmitterTest, NumberAllowsExactlyThatManySpawnEvents)
@@ -384,16 +450,16 @@ TEST_F(ParticleEmitterTest, NumberAllowsExactlyThatManySpawnEvents)
                   "<Particles number=\"3\"><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/></Particles>");
     e->update(1.0f);
     EXPECT_EQ(2, e->mEmitCount);
-    EXPECT_EQ(2, e->mParticleSet.getLiveCount()) << "one spawn event of a ring of two";
+    EXPECT_EQ(2, e->getParticleSet().getLiveCount()) << "one spawn event of a ring of two";
     for (int i = 0; i < 10; ++i)
         e->update(1.0f);
-    EXPECT_EQ(6, e->mParticleSet.getLiveCount()) << "three events, then emission stops";
+    EXPECT_EQ(6, e->getParticleSet().getLiveCount()) << "three events, then emission stops";
     EXPECT_EQ(0, e->mEmitCount);
     EXPECT_TRUE(e->mActive) << "the emitter stays switched on";
 
     e->mEmitCount = 1;
     e->update(1.0f);
-    EXPECT_EQ(8, e->mParticleSet.getLiveCount()) << "an owner may allow more";
+    EXPECT_EQ(8, e->getParticleSet().getLiveCount()) << "an owner may allow more";
 }
 
 TEST_F(ParticleEmitterTest, LongFrameReleasesSeveralEventsAndCarriesTheRemainder)
@@ -401,12 +467,12 @@ TEST_F(ParticleEmitterTest, LongFrameReleasesSeveralEventsAndCarriesTheRemainder
     auto e = load("maxParticles=\"20\" active=\"1\"",
                   "<Particles><ParticlesPerSecond min=\"10\"/><LifeTime min=\"100\"/></Particles>");
     e->update(0.35f);
-    EXPECT_EQ(3, e->mParticleSet.getLiveCount());
-    EXPECT_NEAR(0.05f, e->mEmitTimer, 1e-5f);
+    EXPECT_EQ(3, e->getParticleSet().getLiveCount());
+    // 0.05 s carried over: 0.04 s more is not enough, 0.02 s after that is.
     e->update(0.04f);
-    EXPECT_EQ(3, e->mParticleSet.getLiveCount());
+    EXPECT_EQ(3, e->getParticleSet().getLiveCount());
     e->update(0.02f);
-    EXPECT_EQ(4, e->mParticleSet.getLiveCount()) << "0.05 + 0.04 + 0.02 passed the interval";
+    EXPECT_EQ(4, e->getParticleSet().getLiveCount()) << "0.05 + 0.04 + 0.02 passed the interval";
 }
 
 TEST_F(ParticleEmitterTest, UnlimitedEmitterKeepsCountingNothingDown)
@@ -415,7 +481,7 @@ TEST_F(ParticleEmitterTest, UnlimitedEmitterKeepsCountingNothingDown)
                   "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"100\"/></Particles>");
     for (int i = 0; i < 4; ++i)
         e->update(1.0f);
-    EXPECT_EQ(4, e->mParticleSet.getLiveCount());
+    EXPECT_EQ(4, e->getParticleSet().getLiveCount());
     EXPECT_EQ(-1, e->mEmitCount);
 }
 
@@ -426,9 +492,9 @@ TEST_F(ParticleEmitterTest, FullSetSkipsParticlesAndEmissionGoesOn)
                   "<Particles><ParticlesPerSecond min=\"1\"/><LifeTime min=\"2.5\"/></Particles>");
     e->update(1.0f);
     e->update(1.0f);
-    EXPECT_EQ(3, e->mParticleSet.getLiveCount()) << "the fourth particle did not fit";
+    EXPECT_EQ(3, e->getParticleSet().getLiveCount()) << "the fourth particle did not fit";
     e->update(1.0f);
-    EXPECT_EQ(1, e->mParticleSet.getLiveCount()) << "nothing fitted before the first pair ran out in the step";
+    EXPECT_EQ(1, e->getParticleSet().getLiveCount()) << "nothing fitted before the first pair ran out in the step";
     e->update(1.0f);
     int fresh = 0;
     for (Particle const* p : live(*e))
@@ -442,45 +508,65 @@ TEST_F(ParticleEmitterTest, ParticlesWithoutLifeTimeNeverDieAndDrawInvisible)
     auto e = load("maxParticles=\"3\" active=\"1\"", "<Particles><ParticlesPerSecond min=\"1\"/></Particles>");
     for (int i = 0; i < 10; ++i)
         e->update(1.0f);
-    ASSERT_EQ(3, e->mParticleSet.getLiveCount()) << "the set fills once and stays full";
-    Particle const& p = *e->mParticleSet.getParticle(0);
+    ASSERT_EQ(3, e->getParticleSet().getLiveCount()) << "the set fills once and stays full";
+    Particle const& p = *e->getParticleSet().getParticle(0);
     EXPECT_FLOAT_EQ(0.0f, p.lifeLeft);
-    EXPECT_EQ(0, e->mParticleSet._getParticleColor(&p, Color::White).a) << "the end-fade factor is 0";
+    EXPECT_EQ(0, e->getParticleSet()._getParticleColor(&p, Color::White).a) << "the end-fade factor is 0";
 }
 
 TEST_F(ParticleEmitterTest, ParticleIsFilledFromTheRangesAndScaledByTheNode)
 {
-    auto e = load("maxParticles=\"4\" active=\"1\"",
-                  "<Particles number=\"1\">"
-                  "<ParticlesPerSecond min=\"1\"/><Speed min=\"3\"/><Size min=\"2 4\"/><StartSize min=\"1 1\"/>"
-                  "<GrowToSize min=\"6 8\"/><Mass min=\"2\"/><Angle min=\"30\"/><Omega min=\"0\"/>"
-                  "<LifeTime min=\"5\"/><FadeTime min=\"0.75\"/><Apex start=\"1\" end=\"2\"/><SizeSlerp start=\"0\" end=\"1\"/>"
-                  "</Particles>");
-    e->setLocalScale(Vector2(2, 0.5f));
-    e->update(1.0f);
-    std::vector<Particle const*> particles = live(*e);
-    ASSERT_EQ(1u, particles.size());
-    Particle const& p = *particles[0];
-    EXPECT_FLOAT_EQ(2.0f, p.mass);
-    EXPECT_FLOAT_EQ(0.5f, p.invMass);
-    EXPECT_FLOAT_EQ(30.0f, p.angle);
-    EXPECT_EQ(Vector2(4, 2), p.size) << "scaled by the node's world scale";
-    EXPECT_EQ(Vector2(2, 0.5f), p.startSize);
-    EXPECT_EQ(Vector2(12, 4), p.growToSize);
-    EXPECT_FLOAT_EQ(5.0f, p.lifeTime);
-    EXPECT_FLOAT_EQ(0.75f, p.fadeOutTime);
-    EXPECT_FLOAT_EQ(1.0f, p.apexStart);
-    EXPECT_FLOAT_EQ(2.0f, p.apexEnd);
-    EXPECT_FALSE(p.sizeSlerpStart);
-    EXPECT_TRUE(p.sizeSlerpEnd);
-    EXPECT_FALSE(p.useForce) << "no Gravity element";
-    EXPECT_FLOAT_EQ(0.0f, p.fadeInTime);
-    EXPECT_EQ(Vector2(0, 0), p.offset);
-    EXPECT_EQ(-1, p.textureIndex) << "no texture listed, none chosen";
-    // Launched along +x after the scale: the speed stays 3 per step (less the damping).
-    EXPECT_EQ(Vector2(0, 0), p.oldPos) << "the step started at the node";
-    EXPECT_NEAR(3.0f * (1.0f - 1e-4f), p.pos.x, 1e-4f);
-    EXPECT_NEAR(0.0f, p.pos.y, 1e-5f);
+    struct Row {
+        std::string why;
+        std::string particles;
+        Vector2 scale;
+        Vector2 size, startSize, growToSize;
+        float mass, angle, lifeTime, fadeOutTime, apexStart, apexEnd;
+        bool sizeSlerpStart, sizeSlerpEnd;
+        // Launched along +x: the first step's length (less the damping).
+        float speed;
+    };
+    std::vector<Row> const rows = {
+        {"a rate alone gives the defaults", "", Vector2(1, 1), Vector2(1, 1), Vector2(1, 1), Vector2(1, 1), 1.0f, 0.0f,
+         0.0f, 0.5f, 0.0f, 0.0f, false, false, 0.0f},
+        {"every range of one value, sizes scaled by the node's world scale",
+         "<Speed min=\"3\"/><Size min=\"2 4\"/><StartSize min=\"1 1\"/><GrowToSize min=\"6 8\"/><Mass min=\"2\"/>"
+         "<Angle min=\"30\"/><Omega min=\"0\"/><LifeTime min=\"5\"/><FadeTime min=\"0.75\"/>"
+         "<Apex start=\"1\" end=\"2\"/><SizeSlerp start=\"0\" end=\"1\"/>",
+         Vector2(2, 0.5f), Vector2(4, 2), Vector2(2, 0.5f), Vector2(12, 4), 2.0f, 30.0f, 5.0f, 0.75f, 1.0f, 2.0f, false,
+         true, 3.0f},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.why);
+        auto e = load("maxParticles=\"4\" active=\"1\"",
+                      "<Particles number=\"1\"><ParticlesPerSecond min=\"1\"/>" + row.particles + "</Particles>");
+        e->setLocalScale(row.scale);
+        e->update(1.0f);
+        std::vector<Particle const*> particles = live(*e);
+        ASSERT_EQ(1u, particles.size());
+        Particle const& p = *particles[0];
+        EXPECT_FLOAT_EQ(row.mass, p.mass);
+        EXPECT_FLOAT_EQ(1.0f / row.mass, p.invMass);
+        EXPECT_FLOAT_EQ(row.angle, p.angle);
+        EXPECT_FLOAT_EQ(0.0f, p.omega);
+        EXPECT_EQ(row.size, p.size);
+        EXPECT_EQ(row.startSize, p.startSize);
+        EXPECT_EQ(row.growToSize, p.growToSize);
+        EXPECT_FLOAT_EQ(row.lifeTime, p.lifeTime);
+        EXPECT_FLOAT_EQ(row.fadeOutTime, p.fadeOutTime);
+        EXPECT_FLOAT_EQ(row.apexStart, p.apexStart);
+        EXPECT_FLOAT_EQ(row.apexEnd, p.apexEnd);
+        EXPECT_EQ(row.sizeSlerpStart, p.sizeSlerpStart);
+        EXPECT_EQ(row.sizeSlerpEnd, p.sizeSlerpEnd);
+        EXPECT_FALSE(p.useForce) << "no Gravity element";
+        EXPECT_EQ(Vector2(0, 0), p.force);
+        EXPECT_FLOAT_EQ(0.0f, p.fadeInTime);
+        EXPECT_EQ(Vector2(0, 0), p.offset);
+        EXPECT_EQ(-1, p.textureIndex) << "no texture listed, none chosen";
+        EXPECT_EQ(Vector2(0, 0), p.oldPos) << "the step started at the node";
+        EXPECT_NEAR(row.speed * (1.0f - 1e-4f), p.pos.x, 1e-4f);
+        EXPECT_NEAR(0.0f, p.pos.y, 1e-5f);
+    }
 }
 
 TEST_F(ParticleEmitterTest, ScreenSpaceUsesTheScreenSpeed)
@@ -648,27 +734,29 @@ TEST_F(ParticleEmitterDrawTest, TexturesAreFetchedAndParticlesDrawnOnLayer100InW
     std::srand(3);
     ParticleEmitter emitter(0);
     emitter.loadFromXML("/fx/t.emitter", none());
-    ASSERT_EQ(2u, emitter.mTextures.size()) << "a Texture without path is skipped";
-    EXPECT_EQ(textures->getTexture("/fx/a.png").get(), emitter.mTextures[0].get());
-    EXPECT_EQ(textures->getTexture("/fx/b.png").get(), emitter.mTextures[1].get());
-
     emitter.update(6.0f);
-    ASSERT_EQ(6, emitter.mParticleSet.getLiveCount());
+    ASSERT_EQ(6, emitter.getParticleSet().getLiveCount());
     for (Particle const* p : live(emitter))
-        EXPECT_TRUE(p->textureIndex == 0 || p->textureIndex == 1);
+        EXPECT_TRUE(p->textureIndex == 0 || p->textureIndex == 1) << "a Texture without path is skipped";
 
     Tavrin::SpriteBatch batch;
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     emitter.draw(&batch);
     ASSERT_EQ(1u, batch.getLayers().size());
     ASSERT_EQ(1u, batch.getLayers().count(ParticleEmitter::DRAW_LAYER));
+    uint32_t const a = uint32_t(textures->getTexture("/fx/a.png")->getGLName());
+    uint32_t const b = uint32_t(textures->getTexture("/fx/b.png")->getGLName());
+    ASSERT_NE(a, b);
+    std::set<uint32_t> drawnWith;
     size_t verts = 0;
     for (Tavrin::SpriteBatch::DrawAction const* action : batch.getLayers().at(ParticleEmitter::DRAW_LAYER)) {
         verts += action->verts.size();
+        drawnWith.insert(action->textureName);
         for (Tavrin::PositionTextureColorVert const& v : action->verts)
             EXPECT_EQ(Color(255, 255, 255, 255), Color(v.r, v.g, v.b, v.a));
     }
     EXPECT_EQ(6u * 6u, verts);
+    EXPECT_EQ((std::set<uint32_t>{a, b}), drawnWith) << "both listed textures, and nothing else";
     batch.flush();
 
     emitter.draw(nullptr);
@@ -682,7 +770,7 @@ TEST_F(ParticleEmitterDrawTest, ParticlesOfAnEmitterWithoutTexturesAreNotDrawn)
     ParticleEmitter emitter(0);
     emitter.loadFromXML("/fx/bare.emitter", none());
     emitter.update(2.0f);
-    ASSERT_EQ(2, emitter.mParticleSet.getLiveCount());
+    ASSERT_EQ(2, emitter.getParticleSet().getLiveCount());
     Tavrin::SpriteBatch batch;
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     emitter.draw(&batch);

@@ -8,12 +8,14 @@
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "support/FileSearchScope.h"
 #include "support/FontXml.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,8 +158,7 @@ protected:
     {
         TransitionTest::SetUp();
         files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path()));
         fonts = Tavrin::FontManager::getInstancePtr();
         fonts->removeAllFonts();
         TestSupport::FontXml xml;
@@ -169,12 +170,12 @@ protected:
     void TearDown() override
     {
         fonts->removeAllFonts();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->resetRequests();
+        scope.reset();
         TransitionTest::TearDown();
     }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     Tavrin::FileManager* files = nullptr;
     Tavrin::FontManager* fonts = nullptr;
 };
@@ -300,8 +301,7 @@ protected:
         Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path()));
 
         // One glyph, A: a 4x5 red block that advances 6.
         ASSERT_TRUE(tiny.load(content));
@@ -311,8 +311,7 @@ protected:
     void TearDown() override
     {
         if (files != nullptr) {
-            files->getDefaultHandler()->clearSearchPrefixes();
-            files->resetRequests();
+            scope.reset();
         }
         PixelTest::TearDown();
     }
@@ -320,6 +319,7 @@ protected:
     bool red(Vector2 const& p) { return isColour(screenPixel(p), Color::Red); }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     Tavrin::FileManager* files = nullptr;
     ScreenTestKit::TinyCaptionFont tiny;
     Tavrin::BitmapFont& font = tiny.mFont;

@@ -8,6 +8,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/TransitionLoader.h"
+#include "support/FileSearchScope.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -340,16 +342,14 @@ protected:
         if (HasFatalFailure())
             return;
         files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path()));
         ASSERT_TRUE(tiny.load(content));
     }
 
     void TearDown() override
     {
         if (files != nullptr) {
-            files->getDefaultHandler()->clearSearchPrefixes();
-            files->resetRequests();
+            scope.reset();
         }
         Transition_FadePixelTest::TearDown();
     }
@@ -368,6 +368,7 @@ protected:
     }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     Tavrin::FileManager* files = nullptr;
     ScreenTestKit::TinyCaptionFont tiny;
 };

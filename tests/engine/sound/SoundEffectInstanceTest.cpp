@@ -19,6 +19,9 @@ namespace {
 
 std::vector<SoundManager::SubtitleCallbackParameters> sSubtitles;
 
+// The sample rate comes with the sound list; these tests declare no sounds.
+char const* const NO_SOUND_LIST = "/no/sounds.xml";
+
 void recordSubtitle(void* parameters)
 {
     sSubtitles.push_back(*static_cast<SoundManager::SubtitleCallbackParameters*>(parameters));
@@ -35,7 +38,7 @@ protected:
     {
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        mManager->mSampleRate = 16000;
+        mManager->init(NO_SOUND_LIST, 16000);
         mManager->mSubtitleCallback = SharedPtr<Callback>(new Callback(&recordSubtitle));
         sSubtitles.clear();
     }
@@ -369,7 +372,7 @@ TEST_F(SoundEffectInstanceTest, Duration_IsHalfTheBytesOverTheSampleRate)
     };
     std::vector<Row> rows = {{32000, 16000, 1.0f}, {32000, 0, 1.0f}, {32000, 8000, 2.0f}, {0, 16000, 0.0f}};
     for (Row const& row : rows) {
-        mManager->mSampleRate = row.rate;
+        mManager->init(NO_SOUND_LIST, row.rate);
         EXPECT_FLOAT_EQ(row.seconds, instance(SEI::CGT_EFFECTS, row.size, false)->getDuration());
     }
     SEI empty(SharedPtr<SoundResource>(), SEI::CGT_EFFECTS, 1, "", false);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 class SoundManagerFixture : public ::testing::Test {
 protected:
@@ -32,6 +33,20 @@ protected:
         mPrefix.reset();
         Tavrin::TextManager::setCurrentLanguage(mLanguage);
         mDir.reset();
+    }
+
+    // Writes body as the sound list and reads it, as the game does at start
+    // (raw PCM at 16000 Hz).
+    void readSoundList(std::string const& body)
+    {
+        mDir->write("/Varno/Audio/sounds.xml", body);
+        mManager->init("/Varno/Audio/sounds.xml", 16000);
+    }
+    // A sound list that maps only French to the folder "fr".
+    void mapFrenchToFr()
+    {
+        readSoundList("<SoundList><FolderMappings><Mapping language=\"FRENCH_NTSC\" folder=\"fr\"/></FolderMappings>"
+                      "</SoundList>");
     }
 
     TestSupport::MediaCallLog mMedia;

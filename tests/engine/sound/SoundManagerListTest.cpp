@@ -5,6 +5,7 @@
 #include "engine/sound/ChannelTable.h"
 #include "SoundManagerFixture.h"
 #include "support/FileSearchFront.h"
+#include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -71,12 +72,12 @@ TEST_F(SoundListTest, GroupAttributes_SetLoopVoiceMusicAndMemory)
         mDir->write("/a.raw", "abcd");
         list("<SoundList><Group id=\"2\" " + row.attributes + "><Sound filename=\"/a.raw\"/></Group></SoundList>");
         initList();
-        ASSERT_EQ(1u, mManager->mSoundGroups[2].available.size()) << row.attributes;
-        SoundManager::SoundInfo const& sound = mManager->mSoundGroups[2].available[0];
+        ASSERT_EQ(1u, mManager->getSoundGroups().at(2).available.size()) << row.attributes;
+        SoundManager::SoundInfo const& sound = mManager->getSoundGroups().at(2).available[0];
         EXPECT_EQ(row.loop, sound.loop) << row.attributes;
         EXPECT_EQ(row.isMusic, sound.isMusic) << row.attributes;
         EXPECT_EQ(row.isVoice, sound.isVoice) << row.attributes;
-        EXPECT_EQ(row.inMemory, mManager->mAlwaysInMemoryGroups.count(2) == 1) << row.attributes;
+        EXPECT_EQ(row.inMemory, mManager->getAlwaysInMemoryGroups().count(2) == 1) << row.attributes;
         // Only always-in-memory groups are read at once.
         EXPECT_EQ(row.inMemory ? "abcd" : "<none>", data(sound)) << row.attributes;
     }
@@ -88,7 +89,7 @@ TEST_F(SoundListTest, SoundVolume_DefaultsToOneAndNonNumbersGiveZero)
     list("<SoundList><Group id=\"1\"><Sound filename=\"/a.raw\"/><Sound filename=\"/a.raw\" volume=\"loud\"/>"
          "<Sound filename=\"/a.raw\" volume=\"0.25\"/></Group></SoundList>");
     initList();
-    std::vector<SoundManager::SoundInfo> const& sounds = mManager->mSoundGroups[1].available;
+    std::vector<SoundManager::SoundInfo> const& sounds = mManager->getSoundGroups().at(1).available;
     ASSERT_EQ(3u, sounds.size());
     EXPECT_FLOAT_EQ(1.0f, sounds[0].baseVolume);
     EXPECT_FLOAT_EQ(0.0f, sounds[1].baseVolume);
@@ -103,7 +104,7 @@ TEST_F(SoundListTest, MissingSoundFile_WaitsAndLaterSoundsTakeTheNextIndex)
     list("<SoundList><Group id=\"4\"><Sound filename=\"/one.raw\"/><Sound filename=\"/two.raw\"/>"
          "<Other/><Sound filename=\"/three.raw\"/></Group></SoundList>");
     initList();
-    SoundManager::SoundGroup const& group = mManager->mSoundGroups[4];
+    SoundManager::SoundGroup const& group = mManager->getSoundGroups().at(4);
     ASSERT_EQ(2u, group.available.size());
     EXPECT_EQ("/one.raw", group.available[0].filename);
     EXPECT_EQ("/three.raw", group.available[1].filename);
@@ -120,7 +121,7 @@ TEST_F(SoundListTest, SameIdGroupsAppendAndReadingTwiceDoublesEverySound)
          "<Group id=\"1\"><Sound filename=\"/b.raw\"/></Group></SoundList>");
     initList();
     initList();
-    std::vector<SoundManager::SoundInfo> const& sounds = mManager->mSoundGroups[1].available;
+    std::vector<SoundManager::SoundInfo> const& sounds = mManager->getSoundGroups().at(1).available;
     ASSERT_EQ(4u, sounds.size());
     std::vector<std::string> names;
     for (auto const& sound : sounds)
@@ -134,8 +135,8 @@ TEST_F(SoundListTest, MusicTracks_AreFiledByWhetherTheirFileExists)
     list("<SoundList><Music><Group id=\"3\"><Track filename=\"/m/here.ogg\"/><Track filename=\"/m/gone.ogg\"/>"
          "</Group><Group><Track filename=\"/m/here.ogg\"/></Group></Music></SoundList>");
     initList();
-    ASSERT_EQ(1u, mManager->mMusicGroups.size());
-    SoundManager::MusicGroup const& music = mManager->mMusicGroups[3];
+    ASSERT_EQ(1u, mManager->getMusicGroups().size());
+    SoundManager::MusicGroup const& music = mManager->getMusicGroups().at(3);
     ASSERT_EQ(1u, music.tracks.size());
     EXPECT_NE(std::string::npos, music.tracks[0].find("/m/here.ogg"));
     ASSERT_EQ(1u, music.waitingTracks.size());
@@ -163,7 +164,7 @@ TEST_F(SoundListTest, UnusableSoundList_DeclaresNothingAndSaysWhy)
             std::remove(mDir->file(LIST).c_str());
         mLog.mLines.clear();
         initList();
-        EXPECT_TRUE(mManager->mSoundGroups.empty()) << row.body;
+        EXPECT_TRUE(mManager->getSoundGroups().empty()) << row.body;
         EXPECT_TRUE(mLog.contains("sound list")) << row.body;
         EXPECT_FALSE(mManager->playMusicFromGroup(0, true)) << row.body;
     }
@@ -176,7 +177,7 @@ TEST_F(SoundListTest, FolderMappings_SkipUnknownLanguagesAndLaterOnesReplace)
          "<Mapping language=\"FRENCH\" folder=\"fr\"/><Mapping folder=\"x\"/></FolderMappings></SoundList>");
     initList();
     EXPECT_EQ((std::map<Language, std::string>{{LANGUAGE_FRENCH_NTSC, "fr"}, {LANGUAGE_GERMAN, "de"}}),
-              mManager->mFolderMappings);
+              mManager->getFolderMappings());
     EXPECT_TRUE(mLog.contains("klingon"));
 }
 
@@ -196,15 +197,15 @@ TEST_F(SoundListTest, LanguageFolder_IsReadFirstAndThePlainFileWhenItIsMissing)
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
         TextManager::setCurrentLanguage(row.language);
-        mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
+        mapFrenchToFr();
         mDir->write("/dir/sub/name.raw", "plain");
         std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());
         if (row.localFileExists)
             mDir->write("/dir/sub/fr/name.raw", "french");
         mManager->addSound(1, "/dir/sub/name.raw", false, 1.0f, true, false, false);
-        ASSERT_EQ(1u, mManager->mSoundGroups[1].available.size());
-        EXPECT_EQ(row.expected, data(mManager->mSoundGroups[1].available[0])) << row.expected;
-        EXPECT_TRUE(mManager->mPendingSounds.empty());
+        ASSERT_EQ(1u, mManager->getSoundGroups().at(1).available.size());
+        EXPECT_EQ(row.expected, data(mManager->getSoundGroups().at(1).available[0])) << row.expected;
+        EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
     }
 }
 
@@ -235,8 +236,8 @@ TEST_F(SoundListTest, LoadSound_HandsEachRequestItsOwnInstanceOfTheKindTheSoundH
         EXPECT_FLOAT_EQ(0.5f, got.instance->getStoredVolume());
         EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->getPlayMode());
         EXPECT_EQ(7, got.userData["who"].asInt());
-        EXPECT_EQ(mManager->mSoundGroups[6].available[0].resource.get(), got.instance->getResource().get());
-        EXPECT_EQ("wxyz", data(mManager->mSoundGroups[6].available[0]));
+        EXPECT_EQ(mManager->getSoundGroups().at(6).available[0].resource.get(), got.instance->getResource().get());
+        EXPECT_EQ("wxyz", data(mManager->getSoundGroups().at(6).available[0]));
     }
 }
 
@@ -248,12 +249,16 @@ TEST_F(SoundListTest, RequestsForASoundBeingRead_ShareOneReadAndAreServedInOrder
     PropertyList first, second;
     first.setValueForKey("n", Property(1));
     second.setValueForKey("n", Property(2));
-    // A read already under way for (1, 0).
-    mManager->mPendingSounds.insert(std::make_pair(std::make_pair(1u, 0u),
-                                                   SoundManager::GotSoundCallbackData{first, callback(received)}));
+    // A read under way for (1, 0): the holding source keeps it.
+    TestSupport::HoldingHandler holding;
+    FileManager::getInstancePtr()->addFileHandler(0, &holding);
+    mManager->_loadSound(1, 0, callback(received), first);
     mManager->_loadSound(1, 0, callback(received), second);
+    FileManager::getInstancePtr()->removeFileHandler(&holding);
+    EXPECT_EQ(1u, holding.held.size()) << "one read for both requests";
+    EXPECT_EQ(2u, mManager->getPendingSoundCount());
     EXPECT_TRUE(received.loaded.empty());
-    EXPECT_TRUE(mManager->mSoundGroups[1].available[0].resource.isNull());
+    EXPECT_TRUE(mManager->getSoundGroups().at(1).available[0].resource.isNull());
 
     PropertyList readData;
     readData.setValueForKey("group", Property(1));
@@ -265,8 +270,8 @@ TEST_F(SoundListTest, RequestsForASoundBeingRead_ShareOneReadAndAreServedInOrder
     EXPECT_EQ(1, received.loaded[0].userData["n"].asInt());
     EXPECT_EQ(2, received.loaded[1].userData["n"].asInt());
     EXPECT_NE(received.loaded[0].instance.get(), received.loaded[1].instance.get());
-    EXPECT_EQ("qr", data(mManager->mSoundGroups[1].available[0]));
-    EXPECT_TRUE(mManager->mPendingSounds.empty());
+    EXPECT_EQ("qr", data(mManager->getSoundGroups().at(1).available[0]));
+    EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
 }
 
 TEST_F(SoundListTest, SoundFileGoneAtReadTime_StillServesAnInstanceWithoutData)
@@ -286,8 +291,16 @@ TEST_F(SoundListTest, ReadForARemovedGroup_IsDiscardedAndDoesNotBlockLaterReads)
 {
     mDir->write("/s.raw", "ab");
     Received received;
-    mManager->mPendingSounds.insert(std::make_pair(std::make_pair(9u, 0u),
-                                                   SoundManager::GotSoundCallbackData{{}, callback(received)}));
+    // A request for (9, 0) waits on its read while the group goes.
+    mManager->addSound(9, "/s.raw", false, 1.0f, false, false, false);
+    {
+        TestSupport::HoldingHandler holding;
+        FileManager::getInstancePtr()->addFileHandler(0, &holding);
+        mManager->_loadSound(9, 0, callback(received), PropertyList());
+        FileManager::getInstancePtr()->removeFileHandler(&holding);
+    }
+    mManager->removeGroup(9);
+    ASSERT_EQ(1u, mManager->getPendingSoundCount());
     PropertyList readData;
     readData.setValueForKey("group", Property(9));
     readData.setValueForKey("id", Property(0));
@@ -345,23 +358,26 @@ TEST_F(SoundListTest, RefreshSound_TakesTheFirstMatchAvailableBeforeWaitingInAsc
         {"/v.raw", true, 2, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, -1, 0},
         {"/a.raw", true, 7, {"/a.raw"}, {"/w.raw"}, {"/a.raw"}, {"/w.raw", "/v.raw"}, -1, 0},
     };
-    for (char const* name : {"/a.raw", "/w.raw", "/v.raw"})
-        mDir->write(name, name);
+    mDir->write("/a.raw", "/a.raw");
     for (Row const& row : rows) {
         std::string const label = row.path + " " + std::to_string(row.reload) + " " + std::to_string(row.group);
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        mManager->mSoundGroups[5].available = {info("/a.raw")};
-        mManager->mSoundGroups[5].waiting = {info("/w.raw"), info("/v.raw")};
-        mManager->mSoundGroups[2].available = {info("/a.raw")};
-        mManager->mSoundGroups[2].waiting = {info("/w.raw")};
+        // Group 5: /a.raw there, /w.raw and /v.raw waiting; group 2: /a.raw there, /w.raw waiting.
+        std::remove(mDir->file("/w.raw").c_str());
+        std::remove(mDir->file("/v.raw").c_str());
+        readSoundList("<SoundList><Group id=\"5\"><Sound filename=\"/a.raw\"/><Sound filename=\"/w.raw\"/>"
+                      "<Sound filename=\"/v.raw\"/></Group><Group id=\"2\"><Sound filename=\"/a.raw\"/>"
+                      "<Sound filename=\"/w.raw\"/></Group></SoundList>");
+        for (char const* name : {"/w.raw", "/v.raw"})
+            mDir->write(name, name);
         mManager->refreshSound(row.path, row.reload, row.group);
-        EXPECT_EQ(row.available2, names(mManager->mSoundGroups[2].available)) << label;
-        EXPECT_EQ(row.waiting2, names(mManager->mSoundGroups[2].waiting)) << label;
-        EXPECT_EQ(row.available5, names(mManager->mSoundGroups[5].available)) << label;
-        EXPECT_EQ(row.waiting5, names(mManager->mSoundGroups[5].waiting)) << label;
+        EXPECT_EQ(row.available2, names(mManager->getSoundGroups().at(2).available)) << label;
+        EXPECT_EQ(row.waiting2, names(mManager->getSoundGroups().at(2).waiting)) << label;
+        EXPECT_EQ(row.available5, names(mManager->getSoundGroups().at(5).available)) << label;
+        EXPECT_EQ(row.waiting5, names(mManager->getSoundGroups().at(5).waiting)) << label;
         int loaded = 0;
-        for (auto const& entry : mManager->mSoundGroups)
+        for (auto const& entry : mManager->getSoundGroups())
             for (size_t i = 0; i < entry.second.available.size(); ++i)
                 if (!entry.second.available[i].resource.isNull()) {
                     ++loaded;
@@ -392,20 +408,35 @@ TEST_F(SoundListTest, RefreshStreamedTrack_ReplacesTheFirstMatchWaitingBeforePre
         {"y.og", -1, {"/m/x.ogg", "y.og"}, {"/m/x.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
         {"/store/q.ogg", -1, {"/m/x.ogg"}, {"/m/x.ogg", "/m/y.ogg"}, {"/m/z.ogg"}, {"/m/x.ogg"}},
     };
+    // Tracks found are kept with the folder they were found in; the rows name them without it.
+    auto plain = [this](std::vector<std::string> tracks) {
+        for (std::string& track : tracks)
+            if (track.compare(0, mDir->path().size(), mDir->path()) == 0)
+                track.erase(0, mDir->path().size());
+        return tracks;
+    };
     for (Row const& row : rows) {
         std::string const label = row.path + " " + std::to_string(row.group);
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
-        mManager->mMusicGroups[8].tracks = {"/m/z.ogg"};
-        mManager->mMusicGroups[8].waitingTracks = {"/m/x.ogg"};
-        mManager->mMusicGroups[3].tracks = {"/m/x.ogg"};
-        mManager->mMusicGroups[3].waitingTracks = {"/m/x.ogg", "/m/y.ogg"};
-        mManager->mMusicGroups[3].currentTrack = 5;
+        // Group 3: /m/w.ogg and /m/x.ogg found, /m/x.ogg and /m/y.ogg waiting; group 8: /m/z.ogg found, /m/x.ogg waiting.
+        mDir->write("/m/w.ogg", "w");
+        mDir->write("/m/x.ogg", "x");
+        mDir->write("/m/z.ogg", "z");
+        readSoundList("<SoundList><Music><Group id=\"8\"><Track filename=\"/m/z.ogg\"/></Group><Group id=\"3\">"
+                      "<Track filename=\"/m/w.ogg\"/><Track filename=\"/m/x.ogg\"/></Group></Music></SoundList>");
+        std::remove(mDir->file("/m/x.ogg").c_str());
+        readSoundList("<SoundList><Music><Group id=\"8\"><Track filename=\"/m/x.ogg\"/></Group><Group id=\"3\">"
+                      "<Track filename=\"/m/x.ogg\"/><Track filename=\"/m/y.ogg\"/></Group></Music></SoundList>");
+        ASSERT_TRUE(mManager->playSpecificMusicFromGroup(3, 1));
         mManager->refreshStreamedTrack(row.path, row.group);
-        EXPECT_EQ(row.tracks3, mManager->mMusicGroups[3].tracks) << label;
-        EXPECT_EQ(row.waiting3, mManager->mMusicGroups[3].waitingTracks) << label;
-        EXPECT_EQ(row.tracks8, mManager->mMusicGroups[8].tracks) << label;
-        EXPECT_EQ(row.waiting8, mManager->mMusicGroups[8].waitingTracks) << label;
-        EXPECT_EQ(5, mManager->mMusicGroups[3].currentTrack) << label;
+        std::vector<std::string> tracks3 = row.tracks3;
+        tracks3.insert(tracks3.begin(), "/m/w.ogg");
+        EXPECT_EQ(tracks3, plain(mManager->getMusicGroups().at(3).tracks)) << label;
+        EXPECT_EQ(row.waiting3, plain(mManager->getMusicGroups().at(3).waitingTracks)) << label;
+        EXPECT_EQ(row.tracks8, plain(mManager->getMusicGroups().at(8).tracks)) << label;
+        EXPECT_EQ(row.waiting8, plain(mManager->getMusicGroups().at(8).waitingTracks)) << label;
+        EXPECT_EQ(1, mManager->getMusicGroups().at(3).currentTrack) << label;
+        mManager->stopMusic();
     }
 }

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +99,13 @@ protected:
     void SetUp() override
     {
         SoundManagerFixture::SetUp();
-        mSubtitles = TextManager::mSubtitles;
+        TextManager::clearSubtitles();
         TextManager::setCurrentLanguage(LANGUAGE_ENGLISH_NTSC);
     }
     void TearDown() override
     {
         SoundManagerFixture::TearDown();
-        TextManager::mSubtitles = mSubtitles;
+        TextManager::clearSubtitles();
     }
 
     // Group 1: /fx/a.raw and /fx/b.raw, neither loaded yet.
@@ -125,7 +126,7 @@ protected:
     }
     void subtitle(std::string const& id, Language language = LANGUAGE_ENGLISH_NTSC)
     {
-        TextManager::mSubtitles[language][id] = TextManager::SubtitleInfo{"text of " + id, "Narrator"};
+        TestSupport::addSubtitle(language, id, "text of " + id, "Narrator");
     }
     // Subtitle ids the hook receives go to mShown.
     void installSubtitleHook()
@@ -137,7 +138,6 @@ protected:
         }));
     }
 
-    std::map<Language, TextManager::SubtitleTable> mSubtitles;
     std::vector<std::string> mShown;
 };
 
@@ -147,7 +147,7 @@ TEST_F(SoundRequestTest, NewSoundSpecific_OnALoadedSoundAnswersBeforeReturningWi
 {
     twoEffects();
     mManager->addSound(2, "/fx/a.raw", true, 0.75f, true, false, false);
-    ASSERT_FALSE(mManager->mSoundGroups[2].available[0].resource.isNull());
+    ASSERT_FALSE(mManager->getSoundGroups().at(2).available[0].resource.isNull());
     int const before = reads();
     Answers answers;
     mManager->newSoundSpecific(2, 0, answers.group(), tag(4));
@@ -156,7 +156,7 @@ TEST_F(SoundRequestTest, NewSoundSpecific_OnALoadedSoundAnswersBeforeReturningWi
     EXPECT_EQ(2, got.group);
     EXPECT_EQ(0, got.index);
     EXPECT_EQ(4, got.userData["n"].asInt());
-    EXPECT_EQ(mManager->mSoundGroups[2].available[0].resource.get(), got.instance->getResource().get());
+    EXPECT_EQ(mManager->getSoundGroups().at(2).available[0].resource.get(), got.instance->getResource().get());
     EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, got.instance->getKind());
     EXPECT_EQ(SoundEffectInstance::PLAY_LOOP, got.instance->getPlayMode());
     EXPECT_FLOAT_EQ(0.75f, got.instance->getStoredVolume());
@@ -176,8 +176,8 @@ TEST_F(SoundRequestTest, NewSoundSpecific_OnAnUnloadedSoundReadsItAndAnswers)
     ASSERT_EQ(1u, answers.got.size());
     EXPECT_EQ(1, answers.got[0].index);
     EXPECT_EQ("bbbb", bytes(answers.got[0].instance));
-    EXPECT_TRUE(mManager->mSoundGroups[1].available[0].resource.isNull());
-    EXPECT_TRUE(mManager->mPendingSounds.empty());
+    EXPECT_TRUE(mManager->getSoundGroups().at(1).available[0].resource.isNull());
+    EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
 }
 
 TEST_F(SoundRequestTest, RequestsForSoundsThatDoNotExist_AnswerNothingAndLeaveNothingPending)
@@ -207,7 +207,7 @@ TEST_F(SoundRequestTest, RequestsForSoundsThatDoNotExist_AnswerNothingAndLeaveNo
     for (Row const& row : rows) {
         row.request();
         EXPECT_TRUE(answers.got.empty()) << row.what;
-        EXPECT_TRUE(mManager->mPendingSounds.empty()) << row.what;
+        EXPECT_TRUE(mManager->getPendingSoundCount() == 0) << row.what;
         EXPECT_TRUE(mMedia.mCalls.empty()) << row.what;
         EXPECT_EQ(before, reads()) << row.what;
     }
@@ -243,13 +243,13 @@ TEST_F(SoundRequestTest, RequestsWaitingOnOneRead_AreAllAnsweredInRequestOrder)
     EXPECT_TRUE(answers.got.empty());
     // One read per sound, however many wait on it.
     EXPECT_EQ(2u, holding.held.size());
-    EXPECT_EQ(4u, mManager->mPendingSounds.size());
+    EXPECT_EQ(4u, mManager->getPendingSoundCount());
     holding.release();
     EXPECT_EQ((std::vector<int>{1, 3, 4}), answers.order());
     EXPECT_NE(answers.got[0].instance.get(), answers.got[1].instance.get());
     EXPECT_EQ("aaaa", bytes(answers.got[1].instance));
     EXPECT_EQ("bbbb", bytes(answers.got[2].instance));
-    EXPECT_TRUE(mManager->mPendingSounds.empty());
+    EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
 }
 
 TEST_F(SoundRequestTest, AnswerThatAsksForItsSoundAgain_IsServedAndTheRestOfTheRoundToo)
@@ -269,7 +269,7 @@ TEST_F(SoundRequestTest, AnswerThatAsksForItsSoundAgain_IsServedAndTheRestOfTheR
     EXPECT_EQ((std::vector<int>{1, 9, 2}), answers.order());
     EXPECT_EQ("aaaa", bytes(answers.got[2].instance));
     EXPECT_EQ(0, answers.got[2].index);
-    EXPECT_TRUE(mManager->mPendingSounds.empty());
+    EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
 }
 
 TEST_F(SoundRequestTest, GroupDeclaredAnewWhileARead_WaitsAnswersWithTheSoundThereNow)
@@ -283,8 +283,8 @@ TEST_F(SoundRequestTest, GroupDeclaredAnewWhileARead_WaitsAnswersWithTheSoundThe
     holding.release();
     ASSERT_EQ(1u, answers.got.size());
     EXPECT_EQ("bbbb", bytes(answers.got[0].instance));
-    EXPECT_EQ("bbbb", std::string(mManager->mSoundGroups[1].available[0].resource->getData(), 4));
-    EXPECT_TRUE(mManager->mPendingSounds.empty());
+    EXPECT_EQ("bbbb", std::string(mManager->getSoundGroups().at(1).available[0].resource->getData(), 4));
+    EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
     EXPECT_TRUE(mLog.contains("now holds /fx/b.raw"));
 }
 
@@ -321,7 +321,7 @@ TEST_F(SoundRequestTest, PlayOnceForms_StartTheSoundAndLetTheInstanceGo)
         EXPECT_EQ(row.loop ? CHANNEL_FREE : CHANNEL_PLAYING, _getChannelStatus(2)) << row.what;
         ASSERT_FALSE(mMedia.mCalls.empty()) << row.what;
         EXPECT_EQ(6144u, mMedia.mCalls[0].length) << row.what;
-        EXPECT_TRUE(mManager->mPendingSounds.empty() && mManager->mPendingFiles.empty()) << row.what;
+        EXPECT_TRUE(mManager->getPendingSoundCount() == 0 && mManager->getPendingFileCount() == 0) << row.what;
     }
 }
 
@@ -382,11 +382,11 @@ TEST_F(SoundRequestTest, GetSoundFile_AnswersWithTheNameAsAskedAndKeepsAnEntryPe
     EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, answers.got[1].instance->getKind());
     EXPECT_EQ("", answers.got[1].instance->getSubtitleId());
     // Never cached: each request read the file and left its own entry.
-    ASSERT_EQ(2u, mManager->mSoundFiles.size());
-    EXPECT_TRUE(mManager->mSoundFiles.front().isVoice);
-    EXPECT_FALSE(mManager->mSoundFiles.back().isVoice);
-    EXPECT_NE(mManager->mSoundFiles.front().resource.get(), mManager->mSoundFiles.back().resource.get());
-    EXPECT_TRUE(mManager->mPendingFiles.empty());
+    ASSERT_EQ(2u, mManager->getSoundFiles().size());
+    EXPECT_TRUE(mManager->getSoundFiles().front().isVoice);
+    EXPECT_FALSE(mManager->getSoundFiles().back().isVoice);
+    EXPECT_NE(mManager->getSoundFiles().front().resource.get(), mManager->getSoundFiles().back().resource.get());
+    EXPECT_TRUE(mManager->getPendingFileCount() == 0);
 }
 
 TEST_F(SoundRequestTest, GetSoundFile_ReadsTheLanguageFolderFirstAndThePlainFileWhenItIsMissing)
@@ -407,7 +407,7 @@ TEST_F(SoundRequestTest, GetSoundFile_ReadsTheLanguageFolderFirstAndThePlainFile
         SoundManager::teardown();
         mManager = SoundManager::getInstancePtr();
         TextManager::setCurrentLanguage(row.language);
-        mManager->mFolderMappings[LANGUAGE_FRENCH_NTSC] = "fr";
+        mapFrenchToFr();
         std::remove(mDir->file("/dir/sub/fr/name.raw").c_str());
         if (row.localFileExists)
             mDir->write("/dir/sub/fr/name.raw", "french");
@@ -416,9 +416,9 @@ TEST_F(SoundRequestTest, GetSoundFile_ReadsTheLanguageFolderFirstAndThePlainFile
         ASSERT_EQ(1u, answers.got.size()) << row.pathRead;
         EXPECT_EQ(row.data, bytes(answers.got[0].instance)) << row.pathRead;
         EXPECT_EQ("/dir/sub/name.raw", answers.got[0].filename) << row.pathRead;
-        ASSERT_EQ(1u, mManager->mSoundFiles.size()) << row.pathRead;
-        EXPECT_EQ(row.pathRead, mManager->mSoundFiles.front().filename) << row.pathRead;
-        EXPECT_TRUE(mManager->mPendingFiles.empty()) << row.pathRead;
+        ASSERT_EQ(1u, mManager->getSoundFiles().size()) << row.pathRead;
+        EXPECT_EQ(row.pathRead, mManager->getSoundFiles().front().filename) << row.pathRead;
+        EXPECT_TRUE(mManager->getPendingFileCount() == 0) << row.pathRead;
     }
 }
 
@@ -429,7 +429,7 @@ TEST_F(SoundRequestTest, GetSoundFile_OfAMissingFileAnswersSilentlyAndBlocksNoLa
     ASSERT_EQ(1u, answers.got.size());
     EXPECT_EQ("<none>", bytes(answers.got[0].instance));
     EXPECT_TRUE(mLog.contains("/vo/late.raw"));
-    EXPECT_TRUE(mManager->mPendingFiles.empty());
+    EXPECT_TRUE(mManager->getPendingFileCount() == 0);
     mDir->write("/vo/late.raw", "here");
     mManager->getSoundFile("/vo/late.raw", answers.file(), tag(2), true);
     ASSERT_EQ(2u, answers.got.size());
@@ -453,15 +453,20 @@ TEST_F(SoundRequestTest, FileRequestsWaitingOnOneRead_AreAllAnsweredAndAnAnswerM
         EXPECT_EQ("ss", bytes(got.instance));
     // The voice flag of the read is the first request's.
     EXPECT_EQ(SoundEffectInstance::CGT_EFFECTS, answers.got[2].instance->getKind());
-    EXPECT_EQ(2u, mManager->mSoundFiles.size());
-    EXPECT_TRUE(mManager->mPendingFiles.empty());
+    EXPECT_EQ(2u, mManager->getSoundFiles().size());
+    EXPECT_TRUE(mManager->getPendingFileCount() == 0);
 }
 
 TEST_F(SoundRequestTest, DirectRead_TakesOverTheDeliveredBuffer)
 {
     Answers answers;
-    mManager->mPendingFiles.insert(
-        std::make_pair(std::string("/fx/x.raw"), SoundManager::GotSoundCallbackData{tag(1), answers.file()}));
+    {
+        // The request waits on a read that the test answers by hand.
+        HoldingHandler holding;
+        mManager->getSoundFile("/fx/x.raw", answers.file(), tag(1), false);
+        ASSERT_EQ(1u, holding.held.size());
+    }
+    ASSERT_EQ(1u, mManager->getPendingFileCount());
     PropertyList readData;
     readData.setValueForKey("filename", Property("/fx/x.raw"));
     readData.setValueForKey("is_vo", Property(0));
@@ -500,12 +505,12 @@ TEST_F(SoundRequestTest, InitDefaultSubtitleText_NamesOnlyVoiceSoundsWithASubtit
     mManager->addSound(2, "/vo/waiting.raw", false, 1.0f, false, false, true);
     subtitle("waiting");
     mManager->initDefaultSubtitleText();
-    std::vector<SoundManager::SoundInfo> const& sounds = mManager->mSoundGroups[2].available;
+    std::vector<SoundManager::SoundInfo> const& sounds = mManager->getSoundGroups().at(2).available;
     ASSERT_EQ(rows.size(), sounds.size());
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].subtitleId, sounds[i].subtitleId) << rows[i].filename;
-    ASSERT_EQ(1u, mManager->mSoundGroups[2].waiting.size());
-    EXPECT_EQ("", mManager->mSoundGroups[2].waiting[0].subtitleId);
+    ASSERT_EQ(1u, mManager->getSoundGroups().at(2).waiting.size());
+    EXPECT_EQ("", mManager->getSoundGroups().at(2).waiting[0].subtitleId);
 
     // The id travels with the instances and reaches the hook when one starts.
     installSubtitleHook();
@@ -518,14 +523,14 @@ TEST_F(SoundRequestTest, PreloadSoundGroup_ReadsTheSoundsNotYetLoaded)
     twoEffects();
     Answers answers;
     mManager->newSoundSpecific(1, 1, answers.group(), tag(0));
-    SoundResource* loaded = mManager->mSoundGroups[1].available[1].resource.get();
+    SoundResource* loaded = mManager->getSoundGroups().at(1).available[1].resource.get();
     int const before = reads();
     mManager->preloadSoundGroup(1);
     EXPECT_EQ(before + 1, reads());
-    EXPECT_EQ("aaaa", std::string(mManager->mSoundGroups[1].available[0].resource->getData(), 4));
-    EXPECT_EQ(loaded, mManager->mSoundGroups[1].available[1].resource.get());
+    EXPECT_EQ("aaaa", std::string(mManager->getSoundGroups().at(1).available[0].resource->getData(), 4));
+    EXPECT_EQ(loaded, mManager->getSoundGroups().at(1).available[1].resource.get());
     mManager->preloadSoundGroup(7);
     mManager->preloadSoundGroup(-1);
     EXPECT_EQ(before + 1, reads());
-    EXPECT_TRUE(mManager->mPendingSounds.empty());
+    EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
 }

@@ -1,8 +1,7 @@
 #include "engine/sound/SoundManager.h"
 
 #include "engine/sound/ChannelTable.h"
-#include "support/LogCapture.h"
-#include "support/MediaCallLog.h"
+#include "SoundManagerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +12,27 @@ using TestSupport::MediaCallLog;
 
 namespace {
 
-class SoundManagerTest : public ::testing::Test {
+// Music group 3 holds a.wav and b.wav, group 4 c.wav; group 9 only a track whose file is missing.
+class SoundManagerTest : public SoundManagerFixture {
 protected:
     void SetUp() override
     {
-        SoundManager::teardown();
-        mManager = SoundManager::getInstancePtr();
-        mManager->mMusicGroups[3].tracks = {"/Varno/Music/a.wav", "/Varno/Music/b.wav"};
-        mManager->mMusicGroups[4].tracks = {"/Varno/Music/c.wav"};
+        SoundManagerFixture::SetUp();
+        for (char const* name : {"a.wav", "b.wav", "c.wav"})
+            mDir->write(std::string("/Varno/Music/") + name, "RIFF");
+        readSoundList("<SoundList><Music><Group id=\"3\"><Track filename=\"/Varno/Music/a.wav\"/>"
+                      "<Track filename=\"/Varno/Music/b.wav\"/></Group><Group id=\"4\">"
+                      "<Track filename=\"/Varno/Music/c.wav\"/></Group><Group id=\"9\">"
+                      "<Track filename=\"/Varno/Music/gone.wav\"/></Group></Music></SoundList>");
     }
     void TearDown() override
     {
-        SoundManager::teardown();
-        _resetChannelTable();
+        SoundManagerFixture::TearDown();
         _setCurrentMusicTrack("");
     }
 
-    SharedPtr<SoundResource> resource() { return SharedPtr<SoundResource>(new SoundResource(new char[4](), 4)); }
-
-    MediaCallLog mMedia;
-    TestSupport::LogCapture mLog;
-    SoundManager* mManager = nullptr;
+    // Where the music channel is told to find a track of the folder.
+    std::string track(std::string const& name) const { return mDir->file("Varno/Music/" + name); }
 };
 
 } // namespace
@@ -41,7 +40,8 @@ protected:
 TEST_F(SoundManagerTest, FreshManager_HasTheDefaultsAndAFreeChannelTable)
 {
     mManager->setSoundVolume(0.9f);
-    mManager->mSoundGroups[1].available.push_back(SoundManager::SoundInfo());
+    mManager->addSound(1, "/none.raw", false, 1.0f, false, false, false);
+    ASSERT_FALSE(mManager->getSoundGroups().empty());
     _setChannelStatus(5, CHANNEL_PAUSED);
     SoundManager::teardown();
     _setChannelStatus(6, CHANNEL_PLAYING);
@@ -49,8 +49,8 @@ TEST_F(SoundManagerTest, FreshManager_HasTheDefaultsAndAFreeChannelTable)
     EXPECT_FLOAT_EQ(0.5f, fresh->mSoundVolume);
     EXPECT_FLOAT_EQ(1.0f, fresh->mVoiceVolume);
     EXPECT_FLOAT_EQ(0.25f, fresh->mMusicVolume);
-    EXPECT_TRUE(fresh->mSoundGroups.empty());
-    EXPECT_TRUE(fresh->mMusicGroups.empty());
+    EXPECT_TRUE(fresh->getSoundGroups().empty());
+    EXPECT_TRUE(fresh->getMusicGroups().empty());
     EXPECT_TRUE(fresh->mSubtitleCallback.isNull());
     EXPECT_EQ(-1, fresh->getCurrentMusicGroup());
     EXPECT_EQ(0u, fresh->getSampleRate());
@@ -102,11 +102,11 @@ TEST_F(SoundManagerTest, StartingATrack_RecordsItForTheMusicChannel)
     EXPECT_TRUE(mManager->isMusicPlaying());
     EXPECT_FALSE(mManager->isMusicPaused());
     EXPECT_EQ(3, mManager->getCurrentMusicGroup());
-    EXPECT_EQ(1, mManager->mMusicGroups[3].currentTrack);
+    EXPECT_EQ(1, mManager->getMusicGroups().at(3).currentTrack);
     EXPECT_EQ(CHANNEL_PLAYING, _getChannelStatus(0));
-    EXPECT_EQ("/Varno/Music/b.wav", _getCurrentMusicTrack());
+    EXPECT_EQ(track("b.wav"), _getCurrentMusicTrack());
     ASSERT_EQ(1u, mMedia.named("PlayFile").size());
-    EXPECT_EQ("/Varno/Music/b.wav", mMedia.named("PlayFile")[0].path);
+    EXPECT_EQ(track("b.wav"), mMedia.named("PlayFile")[0].path);
 
     // Another track stops the first.
     mMedia.mCalls.clear();
@@ -122,7 +122,7 @@ TEST_F(SoundManagerTest, MusicStarts_RefuseMissingGroupsAndTracks)
         bool started;
         bool expected;
     };
-    mManager->mMusicGroups[9]; // a group without tracks
+    ASSERT_EQ(1u, mManager->getMusicGroups().count(9)) << "a group without tracks";
     std::vector<Row> rows = {
         {"specific, index past the end", mManager->playSpecificMusicFromGroup(3, 2), false},
         {"specific, negative index", mManager->playSpecificMusicFromGroup(3, -1), false},
@@ -136,7 +136,9 @@ TEST_F(SoundManagerTest, MusicStarts_RefuseMissingGroupsAndTracks)
     for (Row const& row : rows)
         EXPECT_EQ(row.expected, row.started) << row.what;
     EXPECT_TRUE(mMedia.mCalls.empty());
-    mManager->mMusicGroups.clear();
+    // A manager that read no sound list has no music groups at all.
+    SoundManager::teardown();
+    mManager = SoundManager::getInstancePtr();
     EXPECT_FALSE(mManager->playMusicFromGroup(3, true));
 }
 
@@ -154,8 +156,8 @@ TEST_F(SoundManagerTest, NextTrack_WrapsAround)
 {
     ASSERT_TRUE(mManager->playSpecificMusicFromGroup(3, 1));
     ASSERT_TRUE(mManager->playNextTrackInGroup(3));
-    EXPECT_EQ(0, mManager->mMusicGroups[3].currentTrack);
-    EXPECT_EQ("/Varno/Music/a.wav", _getCurrentMusicTrack());
+    EXPECT_EQ(0, mManager->getMusicGroups().at(3).currentTrack);
+    EXPECT_EQ(track("a.wav"), _getCurrentMusicTrack());
 }
 
 TEST_F(SoundManagerTest, FailedTrackStart_LeavesTheMusicStoppedAndIsLogged)
@@ -165,8 +167,8 @@ TEST_F(SoundManagerTest, FailedTrackStart_LeavesTheMusicStoppedAndIsLogged)
     EXPECT_FALSE(mManager->playSpecificMusicFromGroup(4, 0));
     EXPECT_FALSE(mManager->isMusicPlaying());
     EXPECT_EQ(3, mManager->getCurrentMusicGroup());
-    EXPECT_EQ("/Varno/Music/a.wav", _getCurrentMusicTrack());
-    EXPECT_TRUE(mLog.contains("music track /Varno/Music/c.wav did not start"));
+    EXPECT_EQ(track("a.wav"), _getCurrentMusicTrack());
+    EXPECT_TRUE(mLog.contains("music track " + track("c.wav") + " did not start"));
 }
 
 TEST_F(SoundManagerTest, MusicStartedWhileMuted_IsHeldPausedUntilTheVolumeRises)
@@ -243,47 +245,50 @@ TEST_F(SoundManagerTest, CanPlayVoice_WhileTheVoiceChannelIsFree)
 
 TEST_F(SoundManagerTest, FreeGroup_KeepsSoundsAnInstanceStillHoldsUnlessForced)
 {
-    SoundManager::SoundInfo sound;
-    sound.resource = resource();
-    mManager->mSoundGroups[2].available = {sound, sound};
-    mManager->mSoundGroups[2].available[1].resource = resource();
-    SharedPtr<SoundResource> held = mManager->mSoundGroups[2].available[0].resource;
-    sound = SoundManager::SoundInfo();
+    mDir->write("/a.raw", "aaaa");
+    mDir->write("/b.raw", "bbbb");
+    mManager->addSound(2, "/a.raw", false, 1.0f, true, false, false);
+    mManager->addSound(2, "/b.raw", false, 1.0f, true, false, false);
+    ASSERT_FALSE(mManager->getSoundGroups().at(2).available[1].resource.isNull());
+    SharedPtr<SoundResource> held = mManager->getSoundGroups().at(2).available[0].resource;
 
     mManager->freeGroup(2, false);
-    EXPECT_FALSE(mManager->mSoundGroups[2].available[1].resource.isNull());
+    EXPECT_FALSE(mManager->getSoundGroups().at(2).available[1].resource.isNull());
     mManager->freeGroup(2, true);
-    EXPECT_TRUE(mManager->mSoundGroups[2].available[0].resource.isNull());
-    EXPECT_TRUE(mManager->mSoundGroups[2].available[1].resource.isNull());
+    EXPECT_TRUE(mManager->getSoundGroups().at(2).available[0].resource.isNull());
+    EXPECT_TRUE(mManager->getSoundGroups().at(2).available[1].resource.isNull());
     EXPECT_EQ(1, held.getCount());
     EXPECT_EQ(2, mManager->soundCountForGroup(2));
 }
 
 TEST_F(SoundManagerTest, Optimize_FreesWhatNobodyElseHoldsOutsideTheAlwaysInMemoryGroups)
 {
-    SoundManager::SoundInfo sound;
-    sound.resource = resource();
-    mManager->mSoundGroups[1].available = {sound};
-    sound.resource = resource();
-    mManager->mSoundGroups[2].available = {sound};
-    mManager->mAlwaysInMemoryGroups.insert(2);
-    sound.resource = resource();
-    mManager->mSoundFiles = {sound};
-    SharedPtr<SoundResource> held = resource();
-    SoundManager::SoundInfo heldFile;
-    heldFile.resource = held;
-    mManager->mSoundFiles.push_back(heldFile);
-    sound = SoundManager::SoundInfo();
-    heldFile = SoundManager::SoundInfo();
+    // Group 1 read on request, group 2 always in memory, and two sound files
+    // read by name: the instance of the second is still held.
+    for (char const* name : {"/a.raw", "/b.raw", "/c.raw", "/d.raw"})
+        mDir->write(name, "abcd");
+    readSoundList("<SoundList><Group id=\"1\"><Sound filename=\"/a.raw\"/></Group>"
+                  "<Group id=\"2\" alwaysInMemory=\"1\"><Sound filename=\"/b.raw\"/></Group></SoundList>");
+    mManager->preloadSoundGroup(1);
+    ASSERT_FALSE(mManager->getSoundGroups().at(1).available[0].resource.isNull());
+    ASSERT_FALSE(mManager->getSoundGroups().at(2).available[0].resource.isNull());
+    static SharedPtr<SoundEffectInstance> sHeld;
+    mManager->getSoundFile("/c.raw", SharedPtr<Callback>(), PropertyList(), false);
+    mManager->getSoundFile("/d.raw", SharedPtr<Callback>(new Callback([](void* parameters) {
+                               sHeld = static_cast<SoundManager::SoundFileInstanceLoadedParameters*>(parameters)->instance;
+                           })),
+                           PropertyList(), false);
+    ASSERT_FALSE(sHeld.isNull());
 
     mManager->optimize(false);
-    EXPECT_TRUE(mManager->mSoundGroups[1].available[0].resource.isNull());
-    EXPECT_FALSE(mManager->mSoundGroups[2].available[0].resource.isNull());
-    EXPECT_TRUE(mManager->mSoundFiles.front().resource.isNull());
-    EXPECT_FALSE(mManager->mSoundFiles.back().resource.isNull());
-    EXPECT_EQ(2u, mManager->mSoundFiles.size());
+    EXPECT_TRUE(mManager->getSoundGroups().at(1).available[0].resource.isNull());
+    EXPECT_FALSE(mManager->getSoundGroups().at(2).available[0].resource.isNull());
+    EXPECT_TRUE(mManager->getSoundFiles().front().resource.isNull());
+    EXPECT_FALSE(mManager->getSoundFiles().back().resource.isNull());
+    EXPECT_EQ(2u, mManager->getSoundFiles().size());
     mManager->optimize(true);
-    EXPECT_TRUE(mManager->mSoundGroups[2].available[0].resource.isNull());
+    EXPECT_TRUE(mManager->getSoundGroups().at(2).available[0].resource.isNull());
+    sHeld = SharedPtr<SoundEffectInstance>();
 }
 
 TEST_F(SoundManagerTest, SubtitlePlayed_ReachesTheHookOnlyWhenOneIsInstalled)

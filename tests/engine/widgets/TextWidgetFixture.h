@@ -11,11 +11,13 @@
 #include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "support/FileSearchScope.h"
 #include "support/FontXml.h"
 #include "support/SpriteFrames.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace TestSupport {
@@ -59,8 +61,7 @@ protected:
     void SetUp() override
     {
         files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path()));
         fonts = Tavrin::FontManager::getInstancePtr();
         fonts->removeAllFonts();
         FontXml xml;
@@ -82,13 +83,13 @@ protected:
     void TearDown() override
     {
         fonts->removeAllFonts();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->resetRequests();
+        scope.reset();
     }
 
     static std::string text(int characters) { return std::string(size_t(characters), 'a'); }
 
     TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     Tavrin::FileManager* files = nullptr;
     Tavrin::FontManager* fonts = nullptr;
     Tavrin::BitmapFont* font = nullptr;

@@ -4,11 +4,13 @@
 #include "engine/core/FileManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Node.h"
+#include "support/FileSearchScope.h"
 #include "support/FontXml.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -238,16 +240,14 @@ protected:
     void SetUp() override
     {
         files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
+        scope.reset(new TestSupport::FileSearchScope(content.path()));
         fonts = Tavrin::FontManager::getInstancePtr();
         fonts->removeAllFonts();
     }
     void TearDown() override
     {
         fonts->removeAllFonts();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->resetRequests();
+        scope.reset();
     }
     void addFont(std::string const& name, std::string const& face)
     {
@@ -259,6 +259,7 @@ protected:
     }
 
     TestSupport::TempDir content;
+    std::unique_ptr<TestSupport::FileSearchScope> scope;
     Tavrin::FileManager* files = nullptr;
     Tavrin::FontManager* fonts = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,15 @@ protected:
         mSavedLanguage = TextManager::getCurrentLanguage();
         for (Tavrin::Language language : {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC,
                                           Tavrin::LANGUAGE_FRENCH_PAL}) {
-            auto& table = TextManager::mDictionary[language];
-            table["DASH"] = "-";
-            table["BONUS_LEVEL_ABR"] = "B  ";
-            table["LEVEL"] = "Level";
-            table["LP_ONE_TITLE"] = "Chapter One";
-            table["LP_ONE_SUBTITLE"] = "Drain Depths";
-            table["LP_TWO_TITLE"] = "Chapter Two";
-            table["LP_TWO_SUBTITLE"] = "Boiler Row";
-            table["CHALLENGE_FIRST_DROPS"] = "No digging";
-            table["CHALLENGE_DOWN_THE_CHUTE"] = "Under par";
+            TestSupport::addTexts(language, {{"DASH", "-"},
+                                             {"BONUS_LEVEL_ABR", "B  "},
+                                             {"LEVEL", "Level"},
+                                             {"LP_ONE_TITLE", "Chapter One"},
+                                             {"LP_ONE_SUBTITLE", "Drain Depths"},
+                                             {"LP_TWO_TITLE", "Chapter Two"},
+                                             {"LP_TWO_SUBTITLE", "Boiler Row"},
+                                             {"CHALLENGE_FIRST_DROPS", "No digging"},
+                                             {"CHALLENGE_DOWN_THE_CHUTE", "Under par"}});
         }
     }
     void TearDown() override
@@ -78,7 +78,7 @@ TEST_F(GameSettingsLabelsTest, LevelShorthandByIndexes)
         EXPECT_EQ(r.text, GameSettings::levelShorthand(r.pack, r.level, 1000, r.bonus, r.word));
     }
     // An abbreviation of blanks only leaves nothing before the dash.
-    TextManager::mDictionary[TextManager::getCurrentLanguage()]["BONUS_LEVEL_ABR"] = "   ";
+    TestSupport::addTexts(TextManager::getCurrentLanguage(), {{"BONUS_LEVEL_ABR", "   "}});
     EXPECT_EQ("-3", GameSettings::levelShorthand(0, 2, 1000, true, false));
 }
 

@@ -17,6 +17,7 @@
 #include "support/FileText.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,7 @@ protected:
             Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&makeRecordingTransition)));
         mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadProbe));
         ScreenManager::addScreenLoader(50, mLoader);
-        Tavrin::TextManager::mDictionary[Tavrin::TextManager::getCurrentLanguage()]["LOADING"] = "Loading...";
+        TestSupport::addTexts(Tavrin::TextManager::getCurrentLanguage(), {{"LOADING", "Loading..."}});
         mSavedPackIndex = GameSettings::currentLevelPackIndex;
         mSavedLevelName = GameSettings::currentLevelName;
     }

@@ -55,7 +55,7 @@ protected:
         TextureFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mSavedLevel = Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel;
+        mSavedLevel = Tavrin::PlatformManager::getInstancePtr()->getGraphicsLevel();
         mSavedFramerate = Varno::GameSettings::TargetFramerate;
         mSavedScreen = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
@@ -69,13 +69,13 @@ protected:
         fluids.reset();
         for (GC::FluidDescription& row : GC::FluidDescriptions)
             row.colorTexture = Tavrin::SharedPtr<Tavrin::Texture>();
-        Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = mSavedLevel;
+        Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(mSavedLevel);
         Varno::GameSettings::TargetFramerate = mSavedFramerate;
         Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
         TextureFixture::TearDown();
     }
 
-    void setLevel(unsigned level) { Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = level; }
+    void setLevel(unsigned level) { Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(level); }
 
     void makeFluids() { fluids.reset(new Fluids(400, AABB(Vector2(0, 0), Vector2(100, 60)))); }
 

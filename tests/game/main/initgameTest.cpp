@@ -185,7 +185,7 @@ protected:
         mPrefix.reset();
         Tavrin::TextManager::setCurrentLanguage(mSavedLanguage);
         Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::mSubtitles.clear();
+        Tavrin::TextManager::clearSubtitles();
     }
 
     TempDir mDir;
@@ -201,8 +201,13 @@ TEST_F(InitGameTextTest, LanguageChangeReloadsBothTablesForTheCurrentLanguageOnl
     Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_FRENCH_NTSC);
     EXPECT_TRUE(messageRx_game(Tavrin::Message(16, GMI_LANGUAGE_CHANGED)));
     EXPECT_EQ("Chargement...", Tavrin::TextManager::getString("LOADING"));
-    EXPECT_EQ(1u, Tavrin::TextManager::mDictionary.size());
-    EXPECT_EQ(1u, Tavrin::TextManager::mSubtitles.size());
+    std::vector<Tavrin::Language> withTexts;
+    Tavrin::TextManager::getAvailableLanguages(withTexts);
+    EXPECT_EQ((std::vector<Tavrin::Language>{Tavrin::LANGUAGE_FRENCH_NTSC}), withTexts);
+    for (int language = 0; language < Tavrin::LANGUAGE_UNKNOWN; ++language)
+        EXPECT_EQ(language == Tavrin::LANGUAGE_FRENCH_NTSC,
+                  Tavrin::TextManager::getSubtitleMap(static_cast<Tavrin::Language>(language)) != nullptr)
+            << "subtitle table of language " << language;
     EXPECT_TRUE(Tavrin::TextManager::subtitleExists("vo_a", Tavrin::LANGUAGE_FRENCH_NTSC));
     EXPECT_FALSE(Tavrin::TextManager::subtitleExists("vo_a", Tavrin::LANGUAGE_ENGLISH_NTSC));
 }
@@ -226,7 +231,7 @@ TEST(InitGamePlatformTest, TelevisionValuesGiveTheHdTagsFirst)
     EXPECT_EQ(4096u, platform->mDisplayClass);
     EXPECT_EQ(8192u, platform->mPlatformWord3);
     EXPECT_EQ(32u, platform->mPlatformWord4);
-    EXPECT_EQ(1024u, platform->mGraphicsLevel);
+    EXPECT_EQ(1024u, platform->getGraphicsLevel());
     EXPECT_FLOAT_EQ(2.0f, platform->mRenderScale);
     EXPECT_EQ(13344u, platform->mPlatformFlags);
     EXPECT_EQ((std::vector<std::string>{"-HD", ""}), platform->getPrioritizedPlatformTags());

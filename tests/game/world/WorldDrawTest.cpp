@@ -45,7 +45,7 @@ protected:
         fs::copy_file(built / "Data/textureSettings.xml", here / "Data/textureSettings.xml",
                       fs::copy_options::overwrite_existing);
         textures->loadTextureSettings("/Varno/Data/textureSettings.xml");
-        mSavedLevel = Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel;
+        mSavedLevel = Tavrin::PlatformManager::getInstancePtr()->getGraphicsLevel();
         mSavedScreen = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
         for (GC::FluidDescription& row : GC::FluidDescriptions)
@@ -56,7 +56,7 @@ protected:
         world.reset();
         for (GC::FluidDescription& row : GC::FluidDescriptions)
             row.colorTexture = Tavrin::SharedPtr<Tavrin::Texture>();
-        Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = mSavedLevel;
+        Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(mSavedLevel);
         Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
         WorldFixture::TearDown();
     }
@@ -137,7 +137,7 @@ class WorldDrawQualityTest : public WorldDrawTest, public testing::WithParamInte
 
 TEST_P(WorldDrawQualityTest, FirstDrops_DirtOnTheShelfWaterInTheBasinRockAround)
 {
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = GetParam();
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(GetParam());
     makeWorld(true);
     ASSERT_TRUE(world->hasLevel());
     ASSERT_EQ(1, done.count);
@@ -180,7 +180,7 @@ protected:
         WorldDrawTest::SetUp();
         if (HasFatalFailure())
             return;
-        Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = GetParam();
+        Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(GetParam());
         makeWorld(true);
         ASSERT_TRUE(world->hasLevel());
         // The goal on the chamber floor, taking more than half of the water.
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(Qualities, WorldPlayTest, testing::Values(1024u, 64u));
 
 TEST_F(WorldDrawTest, NoFills_NoTerrainIsDrawnAndTheRockTextureStaysClear)
 {
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = 64;
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);
     makeWorld(false);
     ASSERT_TRUE(world->hasLevel());
     frame();
@@ -346,7 +346,7 @@ TEST_F(WorldDrawTest, NoFills_NoTerrainIsDrawnAndTheRockTextureStaysClear)
 
 TEST_F(WorldDrawTest, Flags_WithoutTheTerrainBitTheShelfShowsTheBackdrop)
 {
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = 64;
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);
     makeWorld(true);
     ASSERT_TRUE(world->hasLevel());
     frame();
@@ -362,7 +362,7 @@ TEST_F(WorldDrawTest, Flags_WithoutTheTerrainBitTheShelfShowsTheBackdrop)
 
 TEST_F(WorldDrawTest, Recreate_AfterANewContextTheTerrainIsDrawnAgain)
 {
-    Tavrin::PlatformManager::getInstancePtr()->mGraphicsLevel = 64;
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);
     makeWorld(true);
     ASSERT_TRUE(world->hasLevel());
     frame();
