@@ -32,7 +32,7 @@ Colour const NOSE = {226, 150, 130, 255};
 Colour const METAL = {150, 156, 166, 255};
 Colour const RIM = {104, 110, 120, 255};
 
-// A part answers the colour at a pixel centre (u, v in 0..1 of its own rectangle, v down).
+// A part answers the colour at a pixel centre (u, v in 0..1 of its own rectangle, v down the picture).
 typedef std::function<Colour(float, float)> Part;
 
 struct Placed {
@@ -100,7 +100,9 @@ bool writeAtlas(std::string const& path)
     for (Placed const& part : parts()) {
         for (int y = 0; y < part.h; ++y) {
             for (int x = 0; x < part.w; ++x) {
-                Colour const c = part.draw((x + 0.5f) / float(part.w), (y + 0.5f) / float(part.h));
+                // The atlas's first row lies at the bottom of a drawn quad: each part is
+                // written bottom row first, so that its v = 0 (its top) is up on the screen.
+                Colour const c = part.draw((x + 0.5f) / float(part.w), 1.0f - (y + 0.5f) / float(part.h));
                 uint8_t* p = &rgba[(size_t(part.y + y) * SIZE + size_t(part.x + x)) * 4];
                 p[0] = c.r;
                 p[1] = c.g;
