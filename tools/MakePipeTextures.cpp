@@ -22,9 +22,10 @@ bool writePipe(std::string const& path)
     int const height = 64;
     std::vector<uint8_t> rgba;
     for (int y = 0; y < height; ++y) {
-        // Across the pipe: a round bar lit from above.
+        // Across the pipe: a round bar, brightest along its middle, so that
+        // it reads the same whichever way a piece is laid.
         float const v = (y + 0.5f) / height;
-        float const across = std::cos((v - 0.35f) * 3.14159265f);
+        float const across = std::cos((v - 0.5f) * 3.14159265f);
         float const light = 0.35f + 0.65f * std::fmax(0.0f, across);
         for (int x = 0; x < width; ++x) {
             float const u = (x + 0.5f) / width;
