@@ -30,7 +30,7 @@ protected:
         std::vector<Tavrin::Language> const languages = {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC};
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
-        Tavrin::TextManager::mSubtitles.clear();
+        Tavrin::TextManager::clearSubtitles();
         Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", languages);
     }
     void TearDown() override
@@ -40,7 +40,7 @@ protected:
         Tavrin::SoundManager::teardown();
         Tavrin::_resetChannelTable();
         Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::mSubtitles.clear();
+        Tavrin::TextManager::clearSubtitles();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
     std::string mPrefix;

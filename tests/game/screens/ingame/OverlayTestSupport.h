@@ -76,7 +76,7 @@ protected:
         std::vector<Tavrin::Language> const languages = {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_RUSSIAN};
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
-        Tavrin::TextManager::mSubtitles.clear();
+        Tavrin::TextManager::clearSubtitles();
         Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", languages);
         Varno::GameSettings::subtitlesOn = true;
         Varno::NotificationSingleton::destroyInstance();
