@@ -35,6 +35,9 @@ struct Recipe {
     bool loop;
 };
 
+// Music groups share the recipes' numbering from here on.
+int const MUSIC_RECIPE = 1000;
+
 Recipe recipeFor(int group, int index)
 {
     float const up = 1.0f + 0.2f * index;
@@ -71,6 +74,16 @@ Recipe recipeFor(int group, int index)
     case 320: return {0.5f, 880, 880, 0.05f, 0, 0, 7, true};
     case 321: return {0.5f, 660, 660, 0.05f, 0, 0, 5, true};
     case 350: return {0.35f, 1800, 200, 0.4f, 0.005f, 0.3f, 0, false};
+    // The main menu: its own hum, the leaves, the gnome's four moves.
+    case 370: return {1.0f, 160, 160, 0.3f, 0, 0, 2, true};
+    case 371: return {0.25f, 3000, 2000, 0.95f, 0.02f, 0.2f, 0, false};
+    case 372: return {0.2f, 400, 900, 0.1f, 0.01f, 0.15f, 0, false};
+    case 373: return {0.2f, 900, 400, 0.1f, 0.01f, 0.15f, 0, false};
+    case 374: return {0.25f, 700, 300, 0.3f, 0.01f, 0.2f, 0, false};
+    case 375: return {0.25f, 300, 700, 0.3f, 0.01f, 0.2f, 0, false};
+    // Music groups, offset by MUSIC_RECIPE: slow drones that loop.
+    case MUSIC_RECIPE + 0: return {2.0f, 220, 220, 0.05f, 0, 0, 1, true};
+    case MUSIC_RECIPE + 1: return {2.0f, 262, 262, 0.05f, 0, 0, 0.5f, true};
     default: return {0.15f * up, 440 * up, 440 * up, 0.2f, 0.01f, 0.1f, 0, false};
     }
 }
@@ -152,6 +165,43 @@ bool named(xmlNode* node, char const* name)
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<xmlChar const*>(name)) == 0;
 }
 
+// Every Track of the music groups under a Music element.
+bool makeTracks(xmlNode* music, std::string const& contentDir)
+{
+    bool ok = true;
+    for (xmlNode* group = music->children; group != nullptr; group = group->next) {
+        if (!named(group, "Group"))
+            continue;
+        int const id = std::atoi(attribute(group, "id").c_str());
+        int index = 0;
+        for (xmlNode* track = group->children; track != nullptr; track = track->next) {
+            if (!named(track, "Track"))
+                continue;
+            std::string const filename = attribute(track, "filename");
+            if (filename.empty() || filename.find("..") != std::string::npos) {
+                std::fprintf(stderr, "make_sounds: track file name \"%s\" in group %d skipped\n", filename.c_str(), id);
+                ++index;
+                continue;
+            }
+            std::vector<int16_t> samples;
+            append(samples, recipeFor(MUSIC_RECIPE + id, index), 0.5f, static_cast<uint32_t>(id * 17 + index + 7));
+            ok = save(contentDir + filename, samples) && ok;
+            ++index;
+        }
+    }
+    return ok;
+}
+
+// Sounds the game plays by file name, outside the groups.
+bool makeLooseFiles(std::string const& contentDir)
+{
+    // The main menu's faucet: a short splash.
+    Recipe const splash = {0.4f, 900, 300, 0.85f, 0.005f, 0.35f, 0, false};
+    std::vector<int16_t> samples;
+    append(samples, splash, 0.7f, 4242u);
+    return save(contentDir + "/Varno/Audio/Liquids/JAWWDP01.raw", samples);
+}
+
 // Every Sound of every Group; a file name is a path below the content folder.
 bool makeEffects(std::string const& listPath, std::string const& contentDir)
 {
@@ -164,6 +214,10 @@ bool makeEffects(std::string const& listPath, std::string const& contentDir)
     }
     bool ok = true;
     for (xmlNode* group = root->children; group != nullptr; group = group->next) {
+        if (named(group, "Music")) {
+            ok = makeTracks(group, contentDir) && ok;
+            continue;
+        }
         if (!named(group, "Group"))
             continue;
         int const id = std::atoi(attribute(group, "id").c_str());
@@ -251,7 +305,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const contentDir = argv[3];
-    bool const effects = makeEffects(argv[1], contentDir);
+    bool const effects = makeEffects(argv[1], contentDir) && makeLooseFiles(contentDir);
     bool const voices = makeVoices(argv[2], contentDir + "/Varno/Audio/VO");
     return effects && voices ? 0 : 1;
 }

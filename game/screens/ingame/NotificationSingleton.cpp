@@ -63,4 +63,16 @@ void NotificationSingleton::rebuildVODownloadUI()
     mWidgetManager->addWidget(downloading, 0);
 }
 
+void NotificationSingleton::update(void*) {}
+
+void NotificationSingleton::draw(void*) {}
+
+void NotificationSingleton::touchFirstResponder(void*) {}
+
+void NotificationSingleton::notifyAchievement(void*) {}
+
+void NotificationSingleton::registerForSubtitles() {}
+
+void NotificationSingleton::clearTemplatesAndQueue() {}
+
 } // namespace Varno

@@ -31,6 +31,16 @@ public:
 
     Tavrin::WidgetManager* getWidgetManager() const { return mWidgetManager.get(); }
 
+    // What the main menu's loading installs and calls; they do nothing until
+    // the overlay itself is built.
+    void update(void* parameters);
+    void draw(void* parameters);
+    void touchFirstResponder(void* parameters);
+    void notifyAchievement(void* parameters);
+    void registerForSubtitles();
+    // Deletes every notification template and drops the queued notices.
+    void clearTemplatesAndQueue();
+
     // Ids of the voice-over download widgets.
     enum VODownloadWidget : int { VOW_LANGUAGE = 1, VOW_DOWNLOADING = 2 };
 

@@ -3,6 +3,8 @@
 // work inside the screen manager.
 #include "game/main/DemoScreenLoader.h"
 #include "game/main/ScreenLoader.h"
+#include "game/screens/frontend/Screen_MainMenu.h"
+#include "game/screens/frontend/Screen_MenuBackground.h"
 
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"
@@ -87,11 +89,20 @@ void expectTable(Loader& loader, std::set<unsigned int> const* only)
             EXPECT_EQ(nullptr, record.screen);
             continue;
         }
+        EXPECT_EQ(row.recorded, made->getName());
+        ASSERT_NE(nullptr, made->getWidgetManager());
+        // The built screens are their own classes; the rest are still stand-ins.
+        if (std::string(row.className) == "Screen_MainMenu") {
+            EXPECT_NE(nullptr, dynamic_cast<Varno::Screen_MainMenu*>(made.get()));
+            continue;
+        }
+        if (std::string(row.className) == "Screen_MenuBackground") {
+            EXPECT_NE(nullptr, dynamic_cast<Varno::Screen_MenuBackground*>(made.get()));
+            continue;
+        }
         StandInScreen* screen = dynamic_cast<StandInScreen*>(made.get());
         ASSERT_NE(nullptr, screen);
         EXPECT_EQ(row.className, screen->className());
-        EXPECT_EQ(row.recorded, screen->getName());
-        ASSERT_NE(nullptr, screen->getWidgetManager());
     }
 }
 
