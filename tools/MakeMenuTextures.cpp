@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     ok = ok && writeAtlas(folder, "ui_atlas.png", {drawSolid(64, 64, 20, 40, 90), drawSolid(64, 64, 230, 230, 240)});
     ok = ok && writeAtlas(folder, "ui_atlas_ingame.png", {drawSolid(64, 64, 60, 60, 60), drawSolid(64, 64, 200, 80, 40)});
     ok = ok && writeAtlas(folder, "particles.png", {drawDisc(64, 80, 170, 60), drawDisc(64, 90, 160, 250)});
-    ok = ok && writeAtlas(folder, "gnomes.png",
+    ok = ok && writeAtlas(folder, "menu_gnome.png",
                           {drawGnome(60), drawGnome(45), drawGnome(30), drawGnome(15), drawGnome(2)});
     return ok ? 0 : 1;
 }
