@@ -201,7 +201,9 @@ void Screen_MainMenu::enter()
                                               Tavrin::DatabaseManager::quote("PreferredLanguage"));
         if (language.next() && language.getIntAtIndex(0) != -1) {
             Tavrin::Language preferred = Tavrin::TextManager::getCurrentLanguage();
-            Tavrin::TextManager::stringToLanguage(language.getStringAtIndex(1), preferred);
+            Tavrin::Language named = preferred;
+            if (Tavrin::TextManager::stringToLanguage(language.getStringAtIndex(1), named))
+                preferred = named;
             found = preferred != Tavrin::TextManager::getCurrentLanguage();
             if (found) {
                 Tavrin::TextManager::setCurrentLanguage(preferred);
@@ -927,7 +929,9 @@ bool Screen_MainMenu::messageRx(Tavrin::Message const& message)
     Tavrin::Property const* id = list.getValueForKey("ID");
     switch (message.mId) {
     case MM_DIALOGUE_YES:
-        if (id == nullptr || id->asInt() != QUIT_DIALOGUE_ID || s3eDeviceCheckQuitRequest() != 0)
+        // terminatingApp too: the device layer reports a quit only once it is under way.
+        if (id == nullptr || id->asInt() != QUIT_DIALOGUE_ID || s3eDeviceCheckQuitRequest() != 0 ||
+            GameSettings::terminatingApp)
             return false;
         GameSettings::terminatingApp = true;
         s3eDeviceRequestQuit();
@@ -970,7 +974,7 @@ void Screen_MainMenu::_buildInfoDialogue(Tavrin::Message const& message)
     std::string body = version != nullptr ? version->asString() : std::string();
     int const chapters = Tavrin::DatabaseManager::numResults(
         GC::LevelPackInfoFieldNames[0], "LevelPackInfo",
-        GC::LevelPackInfoFieldNames[0] + " > 0 AND " + GC::LevelPackInfoFieldNames[14] + " = 1 AND " +
+        GC::LevelPackInfoFieldNames[0] + " > 0 AND " + GC::LevelPackInfoFieldNames[12] + " = 1 AND " +
             GC::LevelPackInfoFieldNames[1] + " = 1000");
     int databaseVersion = -1;
     Tavrin::DatabaseIterator row(GC::SettingsFieldNames[1], "Settings", settingsWhere("DatabaseVersion"));
@@ -1072,16 +1076,19 @@ void Screen_MainMenu::_loadAtlases(void* parameters)
 {
     auto* record = static_cast<LoadStepCallbackParameters*>(parameters);
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
-    if (mCurrentAtlas < mAtlasesToLoadCount) {
-        AtlasToLoad const& entry = mAtlasesToLoad[mCurrentAtlas];
+    // The cursor as the call found it decides: one call per table atlas, one
+    // for the collectibles, one to finish (the table's count + 2 calls).
+    int const cursor = mCurrentAtlas;
+    if (cursor < mAtlasesToLoadCount) {
+        AtlasToLoad const& entry = mAtlasesToLoad[cursor];
         ++mCurrentAtlas;
         textures->loadTextureAtlas(entry.name,
                                    Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&_atlasLoaded)));
     }
     ++record->progress;
-    if (mCurrentAtlas < mAtlasesToLoadCount) {
+    if (cursor < mAtlasesToLoadCount) {
         record->done = false;
-    } else if (mCurrentAtlas == mAtlasesToLoadCount) {
+    } else if (cursor == mAtlasesToLoadCount) {
         textures->loadTextureAtlas(GameSettings::promotionSuffix.empty()
                                        ? "/Varno/Textures/collectibles.imagelist"
                                        : "/Varno/Textures/collectibles_promo.imagelist",
