@@ -155,6 +155,7 @@ int main(int argc, char** argv)
               drawButton(240, 120, 30).save(folder + "/ui_menu_button_hilight.png") &&
               drawLogo(250, 220, 60).save(folder + "/ui_logo.png") &&
               drawLogo(90, 200, 250).save(folder + "/ui_logo_fr.png") &&
+              drawLogo(240, 90, 60).save(folder + "/ui_logo_es.png") &&
               drawSolid(64, 16, 30, 30, 40).save(folder + "/ui_progress_bg.png") &&
               drawSolid(64, 16, 250, 200, 40).save(folder + "/ui_progress_fill.png") &&
               drawStripes().save(folder + "/menu_backdrop_pattern.png") &&

@@ -19,6 +19,8 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/WidgetManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
@@ -660,21 +662,59 @@ TEST_F(Screen_MainMenuTest, VersionFile_IsReadToAtMost31Bytes)
     ASSERT_EQ(0, chdir(cwd));
 }
 
-TEST_F(Screen_MainMenuTest, AMissingGnomeOrLayout_SkipsWhatNeedsThem)
+TEST_F(Screen_MainMenuTest, TheLogoFollowsTheLanguage_CastilianTakesTheSpanishOne)
 {
-    TestSupport::LogCapture log;
+    struct Case {
+        Tavrin::Language language;
+        char const* logo;
+    };
+    // Italian has no logo file of its own; American shares English's code.
+    for (Case const c : {Case{Tavrin::LANGUAGE_ENGLISH_NTSC, "/Varno/Textures/ui_logo.png"},
+                         Case{Tavrin::LANGUAGE_AMERICAN, "/Varno/Textures/ui_logo.png"},
+                         Case{Tavrin::LANGUAGE_FRENCH_NTSC, "/Varno/Textures/ui_logo_fr.png"},
+                         Case{Tavrin::LANGUAGE_SPANISH_NTSC, "/Varno/Textures/ui_logo_es.png"},
+                         Case{Tavrin::LANGUAGE_CASTILIAN_SPANISH, "/Varno/Textures/ui_logo_es.png"},
+                         Case{Tavrin::LANGUAGE_ITALIAN, "/Varno/Textures/ui_logo.png"}}) {
+        SCOPED_TRACE(int(c.language));
+        Tavrin::TextManager::setCurrentLanguage(c.language);
+        Screen_MainMenu* menu = pushLive();
+        auto* logo = dynamic_cast<Tavrin::Widget_Label*>(menu->widget(100));
+        ASSERT_NE(nullptr, logo);
+        ASSERT_FALSE(logo->getBGTexture().isNull());
+        EXPECT_EQ(c.logo, logo->getBGTexture()->getFileName());
+    }
+}
+
+TEST_F(Screen_MainMenuTest, AMissingGnomeSpriteOrWidget_SkipsWhatNeedsIt)
+{
+    // A layout with Play and the gnome's area only, and no gnome sprite beside it.
+    mDir.write("Varno/Data/SN_MainMenu.xml",
+               "<?xml version=\"1.0\"?>\n<Widgets>"
+               "<Widget id=\"200\" type=\"WT_PUSH_BUTTON\" pos=\"0 0 640 400\" size=\"0 0 300 80\"/>"
+               "<Widget id=\"410\" type=\"WT_PUSH_BUTTON\" pos=\"0 0 100 600\" size=\"0 0 80 80\"/>"
+               "</Widgets>\n");
     mFiles.setFolder(mDir.path());
-    Screen_MainMenu* menu = pushLive();
+    TestSupport::LogCapture log;
+    Screen_MainMenu* menu = pushFirstLoad();
     ASSERT_NE(nullptr, menu);
+    ASSERT_NE(nullptr, menu->widget(200));
     EXPECT_EQ(nullptr, menu->gnome());
+    EXPECT_TRUE(log.contains("gnomeanim.sprite did not load"));
+    EXPECT_TRUE(log.contains("the layout has no widget 11"));
+    EXPECT_FALSE(menu->widget(410)->isVisible());
+    frames(40);
+    EXPECT_TRUE(menu->isLoaded());
     Tavrin::Widget::WidgetActionRet press;
     press.boolValue = true;
-    for (int id : {200, 202, 204, 300, 310, 330, 410})
-        menu->handleEvent(id, press, nullptr);
+    for (int id : {202, 204, 300, 310, 330, 410})
+        menu->handleEvent(id, press, menu->widget(id));
     frames(30);
+    // Widget 202 is missing: nothing moves, the message is still taken.
     Message message(16, Screen_MainMenu::MM_DEVICE_MODEL);
     message.mProperties.setValueForKey("modelName", Property(std::string("Kindle Fire")));
     EXPECT_TRUE(menu->messageRx(message));
+    EXPECT_TRUE(log.contains("no widget 202 to move"));
+    EXPECT_FLOAT_EQ(400.0f, menu->widget(200)->getLocalPosition().y);
 }
 
 } // namespace
