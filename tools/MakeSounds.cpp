@@ -35,6 +35,7 @@ struct Recipe {
     bool loop;
 };
 
+
 Recipe recipeFor(int group, int index)
 {
     float const up = 1.0f + 0.2f * index;
@@ -77,6 +78,13 @@ Recipe recipeFor(int group, int index)
     case 320: return {0.5f, 880, 880, 0.05f, 0, 0, 7, true};
     case 321: return {0.5f, 660, 660, 0.05f, 0, 0, 5, true};
     case 350: return {0.35f, 1800, 200, 0.4f, 0.005f, 0.3f, 0, false};
+    // The main menu: its own hum, the leaves, the gnome's four moves.
+    case 370: return {1.0f, 160, 160, 0.3f, 0, 0, 2, true};
+    case 371: return {0.25f, 3000, 2000, 0.95f, 0.02f, 0.2f, 0, false};
+    case 372: return {0.2f, 400, 900, 0.1f, 0.01f, 0.15f, 0, false};
+    case 373: return {0.2f, 900, 400, 0.1f, 0.01f, 0.15f, 0, false};
+    case 374: return {0.25f, 700, 300, 0.3f, 0.01f, 0.2f, 0, false};
+    case 375: return {0.25f, 300, 700, 0.3f, 0.01f, 0.2f, 0, false};
     default: return {0.15f * up, 440 * up, 440 * up, 0.2f, 0.01f, 0.1f, 0, false};
     }
 }
@@ -243,6 +251,16 @@ bool makeMusic(xmlNode* music, std::string const& contentDir)
     return ok;
 }
 
+// Sounds the game plays by file name, outside the groups.
+bool makeLooseFiles(std::string const& contentDir)
+{
+    // The main menu's faucet: a short splash.
+    Recipe const splash = {0.4f, 900, 300, 0.85f, 0.005f, 0.35f, 0, false};
+    std::vector<int16_t> samples;
+    append(samples, splash, 0.7f, 4242u);
+    return save(contentDir + "/Varno/Audio/Liquids/JAWWDP01.raw", samples);
+}
+
 // Every Sound of every Group; a file name is a path below the content folder.
 bool makeEffects(std::string const& listPath, std::string const& contentDir)
 {
@@ -347,7 +365,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const contentDir = argv[3];
-    bool const effects = makeEffects(argv[1], contentDir);
+    bool const effects = makeEffects(argv[1], contentDir) && makeLooseFiles(contentDir);
     bool const voices = makeVoices(argv[2], contentDir + "/Varno/Audio/VO");
     return effects && voices ? 0 : 1;
 }

@@ -36,6 +36,7 @@ public:
     // The copy raises no marker events: its marker lists start empty.
     Animation(Animation const& other);
     Animation& operator=(Animation const& other);
+    std::string const& getName() const { return mName; }
     ~Animation();
 
     // Each takes ownership of the track and raises the length to cover it.

@@ -989,4 +989,15 @@ bool SkeletonActor::isAnimationMemberOfGroup(std::string const& groupName, std::
     return (group->second & data->second.groupMask) != 0;
 }
 
+std::string SkeletonActor::getCurrentAnimationName() const
+{
+    auto const found = mNameByIndex.find(mCurrentAnimation);
+    return found == mNameByIndex.end() ? std::string() : found->second;
+}
+
+AnimationManager* SkeletonActor::getAnimationManager()
+{
+    return mSkeleton != nullptr ? &mSkeleton->mAnimationManager : nullptr;
+}
+
 } // namespace Tavrin

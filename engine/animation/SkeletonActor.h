@@ -22,6 +22,8 @@ struct _xmlNode;
 
 namespace Tavrin {
 
+class AnimationManager;
+
 class ParticleEmitter;
 class Skeleton;
 class Sprite;
@@ -197,6 +199,12 @@ public:
     std::string getArmatureAnimationForActorAnimation(std::string const& name);
     bool isCurrentAnimationMemberOfGroup(std::string const& groupName);
     bool isAnimationMemberOfGroup(std::string const& groupName, std::string const& animationName);
+    // The actor animation playing now, empty when none.
+    std::string getCurrentAnimationName() const;
+    bool hasAnimation(std::string const& name) const { return mIndexByName.count(name) != 0; }
+    // Null until a skeleton is loaded.
+    AnimationManager* getAnimationManager();
+    Skeleton* getSkeleton() { return mSkeleton; }
 
     void _skeletonLoaded(void* params);
     void _xmlFileLoaded(void* params);

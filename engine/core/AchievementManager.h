@@ -28,6 +28,8 @@ public:
     bool reportAchievement(std::string const& id, float percent, bool notify);
     void resetAchievementProgress();
     void sendAchievementsToPlatform();
+    // Invoked with a NotificationCallbackParameters* for each notified unlock.
+    void setNotificationCallback(SharedPtr<Callback> callback) { mNotificationCallback = callback; }
     void clearCompletedAchievementsToPublishToFacebook();
     // Started ones first, then unfinished ones, each in load order.
     std::list<Achievement*> getAchievementsSortedByCompletion();

@@ -19,6 +19,7 @@ public:
     ~DrawableNode() override = default;
 
     virtual void setLayer(int layer);
+    int getLayer() const { return mLayer; }
     virtual void draw(SpriteBatch* batch) = 0;
 
     int mLayer; // sprite-batch layer the node draws into

@@ -60,6 +60,8 @@ public:
     SharedPtr<SpriteAnimation> const& getCurrentAnimation() const { return mCurrentAnimation; }
     bool isVisible() const { return mVisible; }
     void setVisible(bool visible) { mVisible = visible; }
+    // Gets an AnimationEventCallbackParameters* on each animation event.
+    void setAnimationEventCallback(SharedPtr<Callback> callback) { mAnimationEventCallback = callback; }
 
     void update(float dt);
     void draw(SpriteBatch* batch) override;

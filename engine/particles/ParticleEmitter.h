@@ -56,6 +56,9 @@ public:
     // Whether a zone's ringparticles from a file may be kept; a larger ring is
     // refused with a diagnostic. Every reader of zones asks this.
     static bool acceptRingParticles(int count);
+    // Spawn events still allowed; negative is unlimited, 0 stops emission.
+    void setEmitCount(int32_t count) { mEmitCount = count; }
+    int32_t getEmitCount() const { return mEmitCount; }
 
     // The particles, for owners and tests that look at what was emitted.
     ParticleSet const& getParticleSet() const { return mParticleSet; }

@@ -25,12 +25,14 @@ public:
     {
         return mImage.rgba.data() + (static_cast<size_t>(y) * mImage.width + x) * 4;
     }
-    bool bright(int x, int y) const { return at(x, y)[0] > 200 && at(x, y)[1] > 200; }
-    // The main menu's stand-in picture: (30, 60, 150).
-    bool mainMenu(int x, int y) const
+    bool is(int x, int y, int r, int g, int b) const
     {
-        return near(at(x, y)[0], 30) && near(at(x, y)[1], 60) && near(at(x, y)[2], 150);
+        return near(at(x, y)[0], r) && near(at(x, y)[1], g) && near(at(x, y)[2], b);
     }
+    // The menu buttons' own picture, green (its edges blend with the white frame).
+    bool greenButton(int x, int y) const { return at(x, y)[1] > at(x, y)[0] + 60 && at(x, y)[1] > at(x, y)[2] + 30; }
+    // The main menu's loading bar, drawn from the first frame.
+    bool loadingBar() const { return is(900, 400, 30, 30, 40) || is(900, 400, 250, 200, 40); }
 
 private:
     static bool near(int value, int wanted) { return value >= wanted - 8 && value <= wanted + 8; }
@@ -73,55 +75,113 @@ protected:
     TestSupport::TempDir mDir;
 };
 
-TEST_F(VarnoHeadlessTest, PointerInputReachesTheScreenAndShutDownRunsInOrder)
+// The loading bar spans x 340 to 940 at y 400: its fill is yellow, the rest dark.
+bool barFilledAt(Frame const& frame, int x)
 {
-    // Events of frame N are delivered after frame N is saved, so frame N+1 is
-    // the first to show them.
-    std::string const script = mDir.write("input.txt",
-                                          "5 press 200 150\n"
-                                          "8 move 600 400\n"
-                                          "11 release 600 400\n"
-                                          "12 key 412 press\n"
-                                          "13 key 412 release\n");
-    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=20", "--capture=3,6,9,15",
+    return frame.is(x, 400, 250, 200, 40);
+}
+
+bool barEmptyAt(Frame const& frame, int x)
+{
+    return frame.is(x, 400, 30, 30, 40);
+}
+
+// The logo's yellow letters inside its box (340, 55) to (940, 205).
+int logoPixels(Frame const& frame)
+{
+    int count = 0;
+    for (int y = 55; y < 205; y += 2)
+        for (int x = 340; x < 940; x += 2)
+            if (frame.is(x, y, 250, 220, 60))
+                ++count;
+    return count;
+}
+
+TEST_F(VarnoHeadlessTest, MainMenuLoadsBehindABarThenShowsLogoAndPlay_APressWhileLoadingIsIgnored)
+{
+    // Play stands at (490, 360) to (790, 440) once loaded.
+    std::string const script = mDir.write("input.txt", "11 press 640 400\n12 release 640 400\n");
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=90", "--capture=1,10,20,80",
                                                  "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
+    Frame const first(mDir.file("frames/frame-000001.png"));
+    Frame const tenth(mDir.file("frames/frame-000010.png"));
+    Frame const twentieth(mDir.file("frames/frame-000020.png"));
+    Frame const loaded(mDir.file("frames/frame-000080.png"));
+    ASSERT_TRUE(first.loaded() && tenth.loaded() && twentieth.loaded() && loaded.loaded());
 
-    Frame const before(mDir.file("frames/frame-000003.png"));
-    Frame const pressed(mDir.file("frames/frame-000006.png"));
-    Frame const moved(mDir.file("frames/frame-000009.png"));
-    Frame const released(mDir.file("frames/frame-000015.png"));
-    ASSERT_TRUE(before.loaded() && pressed.loaded() && moved.loaded() && released.loaded());
+    // About half full at frame 10, full from the 19th update on.
+    EXPECT_TRUE(barFilledAt(first, 345));
+    EXPECT_TRUE(barEmptyAt(first, 500));
+    EXPECT_TRUE(barFilledAt(tenth, 600));
+    EXPECT_TRUE(barEmptyAt(tenth, 720));
+    EXPECT_TRUE(barFilledAt(twentieth, 720));
+    EXPECT_EQ(0, logoPixels(tenth));
 
-    EXPECT_TRUE(before.mainMenu(200, 150));
-    EXPECT_TRUE(before.mainMenu(640, 360));
+    // Loaded: logo and Play shown, bar gone; the press during loading did nothing.
+    EXPECT_GT(logoPixels(loaded), 500);
+    EXPECT_FALSE(barFilledAt(loaded, 345));
+    EXPECT_TRUE(loaded.greenButton(520, 430));
+    EXPECT_TRUE(loaded.greenButton(760, 430));
+    EXPECT_EQ(1u, occurrences(run.output, "[Screen_MainMenu] enter")) << run.output;
+}
 
-    EXPECT_TRUE(pressed.bright(200, 150));
-    EXPECT_TRUE(pressed.bright(215, 135));
-    EXPECT_TRUE(pressed.mainMenu(260, 150));
-    EXPECT_TRUE(pressed.mainMenu(600, 400));
-    EXPECT_TRUE(pressed.mainMenu(5, 5));
-    EXPECT_TRUE(pressed.mainMenu(1270, 710));
+TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
+{
+    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n");
+    struct Visit {
+        char const* name;
+        int r, g, b;
+    };
+    // The tutorial's and the world select's pictures (still stand-ins).
+    for (Visit const& visit : {Visit{"first run", 30, 100, 100}, Visit{"second run", 120, 40, 100}}) {
+        SCOPED_TRACE(visit.name);
+        TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=400", "--capture=60,399",
+                                                     "--capture-dir=" + mDir.file("frames")});
+        ASSERT_FALSE(run.timedOut) << run.output;
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+        Frame const menu(mDir.file("frames/frame-000060.png"));
+        Frame const after(mDir.file("frames/frame-000399.png"));
+        ASSERT_TRUE(menu.loaded() && after.loaded());
+        EXPECT_GT(logoPixels(menu), 500);
+        EXPECT_TRUE(after.is(640, 360, visit.r, visit.g, visit.b));
+        EXPECT_TRUE(after.is(5, 715, visit.r, visit.g, visit.b));
+        EXPECT_EQ(std::vector<std::string>{"0"},
+                  TestSupport::TestDatabase::rows(user, "SELECT Value FROM Settings WHERE Name = 'FirstActivation'"));
+    }
+}
 
-    EXPECT_TRUE(moved.bright(600, 400));
-    EXPECT_TRUE(moved.bright(585, 415));
-    EXPECT_TRUE(moved.mainMenu(200, 150));
-    EXPECT_TRUE(moved.mainMenu(600, 460));
-
-    // The square stays where the pointer was let go.
-    EXPECT_TRUE(released.bright(600, 400));
-    EXPECT_TRUE(released.mainMenu(200, 150));
-
-    EXPECT_NE(std::string::npos, run.output.find("pbuffer surface 1280x720 opened")) << run.output;
-    EXPECT_NE(std::string::npos,
-              run.output.find("main: custom cursor name = " + mDir.path() + "/Varno/Cursors/ovtvpg4blankcursor.png\n"))
-        << run.output;
-    EXPECT_EQ(1u, occurrences(run.output, "Screen_MainMenu: back key\n")) << run.output;
+TEST_F(VarnoHeadlessTest, BackWhileLoadingDoesNothing_NoKeepsPlaying_YesQuitsAndShutsDownInOrder)
+{
+    // Back at frame 5 (loading: ignored), at 60 (the quit question opens), at 80
+    // (answers no), at 130 (asks again); then a press on "yes" (button 300).
+    std::string const script = mDir.write("input.txt",
+                                          "5 key 412 press\n6 key 412 release\n"
+                                          "60 key 412 press\n61 key 412 release\n"
+                                          "80 key 412 press\n81 key 412 release\n"
+                                          "130 key 412 press\n131 key 412 release\n"
+                                          "170 press 470 480\n172 release 470 480\n");
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=400", "--capture=50,75,125,165,399",
+                                                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    Frame const menu(mDir.file("frames/frame-000050.png"));
+    Frame const asking(mDir.file("frames/frame-000075.png"));
+    Frame const answeredNo(mDir.file("frames/frame-000125.png"));
+    Frame const askingAgain(mDir.file("frames/frame-000165.png"));
+    ASSERT_TRUE(menu.loaded() && asking.loaded() && answeredNo.loaded() && askingAgain.loaded());
+    EXPECT_GT(logoPixels(menu), 500);
+    // The dimmed backdrop darkens the logo while the question shows.
+    EXPECT_LT(logoPixels(asking), logoPixels(menu) / 2);
+    EXPECT_GT(logoPixels(answeredNo), 500);
+    EXPECT_LT(logoPixels(askingAgain), logoPixels(menu) / 2);
+    // "yes" ended the program long before the scripted last frame.
+    EXPECT_FALSE(Frame(mDir.file("frames/frame-000399.png")).loaded());
 
     std::vector<size_t> const order =
-        positions(run.output, {"Screen_MainMenu: back key", "main: shut-down: screens deleted",
-                               "main: shut-down: graphics released",
+        positions(run.output, {"main: shut-down: screens deleted", "main: shut-down: graphics released",
                                "main: shut-down: default cursor", "main: shut-down: media finalised",
                                "main: shut-down: platform finalised", "main: shut-down: stack limit restored"});
     for (size_t i = 0; i < order.size(); ++i) {
@@ -132,56 +192,23 @@ TEST_F(VarnoHeadlessTest, PointerInputReachesTheScreenAndShutDownRunsInOrder)
     }
 }
 
-// White pixels in the box from (x0, y0) to (x1, y1), borders excluded.
-int whiteIn(Frame const& frame, int x0, int y0, int x1, int y1)
+TEST_F(VarnoHeadlessTest, PlaySlidesTheButtonsOffTheScreen)
 {
-    int count = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (frame.at(x, y)[0] > 240 && frame.at(x, y)[1] > 240 && frame.at(x, y)[2] > 240)
-                ++count;
-    return count;
-}
-
-TEST_F(VarnoHeadlessTest, MainMenuShowsItsLayoutsTitleAndAButtonLitWhileHeld)
-{
-    // The play button spans (490, 520) to (790, 600); the title's box (340, 80) to (940, 160).
-    std::string const script = mDir.write("input.txt", "5 press 520 545\n12 release 520 545\n");
-    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=16", "--capture=3,8,14",
+    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n");
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=120", "--capture=68,115",
                                                  "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
-    Frame const before(mDir.file("frames/frame-000003.png"));
-    Frame const held(mDir.file("frames/frame-000008.png"));
-    Frame const after(mDir.file("frames/frame-000014.png"));
-    ASSERT_TRUE(before.loaded() && held.loaded() && after.loaded());
-
-    // The title's glyphs are drawn inside its box and nothing white around it.
-    EXPECT_GT(whiteIn(before, 340, 80, 940, 160), 200);
-    EXPECT_EQ(0, whiteIn(before, 300, 40, 980, 80));
-    EXPECT_EQ(0, whiteIn(before, 300, 160, 980, 200));
-    EXPECT_TRUE(before.mainMenu(640, 360));
-
-    // The button's own picture (green), its highlight (orange) while held, green again after.
-    struct Sample {
-        char const* name;
-        Frame const* frame;
-        bool lit;
-    };
-    for (Sample const& sample : {Sample{"before", &before, false}, Sample{"held", &held, true},
-                                 Sample{"after", &after, false}}) {
-        SCOPED_TRACE(sample.name);
-        for (int x : {520, 760}) {
-            unsigned char const* texel = sample.frame->at(x, 585);
-            if (sample.lit) {
-                EXPECT_GT(texel[0], texel[1]) << x;
-                EXPECT_GT(texel[1], texel[2]) << x;
-            } else {
-                EXPECT_GT(texel[1], texel[0] + 60) << x;
-                EXPECT_GT(texel[1], texel[2] + 30) << x;
-            }
-        }
+    Frame const before(mDir.file("frames/frame-000068.png"));
+    Frame const after(mDir.file("frames/frame-000115.png"));
+    ASSERT_TRUE(before.loaded() && after.loaded());
+    // Play and quit to the left, settings (lowest quarter) down; the logo stays.
+    for (int y : {430, 530, 680}) {
+        int const x = y == 680 ? 1120 : 760;
+        EXPECT_TRUE(before.greenButton(x, y)) << y;
+        EXPECT_FALSE(after.greenButton(x, y)) << y;
     }
+    EXPECT_GT(logoPixels(after), 500);
 }
 
 TEST_F(VarnoHeadlessTest, PlatformThatCannotStart_ExitsWithOneAndRunsNothing)
@@ -200,7 +227,7 @@ TEST_F(VarnoHeadlessTest, QuitAtTheFirstFrame_StillEndsCleanly)
     EXPECT_EQ(0, run.exitStatus) << run.output;
     Frame const first(mDir.file("frame-000001.png"));
     ASSERT_TRUE(first.loaded());
-    EXPECT_TRUE(first.mainMenu(640, 360));
+    EXPECT_TRUE(first.loadingBar());
     EXPECT_NE(std::string::npos, run.output.find("main: shut-down: stack limit restored")) << run.output;
 }
 
@@ -214,8 +241,7 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
     ASSERT_EQ(0, first.exitStatus) << first.output;
     Frame const menu(mDir.file("frames/frame-000002.png"));
     ASSERT_TRUE(menu.loaded());
-    EXPECT_TRUE(menu.mainMenu(640, 360));
-    EXPECT_TRUE(menu.mainMenu(5, 715));
+    EXPECT_TRUE(menu.loadingBar());
 
     std::vector<std::string> const tables =
         TestSupport::TestDatabase::rows(seed, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");

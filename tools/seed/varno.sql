@@ -16,6 +16,10 @@ INSERT INTO Settings (ID, Name, Value) VALUES
     (20, 'CloudSync', 0),
     -- -1: the player has not been asked yet.
     (21, 'AllowFacebookPublishing', -1),
+    -- 1 until the first Play has opened the tutorial.
+    (30, 'FirstActivation', 1),
+    -- The save database's layout version, shown by the build information.
+    (31, 'DatabaseVersion', 1),
     -- Non-zero: challenges that are not available are still shown. Kept out of
     -- the companion edition's import, which copies settings by ID.
     (50, 'PresentUnavailableChallenges', 0);

@@ -125,8 +125,8 @@ void NotificationSingleton::installHooks()
         Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::draw));
     Tavrin::ScreenManager::mTouchFirstResponderCallback =
         Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::touchFirstResponder));
-    Tavrin::AchievementManager::getInstancePtr()->mNotificationCallback =
-        Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::notifyAchievement));
+    Tavrin::AchievementManager::getInstancePtr()->setNotificationCallback(
+        Tavrin::SharedPtr<Tavrin::Callback>(new Hook(overlay, &NotificationSingleton::notifyAchievement)));
 }
 
 NotificationSingleton::NotificationSingleton() : Tavrin::MessageReceiver(MESSAGE_CATEGORY)

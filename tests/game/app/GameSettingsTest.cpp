@@ -139,7 +139,8 @@ TEST_F(GameSettingsTest, Setters_WriteTheRowAndGettersReadItBack)
                   rows("SELECT EventValue FROM PlayerData WHERE EventName = 'CloudSyncPrompted'"));
     }
     // Only the targeted rows change.
-    EXPECT_EQ((std::vector<std::string>{"AudioOn|1", "MusicOn|1", "VoiceOn|1", "SubtitlesOn|1"}),
+    EXPECT_EQ((std::vector<std::string>{"AudioOn|1", "MusicOn|1", "VoiceOn|1", "SubtitlesOn|1", "FirstActivation|1",
+                                        "DatabaseVersion|1"}),
               rows("SELECT Name, Value FROM Settings WHERE Name LIKE '%On' ORDER BY rowid"));
     EXPECT_EQ((std::vector<std::string>{"PreferredLanguage|-1|"}),
               rows("SELECT EventName, EventValue, EventStringValue FROM PlayerData WHERE EventName = 'PreferredLanguage'"));
@@ -435,7 +436,8 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
             names.push_back(row.getStringAtIndex(0) + "=" + row.getStringAtIndex(1));
     }
     EXPECT_EQ((std::vector<std::string>{"AudioOn=1", "MusicOn=1", "VoiceOn=1", "SubtitlesOn=1", "CloudSync=0",
-                                        "AllowFacebookPublishing=-1", "PresentUnavailableChallenges=0"}),
+                                        "AllowFacebookPublishing=-1", "FirstActivation=1", "DatabaseVersion=1",
+                                        "PresentUnavailableChallenges=0"}),
               names);
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'PreferredLanguage'"));
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'CloudSyncPrompted'"));

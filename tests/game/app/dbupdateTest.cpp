@@ -218,7 +218,8 @@ TEST_F(DbUpdateTest, Settings_CopiedByIdWithoutAddingRows)
     Varno::updateFullDBFromLiteDB(lite, full);
     EXPECT_EQ((std::vector<std::string>{"10|AudioOn|0", "11|MusicOn|1", "12|VoiceOn|1", "13|SubtitlesOn|1",
                                         "20|CloudSync|0", "21|AllowFacebookPublishing|2",
-                                        // Not one of the ids the import copies.
+                                        // Not among the ids the import copies.
+                                        "30|FirstActivation|1", "31|DatabaseVersion|1",
                                         "50|PresentUnavailableChallenges|0"}),
               rows("SELECT ID, Name, Value FROM Settings ORDER BY ID"));
 }

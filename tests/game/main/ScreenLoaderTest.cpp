@@ -3,6 +3,8 @@
 // work inside the screen manager.
 #include "game/main/DemoScreenLoader.h"
 #include "game/main/ScreenLoader.h"
+#include "game/screens/frontend/Screen_MainMenu.h"
+#include "game/screens/frontend/Screen_MenuBackground.h"
 
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"

@@ -16,6 +16,7 @@
 #include "game/main/NemboMessageForwarder.h"
 #include "game/screens/StandInScreen.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+#include "game/screens/frontend/Screen_MainMenu.h"
 #include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
@@ -281,12 +282,14 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
     EXPECT_EQ(fileText(std::string(VARNO_SEED_DATABASE)), fileText(".ovapp_user_data/user_varno.db"));
     EXPECT_GT(Tavrin::DatabaseManager::numResults("ID", "LevelInfo", "ID >= 0"), 0);
 
-    Varno::StandInScreen* menu = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::peekTop());
+    // The main menu is the loading screen: pushed with "FirstLoad", one update in.
+    auto* menu = dynamic_cast<Varno::Screen_MainMenu*>(Tavrin::ScreenManager::peekTop());
     ASSERT_NE(nullptr, menu);
     EXPECT_EQ(518u, menu->getName());
     EXPECT_EQ(nullptr, Tavrin::ScreenManager::getScreenAt(1));
-    ASSERT_NE(nullptr, menu->properties().getValueForKey("FirstLoad"));
-    EXPECT_EQ(1, menu->properties()["FirstLoad"].asInt());
+    EXPECT_TRUE(menu->isFirstLoad());
+    EXPECT_FALSE(menu->isLoaded());
+    EXPECT_EQ(1, menu->loadProgress());
     EXPECT_EQ("Loading...", Tavrin::TextManager::getString("LOADING"));
 }
 
