@@ -1042,10 +1042,120 @@ void World::_applyRegionVelocities()
     }
 }
 
-void World::interactiveObjectLoaded(void*)
+void World::interactiveObjectLoaded(void* params)
 {
+    InteractiveObject* object = params != nullptr ? *static_cast<InteractiveObject**>(params) : nullptr;
+    if (object != nullptr)
+        _setupLoadedObject(object);
     mPendingLoads -= 1;
     _levelDoneLoadingCheck();
+}
+
+namespace {
+
+std::string propertyText(InteractiveObject const* object, char const* key)
+{
+    Tavrin::Property const* p = object->getProperties().getValueForKey(key);
+    return p != nullptr ? Tavrin::StringHelper::toLower(p->asString()) : std::string();
+}
+
+int propertyInt(InteractiveObject const* object, char const* key, int absent)
+{
+    Tavrin::Property const* p = object->getProperties().getValueForKey(key);
+    return p != nullptr ? p->asInt() : absent;
+}
+
+} // namespace
+
+void World::_setupLoadedObject(InteractiveObject* object)
+{
+    // The cuts remove dirt only, silently.
+    std::vector<int> const dirt(1, GC::MATERIAL_DIRT);
+    auto cut = [&](Vector2 const& at, float radius) { _clearMaterialInCapsule(at, at, radius, dirt, false, false); };
+    Vector2 const pos = object->getWorldPosition();
+    float const a = object->getWorldAngle();
+    Vector2 const up(std::cos(a + 0.5f * float(M_PI)), std::sin(a + 0.5f * float(M_PI)));
+    // The scale vector's length over sqrt 2: a uniform scale s counts as s.
+    float const scale = object->getWorldScale().length() * 0.70710678f;
+    std::string const& file = object->getFilename();
+    int const type = object->getObjectType();
+
+    if (type == InteractiveObject::OT_STAR_SEED) {
+        cut(pos, float(GC::STAR_SEED_CUT_RADIUS));
+    } else if (file.find("basic_drain") != std::string::npos || file.find("broken_pipe.hs") != std::string::npos ||
+               file.find("broken_pipe_tolvar.hs") != std::string::npos) {
+        if (propertyInt(object, "NoCutHole", 0) == 0)
+            cut(pos + up * (2.0f * scale), float(GC::DRAIN_CUT_RADIUS));
+    } else if (type == InteractiveObject::OT_SWITCH) {
+        if (object->getSwitchType() == 0)
+            cut(pos + up * (5.0f * scale), float(GC::SWITCH_CUT_RADIUS));
+    } else if (type == InteractiveObject::OT_SPOUT) {
+        // Which fluids can still arrive without limit, for the level rules.
+        int const fluid = object->getFirstQueuedFluid();
+        if (fluid >= 0 && fluid < 3 && !object->isMouthBlocked()) {
+            std::string const spoutType = propertyText(object, "SpoutType");
+            if (spoutType == "touchspout")
+                mTouchSpoutFluidTypes[fluid] = true;
+            else if ((spoutType.empty() || spoutType == "openspout") &&
+                     propertyInt(object, "NumberParticles", -1) == -1)
+                mEndlessSpoutFluidTypes[fluid] = true;
+        }
+    } else if (type == InteractiveObject::OT_ICY_HOT) {
+        if (propertyText(object, "TemperatureType") == "cold" && propertyText(object, "ObjectType") == "icicle")
+            listObject(OL_ICY_HOTS, object);
+    } else if (type == InteractiveObject::OT_ALGAE_HIDER) {
+        _addAlgaeHiderAlgaeDots(object);
+    } else if (object->getClearMaterialGrid()) {
+        _fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
+    }
+}
+
+void World::_addAlgaeHiderAlgaeDots(InteractiveObject* hider)
+{
+    if (mGrid == nullptr || mMaterialGrid == nullptr)
+        return;
+    int const wanted = hider->getAlgaeCount();
+    int placed = 0;
+    auto grow = [&](GridCell const& cell) {
+        MaterialInfo& info = _info(cell.x, cell.y);
+        info.material = GC::MATERIAL_ALGAE;
+        info.algaeCount = 0;
+        _addAlgaeDot(cell);
+        ++placed;
+    };
+    Tavrin::AABB const& box = hider->getWorldAABB();
+    auto clampCell = [&](Vector2 const& p) {
+        GridCell c = mGrid->getCellForPos(p);
+        c.x = std::min(std::max(c.x, 0), mGrid->getColumns() - 1);
+        c.y = std::min(std::max(c.y, 0), mGrid->getRows() - 1);
+        return c;
+    };
+    GridCell const first = clampCell(box.min);
+    GridCell const last = clampCell(box.max);
+    bool full = false;
+    // Rows run from the minimum corner's down to the maximum corner's.
+    int const rowStep = last.y >= first.y ? 1 : -1;
+    for (int y = first.y; !full; y += rowStep) {
+        for (int x = std::min(first.x, last.x); x <= std::max(first.x, last.x) && !full; ++x) {
+            GridCell const cell = cellAt(x, y);
+            int shape = -1;
+            if (_materialAt(x, y) != GC::MATERIAL_EMPTY || !hider->contains(mGrid->getCellPos(cell), shape))
+                continue;
+            if (!hider->addAlgae(cell))
+                full = true;
+            else
+                grow(cell);
+        }
+        if (y == last.y)
+            break;
+    }
+    GridCell const centre = mGrid->getCellForPos((box.min + box.max) * 0.5f);
+    while (!full && placed < wanted) {
+        GridCell const cell = _getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
+        if (cell == centre || !hider->addAlgae(cell))
+            break;
+        grow(cell);
+    }
 }
 
 void World::_setupObjectParents()

@@ -568,6 +568,10 @@ private:
     // Ends a load whose image gave no usable pixels: no level is held.
     void _failLoad();
     void _levelDoneLoadingCheck();
+    // The World's part of a loaded object: room cut in the dirt around it,
+    // the fluids it can give, its place in the World's lists.
+    void _setupLoadedObject(InteractiveObject* object);
+    void _addAlgaeHiderAlgaeDots(InteractiveObject* hider);
     // Terrain meshes and drawing.
     void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
     void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
