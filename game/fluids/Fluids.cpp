@@ -347,6 +347,25 @@ void Fluids::_updateFluidGrid()
     }
 }
 
+void Fluids::_flattenCellLists()
+{
+    int32_t const cells = mParticleGrid->size();
+    mCellStarts.resize(size_t(cells) + 1);
+    mCellKeys.clear();
+    mCellPositions.clear();
+    mCellRecords.clear();
+    for (int32_t c = 0; c < cells; ++c) {
+        mCellStarts[size_t(c)] = int32_t(mCellKeys.size());
+        for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
+            FluidParticle* record = mFluids[size_t(entry.fluidType)].particles->getParticle(entry.particleIndex);
+            mCellKeys.push_back(_pairKey(entry.fluidType, entry.particleIndex));
+            mCellPositions.push_back(record->pos);
+            mCellRecords.push_back(record);
+        }
+    }
+    mCellStarts[size_t(cells)] = int32_t(mCellKeys.size());
+}
+
 void Fluids::_calculate_densities()
 {
     for (Fluid& fluid : mFluids) {
@@ -360,12 +379,19 @@ void Fluids::_calculate_densities()
         }
     }
     mNumPairs = 0;
+    _flattenCellLists();
+    int32_t const* const keys = mCellKeys.data();
+    Vector2 const* const positions = mCellPositions.data();
+    FluidParticle* const* const records = mCellRecords.data();
+    int32_t const* const starts = mCellStarts.data();
     Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
         FluidParticleSet& setA = *mFluids[size_t(a)].particles;
         if (setA.getLiveCount() <= 0)
             continue;
         GC::FluidDescription const& desc = mFluids[size_t(a)].description;
+        float const hSqr = desc.hSqr;
+        bool const steam = a == GC::FLUID_TYPE_STEAM;
         for (int32_t i = 0; i <= setA.getHighestIndex(); ++i) {
             FluidParticle& A = *setA.getParticle(i);
             if (!A.alive)
@@ -374,23 +400,28 @@ void Fluids::_calculate_densities()
             A.collisionRecorded = false;
             if (!mNeighborGrid->contains(A.cell))
                 continue;
+            // Each pair once: only partners that come after A in (type, slot) order.
+            int32_t const keyA = _pairKey(a, i);
+            Vector2 const posA = A.pos;
             NeighborList const& neighbours = (*mNeighborGrid)[A.cell];
             for (int n = 0; n < neighbours.count; ++n) {
-                std::vector<ParticleDescription> const& list = (*mParticleGrid)[neighbours.cells[n]];
-                for (ParticleDescription const& other : list) {
-                    int const b = other.fluidType;
-                    int32_t const j = other.particleIndex;
-                    if (b < a || (b == a && j <= i))
+                int32_t const cell = neighbours.cells[n];
+                int32_t const end = starts[cell + 1];
+                for (int32_t e = starts[cell]; e < end; ++e) {
+                    int32_t const key = keys[e];
+                    if (key <= keyA)
                         continue;
-                    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
-                        continue;
-                    FluidParticle& B = *mFluids[size_t(b)].particles->getParticle(j);
-                    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
-                        continue;
-                    Vector2 const d = B.pos - A.pos;
+                    Vector2 const d = positions[e] - posA;
                     float const squared = d.x * d.x + d.y * d.y;
-                    if (!(squared < desc.hSqr))
+                    if (!(squared < hSqr))
                         continue;
+                    int const b = key >> 24;
+                    if (steam && b == GC::FLUID_TYPE_WATER)
+                        continue;
+                    FluidParticle& B = *records[e];
+                    if (steam && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
+                        continue;
+                    int32_t const j = key & 0xFFFFFF;
                     float const r = Tavrin::fastSqrt(squared);
                     Vector2 const normal = r > 1e-8f ? d * (1.0f / r) : d;
                     // A full table ends the whole pass: nobody after this gets gravity or pairs.
@@ -407,6 +438,8 @@ void Fluids::_calculate_densities()
                     pair.distance = r;
                     pair.q = 1.0f - r / mH;
                     pair.normal = normal;
+                    pair.particleA = &A;
+                    pair.particleB = &B;
                     float const q2 = pair.q * pair.q;
                     float const q3 = q2 * pair.q;
                     A.density += q2;
@@ -417,7 +450,7 @@ void Fluids::_calculate_densities()
                     if (behaviour != nullptr && mCollisionDistance > r && !A.collisionRecorded) {
                         FluidCollisionRecord record;
                         record.particleA = ParticleDescription{a, i};
-                        record.particleB = other;
+                        record.particleB = ParticleDescription{b, j};
                         record.position = A.pos + (B.pos - A.pos) * 0.5f;
                         behaviour->records.push_back(record);
                         A.collisionRecorded = true;
@@ -463,8 +496,8 @@ void Fluids::_calculate_pressure()
 {
     for (unsigned n = 0; n < mNumPairs; ++n) {
         ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *mFluids[size_t(pair.fluidA)].particles->getParticle(pair.indexA);
-        FluidParticle& B = *mFluids[size_t(pair.fluidB)].particles->getParticle(pair.indexB);
+        FluidParticle& A = *pair.particleA;
+        FluidParticle& B = *pair.particleB;
         float const q = pair.q;
         float const P = (A.nearDensity + B.nearDensity) * pair.kNear * q * q
                         + (A.density + B.density - 2.0f * pair.restDensity) * pair.k * q;
@@ -479,8 +512,8 @@ void Fluids::_calculate_forces(float dt)
     float const s = (1.0f / dt) * 0.5f;
     for (unsigned n = 0; n < mNumPairs; ++n) {
         ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *mFluids[size_t(pair.fluidA)].particles->getParticle(pair.indexA);
-        FluidParticle& B = *mFluids[size_t(pair.fluidB)].particles->getParticle(pair.indexB);
+        FluidParticle& A = *pair.particleA;
+        FluidParticle& B = *pair.particleB;
         if (!(A.vel.x * B.vel.x + A.vel.y * B.vel.y > 0.0f))
             continue;
         Vector2 const average = (A.vel + B.vel) * 0.5f;
@@ -550,8 +583,8 @@ void Fluids::applyParticleConstraints()
 {
     for (unsigned n = 0; n < mNumPairs; ++n) {
         ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *mFluids[size_t(pair.fluidA)].particles->getParticle(pair.indexA);
-        FluidParticle& B = *mFluids[size_t(pair.fluidB)].particles->getParticle(pair.indexB);
+        FluidParticle& A = *pair.particleA;
+        FluidParticle& B = *pair.particleB;
         Vector2 const d = B.pos - A.pos;
         float const squared = d.x * d.x + d.y * d.y;
         if (!(squared < mConstraintDistanceSqr))
