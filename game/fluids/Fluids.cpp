@@ -352,14 +352,16 @@ void Fluids::_flattenCellLists()
     int32_t const cells = mParticleGrid->size();
     mCellStarts.resize(size_t(cells) + 1);
     mCellKeys.clear();
-    mCellPositions.clear();
+    mCellX.clear();
+    mCellY.clear();
     mCellRecords.clear();
     for (int32_t c = 0; c < cells; ++c) {
         mCellStarts[size_t(c)] = int32_t(mCellKeys.size());
         for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
             FluidParticle* record = mFluids[size_t(entry.fluidType)].particles->getParticle(entry.particleIndex);
             mCellKeys.push_back(_pairKey(entry.fluidType, entry.particleIndex));
-            mCellPositions.push_back(record->pos);
+            mCellX.push_back(record->pos.x);
+            mCellY.push_back(record->pos.y);
             mCellRecords.push_back(record);
         }
     }
@@ -381,8 +383,8 @@ void Fluids::_calculate_densities()
     mNumPairs = 0;
     _flattenCellLists();
     int32_t const* const keys = mCellKeys.data();
-    Vector2 const* const positions = mCellPositions.data();
-    FluidParticle* const* const records = mCellRecords.data();
+    float const* const xs = mCellX.data();
+    float const* const ys = mCellY.data();
     int32_t const* const starts = mCellStarts.data();
     Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
@@ -391,7 +393,6 @@ void Fluids::_calculate_densities()
             continue;
         GC::FluidDescription const& desc = mFluids[size_t(a)].description;
         float const hSqr = desc.hSqr;
-        bool const steam = a == GC::FLUID_TYPE_STEAM;
         for (int32_t i = 0; i <= setA.getHighestIndex(); ++i) {
             FluidParticle& A = *setA.getParticle(i);
             if (!A.alive)
@@ -407,60 +408,76 @@ void Fluids::_calculate_densities()
             for (int n = 0; n < neighbours.count; ++n) {
                 int32_t const cell = neighbours.cells[n];
                 int32_t const end = starts[cell + 1];
-                for (int32_t e = starts[cell]; e < end; ++e) {
-                    int32_t const key = keys[e];
-                    if (key <= keyA)
-                        continue;
-                    Vector2 const d = positions[e] - posA;
-                    float const squared = d.x * d.x + d.y * d.y;
-                    if (!(squared < hSqr))
-                        continue;
-                    int const b = key >> 24;
-                    if (steam && b == GC::FLUID_TYPE_WATER)
-                        continue;
-                    FluidParticle& B = *records[e];
-                    if (steam && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
-                        continue;
-                    int32_t const j = key & 0xFFFFFF;
-                    float const r = Tavrin::fastSqrt(squared);
-                    Vector2 const normal = r > 1e-8f ? d * (1.0f / r) : d;
-                    // A full table ends the whole pass: nobody after this gets gravity or pairs.
-                    if (mNumPairs >= MAX_PAIRS)
-                        return;
-                    ParticlePair& pair = mPairs[mNumPairs++];
-                    pair.fluidA = a;
-                    pair.indexA = i;
-                    pair.fluidB = b;
-                    pair.indexB = j;
-                    pair.k = desc.k;
-                    pair.kNear = desc.kNear;
-                    pair.restDensity = desc.restDensity;
-                    pair.distance = r;
-                    pair.q = 1.0f - r / mH;
-                    pair.normal = normal;
-                    pair.particleA = &A;
-                    pair.particleB = &B;
-                    float const q2 = pair.q * pair.q;
-                    float const q3 = q2 * pair.q;
-                    A.density += q2;
-                    B.density += q2;
-                    A.nearDensity += q3;
-                    B.nearDensity += q3;
-                    CollisionBehavior* behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
-                    if (behaviour != nullptr && mCollisionDistance > r && !A.collisionRecorded) {
-                        FluidCollisionRecord record;
-                        record.particleA = ParticleDescription{a, i};
-                        record.particleB = ParticleDescription{b, j};
-                        record.position = A.pos + (B.pos - A.pos) * 0.5f;
-                        behaviour->records.push_back(record);
-                        A.collisionRecorded = true;
+                for (int32_t base = starts[cell]; base < end; base += HIT_CHUNK) {
+                    // Candidates are sifted without branches; the hits then go in list order.
+                    int32_t const stop = std::min(end, base + HIT_CHUNK);
+                    int32_t hits[HIT_CHUNK];
+                    int count = 0;
+                    for (int32_t e = base; e < stop; ++e) {
+                        float const dx = xs[e] - posA.x;
+                        float const dy = ys[e] - posA.y;
+                        hits[count] = e;
+                        count += int(keys[e] > keyA) & int(dx * dx + dy * dy < hSqr);
                     }
-                    if (desc.spray)
-                        _spray(a, A, B);
+                    for (int h = 0; h < count; ++h) {
+                        // A full table ends the whole pass: nobody after this gets gravity or pairs.
+                        if (!_pairUp(a, i, A, hits[h]))
+                            return;
+                    }
                 }
             }
         }
     }
+}
+
+bool Fluids::_pairUp(int a, int32_t i, FluidParticle& A, int32_t entry)
+{
+    int32_t const key = mCellKeys[size_t(entry)];
+    Vector2 const d(mCellX[size_t(entry)] - A.pos.x, mCellY[size_t(entry)] - A.pos.y);
+    float const squared = d.x * d.x + d.y * d.y;
+    int const b = key >> 24;
+    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
+        return true;
+    FluidParticle& B = *mCellRecords[size_t(entry)];
+    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
+        return true;
+    int32_t const j = key & 0xFFFFFF;
+    float const r = Tavrin::fastSqrt(squared);
+    Vector2 const normal = r > 1e-8f ? d * (1.0f / r) : d;
+    if (mNumPairs >= MAX_PAIRS)
+        return false;
+    GC::FluidDescription const& desc = mFluids[size_t(a)].description;
+    ParticlePair& pair = mPairs[mNumPairs++];
+    pair.fluidA = a;
+    pair.indexA = i;
+    pair.fluidB = b;
+    pair.indexB = j;
+    pair.k = desc.k;
+    pair.kNear = desc.kNear;
+    pair.restDensity = desc.restDensity;
+    pair.distance = r;
+    pair.q = 1.0f - r / mH;
+    pair.normal = normal;
+    pair.particleA = &A;
+    pair.particleB = &B;
+    float const q2 = pair.q * pair.q;
+    float const q3 = q2 * pair.q;
+    A.density += q2;
+    B.density += q2;
+    A.nearDensity += q3;
+    B.nearDensity += q3;
+    CollisionBehavior* behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
+    if (behaviour != nullptr && mCollisionDistance > r && !A.collisionRecorded) {
+        FluidCollisionRecord record;
+        record.particleA = ParticleDescription{a, i};
+        record.particleB = ParticleDescription{b, j};
+        record.position = A.pos + (B.pos - A.pos) * 0.5f;
+        behaviour->records.push_back(record);
+        A.collisionRecorded = true;
+    }
+    if (desc.spray)
+        _spray(a, A, B);
+    return true;
 }
 
 void Fluids::_spray(int a, FluidParticle const& A, FluidParticle const& B)

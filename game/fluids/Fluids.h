@@ -240,10 +240,14 @@ private:
     // order: cell c's entries run from mCellStarts[c] to mCellStarts[c + 1].
     // An entry's key orders it as (type, slot) do.
     void _flattenCellLists();
+    // Pairs A with the flattened entry it came within h of; false once the pair table is full.
+    bool _pairUp(int a, int32_t i, Tavrin::FluidParticle& A, int32_t entry);
+    static constexpr int HIT_CHUNK = 64;
     static int32_t _pairKey(int fluidType, int32_t index) { return (fluidType << 24) | index; }
     std::vector<int32_t> mCellStarts;
     std::vector<int32_t> mCellKeys;
-    std::vector<Tavrin::Vector2> mCellPositions;
+    std::vector<float> mCellX;
+    std::vector<float> mCellY;
     std::vector<Tavrin::FluidParticle*> mCellRecords;
     std::list<CustomParticleDamping> mDampingList;
     Tavrin::Vector2 mGravity;
