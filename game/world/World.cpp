@@ -3997,7 +3997,12 @@ void World::draw(Tavrin::SpriteBatch* batch, Vector2 cameraPos, Vector2 cameraSi
                 glTranslatef(0.0f, 0.0f, 0.00001f);
                 object->draw(batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
             }
-            // The character joins its layer here once it exists.
+            // The character is drawn after the objects of its layer, in levels with a portal.
+            if (!mPortals.empty() && mHero != nullptr && layer == mHeroLayer) {
+                batch->flush();
+                batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+                mHero->draw(batch, true);
+            }
             batch->flush();
             glPopMatrix();
         }

@@ -546,6 +546,9 @@ public:
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
     static constexpr int HERO_ACTOR_ID = 1000;
+    // The object layer after which the character is drawn; the in-game screen moves it.
+    int getHeroLayer() const { return mHeroLayer; }
+    void setHeroLayer(int layer) { mHeroLayer = layer; }
     // What the level rules ask: fluids a touch spout, an unlimited open spout
     // or a converter can give, and the sources of cold and heat.
     bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
@@ -713,6 +716,7 @@ private:
     InteractiveObject* mBonusVacuum = nullptr;
     std::unique_ptr<GameState> mGameState;
     Tavrin::SkeletonActor* mHero = nullptr;
+    int mHeroLayer = 0;
     std::vector<ParticleDescription> mRemovedByObjects;
 
     // Touches.
