@@ -249,8 +249,9 @@ TEST_F(WorldLoadCutTest, ClearMaterialGrid_MakesTheCellsUnderAPlainObjectSolid)
             int shape = -1;
             bool const under = object->contains(world->getGrid()->getCellPos(c), shape);
             solid += under ? 1 : 0;
-            if (under)
+            if (under) {
                 EXPECT_EQ(GC::MATERIAL_SOLID, material(*world, x, y));
+            }
         }
     }
     EXPECT_GT(solid, 0);
