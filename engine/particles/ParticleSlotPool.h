@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <vector>
 
 namespace Tavrin {
@@ -19,11 +18,12 @@ public:
     // effect set says -1, the ribbon set 0).
     ParticleSlotPool(unsigned capacity, int32_t highestBeforeAny)
         : mParticles(capacity)
+        , mFreeRing(capacity)
         , mHighestIndex(highestBeforeAny)
         , mLiveCount(0)
     {
         for (unsigned i = 0; i < capacity; ++i)
-            mFreeIndices.push_back(int32_t(i));
+            _pushFreeBack(int32_t(i));
     }
 
     // count fresh records in front of the others, their slots listed in
@@ -31,19 +31,26 @@ public:
     void insertFront(unsigned count)
     {
         mParticles.insert(mParticles.begin(), count, ParticleT());
+        // The ring grows to the new slot count, its order kept.
+        std::vector<int32_t> ring(mParticles.size());
+        for (size_t k = 0; k < mFreeCount; ++k)
+            ring[k] = mFreeRing[(mFreeHead + k) % mFreeRing.size()];
+        mFreeRing.swap(ring);
+        mFreeHead = 0;
         for (unsigned i = 0; i < count; ++i)
-            mFreeIndices.push_back(int32_t(i));
+            _pushFreeBack(int32_t(i));
     }
 
     // The front free slot, or -1 with a diagnostic when none is free.
     int32_t take()
     {
-        if (mFreeIndices.empty()) {
+        if (mFreeCount == 0) {
             Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "No more free particles!!!\n");
             return -1;
         }
-        int32_t const slot = mFreeIndices.front();
-        mFreeIndices.pop_front();
+        int32_t const slot = mFreeRing[mFreeHead];
+        mFreeHead = (mFreeHead + 1) % mFreeRing.size();
+        --mFreeCount;
         ++mLiveCount;
         if (slot > mHighestIndex)
             mHighestIndex = slot;
@@ -56,7 +63,9 @@ public:
     {
         mParticles[size_t(index)].alive = false;
         --mLiveCount;
-        mFreeIndices.push_front(index);
+        mFreeHead = (mFreeHead + mFreeRing.size() - 1) % mFreeRing.size();
+        mFreeRing[mFreeHead] = index;
+        ++mFreeCount;
         if (index == mHighestIndex && index != 0) {
             int32_t lower = index - 1;
             while (lower > 0 && !mParticles[size_t(lower)].alive)
@@ -105,12 +114,21 @@ public:
     unsigned size() const { return unsigned(mParticles.size()); }
     int32_t highestIndex() const { return mHighestIndex; }
     int32_t liveCount() const { return mLiveCount; }
-    unsigned freeCount() const { return unsigned(mFreeIndices.size()); }
+    unsigned freeCount() const { return unsigned(mFreeCount); }
 
 private:
+    void _pushFreeBack(int32_t index)
+    {
+        mFreeRing[(mFreeHead + mFreeCount) % mFreeRing.size()] = index;
+        ++mFreeCount;
+    }
+
     std::vector<ParticleT> mParticles;
-    // Freed slots go to the front, and takers take from the front.
-    std::list<int32_t> mFreeIndices;
+    // The free list as a ring of one entry per slot, so freeing and taking
+    // allocate nothing: freed slots go to the front, takers take from the front.
+    std::vector<int32_t> mFreeRing;
+    size_t mFreeHead = 0;
+    size_t mFreeCount = 0;
     int32_t mHighestIndex;
     int32_t mLiveCount;
 };

@@ -347,6 +347,27 @@ void Fluids::_updateFluidGrid()
     }
 }
 
+void Fluids::_flattenCellLists()
+{
+    int32_t const cells = mParticleGrid->size();
+    mCellStarts.resize(size_t(cells) + 1);
+    mCellKeys.clear();
+    mCellX.clear();
+    mCellY.clear();
+    mCellRecords.clear();
+    for (int32_t c = 0; c < cells; ++c) {
+        mCellStarts[size_t(c)] = int32_t(mCellKeys.size());
+        for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
+            FluidParticle* record = mFluids[size_t(entry.fluidType)].particles->getParticle(entry.particleIndex);
+            mCellKeys.push_back(_pairKey(entry.fluidType, entry.particleIndex));
+            mCellX.push_back(record->pos.x);
+            mCellY.push_back(record->pos.y);
+            mCellRecords.push_back(record);
+        }
+    }
+    mCellStarts[size_t(cells)] = int32_t(mCellKeys.size());
+}
+
 void Fluids::_calculate_densities()
 {
     for (Fluid& fluid : mFluids) {
@@ -360,12 +381,18 @@ void Fluids::_calculate_densities()
         }
     }
     mNumPairs = 0;
+    _flattenCellLists();
+    int32_t const* const keys = mCellKeys.data();
+    float const* const xs = mCellX.data();
+    float const* const ys = mCellY.data();
+    int32_t const* const starts = mCellStarts.data();
     Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
         FluidParticleSet& setA = *mFluids[size_t(a)].particles;
         if (setA.getLiveCount() <= 0)
             continue;
         GC::FluidDescription const& desc = mFluids[size_t(a)].description;
+        float const hSqr = desc.hSqr;
         for (int32_t i = 0; i <= setA.getHighestIndex(); ++i) {
             FluidParticle& A = *setA.getParticle(i);
             if (!A.alive)
@@ -374,60 +401,83 @@ void Fluids::_calculate_densities()
             A.collisionRecorded = false;
             if (!mNeighborGrid->contains(A.cell))
                 continue;
+            // Each pair once: only partners that come after A in (type, slot) order.
+            int32_t const keyA = _pairKey(a, i);
+            Vector2 const posA = A.pos;
             NeighborList const& neighbours = (*mNeighborGrid)[A.cell];
             for (int n = 0; n < neighbours.count; ++n) {
-                std::vector<ParticleDescription> const& list = (*mParticleGrid)[neighbours.cells[n]];
-                for (ParticleDescription const& other : list) {
-                    int const b = other.fluidType;
-                    int32_t const j = other.particleIndex;
-                    if (b < a || (b == a && j <= i))
-                        continue;
-                    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
-                        continue;
-                    FluidParticle& B = *mFluids[size_t(b)].particles->getParticle(j);
-                    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
-                        continue;
-                    Vector2 const d = B.pos - A.pos;
-                    float const squared = d.x * d.x + d.y * d.y;
-                    if (!(squared < desc.hSqr))
-                        continue;
-                    float const r = Tavrin::fastSqrt(squared);
-                    Vector2 const normal = r > 1e-8f ? d * (1.0f / r) : d;
-                    // A full table ends the whole pass: nobody after this gets gravity or pairs.
-                    if (mNumPairs >= MAX_PAIRS)
-                        return;
-                    ParticlePair& pair = mPairs[mNumPairs++];
-                    pair.fluidA = a;
-                    pair.indexA = i;
-                    pair.fluidB = b;
-                    pair.indexB = j;
-                    pair.k = desc.k;
-                    pair.kNear = desc.kNear;
-                    pair.restDensity = desc.restDensity;
-                    pair.distance = r;
-                    pair.q = 1.0f - r / mH;
-                    pair.normal = normal;
-                    float const q2 = pair.q * pair.q;
-                    float const q3 = q2 * pair.q;
-                    A.density += q2;
-                    B.density += q2;
-                    A.nearDensity += q3;
-                    B.nearDensity += q3;
-                    CollisionBehavior* behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
-                    if (behaviour != nullptr && mCollisionDistance > r && !A.collisionRecorded) {
-                        FluidCollisionRecord record;
-                        record.particleA = ParticleDescription{a, i};
-                        record.particleB = other;
-                        record.position = A.pos + (B.pos - A.pos) * 0.5f;
-                        behaviour->records.push_back(record);
-                        A.collisionRecorded = true;
+                int32_t const cell = neighbours.cells[n];
+                int32_t const end = starts[cell + 1];
+                for (int32_t base = starts[cell]; base < end; base += HIT_CHUNK) {
+                    // Candidates are sifted without branches; the hits then go in list order.
+                    int32_t const stop = std::min(end, base + HIT_CHUNK);
+                    int32_t hits[HIT_CHUNK];
+                    int count = 0;
+                    for (int32_t e = base; e < stop; ++e) {
+                        float const dx = xs[e] - posA.x;
+                        float const dy = ys[e] - posA.y;
+                        hits[count] = e;
+                        count += int(keys[e] > keyA) & int(dx * dx + dy * dy < hSqr);
                     }
-                    if (desc.spray)
-                        _spray(a, A, B);
+                    for (int h = 0; h < count; ++h) {
+                        // A full table ends the whole pass: nobody after this gets gravity or pairs.
+                        if (!_pairUp(a, i, A, hits[h]))
+                            return;
+                    }
                 }
             }
         }
     }
+}
+
+bool Fluids::_pairUp(int a, int32_t i, FluidParticle& A, int32_t entry)
+{
+    int32_t const key = mCellKeys[size_t(entry)];
+    Vector2 const d(mCellX[size_t(entry)] - A.pos.x, mCellY[size_t(entry)] - A.pos.y);
+    float const squared = d.x * d.x + d.y * d.y;
+    int const b = key >> 24;
+    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
+        return true;
+    FluidParticle& B = *mCellRecords[size_t(entry)];
+    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
+        return true;
+    int32_t const j = key & 0xFFFFFF;
+    float const r = Tavrin::fastSqrt(squared);
+    Vector2 const normal = r > 1e-8f ? d * (1.0f / r) : d;
+    if (mNumPairs >= MAX_PAIRS)
+        return false;
+    GC::FluidDescription const& desc = mFluids[size_t(a)].description;
+    ParticlePair& pair = mPairs[mNumPairs++];
+    pair.fluidA = a;
+    pair.indexA = i;
+    pair.fluidB = b;
+    pair.indexB = j;
+    pair.k = desc.k;
+    pair.kNear = desc.kNear;
+    pair.restDensity = desc.restDensity;
+    pair.distance = r;
+    pair.q = 1.0f - r / mH;
+    pair.normal = normal;
+    pair.particleA = &A;
+    pair.particleB = &B;
+    float const q2 = pair.q * pair.q;
+    float const q3 = q2 * pair.q;
+    A.density += q2;
+    B.density += q2;
+    A.nearDensity += q3;
+    B.nearDensity += q3;
+    CollisionBehavior* behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
+    if (behaviour != nullptr && mCollisionDistance > r && !A.collisionRecorded) {
+        FluidCollisionRecord record;
+        record.particleA = ParticleDescription{a, i};
+        record.particleB = ParticleDescription{b, j};
+        record.position = A.pos + (B.pos - A.pos) * 0.5f;
+        behaviour->records.push_back(record);
+        A.collisionRecorded = true;
+    }
+    if (desc.spray)
+        _spray(a, A, B);
+    return true;
 }
 
 void Fluids::_spray(int a, FluidParticle const& A, FluidParticle const& B)
@@ -463,8 +513,8 @@ void Fluids::_calculate_pressure()
 {
     for (unsigned n = 0; n < mNumPairs; ++n) {
         ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *mFluids[size_t(pair.fluidA)].particles->getParticle(pair.indexA);
-        FluidParticle& B = *mFluids[size_t(pair.fluidB)].particles->getParticle(pair.indexB);
+        FluidParticle& A = *pair.particleA;
+        FluidParticle& B = *pair.particleB;
         float const q = pair.q;
         float const P = (A.nearDensity + B.nearDensity) * pair.kNear * q * q
                         + (A.density + B.density - 2.0f * pair.restDensity) * pair.k * q;
@@ -479,8 +529,8 @@ void Fluids::_calculate_forces(float dt)
     float const s = (1.0f / dt) * 0.5f;
     for (unsigned n = 0; n < mNumPairs; ++n) {
         ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *mFluids[size_t(pair.fluidA)].particles->getParticle(pair.indexA);
-        FluidParticle& B = *mFluids[size_t(pair.fluidB)].particles->getParticle(pair.indexB);
+        FluidParticle& A = *pair.particleA;
+        FluidParticle& B = *pair.particleB;
         if (!(A.vel.x * B.vel.x + A.vel.y * B.vel.y > 0.0f))
             continue;
         Vector2 const average = (A.vel + B.vel) * 0.5f;
@@ -550,8 +600,8 @@ void Fluids::applyParticleConstraints()
 {
     for (unsigned n = 0; n < mNumPairs; ++n) {
         ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *mFluids[size_t(pair.fluidA)].particles->getParticle(pair.indexA);
-        FluidParticle& B = *mFluids[size_t(pair.fluidB)].particles->getParticle(pair.indexB);
+        FluidParticle& A = *pair.particleA;
+        FluidParticle& B = *pair.particleB;
         Vector2 const d = B.pos - A.pos;
         float const squared = d.x * d.x + d.y * d.y;
         if (!(squared < mConstraintDistanceSqr))

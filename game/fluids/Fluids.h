@@ -76,6 +76,9 @@ public:
         float q = 0.0f;
         // From A toward B.
         Tavrin::Vector2 normal;
+        // The two records, valid for the step the pair was found in.
+        Tavrin::FluidParticle* particleA = nullptr;
+        Tavrin::FluidParticle* particleB = nullptr;
     };
 
     // Scales a particle's step displacement for a number of steps.
@@ -233,6 +236,19 @@ private:
     std::unique_ptr<Grid> mGrid;
     std::unique_ptr<IndexGrid<NeighborList>> mNeighborGrid;
     std::unique_ptr<IndexGrid<std::vector<ParticleDescription>>> mParticleGrid;
+    // The cell lists laid end to end for the density pass, in their own
+    // order: cell c's entries run from mCellStarts[c] to mCellStarts[c + 1].
+    // An entry's key orders it as (type, slot) do.
+    void _flattenCellLists();
+    // Pairs A with the flattened entry it came within h of; false once the pair table is full.
+    bool _pairUp(int a, int32_t i, Tavrin::FluidParticle& A, int32_t entry);
+    static constexpr int HIT_CHUNK = 64;
+    static int32_t _pairKey(int fluidType, int32_t index) { return (fluidType << 24) | index; }
+    std::vector<int32_t> mCellStarts;
+    std::vector<int32_t> mCellKeys;
+    std::vector<float> mCellX;
+    std::vector<float> mCellY;
+    std::vector<Tavrin::FluidParticle*> mCellRecords;
     std::list<CustomParticleDamping> mDampingList;
     Tavrin::Vector2 mGravity;
     float mCollisionDistance;

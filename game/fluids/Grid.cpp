@@ -36,23 +36,6 @@ GridCell Grid::getCellForPosNoClip(Tavrin::Vector2 const& pos) const
     return cell;
 }
 
-GridCell Grid::getCellForPos(Tavrin::Vector2 const& pos) const
-{
-    GridCell cell;
-    // Held in float first: a far position must not overflow the conversion.
-    if (mCellSize.x != 0.0f) {
-        float const x = std::trunc((pos.x - mOrigin.x) / mCellSize.x);
-        cell.x = x >= float(mColumns - 1) ? mColumns - 1 : (x > 0.0f ? int32_t(x) : 0);
-    }
-    if (mCellSize.y != 0.0f) {
-        float const y = std::trunc((pos.y - mOrigin.y) / mCellSize.y);
-        cell.y = y >= float(mRows - 1) ? mRows - 1 : (y > 0.0f ? int32_t(y) : 0);
-    }
-    cell.x = std::max(0, cell.x);
-    cell.y = std::max(0, cell.y);
-    return cell;
-}
-
 Tavrin::Vector2 Grid::getCellPos(GridCell const& cell) const
 {
     return mOrigin + mHalfCellSize + Tavrin::Vector2(float(cell.x) * mCellSize.x, float(cell.y) * mCellSize.y);

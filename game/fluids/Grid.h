@@ -5,6 +5,7 @@
 #include "engine/core/Vector2.h"
 #include "game/fluids/GridCell.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Varno {
@@ -16,8 +17,24 @@ public:
 
     void _setGridResolution(Tavrin::Vector2 const& origin, float width, float height, int columns, int rows);
 
-    // Outside positions give the nearest edge cell.
-    GridCell getCellForPos(Tavrin::Vector2 const& pos) const;
+    // Outside positions give the nearest edge cell. Inline: every particle
+    // asks it several times a step.
+    GridCell getCellForPos(Tavrin::Vector2 const& pos) const
+    {
+        GridCell cell;
+        // Held in float first: a far position must not overflow the conversion.
+        if (mCellSize.x != 0.0f) {
+            float const x = std::trunc((pos.x - mOrigin.x) / mCellSize.x);
+            cell.x = x >= float(mColumns - 1) ? mColumns - 1 : (x > 0.0f ? int32_t(x) : 0);
+        }
+        if (mCellSize.y != 0.0f) {
+            float const y = std::trunc((pos.y - mOrigin.y) / mCellSize.y);
+            cell.y = y >= float(mRows - 1) ? mRows - 1 : (y > 0.0f ? int32_t(y) : 0);
+        }
+        cell.x = cell.x > 0 ? cell.x : 0;
+        cell.y = cell.y > 0 ? cell.y : 0;
+        return cell;
+    }
     // May lie outside the grid; callers check.
     GridCell getCellForPosNoClip(Tavrin::Vector2 const& pos) const;
     // The cell's centre.

@@ -1417,6 +1417,10 @@ int InteractiveObject::getStarType() { return 0; }
 int InteractiveObject::getSwitchType() { return -1; }
 
 void InteractiveObject::setExposed(int) {}
+
+bool InteractiveObject::addAlgae(GridCell const&) { return false; }
+
+int InteractiveObject::getAlgaeCount() { return 0; }
 // ---------------------------------------------------------------- vacuum and particles
 
 void InteractiveObject::_buildVaccuum()

@@ -13,6 +13,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/graphics/Node.h"
 #include "game/app/GameConstants.h"
+#include "game/fluids/GridCell.h"
 #include "game/fluids/ParticleDescription.h"
 
 #include <cstdint>
@@ -191,6 +192,10 @@ public:
     virtual int getSwitchType();
     // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
     virtual void setExposed(int state);
+    // An algae hider: takes one more of its algae cells while it holds fewer
+    // than its count, answering whether it still does; its "AlgaeCount".
+    virtual bool addAlgae(GridCell const& cell);
+    virtual int getAlgaeCount();
 
     // Geometry.
     void addShape(std::vector<Tavrin::Vector2> const& polygon);

@@ -241,6 +241,13 @@ public:
     static constexpr int MAX_HAZE_PARTICLES = 15;
     static constexpr int MAX_FAN_PARTICLES = 100;
     static constexpr int NUM_PARTICLE_TEXTURES = 71;
+    // The effects' timings.
+    static constexpr float ALGAE_GROW_TIME = 0.5f;
+    static constexpr float ALGAE_ROCKING_FACTOR = 0.75f;
+    static constexpr float COAL_LERP_DURATION = 2.5f;
+    static constexpr float SWITCH_ANIM_LENGTH = 1.0f;
+    static constexpr int SWITCH_ANIM_STEPS = 3;
+    static constexpr float FROST_GLINT_INTERVAL = 0.25f;
 
     struct EdgeTypeInfo {
         int32_t forwardDir = 1;
@@ -397,6 +404,7 @@ public:
     std::vector<int> const& getDiggableMaterials() const { return mDiggableMaterials; }
     Tavrin::ParticleSet* getEffectParticles() { return mParticles.get(); }
     Tavrin::ParticleSet* getTopParticles() { return mTopParticles.get(); }
+    Tavrin::ParticleSet* getHazeParticles() { return mHazeParticles.get(); }
     void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
     void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
     void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
@@ -544,6 +552,9 @@ public:
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
     static constexpr int HERO_ACTOR_ID = 1000;
+    // The object layer after which the character is drawn; the in-game screen moves it.
+    int getHeroLayer() const { return mHeroLayer; }
+    void setHeroLayer(int layer) { mHeroLayer = layer; }
     // What the level rules ask: fluids a touch spout, an unlimited open spout
     // or a converter can give, and the sources of cold and heat.
     bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
@@ -567,6 +578,10 @@ private:
     void _failLoad();
     void _levelDoneLoadingCheck();
     void _addAutomaticTrack(InteractiveObject* object);
+    // The World's part of a loaded object: room cut in the dirt around it,
+    // the fluids it can give, its place in the World's lists.
+    void _setupLoadedObject(InteractiveObject* object);
+    void _addAlgaeHiderAlgaeDots(InteractiveObject* hider);
     // Terrain meshes and drawing.
     void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
     void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
@@ -621,6 +636,15 @@ private:
     // The splash and puff over a cell of melting ice that held a frozen particle.
     void _meltEffects(Tavrin::Vector2 const& centre);
     void _applyRegionVelocities();
+    // Effect particles: the crumbs and chips a dig throws, an explosion's
+    // smoke, and the sets' steps with what the level's decorations feed them.
+    void _emitDirtCrumb(Tavrin::Vector2 const& centre);
+    void _emitRockChip(Tavrin::Vector2 const& centre, Tavrin::Vector2 const& from);
+    void _emitSmokePuffs(Tavrin::Vector2 const& pos);
+    void _updateEffectSets(float dt);
+    void _updateDecorEffects(float dt);
+    void _updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling);
+    void _updateIceGlints(float dt);
 
     // Terrain.
     std::unique_ptr<Grid> mGrid;
@@ -665,6 +689,10 @@ private:
     std::unique_ptr<Tavrin::RibbonParticleSet<10>> mFanRibbons;
     std::unique_ptr<Tavrin::RibbonParticleSet<10>> mFanRibbonsBack;
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mParticleTextures;
+    // The list the effect sets draw with: mParticleTextures and, past it, the
+    // stand-ins for the indices the effects ask beyond it.
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mEffectTextures;
+    float mFrostTimer = 0.0f;
     Tavrin::SharedPtr<Tavrin::Texture> mRibbonTexture;
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mAlgaeTextures;
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mCoalTextures;
@@ -695,6 +723,7 @@ private:
     InteractiveObject* mBonusVacuum = nullptr;
     std::unique_ptr<GameState> mGameState;
     Tavrin::SkeletonActor* mHero = nullptr;
+    int mHeroLayer = 0;
     std::vector<ParticleDescription> mRemovedByObjects;
 
     // Touches.

@@ -250,10 +250,15 @@ TEST_P(WorldPlayTest, FirstDrops_ACutDownThroughTheShelfFillsTheGoalAndWins)
     if (HasFatalFailure())
         return;
     keepFrame(name + "_cut.png");
-    for (int y = 25; y <= 28; ++y) {
+    for (int y = 25; y <= 28; ++y)
         EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, 45, y)) << "row " << y;
+    // The cut throws dirt crumbs that live up to a second; past them the cut shows no dirt.
+    frames(61);
+    if (HasFatalFailure())
+        return;
+    keepFrame(name + "_cut_settled.png");
+    for (int y = 25; y <= 28; ++y)
         EXPECT_FALSE(looksLikeDirt(at(cell(45, y)))) << "row " << y << " " << describe(at(cell(45, y)));
-    }
     // Rock is no dirt: the finger left it.
     EXPECT_EQ(GC::MATERIAL_ROCK, material(*world, 45, 41));
 

@@ -1,0 +1,273 @@
+// The World's effect particles: what a dig and an explosion throw, and the
+// steps that move, pull down and expire the effect sets.
+#include "WorldTestSupport.h"
+
+#include "engine/particles/RibbonParticleSet.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool tCountAllocations = false;
+std::atomic<long> sAllocations{0};
+__attribute__((noinline)) void noteAllocation() { ++sAllocations; }
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (tCountAllocations)
+        noteAllocation();
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr)
+        std::abort();
+    return memory;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+
+// Out of line, or g++ sees free() meet a pointer from operator new and warns.
+__attribute__((noinline)) static void releaseMemory(void* memory) { std::free(memory); }
+
+void operator delete(void* memory) noexcept { releaseMemory(memory); }
+void operator delete[](void* memory) noexcept { releaseMemory(memory); }
+void operator delete(void* memory, std::size_t) noexcept { releaseMemory(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { releaseMemory(memory); }
+
+using namespace WorldTests;
+using Varno::World;
+
+namespace {
+
+std::vector<Tavrin::Particle*> alive(Tavrin::ParticleSet* set)
+{
+    std::vector<Tavrin::Particle*> out;
+    for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+        Tavrin::Particle* p = set->getParticle(i);
+        if (p != nullptr && p->alive)
+            out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Tavrin::Particle*> withTextures(Tavrin::ParticleSet* set, int first, int last)
+{
+    std::vector<Tavrin::Particle*> out;
+    for (Tavrin::Particle* p : alive(set)) {
+        if (p->textureIndex >= first && p->textureIndex <= last)
+            out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+class WorldEffectTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        std::srand(7);
+    }
+    // Dirt on the left half, rock on the right, split at x = 0.
+    std::unique_ptr<World> loadHalves()
+    {
+        std::vector<std::string> rows = filled(60, 40, 'r');
+        for (std::string& row : rows)
+            row.replace(0, 30, std::string(30, 'd'));
+        writeLevel("halves", rows);
+        return load("halves");
+    }
+    static constexpr float kStep = 1.0f / 60.0f;
+};
+
+TEST_F(WorldEffectTest, Dig_ThrowsDirtCrumbsUpwardFromCellsUnderTheFinger)
+{
+    std::unique_ptr<World> world = loadHalves();
+    ASSERT_NE(nullptr, world->getEffectParticles());
+    Vector2 const from(-20.0f, 0.0f);
+    Vector2 const to(-4.0f, 0.0f);
+    world->handleTouchDown(1, from);
+    world->handleTouchMoved(1, to, from);
+    world->handleTouchUp(1, to);
+    world->preUpdate(kStep);
+
+    std::vector<Tavrin::Particle*> const crumbs = alive(world->getEffectParticles());
+    // A stroke of 16 units throws from one cell in five: some, never one per cell.
+    ASSERT_GT(crumbs.size(), 3u);
+    EXPECT_LT(crumbs.size(), 60u);
+    for (Tavrin::Particle* p : crumbs) {
+        EXPECT_GE(p->textureIndex, 0);
+        EXPECT_LE(p->textureIndex, 12);
+        EXPECT_LE(std::abs(p->pos.y), GC::TOUCH_RADIUS);
+        EXPECT_GE(p->pos.x, from.x - GC::TOUCH_RADIUS);
+        EXPECT_LE(p->pos.x, to.x + GC::TOUCH_RADIUS);
+        Vector2 const step = p->pos - p->oldPos;
+        EXPECT_GE(step.y, 0.045f - 1e-5f);
+        EXPECT_LE(step.y, 0.075f + 1e-5f);
+        EXPECT_LE(std::abs(step.x), 0.1f + 1e-5f);
+        EXPECT_FLOAT_EQ(2.0f, p->invMass);
+        EXPECT_TRUE(p->useForce);
+        EXPECT_GE(p->lifeLeft, 0.25f);
+        EXPECT_LE(p->lifeLeft, 1.0f);
+        EXPECT_GE(p->size.x, 2.0f);
+        EXPECT_LE(p->size.x, 2.5f);
+    }
+}
+
+TEST_F(WorldEffectTest, Dig_ASilentCutOrAStrokeOnRockThrowsNothing)
+{
+    std::unique_ptr<World> world = loadHalves();
+    for (int i = 0; i < 10; ++i)
+        world->_clearMaterialInCapsule(Vector2(-20.0f + 1.5f * float(i), 5.0f), Vector2(-20.0f + 1.5f * float(i), 5.0f),
+                                       4.0f, {GC::MATERIAL_DIRT}, false, false);
+    EXPECT_EQ(0, world->getEffectParticles()->getLiveCount());
+    // A finger removes no rock, so it throws no chips either.
+    world->handleTouchDown(1, Vector2(10.0f, 0.0f));
+    world->handleTouchMoved(1, Vector2(20.0f, 0.0f), Vector2(10.0f, 0.0f));
+    world->preUpdate(kStep);
+    EXPECT_EQ(0, world->getEffectParticles()->getLiveCount());
+}
+
+TEST_F(WorldEffectTest, Explosion_PuffsSmokeAroundItsCentreAndThrowsRockChipsTowardIt)
+{
+    std::unique_ptr<World> world = loadHalves();
+    Vector2 const centre(12.0f, 2.0f);
+    world->goExplosion(centre, 8.0f, 100.0f, false, false);
+
+    std::vector<Tavrin::Particle*> const puffs = withTextures(world->getEffectParticles(), 33, 34);
+    ASSERT_EQ(5u, puffs.size());
+    for (Tavrin::Particle* p : puffs) {
+        EXPECT_LE(std::abs(p->pos.x - centre.x), 5.0f);
+        EXPECT_LE(std::abs(p->pos.y - centre.y), 5.0f);
+        EXPECT_EQ(p->pos, p->oldPos);
+        EXPECT_FALSE(p->useForce);
+        EXPECT_FLOAT_EQ(0.5f, p->lifeLeft);
+        EXPECT_GE(p->growToSize.x, 18.0f);
+        EXPECT_LE(p->growToSize.x, 20.0f);
+    }
+    std::vector<Tavrin::Particle*> const chips = withTextures(world->getEffectParticles(), 13, 22);
+    // About one rock cell in 14 of the roughly 300 the blast clears.
+    ASSERT_GT(chips.size(), 5u);
+    for (Tavrin::Particle* p : chips) {
+        Vector2 const toCentre = centre - p->pos;
+        Vector2 const step = p->pos - p->oldPos;
+        EXPECT_NEAR(1.0f, step.length(), 1e-4f);
+        EXPECT_GT(toCentre.x * step.x + toCentre.y * step.y, 0.0f);
+        EXPECT_LT(toCentre.length(), 8.0f);
+    }
+}
+
+TEST_F(WorldEffectTest, Update_StepsTheSetsPullsDownOnlyParticlesThatFeelForceAndExpiresThem)
+{
+    std::unique_ptr<World> world = loadHalves();
+    world->goExplosion(Vector2(12.0f, 2.0f), 8.0f, 100.0f, false, false);
+    Tavrin::ParticleSet* set = world->getEffectParticles();
+    std::vector<Tavrin::Particle*> const chips = withTextures(set, 13, 22);
+    std::vector<Tavrin::Particle*> const puffs = withTextures(set, 33, 34);
+    ASSERT_FALSE(chips.empty());
+    ASSERT_FALSE(puffs.empty());
+    Tavrin::Particle* chip = chips[0];
+    Tavrin::Particle* puff = puffs[0];
+    Vector2 const chipStep = chip->pos - chip->oldPos;
+    Vector2 const puffStart = puff->pos;
+
+    world->update(kStep);
+    world->update(kStep);
+    // The chip falls against its first step; the puff keeps still.
+    Vector2 const chipNow = chip->pos - chip->oldPos;
+    EXPECT_LT(chipNow.y, chipStep.y - 1e-4f);
+    EXPECT_EQ(puffStart, puff->pos);
+
+    // The longest effect of a dig or blast lives one second.
+    for (int i = 0; i < 70; ++i)
+        world->update(kStep);
+    EXPECT_EQ(0, set->getLiveCount());
+}
+
+TEST_F(WorldEffectTest, Update_AllocatesNothingOnceWarm)
+{
+    std::unique_ptr<World> world = loadHalves();
+    for (int i = 0; i < 5; ++i) {
+        world->goExplosion(Vector2(-10.0f + 6.0f * float(i), 0.0f), 6.0f, 100.0f, false, false);
+        world->preUpdate(kStep);
+        world->update(kStep);
+        world->postUpdate(kStep);
+    }
+    ASSERT_GT(world->getEffectParticles()->getLiveCount(), 0);
+    sAllocations = 0;
+    tCountAllocations = true;
+    for (int i = 0; i < 30; ++i) {
+        world->preUpdate(kStep);
+        world->update(kStep);
+        world->postUpdate(kStep);
+    }
+    tCountAllocations = false;
+    EXPECT_EQ(0, sAllocations.load());
+}
+
+TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTwoStepsLater)
+{
+    std::unique_ptr<World> world = loadHalves();
+    auto* button = new TestObject(Vector2(4, 4), true);
+    button->setType(Varno::InteractiveObject::OT_SWITCH);
+    world->addObject(button);
+    world->listObject(World::OL_SWITCH_ANIMS, button);
+    KindObject gem(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(-7, 3), "gem");
+    World::CollectibleRecord record;
+    record.collectible = &gem;
+    world->_collectibleCollected(&record);
+
+    Tavrin::ParticleSet* set = world->getEffectParticles();
+    std::vector<size_t> pulses;
+    std::vector<size_t> bursts;
+    for (int i = 0; i < 80; ++i) {
+        world->update(kStep);
+        pulses.push_back(withTextures(set, 50, 50).size());
+        bursts.push_back(withTextures(set, 36, 36).size());
+    }
+    // Pulses after the first step, past 1/3 s and past 2/3 s; each lives 1.25 s.
+    // (Steps 20 and 40 sit on the thirds, where float sums may fall either side.)
+    EXPECT_EQ(1u, pulses[0]);
+    EXPECT_EQ(1u, pulses[18]);
+    EXPECT_EQ(2u, pulses[21]);
+    EXPECT_EQ(2u, pulses[38]);
+    EXPECT_EQ(3u, pulses[41]);
+    EXPECT_EQ(3u, pulses[74]);
+    // The first one's 1.25 s are up and no fourth came.
+    EXPECT_EQ(2u, pulses[79]);
+    EXPECT_FALSE(world->isObjectListed(World::OL_SWITCH_ANIMS, button));
+    for (Tavrin::Particle* p : withTextures(set, 50, 50)) {
+        EXPECT_EQ(button->getWorldPosition(), p->pos);
+        EXPECT_FLOAT_EQ(30.0f * 0.8f, p->growToSize.x);
+    }
+    EXPECT_EQ(0u, bursts[0]);
+    EXPECT_EQ(10u, bursts[1]);
+    EXPECT_EQ(-1, world->getCollectBurstCountdown());
+}
+
+TEST_F(WorldEffectTest, Ribbons_PostUpdateStepsThemDragsTheirTrailsAndLetsThemExpire)
+{
+    std::unique_ptr<World> world = loadHalves();
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        Tavrin::RibbonParticleSet<10>* ribbons = world->getFanRibbons(type);
+        ASSERT_NE(nullptr, ribbons);
+        int slot = -1;
+        ASSERT_TRUE(ribbons->addParticle(1.0f, Vector2(0, 0), Vector2(-0.5f, 0), 0.0f, Vector2(0.5f, 0.5f),
+                                         Vector2(), Vector2(), 0.5f, 0.0f, 36, slot));
+        Tavrin::RibbonParticle<10>* p = ribbons->getParticle(slot);
+        world->postUpdate(kStep);
+        Vector2 const first = p->pos;
+        EXPECT_GT(first.x, 0.4f);
+        world->postUpdate(kStep);
+        // The newest trail point is where the head is, the one before where it was.
+        EXPECT_EQ(p->pos, p->points[0]);
+        EXPECT_EQ(first, p->points[1]);
+        // A ribbon turns its step a little each update: it does not fly straight.
+        Vector2 const step = p->pos - p->oldPos;
+        EXPECT_NE(0.0f, step.y);
+        for (int i = 0; i < 40; ++i)
+            world->postUpdate(kStep);
+        EXPECT_EQ(0, ribbons->getLiveCount());
+    }
+}
