@@ -60,6 +60,8 @@ public:
     SharedPtr<SpriteAnimation> const& getCurrentAnimation() const { return mCurrentAnimation; }
     bool isVisible() const { return mVisible; }
     void setVisible(bool visible) { mVisible = visible; }
+    // Receives an AnimationEventCallbackParameters* for each reported event.
+    void setAnimationEventCallback(SharedPtr<Callback> const& callback) { mAnimationEventCallback = callback; }
 
     void update(float dt);
     void draw(SpriteBatch* batch) override;
