@@ -23,7 +23,9 @@
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Door.h"
 #include "game/objects/Floater.h"
+#include "game/objects/Generator.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -112,7 +114,12 @@ std::map<std::string, World::ObjectCreator>& objectTypes()
 // The kinds of object the game ships, by lower-case "Type"; a registered row wins.
 std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
 {
-    static std::map<std::string, World::ObjectCreator> const table = {};
+    static std::map<std::string, World::ObjectCreator> const table = {
+        {"door", [](World&, Vector2 const& position, float angle,
+                    Vector2 const& cellSize) -> InteractiveObject* { return new Door(position, angle, cellSize); }},
+        {"generator", [](World&, Vector2 const& position, float angle,
+                         Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
+    };
     return table;
 }
 
@@ -873,8 +880,14 @@ void World::loadLevelMetaFileCallback(void* params)
 
 bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
 {
-    (void)link;
-    (void)target;
+    if (link.key == "ConnectedDoor") {
+        auto* generator = dynamic_cast<Generator*>(link.from);
+        auto* door = dynamic_cast<Door*>(target);
+        if (generator == nullptr || door == nullptr)
+            return false;
+        door->addGenerator(generator);
+        return true;
+    }
     return false;
 }
 
