@@ -9,6 +9,7 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
+#include "game/objects/Generator.h"
 #include "game/objects/WorldServices.h"
 
 #include <algorithm>
@@ -515,6 +516,13 @@ void Spout::particleHasCollided(Fluids* fluids, ParticleDescription const& parti
         remove = true;
         break;
     }
+    // Only the first generator is fed, also with what a spout took.
+    if (!mGenerators.empty()) {
+        if (!mGenerators.front()->addParticles(fluidType, 1, temperature))
+            return;
+        _reportForwarded();
+        remove = true;
+    }
 }
 
 void Spout::_reportForwarded()
@@ -559,8 +567,24 @@ void Spout::addConnectedSpout(Spout* target, float probability)
 
 void Spout::addGenerator(Generator* generator)
 {
-    if (generator != nullptr)
-        mGenerators.push_back(generator);
+    if (generator == nullptr)
+        return;
+    mGenerators.push_back(generator);
+    // The generator's wanted fluids tell the spout what to keep from it.
+    std::set<GC::FluidType> const& allowed = generator->getAllowedFluids();
+    if (!allowed.empty()) {
+        mBlockedFluids.clear();
+        for (GC::FluidType fluid : allowed) {
+            if (fluid == GC::FLUID_TYPE_WATER)
+                mBlockedFluids.insert(GC::FLUID_TYPE_STEAM);
+            else if (fluid == GC::FLUID_TYPE_STEAM)
+                mBlockedFluids.insert(GC::FLUID_TYPE_WATER);
+        }
+    }
+    if (!mAllowedFluids.empty())
+        generator->setAllowedFluids(mAllowedFluids);
+    if (!mBlockedFluids.empty())
+        generator->setBlockedFluids(mBlockedFluids);
 }
 
 bool Spout::removeGenerator(Generator* generator)
@@ -590,7 +614,7 @@ void Spout::notifyObjectDestroyed(InteractiveObject* object)
             }
         }
     } else if (object->getObjectType() == OT_GENERATOR) {
-        removeGenerator(reinterpret_cast<Generator*>(object));
+        removeGenerator(static_cast<Generator*>(object));
     }
 }
 

@@ -13,6 +13,7 @@
 
 namespace Varno {
 
+class Fluids;
 class InteractiveObject;
 
 class WorldServices {
@@ -46,6 +47,8 @@ public:
     virtual float getCellSize() const = 0;
     // The level editor shows vacuum zones even without debug drawing.
     virtual bool isLevelEditorMode() const = 0;
+    // The level's fluid, where objects release particles; none by default.
+    virtual Fluids* getFluids() { return nullptr; }
     // Digs, pushes the fluid and reaches the objects within radius.
     virtual void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes,
                              bool destroySpouts) = 0;

@@ -23,7 +23,9 @@
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Door.h"
 #include "game/objects/Floater.h"
+#include "game/objects/Generator.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -113,6 +115,10 @@ std::map<std::string, World::ObjectCreator>& objectTypes()
 std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
 {
     static std::map<std::string, World::ObjectCreator> const table = {
+        {"door", [](World&, Vector2 const& position, float angle,
+                    Vector2 const& cellSize) -> InteractiveObject* { return new Door(position, angle, cellSize); }},
+        {"generator", [](World&, Vector2 const& position, float angle,
+                         Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
@@ -893,6 +899,20 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
                 return true;
             }
         }
+        if (spout != nullptr && link.key == "ConnectedGenerator") {
+            if (Generator* generator = dynamic_cast<Generator*>(target)) {
+                spout->addGenerator(generator);
+                return true;
+            }
+        }
+    }
+    if (link.key == "ConnectedDoor") {
+        auto* generator = dynamic_cast<Generator*>(link.from);
+        auto* door = dynamic_cast<Door*>(target);
+        if (generator == nullptr || door == nullptr)
+            return false;
+        door->addGenerator(generator);
+        return true;
     }
     return false;
 }

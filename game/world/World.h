@@ -494,7 +494,7 @@ public:
     Grid const* getGrid() const { return mGrid.get(); }
     MaterialInfo const* getMaterialInfo(int column, int row) const;
     Tavrin::AABB const& getBounds() const { return mBounds; }
-    Fluids* getFluids() { return mFluids.get(); }
+    Fluids* getFluids() override { return mFluids.get(); }
     std::vector<InteractiveObject*> const& getObjects() const { return mObjects; }
     void addObject(InteractiveObject* object);
     // Enters an object of mObjects in a list once (a pulse starts afresh);

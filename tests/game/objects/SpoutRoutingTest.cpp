@@ -3,6 +3,7 @@
 // vacuum and the particlinator, which explodes when its break has played.
 #include "engine/graphics/Sprite.h"
 #include "game/fluids/Fluids.h"
+#include "game/objects/Generator.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "game/objects/Spout.h"
 #include "support/SpriteFrames.h"
@@ -330,4 +331,81 @@ TEST_F(ParticlinatorTest, PiecesComeFromEachListInTurn)
     EXPECT_EQ("", pieces[2].idleAnimation);
     EXPECT_EQ("Z", pieces[0].breakAnimation);
     EXPECT_EQ("", pieces[1].shootAnimation);
+}
+
+namespace {
+
+std::unique_ptr<Varno::Generator> generator(std::vector<std::pair<std::string, std::string>> const& rows)
+{
+    std::unique_ptr<Varno::Generator> made(new Varno::Generator(Vector2(20, 0), 0.0f, Vector2(1, 1)));
+    complete(*made, props(rows));
+    return made;
+}
+
+} // namespace
+
+TEST_F(SpoutRoutingTest, Generator_AnAcceptedParticleAlsoFeedsTheFirstGeneratorOnly)
+{
+    auto forwarder = spout({{"SpoutType", "forwarder"}});
+    StateLog log;
+    forwarder->setStateCallback(
+        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<StateLog>(&log, &StateLog::onState)));
+    auto target = spout({});
+    auto first = generator({{"AllowedFluids", "water"}});
+    auto second = generator({{"AllowedFluids", "water"}});
+    forwarder->addConnectedSpout(target.get(), 1.0f);
+    forwarder->addGenerator(first.get());
+    forwarder->addGenerator(second.get());
+    EXPECT_TRUE(touch(*forwarder, GC::FLUID_TYPE_WATER));
+    EXPECT_EQ(1u, target->getQueueLength());
+    EXPECT_EQ(1, first->getParticleData());
+    EXPECT_EQ(0, second->getParticleData());
+    EXPECT_EQ(2u, log.fluidTypes.size());
+
+    // The spout refusing still leaves it to the generator; the generator refusing keeps it in the fluid.
+    target->setOn(false);
+    EXPECT_FALSE(touch(*forwarder, GC::FLUID_TYPE_WATER));
+    EXPECT_EQ(0, first->getParticleData());
+    auto alone = spout({{"SpoutType", "forwarder"}});
+    alone->addGenerator(first.get());
+    EXPECT_TRUE(touch(*alone, GC::FLUID_TYPE_WATER));
+    EXPECT_EQ(1, first->getParticleData());
+    // Water allowed blocks steam, which the generator then refuses unharmed.
+    EXPECT_FALSE(touch(*alone, GC::FLUID_TYPE_STEAM));
+    EXPECT_FALSE(first->isBroken());
+
+    EXPECT_TRUE(alone->hasGenerator(first.get()));
+    alone->notifyObjectDestroyed(first.get());
+    EXPECT_FALSE(alone->hasGenerator(first.get()));
+    EXPECT_FALSE(alone->removeGenerator(first.get()));
+}
+
+TEST_F(SpoutRoutingTest, Generator_FluidSetsAreExchangedWhenLinked)
+{
+    using Set = std::set<GC::FluidType>;
+    struct Row {
+        std::vector<std::pair<std::string, std::string>> spoutRows;
+        std::vector<std::pair<std::string, std::string>> generatorRows;
+        Set generatorAllowed;
+        Set generatorBlocked;
+        Set spoutBlocked;
+    };
+    for (Row const& row : std::vector<Row>{
+             {{{"AllowedFluids", "water"}}, {}, {GC::FLUID_TYPE_WATER}, {}, {}},
+             {{}, {{"AllowedFluids", "water"}}, {GC::FLUID_TYPE_WATER}, {GC::FLUID_TYPE_STEAM}, {GC::FLUID_TYPE_STEAM}},
+             {{}, {{"AllowedFluids", "steam blackooze"}},
+              {GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE}, {GC::FLUID_TYPE_WATER}, {GC::FLUID_TYPE_WATER}},
+             {{{"AllowedFluids", "steam"}, {"BlockedFluids", "blackooze"}}, {{"AllowedFluids", "blackooze"}},
+              {GC::FLUID_TYPE_STEAM}, {}, {}},
+             {{{"BlockedFluids", "water"}}, {}, {}, {GC::FLUID_TYPE_WATER}, {GC::FLUID_TYPE_WATER}},
+         }) {
+        std::vector<std::pair<std::string, std::string>> rows = {{"SpoutType", "forwarder"}};
+        rows.insert(rows.end(), row.spoutRows.begin(), row.spoutRows.end());
+        auto forwarder = spout(rows);
+        auto linked = generator(row.generatorRows);
+        forwarder->addGenerator(linked.get());
+        EXPECT_EQ(row.generatorAllowed, linked->getAllowedFluids());
+        EXPECT_EQ(row.generatorBlocked, linked->getBlockedFluids());
+        EXPECT_EQ(row.spoutBlocked, forwarder->getBlockedFluids());
+    }
 }

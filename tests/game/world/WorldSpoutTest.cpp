@@ -1,6 +1,7 @@
 // Spouts in a real level: made by the factory for "Type" spout, pouring into
 // the World's fluid with its reports, their mouths in the terrain deciding the
 // fluids on offer to the rules, and their links read from the object file.
+#include "game/objects/Generator.h"
 #include "game/objects/Spout.h"
 #include "game/world/World.h"
 #include "support/LogCapture.h"
@@ -156,3 +157,35 @@ TEST_F(WorldSpoutTest, Links_ASpoutTheWorldRemovesLeavesAGap)
     EXPECT_EQ(spoutNamed(*world, "b"), forwarder->getConnectedSpouts()[0]);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{50, 100}}), forwarder->getConnectedSpoutRanges());
 }
+
+TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
+{
+    writeLevel("lv", filled(30, 30, '.'),
+               "<Objects>" +
+                   spoutAt("open", "15,8",
+                           property("FluidType", "water") + property("ParticlesPerSecond", "20") +
+                               property("ExpulsionAngle", "-90") + property("OffsetToMouth", "0 -1.5")) +
+                   spoutAt("intake", "15,14", property("SpoutType", "forwarder") + property("ConnectedGenerator0", "gen")) +
+                   "<Object name='gen'><AbsoluteLocation value='-8 8'/><Properties>"
+                   "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
+                   "</Properties></Object></Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    Spout* intake = spoutNamed(*world, "intake");
+    ASSERT_NE(nullptr, intake);
+    ASSERT_EQ(1u, intake->getGenerators().size());
+    Varno::Generator* generator = intake->getGenerators()[0];
+    EXPECT_EQ(std::string("gen"), generator->getName());
+    // Linked with water allowed: steam is what the intake blocks.
+    EXPECT_EQ((std::set<GC::FluidType>{GC::FLUID_TYPE_STEAM}), generator->getBlockedFluids());
+    int counted = 0;
+    for (int i = 0; i < 180; ++i) {
+        world->update(STEP);
+        counted += generator->getParticleData();
+    }
+    EXPECT_GT(counted, 20);
+    // What was counted left the fluid: about 60 were poured in 3 s.
+    int const live = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount();
+    EXPECT_NEAR(60, live + counted, 1);
+}
+
