@@ -15,6 +15,8 @@
     <DefaultProperties>
         <Property name="OffsetToMouth" value="0 -1.4"/>
         <Property name="ExpulsionAngle" value="-90"/>
+        <Property name="ExpulsionAngleVariation" value="8"/>
+        <Property name="OffsetVariation" value="0.25"/>
         <Property name="ParticleSpeed" value="2"/>
         <Property name="ParticlesPerSecond" value="8"/>
         <Property name="ValveIndex" value="1"/>

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace WorldTests;
 using Varno::Spout;
 
@@ -189,3 +191,58 @@ TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
     EXPECT_NEAR(60, live + counted, 1);
 }
 
+// The shipped level: two spouts on timers, an intake feeding the
+// particlinator behind it and the goal's generator.
+TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
+{
+    namespace fs = std::filesystem;
+    fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
+    fs::path const here = fs::path(content.path()) / "Varno";
+    for (char const* folder : {"Levels", "Objects", "Sprites"})
+        fs::copy(built / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Varno::World world(0.8f, 90);
+    world.loadLevel("/Varno/Levels/LP_ONE/two_spouts.png", done.callback());
+    ASSERT_TRUE(world.hasLevel());
+    ASSERT_EQ(1, done.count);
+    EXPECT_EQ("two_spouts", world.getWorldlocationTag());
+
+    Spout* left = spoutNamed(world, "spout_left");
+    Spout* right = spoutNamed(world, "spout_right");
+    Spout* intake = spoutNamed(world, "intake");
+    Spout* machine = spoutNamed(world, "particlinator");
+    ASSERT_TRUE(left != nullptr && right != nullptr && intake != nullptr && machine != nullptr);
+    EXPECT_EQ(40u, left->getQueueLength());
+    EXPECT_TRUE(left->isOn());
+    EXPECT_TRUE(right->isOn());
+    EXPECT_EQ(Spout::ST_FORWARDER, intake->getSpoutType());
+    EXPECT_GE(intake->getVacuumShapeIndex(), 0);
+    EXPECT_EQ(Spout::ST_PARTICLINATOR, machine->getSpoutType());
+    ASSERT_EQ(1u, intake->getConnectedSpouts().size());
+    EXPECT_EQ(machine, intake->getConnectedSpouts()[0]);
+    ASSERT_EQ(1u, intake->getGenerators().size());
+    Varno::Generator* generator = intake->getGenerators()[0];
+    // Finite spouts on timers offer no endless supply.
+    EXPECT_FALSE(world.hasEndlessSpoutFluidType(GC::FLUID_TYPE_WATER));
+
+    // Dig below each spout and through the plug at the funnel's neck.
+    Varno::Grid const* grid = world.getGrid();
+    std::vector<int> const dirt = {GC::MATERIAL_DIRT};
+    for (int column : {20, 69})
+        world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{column, 11}),
+                                      grid->getCellPos(Varno::GridCell{column, 25}), 1.6f, dirt, false, false);
+    world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{35, 37}), grid->getCellPos(Varno::GridCell{54, 37}),
+                                  2.0f, dirt, false, false);
+    int counted = 0;
+    bool shot = false;
+    for (int i = 0; i < 900; ++i) {
+        world.update(STEP);
+        counted += generator->getParticleData();
+        shot = shot || machine->getShootTimer() > 0.0f;
+    }
+    EXPECT_EQ(0u, left->getQueueLength());
+    EXPECT_EQ(0u, right->getQueueLength());
+    EXPECT_GT(counted, 10);
+    // The particlinator took its share too, shot and has eaten it.
+    EXPECT_TRUE(shot);
+    EXPECT_EQ(0u, machine->getQueueLength());
+}
