@@ -177,17 +177,16 @@ void Spout::_fillFromFluidType(PropertyList const& list, std::string const& text
     int const count = countProperty != nullptr ? countProperty->asInt() : -1;
     if (count == -1) {
         mEndless = true;
-        mParticleQueue.clear();
+        _queueClear();
         QueuedParticle entry;
         entry.fluidType = fluidType;
         entry.temperature = temperature;
-        mParticleQueue.push_back(entry);
+        _queuePush(entry, 1);
     } else if (count > 0) {
         addParticles(fluidType, count, temperature);
     } else if (mEndless) {
         mEndless = false;
-        if (!mParticleQueue.empty())
-            mParticleQueue.pop_front();
+        _queuePop();
     }
 }
 
@@ -238,11 +237,11 @@ void Spout::_initFinished() {}
 
 // ---------------------------------------------------------------- queue
 
-int Spout::getFirstQueuedFluid() { return mParticleQueue.empty() ? -1 : mParticleQueue.front().fluidType; }
+int Spout::getFirstQueuedFluid() { return _queueEmpty() ? -1 : _queueFront().fluidType; }
 
 Spout::QueuedParticle Spout::getQueueFront() const
 {
-    return mParticleQueue.empty() ? QueuedParticle() : mParticleQueue.front();
+    return _queueEmpty() ? QueuedParticle() : _queueFront();
 }
 
 bool Spout::addParticles(int fluidType, int count, float temperature)
@@ -250,7 +249,7 @@ bool Spout::addParticles(int fluidType, int count, float temperature)
     if (getRemove())
         return false;
     if (mSpoutType != ST_PARTICLINATOR) {
-        if (!isOn() || int(mParticleQueue.size()) >= mParticleQueueThreshold || mMouthBlocked)
+        if (!isOn() || int(getQueueLength()) >= mParticleQueueThreshold || mMouthBlocked)
             return false;
     } else if (fluidType == GC::FLUID_TYPE_BLACK_OOZE) {
         _breakParticlinator();
@@ -268,22 +267,44 @@ bool Spout::addParticles(int fluidType, int count, float temperature)
     }
     if (mEndless) {
         mEndless = false;
-        if (!mParticleQueue.empty())
-            mParticleQueue.pop_front();
+        _queuePop();
     }
     if (count <= 0)
         return true;
     QueuedParticle entry;
     entry.fluidType = fluidType;
     entry.temperature = temperature;
-    for (int i = 0; i < count; ++i)
-        mParticleQueue.push_back(entry);
+    _queuePush(entry, count);
     mShootTimer = SHOOT_TIME;
     if (mSpoutType == ST_PARTICLINATOR && !mParticlinatorSoundPlayed) {
         mParticlinatorSoundPlayed = true;
         Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(SOUND_GROUP_PARTICLINATOR, 1.0f, 1.0f);
     }
     return true;
+}
+
+void Spout::_queuePush(QueuedParticle const& entry, int count)
+{
+    // Drop what has been released before growing the buffer.
+    if (mQueueHead > 0 && mQueueHead * 2 >= mParticleQueue.size()) {
+        mParticleQueue.erase(mParticleQueue.begin(), mParticleQueue.begin() + long(mQueueHead));
+        mQueueHead = 0;
+    }
+    mParticleQueue.insert(mParticleQueue.end(), size_t(count), entry);
+}
+
+void Spout::_queuePop()
+{
+    if (_queueEmpty())
+        return;
+    if (++mQueueHead == mParticleQueue.size())
+        _queueClear();
+}
+
+void Spout::_queueClear()
+{
+    mParticleQueue.clear();
+    mQueueHead = 0;
 }
 
 // ---------------------------------------------------------------- step
@@ -344,11 +365,11 @@ void Spout::_release(float dt)
     int const n = int(mEmitAccumulator);
     mEmitAccumulator -= float(n);
     bool const emits = mSpoutType == ST_OPEN || mSpoutType == ST_TOUCH;
-    for (int i = 0; i < n && !mParticleQueue.empty(); ++i) {
-        if (emits && !_emitOne(mParticleQueue.front(), dt))
+    for (int i = 0; i < n && !_queueEmpty(); ++i) {
+        if (emits && !_emitOne(_queueFront(), dt))
             break;
         if (!mEndless)
-            mParticleQueue.pop_front();
+            _queuePop();
     }
     if (mSpoutType == ST_PARTICLINATOR)
         _updateParticlinator(dt);
@@ -560,7 +581,7 @@ void Spout::addConnectedSpout(Spout* target, float probability)
     }
     if (target->mSpoutType == ST_TOUCH) {
         target->mEndless = false;
-        target->mParticleQueue.clear();
+        target->_queueClear();
     }
     mConnectedSpouts.push_back(target);
 }

@@ -14,7 +14,6 @@
 #include "game/objects/InteractiveObject.h"
 
 #include <cstdint>
-#include <deque>
 #include <set>
 #include <string>
 #include <utility>
@@ -123,7 +122,7 @@ public:
     bool isGoal() const { return mIsGoal; }
     std::string const& getGoalPreset() const { return mGoalPreset; }
     int32_t getFluidTemperature() const { return mFluidTemperature; }
-    size_t getQueueLength() const { return mParticleQueue.size(); }
+    size_t getQueueLength() const { return mParticleQueue.size() - mQueueHead; }
     // The front of the queue; meaningful only when the queue holds one.
     QueuedParticle getQueueFront() const;
     int32_t getParticlesPerSecond() const { return mParticlesPerSecond; }
@@ -166,6 +165,11 @@ private:
     void _breakForwarder();
     void _playPieces(std::string ParticlinatorPiece::*animation, bool onlyWhenDifferent);
     void _report(Tavrin::Vector2 const& position, int fluidType, float temperature);
+    bool _queueEmpty() const { return mQueueHead >= mParticleQueue.size(); }
+    QueuedParticle const& _queueFront() const { return mParticleQueue[mQueueHead]; }
+    void _queuePush(QueuedParticle const& entry, int count);
+    void _queuePop();
+    void _queueClear();
     void _reportForwarded();
     float _randomSpread(float halfWidth) const;
     // The sprite at index, or null; logged once per object.
@@ -182,7 +186,10 @@ private:
     float mParticleSpeed = 1.0f;
     bool mMouthBlocked = false;
     int32_t mFluidTemperature = FT_NEUTRAL;
-    std::deque<QueuedParticle> mParticleQueue;
+    // Waiting particles from mQueueHead on, in one buffer, so a steady feed
+    // allocates nothing once warm.
+    std::vector<QueuedParticle> mParticleQueue;
+    size_t mQueueHead = 0;
     int32_t mParticleQueueThreshold = DEFAULT_QUEUE_THRESHOLD;
     int32_t mParticlesPerSecond = 1;
     float mEmitAccumulator = 0.0f;
