@@ -474,7 +474,8 @@ void Spout::_updateValve(float dt)
 void Spout::draw(Tavrin::SpriteBatch* batch, DrawLayer layer, bool debug, float lineWidth)
 {
     InteractiveObject::draw(batch, layer, debug, lineWidth);
-    if (mEmitter != nullptr && batch != nullptr)
+    // Once a frame, with the last layer: the emitter has a layer of its own.
+    if (mEmitter != nullptr && batch != nullptr && layer == DL_FRONT)
         mEmitter->draw(batch);
 }
 
@@ -635,7 +636,7 @@ void Spout::notifyObjectDestroyed(InteractiveObject* object)
             }
         }
     } else if (object->getObjectType() == OT_GENERATOR) {
-        removeGenerator(static_cast<Generator*>(object));
+        removeGenerator(dynamic_cast<Generator*>(object));
     }
 }
 

@@ -2,6 +2,7 @@
 // forwarders share them out by percentage, black ooze breaks a forwarder's
 // vacuum and the particlinator, which explodes when its break has played.
 #include "engine/graphics/Sprite.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/Generator.h"
 #include "game/objects/ObjectTestSupport.h"
@@ -408,4 +409,29 @@ TEST_F(SpoutRoutingTest, Generator_FluidSetsAreExchangedWhenLinked)
         EXPECT_EQ(row.generatorBlocked, linked->getBlockedFluids());
         EXPECT_EQ(row.spoutBlocked, forwarder->getBlockedFluids());
     }
+}
+
+TEST_F(SpoutRoutingTest, Emitter_SitsAtTheMouthAndRunsWhileTheParticlinatorShoots)
+{
+    auto machine = spout({{"SpoutType", "particlinator"},
+                          {"OffsetToMouth", "0 1.5"},
+                          {"ParticleEmitter", "/Varno/Particles/none.emitter"}});
+    Tavrin::ParticleEmitter* emitter = machine->getEmitter();
+    ASSERT_NE(nullptr, emitter);
+    EXPECT_EQ(Vector2(0.0f, 1.5f), emitter->getLocalPosition());
+    EXPECT_FLOAT_EQ(3.14159274f, emitter->getLocalAngle());
+    // A second description replaces the first; the angle comes from the key.
+    machine->setProperties(props({{"ParticleEmitter", "/Varno/Particles/other.emitter"}, {"EmitterAngle", "90"}}));
+    emitter = machine->getEmitter();
+    ASSERT_NE(nullptr, emitter);
+    EXPECT_NEAR(1.5707963f, emitter->getLocalAngle(), 1e-6f);
+
+    machine->update(STEP);
+    EXPECT_FALSE(emitter->isActive());
+    EXPECT_TRUE(machine->addParticles(GC::FLUID_TYPE_WATER, 1, 0.0f));
+    machine->update(STEP);
+    EXPECT_TRUE(emitter->isActive());
+    for (int i = 0; i < 31; ++i)
+        machine->update(STEP);
+    EXPECT_FALSE(emitter->isActive());
 }
