@@ -271,6 +271,12 @@ bool Spout::addParticles(int fluidType, int count, float temperature)
     }
     if (count <= 0)
         return true;
+    if (count > MAX_PARTICLES_PER_ADD) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "Spout '%s': %d particles asked for at once; %d queued", getName(), count,
+                               MAX_PARTICLES_PER_ADD);
+        count = MAX_PARTICLES_PER_ADD;
+    }
     QueuedParticle entry;
     entry.fluidType = fluidType;
     entry.temperature = temperature;
@@ -573,6 +579,12 @@ void Spout::addConnectedSpout(Spout* target, float probability)
 {
     if (target == nullptr)
         return;
+    // A share past any sense is logged and bounded; it cannot be made whole.
+    if (!(probability >= -MAX_SHARE && probability <= MAX_SHARE)) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "Spout '%s': share %f of a connected spout taken as 0", getName(), double(probability));
+        probability = 0.0f;
+    }
     int const p = int(probability * 100.0f);
     if (mConnectedSpouts.empty()) {
         mConnectedSpoutRanges.push_back(std::make_pair(0, p - 1));

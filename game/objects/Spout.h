@@ -52,6 +52,9 @@ public:
     static constexpr float SHOOT_TIME = 0.5f;
     static constexpr float PARTICLINATOR_EXPLOSION_POWER = 4000.0f;
     static constexpr int DEFAULT_QUEUE_THRESHOLD = 1000000;
+    // The most one addParticles queues, and the largest share a target may have.
+    static constexpr int MAX_PARTICLES_PER_ADD = 1000000;
+    static constexpr float MAX_SHARE = 100.0f;
 
     struct QueuedParticle {
         int32_t fluidType = GC::FLUID_TYPE_WATER;

@@ -7,10 +7,12 @@
 #include "game/objects/Generator.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "game/objects/Spout.h"
+#include "support/LogCapture.h"
 #include "support/SpriteFrames.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace ObjectTests;
@@ -434,4 +436,31 @@ TEST_F(SpoutRoutingTest, Emitter_SitsAtTheMouthAndRunsWhileTheParticlinatorShoot
     for (int i = 0; i < 31; ++i)
         machine->update(STEP);
     EXPECT_FALSE(emitter->isActive());
+}
+
+TEST_F(SpoutRoutingTest, BadInput_AnAbsurdShareOrCountIsBoundedWithALine)
+{
+    struct Row {
+        float share;
+        std::pair<int, int> range;
+        bool logged;
+    };
+    for (Row const& row : std::vector<Row>{{std::nanf(""), {0, -1}, true},
+                                           {1e30f, {0, -1}, true},
+                                           {-1e30f, {0, -1}, true},
+                                           {2.0f, {0, 199}, false}}) {
+        TestSupport::LogCapture log;
+        auto forwarder = spout({{"SpoutType", "forwarder"}});
+        auto target = spout({});
+        forwarder->addConnectedSpout(target.get(), row.share);
+        ASSERT_EQ(1u, forwarder->getConnectedSpoutRanges().size());
+        EXPECT_EQ(row.range, forwarder->getConnectedSpoutRanges()[0]) << row.share;
+        EXPECT_EQ(row.logged, log.contains("share")) << row.share;
+    }
+
+    TestSupport::LogCapture log;
+    auto s = spout({{"ParticleQueueThreshold", "2000000000"}});
+    EXPECT_TRUE(s->addParticles(GC::FLUID_TYPE_WATER, 2000000000, 0.0f));
+    EXPECT_EQ(size_t(Spout::MAX_PARTICLES_PER_ADD), s->getQueueLength());
+    EXPECT_TRUE(log.contains("2000000000 particles asked for at once"));
 }
