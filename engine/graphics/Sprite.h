@@ -60,8 +60,11 @@ public:
     SharedPtr<SpriteAnimation> const& getCurrentAnimation() const { return mCurrentAnimation; }
     bool isVisible() const { return mVisible; }
     void setVisible(bool visible) { mVisible = visible; }
-    // Gets an AnimationEventCallbackParameters* on each animation event.
-    void setAnimationEventCallback(SharedPtr<Callback> callback) { mAnimationEventCallback = callback; }
+    // Multiplied with every frame's colour when drawn.
+    Color const& getTint() const { return mTint; }
+    void setTint(Color const& tint) { mTint = tint; }
+    // Receives an AnimationEventCallbackParameters* for each reported event.
+    void setAnimationEventCallback(SharedPtr<Callback> const& callback) { mAnimationEventCallback = callback; }
 
     void update(float dt);
     void draw(SpriteBatch* batch) override;

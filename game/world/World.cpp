@@ -23,8 +23,10 @@
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Door.h"
 #include "game/objects/Floater.h"
 #include "game/objects/Pipe.h"
+#include "game/objects/Generator.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -116,6 +118,21 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
     static std::map<std::string, World::ObjectCreator> const table = {
         {"pipe", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              return new Pipe(position, angle, cellSize);
+         }},
+        {"door", [](World&, Vector2 const& position, float angle,
+                    Vector2 const& cellSize) -> InteractiveObject* { return new Door(position, angle, cellSize); }},
+        {"generator", [](World&, Vector2 const& position, float angle,
+                         Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
+        {"spout",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* spout = new Spout(position, angle, cellSize, world.getFluids());
+             spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
+             spout->setFanCallbacks(
+                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)),
+                 Tavrin::SharedPtr<Tavrin::Callback>(
+                     new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             return spout;
          }},
     };
     return table;
@@ -878,8 +895,29 @@ void World::loadLevelMetaFileCallback(void* params)
 
 bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
 {
-    (void)link;
-    (void)target;
+    if (link.from->getObjectType() == InteractiveObject::OT_SPOUT) {
+        Spout* spout = dynamic_cast<Spout*>(link.from);
+        if (spout != nullptr && link.key == "ConnectedSpout" && target->getObjectType() == InteractiveObject::OT_SPOUT) {
+            if (Spout* to = dynamic_cast<Spout*>(target)) {
+                spout->addConnectedSpout(to, link.probability);
+                return true;
+            }
+        }
+        if (spout != nullptr && link.key == "ConnectedGenerator") {
+            if (Generator* generator = dynamic_cast<Generator*>(target)) {
+                spout->addGenerator(generator);
+                return true;
+            }
+        }
+    }
+    if (link.key == "ConnectedDoor") {
+        auto* generator = dynamic_cast<Generator*>(link.from);
+        auto* door = dynamic_cast<Door*>(target);
+        if (generator == nullptr || door == nullptr)
+            return false;
+        door->addGenerator(generator);
+        return true;
+    }
     return false;
 }
 
@@ -1151,13 +1189,12 @@ void World::_setupLoadedObject(InteractiveObject* object)
             cut(pos + up * (5.0f * scale), float(GC::SWITCH_CUT_RADIUS));
     } else if (type == InteractiveObject::OT_SPOUT) {
         // Which fluids can still arrive without limit, for the level rules.
+        auto* spout = dynamic_cast<Spout*>(object);
         int const fluid = object->getFirstQueuedFluid();
-        if (fluid >= 0 && fluid < 3 && !object->isMouthBlocked()) {
-            std::string const spoutType = propertyText(object, "SpoutType");
-            if (spoutType == "touchspout")
+        if (spout != nullptr && fluid >= 0 && fluid < 3 && !spout->isMouthBlocked()) {
+            if (spout->getSpoutType() == Spout::ST_TOUCH)
                 mTouchSpoutFluidTypes[fluid] = true;
-            else if ((spoutType.empty() || spoutType == "openspout") &&
-                     propertyInt(object, "NumberParticles", -1) == -1)
+            else if (spout->getSpoutType() == Spout::ST_OPEN && spout->isEndless())
                 mEndlessSpoutFluidTypes[fluid] = true;
         }
     } else if (type == InteractiveObject::OT_ICY_HOT) {
@@ -2721,6 +2758,27 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
         }
     }
     return removed;
+}
+
+void World::rebuildSpoutSupplyFlags(int spoutType)
+{
+    bool* flags = spoutType == Spout::ST_TOUCH ? mTouchSpoutFluidTypes
+                  : spoutType == Spout::ST_OPEN ? mEndlessSpoutFluidTypes
+                                                : nullptr;
+    if (flags == nullptr)
+        return;
+    for (int t = 0; t < 3; ++t)
+        flags[t] = false;
+    for (InteractiveObject* object : mObjects) {
+        Spout* spout = object->getObjectType() == InteractiveObject::OT_SPOUT ? dynamic_cast<Spout*>(object) : nullptr;
+        if (spout == nullptr || spout->getSpoutType() != spoutType || spout->isMouthBlocked())
+            continue;
+        if (spoutType == Spout::ST_OPEN && !spout->isEndless())
+            continue;
+        int const fluid = spout->getFirstQueuedFluid();
+        if (fluid >= 0 && fluid < 3)
+            flags[fluid] = true;
+    }
 }
 
 void World::goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts)

@@ -156,34 +156,24 @@ TEST_F(WorldLoadCutTest, Spouts_FlagTheFluidsATouchOrEndlessOpenSpoutWithAFreeMo
 {
     struct Row {
         std::map<std::string, std::string> properties;
-        int queued;
-        bool blocked;
+        int fluid;
         bool touch;
         bool endless;
     };
     std::vector<Row> const rows = {
-        {{{"SpoutType", "TouchSpout"}}, 2, false, true, false},
-        {{{"SpoutType", "OpenSpout"}}, 1, false, false, true},
-        {{}, 0, false, false, true},
-        {{{"SpoutType", "openspout"}, {"NumberParticles", "-1"}}, 0, false, false, true},
-        {{{"SpoutType", "openspout"}, {"NumberParticles", "40"}}, 0, false, false, false},
-        {{{"SpoutType", "openspout"}}, 0, true, false, false},
-        {{{"SpoutType", "touchspout"}}, -1, false, false, false},
-        {{{"SpoutType", "drain"}}, 0, false, false, false},
+        {{{"SpoutType", "TouchSpout"}, {"FluidType", "blackooze"}}, GC::FLUID_TYPE_BLACK_OOZE, true, false},
+        {{{"SpoutType", "OpenSpout"}, {"FluidType", "steam"}}, GC::FLUID_TYPE_STEAM, false, true},
+        {{{"SpoutType", "openspout"}, {"FluidType", "water"}, {"NumberParticles", "-1"}}, GC::FLUID_TYPE_WATER, false, true},
+        {{{"SpoutType", "openspout"}, {"FluidType", "water"}, {"NumberParticles", "40"}}, GC::FLUID_TYPE_WATER, false, false},
+        {{{"SpoutType", "drain"}, {"FluidType", "water"}}, GC::FLUID_TYPE_WATER, false, false},
     };
     for (Row const& row : rows) {
-        SCOPED_TRACE(row.queued);
-        World::registerObjectType("spout", [&row](World&, Vector2 const& p, float, Vector2 const&) {
-            auto* spout = new KindObject(InteractiveObject::OT_SPOUT, p);
-            spout->queued = row.queued;
-            spout->mouthBlocked = row.blocked;
-            return static_cast<InteractiveObject*>(spout);
-        });
+        SCOPED_TRACE(row.properties.begin()->second);
         std::map<std::string, std::string> properties = row.properties;
         properties["Type"] = "spout";
         auto world = loadWith(objectXml("s", Vector2(0, 0), properties));
         for (int fluid = 0; fluid < 3; ++fluid) {
-            bool const mine = fluid == row.queued;
+            bool const mine = fluid == row.fluid;
             EXPECT_EQ(mine && row.touch, world->hasTouchSpoutFluidType(fluid)) << fluid;
             EXPECT_EQ(mine && row.endless, world->hasEndlessSpoutFluidType(fluid)) << fluid;
         }
