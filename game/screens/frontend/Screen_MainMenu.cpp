@@ -2,6 +2,7 @@
 #include "game/screens/frontend/Screen_MainMenu.h"
 
 #include "engine/core/Callback.h"
+#include "engine/core/DatabaseIterator.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "game/app/GameSettings.h"
@@ -32,6 +33,16 @@ void Screen_MainMenu::draw(int layer)
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     widgetManager().drawAll(batch);
     batch.flush();
+}
+
+void Screen_MainMenu::handleEvent(int id, Tavrin::Widget::WidgetActionRet const& report, Tavrin::Widget*)
+{
+    // The play button (200); the first row by ID is the first pack's first level.
+    if (id != 200 || !report.boolValue)
+        return;
+    Tavrin::DatabaseIterator first("Filename", "LevelInfo", "", "ID");
+    if (first.next())
+        GameSettings::goPlayLevel(first.getStringAtIndex(0), false, -1);
 }
 
 } // namespace Varno

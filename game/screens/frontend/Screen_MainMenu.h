@@ -17,6 +17,8 @@ public:
     // builds the layout's widgets.
     void enter() override;
     void draw(int layer) override;
+    // Until the level select exists, the play button starts the first pack's first level.
+    void handleEvent(int id, Tavrin::Widget::WidgetActionRet const& report, Tavrin::Widget* widget) override;
 };
 
 } // namespace Varno

@@ -8,6 +8,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/screens/StandInScreen.h"
+#include "game/screens/ingame/Screen_Game.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,15 @@ void expectTable(Loader& loader, std::set<unsigned int> const* only)
             EXPECT_EQ(nullptr, record.screen);
             continue;
         }
-        StandInScreen* screen = dynamic_cast<StandInScreen*>(made.get());
+        Tavrin::GameScreen* screen = made.get();
         ASSERT_NE(nullptr, screen);
-        EXPECT_EQ(row.className, screen->className());
+        // The screens that are built are of their own class; the rest are stand-ins named after it.
+        if (row.type == 513)
+            EXPECT_NE(nullptr, dynamic_cast<Varno::Screen_Game*>(screen));
+        else if (StandInScreen* standIn = dynamic_cast<StandInScreen*>(screen))
+            EXPECT_EQ(row.className, standIn->className());
+        else
+            ADD_FAILURE() << "not a stand-in";
         EXPECT_EQ(row.recorded, screen->getName());
         ASSERT_NE(nullptr, screen->getWidgetManager());
     }
