@@ -9,6 +9,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/Transition.h"
 #include "game/app/GameConstants.h"
@@ -50,6 +51,16 @@ public:
     std::vector<int> getAcceptableFluids() override { return {GC::FLUID_TYPE_WATER}; }
 };
 
+// Any other screen: it only keeps its type.
+class OtherScreen : public Tavrin::GameScreen {
+public:
+    explicit OtherScreen(unsigned int type) : GameScreen(type) {}
+    void enter() override {}
+    void exit() override {}
+    void update(float, bool) override {}
+    void draw(int) override {}
+};
+
 inline void makeScreen(void* data)
 {
     auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
@@ -59,6 +70,8 @@ inline void makeScreen(void* data)
         record->screen = new Varno::Screen_Popup();
     else if (record->name == Varno::ST_MENU_OVERLAY)
         record->screen = new Varno::Screen_MenuOverlay();
+    else
+        record->screen = new OtherScreen(record->name);
 }
 
 class GameScreenFixture : public TestSupport::GLTest {
