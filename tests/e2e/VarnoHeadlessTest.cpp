@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,4 +238,69 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
               TestSupport::TestDatabase::rows(seed, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
 }
 
+// The steps from the main menu into the pack's first level, as script lines;
+// the frame from which the level is on screen and takes touches. Until the
+// real menus exist, the main menu's play button starts the level.
+unsigned enterFirstLevelFromMainMenu(std::string& script)
+{
+    script += "5 press 640 560\n7 release 640 560\n";
+    return 45;
+}
+
+// first_drops: water on a dirt shelf over the goal chamber. One screen pixel
+// row is 96 / 720 world units; the shelf's top (y = 4) is at pixel row 330.
+TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfLetsTheWaterDown)
+{
+    std::string lines;
+    unsigned const playing = enterFirstLevelFromMainMenu(lines);
+    unsigned const dig = playing + 90;
+    // Strokes down through the shelf, side by side.
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        unsigned const start = dig + unsigned(stroke) * 12;
+        int const x = 610 + 30 * stroke;
+        lines += std::to_string(start) + " press " + std::to_string(x) + " 320\n";
+        for (int step = 1; step <= 8; ++step)
+            lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x) + " " +
+                     std::to_string(320 + 6 * step) + "\n";
+        lines += std::to_string(start + 9) + " release " + std::to_string(x) + " 368\n";
+    }
+    std::string const script = mDir.write("input.txt", lines);
+    unsigned const before = dig - 5;
+    unsigned const after = dig + 200;
+    std::string const captures = std::to_string(before) + "," + std::to_string(after);
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + script, "--quit-frame=" + std::to_string(after + 5), "--capture=" + captures,
+                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    char name[64];
+    std::snprintf(name, sizeof(name), "frames/frame-%06u.png", before);
+    Frame const shelf(mDir.file(name));
+    std::snprintf(name, sizeof(name), "frames/frame-%06u.png", after);
+    Frame const dug(mDir.file(name));
+    ASSERT_TRUE(shelf.loaded() && dug.loaded());
+
+    // Before: the brown shelf under the water. After: the shelf is open there.
+    auto brown = [](Frame const& frame, int x, int y) {
+        unsigned char const* p = frame.at(x, y);
+        return p[0] > p[2] + 40 && p[1] > p[2] + 15;
+    };
+    EXPECT_TRUE(brown(shelf, 640, 342));
+    EXPECT_FALSE(brown(dug, 640, 342));
+    // Water reached the chamber below the shelf: light blue drops under it.
+    int blue = 0;
+    for (int y = 360; y < 420; ++y)
+        for (int x = 560; x < 720; ++x) {
+            unsigned char const* p = dug.at(x, y);
+            blue += (p[2] > 180 && p[1] > 150 && p[0] < 160) ? 1 : 0;
+        }
+    EXPECT_GT(blue, 200);
+
+    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    EXPECT_EQ(std::vector<std::string>{"1"},
+              TestSupport::TestDatabase::rows(
+                  user, "SELECT TimesPlayed FROM LevelInfo WHERE Filename = '/Varno/Levels/LP_ONE/first_drops'"));
+}
+
 } // namespace
+

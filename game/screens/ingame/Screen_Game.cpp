@@ -407,6 +407,8 @@ void Screen_Game::_finalLoadStep()
         // The actor does not say which member it plays; its events stay unmatched.
         mLandAnimation.clear();
     }
+    // Without a hero the button would only swallow the digs under it.
+    _show(WI_HERO_BUTTON, mHero != nullptr);
     _show(WI_HINT_TEXT, false);
     _show(WI_HINT, false);
     mRidingTube = false;
