@@ -300,5 +300,34 @@ TEST_F(Screen_GameTest, ConversionsRoundTripThroughTheCamera)
     EXPECT_NEAR(camera->mPosition.y + camera->mSize.y * 0.5f, topLeft.y, 0.001f);
 }
 
+TEST_F(Screen_GameTest, MissingHudPicturesShowThePlaceholder)
+{
+    // Only the test's folder: the layout and a 2 x 2 placeholder, no goal heads.
+    Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
+    Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(1, content.path());
+    content.write("Varno/Data/SN_Game.xml",
+                  TestSupport::readWholeFile(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/SN_Game.xml"));
+    std::vector<uint8_t> const magenta = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+    content.write("Varno/Textures/NO_TEX.png", "");
+    ASSERT_TRUE(Ovtv::PngWriter::save(content.file("Varno/Textures/NO_TEX.png"), 2, 2, magenta.data()));
+    registerPortals();
+    Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<Varno::InteractiveObject*>(new SwitchedObject(Varno::InteractiveObject::OT_STAR_SEED, position));
+    });
+    writeOpenLevel("bare", 90, 30,
+                   "<Objects>" + portalXml(45, 25) +
+                       "<Object name=\"seed\"><GridLocation value=\"20,10\"/><Properties><Property name=\"Type\" "
+                       "value=\"starseed\"/></Properties></Object></Objects>");
+    std::unique_ptr<Screen_Game> screen = open("/bare.png");
+    auto* icon = dynamic_cast<Tavrin::Widget_Label*>(screen->getWidgetManager()->getWidget(100));
+    ASSERT_NE(nullptr, icon);
+    ASSERT_NE(nullptr, icon->getBGTexture().get());
+    EXPECT_EQ(2.0f, icon->getBGTexture()->mContentSize.x);
+    EXPECT_EQ(2.0f, icon->getBGTexture()->mContentSize.y);
+    frames(*screen, 2, 1.0f / 30.0f);
+    screen->draw(0);
+    screen->draw(1);
+}
+
 } // namespace
 } // namespace GameScreenTests
