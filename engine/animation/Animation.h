@@ -76,6 +76,8 @@ public:
     // The position of the curve's last key; 0 for an empty pointer or no keys.
     static float lastKeyPosition(SharedPtr<Curve> const& curve);
 
+    std::string const& getName() const { return mName; }
+
     std::string mName;
     std::vector<NumericAnimationTrack*> mNumericTracks;
     std::vector<NodeAnimationTrack*> mNodeTracks;

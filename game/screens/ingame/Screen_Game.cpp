@@ -15,6 +15,8 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/animation/SkeletonActor.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/Transition.h"
@@ -38,6 +40,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Varno {
 
@@ -129,6 +132,8 @@ Screen_Game::Screen_Game()
 
 Screen_Game::~Screen_Game()
 {
+    if (mListenedHero != nullptr)
+        mListenedHero->unregisterAnimationEventCallback(this);
     mWorld.reset();
     mCamera.reset();
     mCameraController.reset();
@@ -286,6 +291,10 @@ void Screen_Game::_loadLevelPart2(void*)
     mNoInputTime = 0.0f;
     mIdleTime = 0.0f;
     mHero = mWorld ? mWorld->getHero() : nullptr;
+    if (mHero != nullptr) {
+        mHero->registerAnimationEventCallback(this, memberCallback(this, &Screen_Game::_animationEventCallback));
+        mListenedHero = mHero;
+    }
     mShowTopEdge = false;
     mShowBottomEdge = true;
     if (mWorld) {
@@ -404,8 +413,7 @@ void Screen_Game::_finalLoadStep()
 
     if (mHero != nullptr) {
         mHero->playAnimationFromGroup("TubeLandHeadUp", Tavrin::APM_ONCE, -1, true);
-        // The actor does not say which member it plays; its events stay unmatched.
-        mLandAnimation.clear();
+        mLandAnimation = _heroAnimation();
     }
     // Without a hero the button would only swallow the digs under it.
     _show(WI_HERO_BUTTON, mHero != nullptr);
@@ -417,6 +425,7 @@ void Screen_Game::_finalLoadStep()
     bool const packStart = GameSettings::currentLevelIndex == 0 && !GameSettings::currentLevelIsBonus;
     if (packStart) {
         if (mFirstAttempt) {
+            _flashGoalDoor(GC::NUM_FLASHES_ON_FIRST_LEVEL, false);
             _focusOnBodrick(false);
             _animateVarno(true, AVHP_NONE);
         }
@@ -1191,12 +1200,14 @@ void Screen_Game::_runOutcome(float dt)
     if (t > WIN_DOOR_DELAY && !mWinAnimationStarted) {
         mWinAnimationStarted = true;
         mTalking = false;
-        if (mHero != nullptr)
-            mHero->playAnimationFromGroup("Win", Tavrin::APM_ONCE, -1, true);
-        // The hero's animation events do not reach the screen yet, so there is
-        // no end of the win animation to wait for: he leaves at once.
         mWinAnimation.clear();
-        _animateVarno(false, AVHP_HEAD_UP);
+        if (mHero != nullptr) {
+            mHero->playAnimationFromGroup("Win", Tavrin::APM_ONCE, -1, true);
+            mWinAnimation = _heroAnimation();
+        }
+        // No hero, or one with no win animation: there is no end to wait for, he leaves at once.
+        if (mWinAnimation.empty())
+            _animateVarno(false, AVHP_HEAD_UP);
     }
     if (GameSettings::musicOn) {
         Tavrin::SoundManager::getInstancePtr()->setMusicVolume(GC::MUSIC_VOL * (1.0f - t));
@@ -1237,13 +1248,23 @@ void Screen_Game::_gameLost()
     mTalking = false;
     GameState* rules = mWorld ? mWorld->getGameState() : nullptr;
     int const reason = rules != nullptr ? rules->getLossReason() : 0;
-    if (mHero != nullptr) {
-        char const* group = reason == 3 ? "FailHot" : reason == 4 ? "FailCold" : reason == 2 ? "FailSludge" : "Fail";
-        mHero->playAnimationFromGroup(group, Tavrin::APM_ONCE, -1, true);
-    }
-    // The hero's animation events do not reach the screen yet: nothing to wait for.
     mFailAnimation.clear();
-    mFailAnimationDone = true;
+    if (mHero != nullptr) {
+        if (reason == 3)
+            mHero->playAnimationFromGroup("FailHot", Tavrin::APM_ONCE, -1, true);
+        else if (reason == 4)
+            mHero->playAnimation("FailCold", 0.0f, Tavrin::APM_ONCE, -1, true);
+        else if (reason == 2)
+            mHero->playAnimation("FailSludge", 0.0f, Tavrin::APM_ONCE, -1, true);
+        else
+            mHero->playAnimationFromGroup("Fail", Tavrin::APM_ONCE, -1, true);
+        mFailAnimation = _heroAnimation();
+    }
+    if (reason == 2 || reason == 3 || reason == 4)
+        _flashGoalDoor(GC::NUM_FLASHES_ON_FAIL, true);
+    // Nothing to wait for without a fail animation.
+    if (mFailAnimation.empty())
+        mFailAnimationDone = true;
 
     std::string type = "unknown_failure";
     InteractiveObject* generator = nullptr;
@@ -1293,20 +1314,167 @@ InteractiveObject* Screen_Game::_firstPortal() const
 
 // ---- Hero rides and voice lines ------------------------------------------------------
 
-void Screen_Game::_animateVarno(bool entrance, AnimateVarnoHeadPreference)
+std::string Screen_Game::_heroAnimation() const
+{
+    return mHero != nullptr ? mHero->getCurrentArmatureAnimation() : std::string();
+}
+
+Vector2 Screen_Game::_tubePoint(float t) const
+{
+    return mTube != nullptr ? mTube->transformPoint(mTube->_interpPosition(t)) : Vector2();
+}
+
+void Screen_Game::_animateVarno(bool entrance, AnimateVarnoHeadPreference preference)
 {
     mRideIsEntrance = entrance;
-    // No pipe kind exists yet, so there is no tube to ride: a won level goes
-    // straight to its results, so the win is kept.
-    if (!entrance)
+    if (mHero == nullptr || !mWorld) {
+        if (!entrance)
+            _pushLevelResultsScreen();
+        return;
+    }
+    Vector2 const p = mHero->getPosition();
+    InteractiveObject* chosen = nullptr;
+    bool forward = true;
+    Vector2 chosenEnd;
+    float best = 100000.0f;
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        if (object->getObjectType() != InteractiveObject::OT_PIPE || std::strstr(object->getName(), "tube") == nullptr)
+            continue;
+        Vector2 const ends[2] = {object->transformPoint(object->_interpPosition(0.0f)),
+                                 object->transformPoint(object->_interpPosition(1.0f))};
+        for (int end = 0; end < 2; ++end) {
+            float const distance = (p - ends[end]).length();
+            bool const side = entrance ? ends[end].y > p.y : ends[end].y < p.y;
+            if (distance < best && side) {
+                chosen = object;
+                forward = end == 0;
+                chosenEnd = ends[end];
+                best = distance;
+            }
+        }
+    }
+    if (chosen != nullptr) {
+        mRidingTube = true;
+        mTube = chosen;
+        mRideForward = entrance ? !forward : forward;
+        mHeadUp = std::rand() % 101 > 50;
+        if (preference == AVHP_HEAD_UP)
+            mHeadUp = true;
+        else if (preference == AVHP_HEAD_DOWN)
+            mHeadUp = false;
+        mRideParam = 0.0f;
+        float length = 0.0f;
+        Vector2 previous = _tubePoint(0.0f);
+        for (int i = 1; i <= 500; ++i) {
+            Vector2 const next = _tubePoint(static_cast<float>(i) / 500.0f);
+            length += (next - previous).length();
+            previous = next;
+        }
+        // A tube of no length is left at once.
+        mRideSpeed = length > 0.0f ? (entrance ? 50.0f : 65.0f) / length : 1000.0f;
+        mHero->setPosition(chosenEnd);
+        mHero->playAnimation(mHeadUp ? "TubeFallHeadUp" : "TubeFallHeadDown", 0.0f, Tavrin::APM_LOOP, 0, false);
+        return;
+    }
+    bool rock = false;
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        if (object->getObjectType() != InteractiveObject::OT_PLAIN)
+            continue;
+        if (!entrance && std::strstr(object->getName(), "tube_bottom") != nullptr) {
+            mHero->setPosition(object->getWorldPosition() + GC::TUBE_EXIT_OFFSET);
+            mHero->playAnimation(mHeadUp ? "TubeExitRockHeadUp" : "TubeExitRockHeadDown", 0.0f, Tavrin::APM_ONCE, -1,
+                                 false);
+            mRockExitAnimation = _heroAnimation();
+            rock = true;
+        } else if (entrance && std::strstr(object->getName(), "tube_top") != nullptr) {
+            mHero->setPosition(object->getWorldPosition() + GC::TUBE_ENTER_OFFSET);
+            mHero->playAnimation("TubeEnterRock", 0.0f, Tavrin::APM_ONCE, -1, false);
+            mRockEnterAnimation = _heroAnimation();
+            rock = true;
+        }
+    }
+    // A won level with no way out, or a rock exit with nothing to play, still
+    // reaches its results, so the win is kept.
+    if (!entrance && (!rock || mRockExitAnimation.empty()))
         _pushLevelResultsScreen();
 }
 
-void Screen_Game::_updateAnimatingVarno(float)
+void Screen_Game::_landHero()
 {
-    if (!mRidingTube || mTube == nullptr)
-        return;
+    InteractiveObject* portal = _firstPortal();
+    Vector2 const home = (portal != nullptr ? portal->getWorldPosition() : Vector2(-1.0f, -1.0f)) + GC::BODRICK_OFFSET;
+    mHero->setPosition(home);
+    mHero->setAngle(0.0f);
+    mHero->playAnimationFromGroup(mHeadUp ? "TubeLandHeadUp" : "TubeLandHeadDown", Tavrin::APM_ONCE, -1, false);
+    mLandAnimation = _heroAnimation();
 }
+
+void Screen_Game::_updateAnimatingVarno(float dt)
+{
+    if (!mRidingTube || mTube == nullptr || mHero == nullptr || !mWorld)
+        return;
+    // The World may have deleted the tube (an explosion): the ride ends where it is.
+    std::vector<InteractiveObject*> const& objects = mWorld->getObjects();
+    if (std::find(objects.begin(), objects.end(), mTube) == objects.end()) {
+        mTube = nullptr;
+        mRidingTube = false;
+        if (!mRideIsEntrance)
+            _pushLevelResultsScreen();
+        return;
+    }
+    mRideParam += dt * mRideSpeed;
+    float const a = mRideForward ? mRideParam : 1.0f - mRideParam;
+    Vector2 const p1 = _tubePoint(a);
+    Vector2 const p2 = _tubePoint(a + 0.01f);
+    float const quarter = 1.5707963f;
+    mHero->setPosition(p1);
+    mHero->setAngle(std::atan2(p2.y - p1.y, p2.x - p1.x) + (mRideForward ? quarter : -quarter));
+    if (mRideIsEntrance && mRideParam >= 1.0f) {
+        mRidingTube = false;
+        _landHero();
+    } else if (!mRideIsEntrance && mRideParam >= 1.5f) {
+        mRidingTube = false;
+        _pushLevelResultsScreen();
+    }
+}
+
+void Screen_Game::_animationEventCallback(void* record)
+{
+    auto const* event = static_cast<Tavrin::AnimationEventCallbackParameters const*>(record);
+    if (event == nullptr || event->animation == nullptr || mHero == nullptr)
+        return;
+    std::string const name = event->animation->getName();
+    if (event->type == Tavrin::AET_FINISHED) {
+        mIdleTapPlaying = false;
+        if (!mFailAnimation.empty() && name == mFailAnimation) {
+            mFailAnimationDone = true;
+        } else if (!mWinAnimation.empty() && name == mWinAnimation) {
+            mWinAnimation.clear();
+            _animateVarno(false, name == "win_4_dive" ? AVHP_HEAD_DOWN : AVHP_HEAD_UP);
+        } else if (!mLandAnimation.empty() && name == mLandAnimation) {
+            mLandAnimation.clear();
+            mIntroVoicePending = true;
+        } else if (!mTalkInAnimation.empty() && name == mTalkInAnimation) {
+            mHero->playAnimation(mTalkLoopAnimation, 0.0f, Tavrin::APM_LOOP, 0, true);
+        } else if (!mRockExitAnimation.empty() && name == mRockExitAnimation) {
+            mRockExitAnimation.clear();
+            mRidingTube = false;
+            _pushLevelResultsScreen();
+        } else if (!mRockEnterAnimation.empty() && name == mRockEnterAnimation) {
+            mRockEnterAnimation.clear();
+            mRidingTube = false;
+            _landHero();
+        }
+    } else if (event->type == Tavrin::AET_MARKER && !mWinAnimation.empty() && name == mWinAnimation) {
+        int const marker = name == "win_1_thumbs_up" || name == "win_2_salute" ? 1 : 0;
+        if (event->value == marker)
+            _openGoalDoors();
+    }
+}
+
+void Screen_Game::_openGoalDoors() {}
+
+void Screen_Game::_flashGoalDoor(int, bool) {}
 
 void Screen_Game::_goIntroVoice() {}
 

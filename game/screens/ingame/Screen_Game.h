@@ -136,6 +136,8 @@ public:
     void _updateDatabase(bool finished);
     void _animateVarno(bool entrance, AnimateVarnoHeadPreference preference);
     void _updateAnimatingVarno(float dt);
+    // The hero actor's animation events (Tavrin::AnimationEventCallbackParameters).
+    void _animationEventCallback(void* record);
     void _goIntroVoice();
     void _updateIdleTimer(float dt);
 
@@ -172,6 +174,15 @@ private:
     void _drawEndcaps();
     void _broadcastAnalytics(std::string const& action, std::string const& type, Tavrin::Property const* message);
     InteractiveObject* _firstPortal() const;
+    // The tube's world point at pipe parameter t.
+    Tavrin::Vector2 _tubePoint(float t) const;
+    void _landHero();
+    // Opens every door of the first goal portal.
+    void _openGoalDoors();
+    // Flashes the lights of the first goal portal's first door.
+    void _flashGoalDoor(int flashes, bool silent);
+    // The actor's armature animation just started; empty when nothing plays.
+    std::string _heroAnimation() const;
     // Logged once per missing id and lookup site; null when missing.
     Tavrin::Widget* _widget(int id);
     Tavrin::Widget_Label* _label(int id);
@@ -238,6 +249,8 @@ private:
     bool mTransitionCovered = false;
     int mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
     Tavrin::SkeletonActor* mHero = nullptr;
+    // The actor this screen listens to, told to forget it when the screen goes.
+    Tavrin::SkeletonActor* mListenedHero = nullptr;
     bool mIdleTapPlaying = false;
     bool mDrawPaused = false;
     bool mPerformanceTest = false;
