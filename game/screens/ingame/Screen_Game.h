@@ -140,6 +140,10 @@ public:
     void _animationEventCallback(void* record);
     void _goIntroVoice();
     void _updateIdleTimer(float dt);
+    void _playTalkAnimation(std::string const& speaker);
+    // VoiceController::VoiceWillPlayCallbackParameters and VoiceStatusCallbackParameters.
+    void _voiceWillPlayCallback(void* record);
+    void _voiceEventCallback(void* record);
 
     // Read by tests and by the screens above.
     World* getWorld() const { return mWorld.get(); }
@@ -188,6 +192,8 @@ private:
     Tavrin::Widget_Label* _label(int id);
     void _show(int id, bool visible);
     std::string _levelRowCondition() const;
+    // storyline-pack-level, as the voice lines are keyed.
+    std::string _levelVoiceKey() const;
 
     int mPlayMode = 1;
     float mPhysicsAccumulator = 0.0f;
@@ -277,6 +283,8 @@ private:
     bool mTalking = false;
     bool mFailAnimationDone = false;
     bool mIntroVoicePending = false;
+    // The location type of the line last about to play.
+    int mVoiceLineType = -1;
     // The back key and the pause button act once until the menu closes.
     bool mMenuRequested = false;
     bool mSkipIntro = false;

@@ -6,6 +6,7 @@
 #include "engine/graphics/CameraController.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
+#include "game/app/VoiceController.h"
 #include "game/world/GameState.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,39 @@ TEST_F(Screen_GameTest, MissingHudPicturesShowThePlaceholder)
     frames(*screen, 2, 1.0f / 30.0f);
     screen->draw(0);
     screen->draw(1);
+}
+
+TEST_F(Screen_GameTest, VoiceLinesWaitForTheTalkInBySpeakerExceptWinLines)
+{
+    writeOpenLevel("voices", 90, 30);
+    std::unique_ptr<Screen_Game> screen = open("/voices.png");
+    struct Case {
+        GC::VoiceInfo_LocationTypes type;
+        char const* speaker;
+        float delay;
+    };
+    for (Case const& c : {Case{GC::VOICE_LOCATION_LEVEL_INTRO, "Halvers", 0.75f},
+                          Case{GC::VOICE_LOCATION_IDLE_BARK, "Osric", 0.75f},
+                          Case{GC::VOICE_LOCATION_LEVEL_FAIL, "Vilm", 1.2f},
+                          Case{GC::VOICE_LOCATION_LEVEL_WIN, "Vilm", 0.0f},
+                          Case{GC::VOICE_LOCATION_LEVEL_WIN_BONUS, "Halvers", 0.0f},
+                          Case{GC::VOICE_LOCATION_LEVEL_INTRO, "Narrator", 0.0f}}) {
+        SCOPED_TRACE(std::string(c.speaker) + " " + std::to_string(c.type));
+        Varno::VoiceController::VoiceWillPlayCallbackParameters record;
+        record.locationType = c.type;
+        record.character = c.speaker;
+        record.delay = 0.0f;
+        screen->_voiceWillPlayCallback(&record);
+        EXPECT_FLOAT_EQ(c.delay, record.delay);
+    }
+    // Covered by another screen, the line keeps its own timing.
+    screen->beingStacked();
+    Varno::VoiceController::VoiceWillPlayCallbackParameters record;
+    record.locationType = GC::VOICE_LOCATION_LEVEL_INTRO;
+    record.character = "Vilm";
+    record.delay = 0.0f;
+    screen->_voiceWillPlayCallback(&record);
+    EXPECT_FLOAT_EQ(0.0f, record.delay);
 }
 
 } // namespace
