@@ -63,6 +63,12 @@ Recipe recipeFor(int group, int index)
     case 110: return {0.5f, 90, 90, 0.2f, 0, 0, 4, true};
     case 111: return {0.2f, 140, 60, 0.3f, 0.003f, 0.18f, 0, false};
     case 113: return {0.4f, 400, 400, 0.1f, 0, 0, 10, true};
+    // Win jingles rise with the stars; the notes themselves come from jingle().
+    case 130: return {0.6f, 523, 659, 0.0f, 0.01f, 0.3f, 0, false};
+    case 131: return {0.7f, 523, 784, 0.0f, 0.01f, 0.35f, 0, false};
+    case 132: return {0.8f, 523, 1047, 0.0f, 0.01f, 0.4f, 0, false};
+    case 140: return {0.05f, 1200, 1300, 0.0f, 0.003f, 0.04f, 0, false};
+    case 141: return {0.06f, 900, 700, 0.05f, 0.003f, 0.05f, 0, false};
     case 200: return {0.06f * up * up, 300 / up, 120 / up, 0.9f, 0.002f, 0.05f * up * up, 0, false};
     case 201: return {0.2f * up * up, 2500 / up, 1800 / up, 0.97f, 0.02f, 0.15f * up * up, 0, false};
     case 250: return {0.5f, 70, 70, 0.4f, 0, 0, 16, true};
@@ -152,6 +158,91 @@ bool named(xmlNode* node, char const* name)
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<xmlChar const*>(name)) == 0;
 }
 
+// A rising run of plain notes, one more for every star, the last held.
+void jingle(std::vector<int16_t>& samples, int stars)
+{
+    float const notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int n = 0; n <= stars; ++n) {
+        float const seconds = n == stars ? 0.4f : 0.12f;
+        append(samples, Recipe{seconds, notes[n], notes[n], 0.0f, 0.005f, seconds * 0.6f, 0, false}, 0.6f, 0);
+    }
+}
+
+// A music track: a slow tune over a bass, in 16-bit mono PCM WAV at 16 kHz
+// (the form the platform streams music in), joining up when it repeats.
+bool saveWav(std::string const& path, std::vector<int16_t> const& samples)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+        return false;
+    }
+    uint32_t const dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    auto u32 = [&](uint32_t v) {
+        unsigned char const b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        return std::fwrite(b, 1, 4, file) == 4;
+    };
+    auto u16 = [&](uint16_t v) {
+        unsigned char const b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+        return std::fwrite(b, 1, 2, file) == 2;
+    };
+    bool written = std::fwrite("RIFF", 1, 4, file) == 4 && u32(36 + dataBytes) && std::fwrite("WAVEfmt ", 1, 8, file) == 8 &&
+                   u32(16) && u16(1) && u16(1) && u32(kSampleRate) && u32(kSampleRate * 2) && u16(2) && u16(16) &&
+                   std::fwrite("data", 1, 4, file) == 4 && u32(dataBytes);
+    for (int16_t sample : samples)
+        written = written && u16(static_cast<uint16_t>(sample));
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        std::fprintf(stderr, "make_sounds: write of %s failed\n", path.c_str());
+    return written;
+}
+
+std::vector<int16_t> tune(int group)
+{
+    // Scale steps of the tune, one a beat; the bass holds the bar's root.
+    int const melody[] = {0, 2, 4, 2, 5, 4, 2, 0, 4, 5, 7, 5, 4, 2, 1, 0};
+    int const roots[] = {0, 5, 3, 4};
+    float const scale[] = {0, 2, 4, 5, 7, 9, 11, 12};
+    float const base = 220.0f * std::pow(2.0f, static_cast<float>(group % 3) / 12.0f);
+    float const beat = 0.4f;
+    std::vector<int16_t> out;
+    for (int b = 0; b < 16; ++b) {
+        int const step = melody[b];
+        float const hz = base * std::pow(2.0f, (step < 8 ? scale[step] : 12.0f) / 12.0f);
+        float const bassHz = base * 0.5f * std::pow(2.0f, scale[roots[b / 4]] / 12.0f);
+        std::vector<int16_t> lead;
+        std::vector<int16_t> bass;
+        append(lead, Recipe{beat, hz, hz, 0.0f, 0.01f, 0.25f, 0, false}, 0.35f, 0);
+        append(bass, Recipe{beat, bassHz, bassHz, 0.0f, 0.02f, 0.1f, 0, false}, 0.25f, 0);
+        for (size_t i = 0; i < lead.size(); ++i)
+            out.push_back(static_cast<int16_t>(lead[i] + (i < bass.size() ? bass[i] : 0)));
+    }
+    return out;
+}
+
+// Every Track of every music Group, written where the list names it.
+bool makeMusic(xmlNode* music, std::string const& contentDir)
+{
+    bool ok = true;
+    for (xmlNode* group = music->children; group != nullptr; group = group->next) {
+        if (!named(group, "Group"))
+            continue;
+        int const id = std::atoi(attribute(group, "id").c_str());
+        for (xmlNode* track = group->children; track != nullptr; track = track->next) {
+            if (!named(track, "Track"))
+                continue;
+            std::string const filename = attribute(track, "filename");
+            if (filename.empty() || filename.find("..") != std::string::npos) {
+                std::fprintf(stderr, "make_sounds: track file name \"%s\" in music group %d skipped\n", filename.c_str(), id);
+                continue;
+            }
+            ok = saveWav(contentDir + filename, tune(id)) && ok;
+        }
+    }
+    return ok;
+}
+
 // Every Sound of every Group; a file name is a path below the content folder.
 bool makeEffects(std::string const& listPath, std::string const& contentDir)
 {
@@ -164,6 +255,8 @@ bool makeEffects(std::string const& listPath, std::string const& contentDir)
     }
     bool ok = true;
     for (xmlNode* group = root->children; group != nullptr; group = group->next) {
+        if (named(group, "Music"))
+            ok = makeMusic(group, contentDir) && ok;
         if (!named(group, "Group"))
             continue;
         int const id = std::atoi(attribute(group, "id").c_str());
@@ -178,7 +271,10 @@ bool makeEffects(std::string const& listPath, std::string const& contentDir)
                 continue;
             }
             std::vector<int16_t> samples;
-            append(samples, recipeFor(id, index), 0.7f, static_cast<uint32_t>(id * 31 + index + 1));
+            if (id >= 130 && id <= 132)
+                jingle(samples, id - 129);
+            else
+                append(samples, recipeFor(id, index), 0.7f, static_cast<uint32_t>(id * 31 + index + 1));
             ok = save(contentDir + filename, samples) && ok;
             ++index;
         }

@@ -46,6 +46,16 @@ public:
     virtual float getCellSize() const = 0;
     // The level editor shows vacuum zones even without debug drawing.
     virtual bool isLevelEditorMode() const = 0;
+    // An explosion at a world point; a level that makes none ignores it.
+    virtual void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes,
+                             bool destroySpouts)
+    {
+        (void)pos;
+        (void)radius;
+        (void)power;
+        (void)explodePipes;
+        (void)destroySpouts;
+    }
 };
 
 } // namespace Varno

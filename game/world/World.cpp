@@ -24,6 +24,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/Floater.h"
+#include "game/objects/Pipe.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -112,7 +113,11 @@ std::map<std::string, World::ObjectCreator>& objectTypes()
 // The kinds of object the game ships, by lower-case "Type"; a registered row wins.
 std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
 {
-    static std::map<std::string, World::ObjectCreator> const table = {};
+    static std::map<std::string, World::ObjectCreator> const table = {
+        {"pipe", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             return new Pipe(position, angle, cellSize);
+         }},
+    };
     return table;
 }
 
@@ -1042,8 +1047,63 @@ void World::_applyRegionVelocities()
     }
 }
 
-void World::interactiveObjectLoaded(void*)
+void World::interactiveObjectLoaded(void* params)
 {
+    mPendingLoads -= 1;
+    if (InteractiveObject** loaded = static_cast<InteractiveObject**>(params))
+        _addAutomaticTrack(*loaded);
+    _levelDoneLoadingCheck();
+}
+
+std::string const World::AUTOTRACK_PREFIX = "_autotrack";
+char const* const World::TRACK_FILE = "/Varno/Objects/obj_tracks.hs";
+char const* const World::TRACK_FILE_SMOOTH = "/Varno/Objects/obj_tracks_smooth.hs";
+
+namespace {
+// Tracks are numbered across levels, not per World.
+int sTrackCount = 0;
+} // namespace
+
+void World::_addAutomaticTrack(InteractiveObject* object)
+{
+    std::vector<Vector2> points;
+    bool closed = false;
+    if (object == nullptr || !object->getMotorPath(points, closed))
+        return;
+    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+    Pipe* track = new Pipe(object->getWorldPosition(), object->getWorldAngle(), cellSize);
+    mPendingLoads += 1;
+    Tavrin::PropertyList properties;
+    properties.setValueForKey("ReferenceObject", Tavrin::Property(std::string(object->getName())));
+    // Named and listed before its load: a load that completes at once finds it in place.
+    track->setName(AUTOTRACK_PREFIX + std::to_string(sTrackCount++));
+    track->setWorld(this);
+    mObjects.push_back(track);
+    track->init(object->getGravityScale() > 0.0f ? TRACK_FILE_SMOOTH : TRACK_FILE, properties,
+                Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::trackObjectLoaded)));
+}
+
+void World::trackObjectLoaded(void* params)
+{
+    InteractiveObject** loaded = static_cast<InteractiveObject**>(params);
+    Pipe* track = loaded != nullptr ? dynamic_cast<Pipe*>(*loaded) : nullptr;
+    if (track != nullptr) {
+        std::string reference;
+        if (Tavrin::Property const* p = track->getProperties().getValueForKey("ReferenceObject"))
+            reference = p->asString();
+        std::vector<Vector2> points;
+        for (InteractiveObject* object : mObjects) {
+            bool closed = false;
+            if (reference != object->getName() || !object->getMotorPath(points, closed))
+                continue;
+            if (closed && !points.empty())
+                points.push_back(points.front());
+            for (Vector2& p : points)
+                p = track->inverseTransformPoint(p);
+            track->updateCollisionByPath(points);
+            track->updateVisualsByPath(points);
+        }
+    }
     mPendingLoads -= 1;
     _levelDoneLoadingCheck();
 }

@@ -295,6 +295,12 @@ public:
     void loadLevelMetaFile();
     void loadLevelMetaFileCallback(void* params);
     void interactiveObjectLoaded(void* params);
+    // An object on a motor path gets a pipe of its own as its visible track,
+    // named "_autotrack" and a number that runs on from level to level.
+    void trackObjectLoaded(void* params);
+    static std::string const AUTOTRACK_PREFIX;
+    static char const* const TRACK_FILE;
+    static char const* const TRACK_FILE_SMOOTH;
     void loadLevelPart2();
     std::string getWorldlocationTag() const;
     void setLevelRequirements(std::string& text);
@@ -418,7 +424,7 @@ public:
                                                           bool effects);
     // The finger's stroke: the diggable materials at the touch radius.
     std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
-    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts);
+    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
     void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, InteractiveObject* bomb,
                       bool explodePipes, bool destroySpouts);
     void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
@@ -560,6 +566,7 @@ private:
     // Ends a load whose image gave no usable pixels: no level is held.
     void _failLoad();
     void _levelDoneLoadingCheck();
+    void _addAutomaticTrack(InteractiveObject* object);
     // Terrain meshes and drawing.
     void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
     void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);

@@ -217,4 +217,13 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
     (13, 'vo_fail_bonus', 'Halvers', 'LevelFail_Bonus', NULL, NULL, 0, 0, NULL),
     (14, 'vo_idle_bonus', 'Osric', 'IdleBark_Bonus', NULL, NULL, 0, 0, NULL),
     (15, 'vo_event_general', 'Vilm', 'LevelEvent', NULL, NULL, 0, 0, NULL),
-    (16, 'vo_event_first_drops', 'Halvers', 'LevelEvent', 'first_drops', NULL, 0, 0, NULL);
+    (16, 'vo_event_first_drops', 'Halvers', 'LevelEvent', 'first_drops', NULL, 0, 0, NULL),
+    -- The first level's own intro (its level key), the first pack's intro,
+    -- the fail line of a level that ran out of water, and an idle bark of each speaker.
+    (17, 'vo_intro_varno_0_0', 'Osric', 'LevelIntro', 'varno-0-0', 'vo_intro_varno_0_0_reply', 0, 0, 0.4),
+    (18, 'vo_intro_varno_0_0_reply', 'Halvers', 'LevelIntro', 'varno-0-0', NULL, 1, 0, NULL),
+    (19, 'vo_intro_pack_0', 'Halvers', 'LevelIntro', 'intro_pack_0', NULL, 0, 0, NULL),
+    (20, 'vo_fail_out_of_water', 'Vilm', 'LevelFail', 'out_of_water', NULL, 0, 0, NULL),
+    (21, 'vo_idle_halvers', 'Halvers', 'IdleBark', NULL, NULL, 0, 0, NULL),
+    (22, 'vo_idle_osric', 'Osric', 'IdleBark', NULL, NULL, 0, 0, NULL),
+    (23, 'vo_idle_vilm', 'Vilm', 'IdleBark', 'varno-0-0', NULL, 0, 0, NULL);

@@ -10,6 +10,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/PlatformCallbacks.h"
 #include "game/app/VoiceController.h"
+#include "platform/WavReader.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -77,7 +78,7 @@ TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)
         {0, 1},   {1, 1},   {10, 1},  {11, 1},  {12, 1},  {13, 1},  {20, 1},  {21, 1},  {22, 1},
         {50, 1},  {51, 1},  {52, 1},  {53, 1},  {70, 1},  {71, 1},  {72, 1},  {80, 1},  {81, 1},
         {82, 1},  {90, 1},  {91, 1},  {110, 1}, {111, 1}, {113, 1}, {200, 3}, {201, 3}, {250, 1},
-        {260, 1}, {261, 1}, {320, 1}, {321, 1}, {350, 1},
+        {260, 1}, {261, 1}, {320, 1}, {321, 1}, {350, 1}, {130, 1}, {131, 1}, {132, 1}, {140, 1}, {141, 1},
     };
     TestSupport::LogCapture log;
     SoundManager* sounds = SoundManager::getInstancePtr();
@@ -95,6 +96,32 @@ TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)
             EXPECT_LE(seconds, 1.0f);
         }
     }
+}
+
+TEST_F(ShippedSoundsTest, WinJinglesGrowWithTheStars)
+{
+    SoundManager* sounds = SoundManager::getInstancePtr();
+    sounds->init("/Varno/Audio/sounds.xml", 16000);
+    Arrivals arrivals;
+    for (int group : {130, 131, 132})
+        sounds->newSoundSpecific(group, 0, arrivals.bind(&Arrivals::got), Tavrin::PropertyList());
+    ASSERT_EQ(3u, arrivals.durations.size());
+    EXPECT_LT(arrivals.durations[0], arrivals.durations[1]);
+    EXPECT_LT(arrivals.durations[1], arrivals.durations[2]);
+}
+
+TEST_F(ShippedSoundsTest, TheLevelsMusicGroupStreamsATrackThePlatformCanPlay)
+{
+    TestSupport::LogCapture log;
+    SoundManager* sounds = SoundManager::getInstancePtr();
+    sounds->init("/Varno/Audio/sounds.xml", 16000);
+    ASSERT_TRUE(sounds->playSpecificMusicFromGroup(2, 0));
+    std::vector<TestSupport::MediaCallLog::Call> const files = mMedia.named("PlayFile");
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(0, files[0].channel);
+    std::vector<int16_t> samples;
+    ASSERT_TRUE(Ovtv::WavReader::load(files[0].path.c_str(), samples)) << files[0].path;
+    EXPECT_GT(samples.size(), 16000u * 4) << "a few seconds at least, not a click";
 }
 
 TEST_F(ShippedSoundsTest, EveryVoiceLineOfTheSeedHasItsAudio)

@@ -33,7 +33,19 @@ public:
     int getMaterialForPosition(Vector2 const&) const override { return GC::MATERIAL_EMPTY; }
     float getCellSize() const override { return 1.0f; }
     bool isLevelEditorMode() const override { return editor; }
+    void goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override
+    {
+        explosions.push_back({pos, radius, power, explodePipes, destroySpouts});
+    }
 
+    struct Explosion {
+        Vector2 pos;
+        float radius;
+        float power;
+        bool explodePipes;
+        bool destroySpouts;
+    };
+    std::vector<Explosion> explosions;
     int rays = 0;
     float hitDistance = -1.0f;
     bool editor = false;

@@ -227,7 +227,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     ASSERT_TRUE(world.hasLevel());
     EXPECT_EQ(1, done.count);
     EXPECT_EQ("first_drops", world.getWorldlocationTag());
-    EXPECT_EQ(2u, world.getObjects().size());
+    EXPECT_EQ(3u, world.getObjects().size()) << "goal, generator and the hero's tube";
     Tavrin::FluidParticleSet* water = world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
     int const start = water->getLiveCount();
     EXPECT_EQ(150, start);

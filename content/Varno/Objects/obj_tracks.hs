@@ -1,0 +1,18 @@
+<InteractiveObject>
+    <!-- the visible rail of an object that moves along a motor path of straight
+         pieces: the World hands it the path; fluid passes through it -->
+    <Shapes>
+        <Shape>
+            <Point pos="0 -0.3"/>
+            <Point pos="0 0.3"/>
+            <Point pos="0.1 0"/>
+        </Shape>
+    </Shapes>
+    <DefaultProperties>
+        <Property name="PipeType" value="segmented"/>
+        <Property name="PipeWidth" value="0.6"/>
+        <Property name="GenerateCollision" value="0"/>
+        <Property name="SegmentedSprite_StraightName" value="/Varno/Textures/pipes_texture.png"/>
+        <Property name="SegmentedSpritesAreForeground" value="0"/>
+    </DefaultProperties>
+</InteractiveObject>

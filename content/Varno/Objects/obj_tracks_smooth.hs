@@ -1,0 +1,17 @@
+<InteractiveObject>
+    <!-- the visible rail of a swinging object: the World hands it the motor
+         path, read as Bezier control points; fluid passes through it -->
+    <Shapes>
+        <Shape>
+            <Point pos="0 -0.3"/>
+            <Point pos="0 0.3"/>
+            <Point pos="0.1 0"/>
+        </Shape>
+    </Shapes>
+    <DefaultProperties>
+        <Property name="PipeType" value="smooth"/>
+        <Property name="PipeWidth" value="0.6"/>
+        <Property name="GenerateCollision" value="0"/>
+        <Property name="Smooth_SegmentsPerCurve" value="10"/>
+    </DefaultProperties>
+</InteractiveObject>

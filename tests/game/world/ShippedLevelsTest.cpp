@@ -1,0 +1,92 @@
+// The shipped levels as the World loads them: the hero's tube in the first
+// level runs past his spot below the goal, one end above him and one below,
+// and the bonus garden is a bonus level whose goal is fed by an ooze spout.
+#include "game/objects/Pipe.h"
+#include "game/world/World.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace WorldTests;
+
+namespace {
+
+class ShippedLevelsTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        namespace fs = std::filesystem;
+        fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
+        fs::create_directories(fs::path(content.path()) / "Varno");
+        for (char const* folder : {"Levels", "Objects"})
+            fs::copy(built / folder, fs::path(content.path()) / "Varno" / folder,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    std::unique_ptr<Varno::World> loadShipped(std::string const& level)
+    {
+        std::unique_ptr<Varno::World> world(new Varno::World(0.8f, 90));
+        world->loadLevel("/Varno/Levels/" + level + ".png", done.callback());
+        return world;
+    }
+
+    static Varno::InteractiveObject* named(Varno::World& world, std::string const& name)
+    {
+        for (Varno::InteractiveObject* object : world.getObjects()) {
+            if (name == object->getName())
+                return object;
+        }
+        return nullptr;
+    }
+
+    static std::string property(Varno::InteractiveObject* object, char const* key)
+    {
+        Tavrin::Property const* p = object->getProperties().getValueForKey(key);
+        return p != nullptr ? p->asString() : std::string();
+    }
+};
+
+TEST_F(ShippedLevelsTest, FirstDropsTubeRunsPastTheHerosSpotFromAboveToBelow)
+{
+    auto world = loadShipped("LP_ONE/first_drops");
+    ASSERT_EQ(1, done.count);
+    Varno::InteractiveObject* goal = named(*world, "goal");
+    ASSERT_NE(nullptr, goal);
+    Vector2 const spot = goal->getWorldPosition() + GC::BODRICK_OFFSET;
+
+    auto* tube = dynamic_cast<Varno::Pipe*>(named(*world, "tube"));
+    ASSERT_NE(nullptr, tube) << "a pipe by its type";
+    Vector2 const top = tube->transformPoint(tube->_interpPosition(0.0f));
+    Vector2 const bottom = tube->transformPoint(tube->_interpPosition(1.0f));
+    EXPECT_GT(top.y, spot.y + 5.0f) << "an end above him to slide in by";
+    EXPECT_LT(bottom.y, spot.y - 0.5f) << "an end below him to leave by";
+    EXPECT_NEAR(spot.x, top.x, 0.5f);
+    EXPECT_NEAR(spot.x, bottom.x, 0.5f);
+    EXPECT_TRUE(tube->getShapes().empty()) << "the water passes the tube";
+}
+
+TEST_F(ShippedLevelsTest, OozeGardenIsABonusLevelWithAnOozeFedGoal)
+{
+    auto world = loadShipped("LP_BONUS/ooze_garden");
+    ASSERT_EQ(1, done.count);
+    EXPECT_TRUE(world->isBonusLevel());
+    Varno::InteractiveObject* goal = named(*world, "goal");
+    Varno::InteractiveObject* spout = named(*world, "ooze_spout");
+    Varno::InteractiveObject* machine = named(*world, "goal_machine");
+    ASSERT_NE(nullptr, goal);
+    ASSERT_NE(nullptr, spout);
+    ASSERT_NE(nullptr, machine);
+    EXPECT_EQ("portal", property(goal, "Type"));
+    EXPECT_EQ("spout", property(spout, "Type"));
+    EXPECT_EQ("blackooze", property(spout, "FluidType"));
+    EXPECT_EQ("blackooze", property(machine, "AllowedFluids"));
+    EXPECT_GT(spout->getWorldPosition().y, goal->getWorldPosition().y) << "the ooze falls onto the goal";
+    EXPECT_NEAR(spout->getWorldPosition().x, goal->getWorldPosition().x, 0.01f);
+}
+
+} // namespace
