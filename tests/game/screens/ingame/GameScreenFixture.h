@@ -15,6 +15,7 @@
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
+#include "game/app/VoiceController.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/ingame/Screen_Game.h"
 #include "game/screens/ingame/Screen_MenuOverlay.h"
@@ -201,10 +202,14 @@ protected:
                "\"/><Properties><Property name=\"Type\" value=\"portal\"/></Properties></Object>";
     }
 
+    // Frames as the game runs them: the screen, then the voice lines' timers,
+    // which the notification overlay advances once per frame.
     static void frames(Screen_Game& screen, int count, float dt)
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             screen.update(dt, true);
+            Varno::VoiceController::getInstancePtr()->update(dt);
+        }
     }
 
     std::vector<std::string> rows(std::string const& select) { return TestSupport::TestDatabase::rows(dbPath, select); }

@@ -164,7 +164,9 @@ TEST_F(Screen_GameResultsTest, AFailedCounterWriteRollsBackAndKeepsTheCounters)
 
 TEST_F(Screen_GameResultsTest, ALossReplaysByItselfAfterItsDuration)
 {
-    // A goal and no water: nothing can arrive, the level is lost at once.
+    // A goal and no water: nothing can arrive, the level is lost at once. No
+    // voice lines, so only the 1.5 s and the fail animation hold the replay.
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
     registerPortals();
     writeOpenLevel("dry", 90, 30, "<Objects>" + portalXml(45, 5) + "</Objects>");
     std::unique_ptr<Screen_Game> screen = open("/dry.png");
@@ -173,7 +175,9 @@ TEST_F(Screen_GameResultsTest, ALossReplaysByItselfAfterItsDuration)
     frames(*screen, 13, 0.1f);
     EXPECT_EQ(1, screen->getFinalLoadSteps());
     EXPECT_FALSE(screen->hasOwnTransition());
-    frames(*screen, 3, 0.1f);
+    // Then it comes as soon as the hero's fail animation is over.
+    for (int i = 0; i < 100 && !screen->hasOwnTransition(); ++i)
+        frames(*screen, 1, 0.1f);
     EXPECT_TRUE(screen->hasOwnTransition());
     frames(*screen, 10, 0.1f);
     EXPECT_EQ(2, screen->getFinalLoadSteps());
