@@ -272,3 +272,47 @@ TEST_F(WorldGoalTest, Play_AFluidTheGeneratorDoesNotTakeKillsItAndLosesByItsTemp
         world.reset();
     }
 }
+
+// The shipped goal levels: every object loads, the portal's doors are named,
+// taken in and fed by their generators, their lights in the fluid's colours.
+TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
+{
+    struct Case {
+        char const* level;
+        size_t objects;
+        std::vector<std::vector<char const*>> generatorsPerDoor;
+        Tavrin::Color top;
+    };
+    std::vector<Case> const cases = {
+        {"LP_ONE/first_drops", 4, {{"generator"}}, Door::COLOR_TOP_COOL},
+        {"LP_ONE/down_the_chute", 12, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
+        {"LP_TWO/steam_rising", 5, {{"boiler"}}, Door::COLOR_TOP_HEAT},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.level);
+        world.reset(new World(0.8f, 90));
+        done.count = 0;
+        world->loadLevel(std::string("/Varno/Levels/") + c.level + ".png", done.callback());
+        ASSERT_TRUE(world->hasLevel());
+        EXPECT_EQ(1, done.count);
+        EXPECT_EQ(0, world->getPendingLoads());
+        EXPECT_EQ(c.objects, world->getObjects().size());
+        for (InteractiveObject* o : world->getObjects())
+            EXPECT_TRUE(o->isComplete()) << o->getName();
+        auto* portal = named<Portal>("goal");
+        ASSERT_NE(nullptr, portal);
+        ASSERT_EQ(std::vector<InteractiveObject*>{portal}, world->getPortals());
+        ASSERT_EQ(c.generatorsPerDoor.size(), portal->getDoors().size());
+        for (size_t d = 0; d < c.generatorsPerDoor.size(); ++d) {
+            Door* door = portal->getDoors()[d];
+            EXPECT_EQ("PORTAL_DOOR_" + std::to_string(d), door->getName());
+            EXPECT_TRUE(door->hasLightMarkers());
+            std::vector<Generator*> expected;
+            for (char const* name : c.generatorsPerDoor[d])
+                expected.push_back(named<Generator>(name));
+            EXPECT_EQ(expected, door->getGenerators());
+            EXPECT_EQ(c.top, door->getTopColor());
+        }
+        EXPECT_FALSE(portal->getAcceptableFluids().empty());
+    }
+}
