@@ -522,6 +522,16 @@ TEST_F(DoorSoundTest, Sounds_TicksWhileFillingTheOverflowHumWhileParticlesKeepCo
     EXPECT_EQ(2u, count("Pause"));
     EXPECT_EQ(chunks, count("PlayBuffer", Tavrin::SOUND_CHUNK_BYTES));
 
+    // Stopping the level's sounds holds a humming door at once.
+    ASSERT_TRUE(g->addParticles(GC::FLUID_TYPE_WATER, 2, 0.0f));
+    d->update(STEP);
+    EXPECT_EQ(2u, count("Resume"));
+    d->stopSounds();
+    EXPECT_EQ(3u, count("Pause"));
+    for (int i = 0; i < 30; ++i)
+        d->update(STEP);
+    EXPECT_EQ(3u, count("Pause"));
+
     d->open();
     d->open();
     EXPECT_EQ(1u, count("PlayBuffer", 22));
