@@ -8,6 +8,9 @@
 #include "game/objects/Door.h"
 #include "game/objects/Generator.h"
 #include "game/objects/Portal.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/SpriteBatch.h"
 #include "game/world/GameState.h"
 #include "support/LogCapture.h"
 
@@ -129,6 +132,37 @@ protected:
         return feeder;
     }
 
+    // The objects as the World draws them, under a camera of 16 x 9 units
+    // (80 pixels per unit) centred on a point; the pixel under a world point.
+    void drawObjects(Vector2 centre)
+    {
+        Vector2 size(16.0f, 9.0f);
+        Vector2 const savedScreen = Tavrin::ScreenCoord::sScreenSize;
+        Tavrin::ScreenCoord::sScreenSize = Vector2(TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
+        Tavrin::GraphicsGL::setViewport(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
+        Tavrin::SpriteBatch::setCameraProjectionMatrix(centre, size);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Tavrin::SpriteBatch batch;
+        world->draw(&batch, centre, size, World::DRAW_OBJECTS);
+        batch.flush();
+        Tavrin::ScreenCoord::sScreenSize = savedScreen;
+        mCamera = centre;
+    }
+    TestSupport::GLContext::Pixel at(Vector2 const& p)
+    {
+        return gl().readPixel(int(std::floor((p.x - mCamera.x) * 80.0f + TestSupport::GLContext::WIDTH / 2.0f)),
+                              int(std::floor((p.y - mCamera.y) * 80.0f + TestSupport::GLContext::HEIGHT / 2.0f)));
+    }
+    static bool is(TestSupport::GLContext::Pixel const& p, Tavrin::Color const& c)
+    {
+        return p[0] == c.r && p[1] == c.g && p[2] == c.b;
+    }
+    static std::string describe(TestSupport::GLContext::Pixel const& p)
+    {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    }
+
     void step()
     {
         world->preUpdate(STEP);
@@ -138,6 +172,7 @@ protected:
 
     std::unique_ptr<World> world;
     std::string mBuilt;
+    Vector2 mCamera;
 };
 
 TEST_F(WorldGoalTest, Load_PortalDoorsAreNamedTakenInAndLinkedToTheirGenerators)
@@ -216,15 +251,32 @@ TEST_F(WorldGoalTest, Play_WaterReachingTheGeneratorLightsTheDoorAndWins)
     Varno::GameState* rules = world->getGameState();
 
     bool spun = false;
+    bool drawn = false;
     int wonAt = -1;
     for (int i = 0; i < 1200 && wonAt < 0; ++i) {
         step();
         spun = spun || generator->isOn();
+        if (!drawn && door->getLitCount() == 7) {
+            // The lights as the World draws them: the door at scale 0.8 puts
+            // a light cell of 0.4 x 0.72 below its upper-left marker at (-0.8, 2).
+            drawn = true;
+            Vector2 const p = door->getWorldPosition();
+            drawObjects(p);
+            auto light = [&](int column, int row) {
+                return p + Vector2(-0.8f + (float(column) + 0.5f) * 0.4f, 2.0f - (float(row) + 0.5f) * 0.72f);
+            };
+            EXPECT_TRUE(is(at(light(3, 0)), Door::COLOR_TOP_COOL)) << describe(at(light(3, 0)));
+            EXPECT_TRUE(is(at(light(2, 1)), Tavrin::Color(45, 205, 229))) << describe(at(light(2, 1)));
+            EXPECT_TRUE(is(at(light(3, 2)), Tavrin::Color(45, 186, 229))) << describe(at(light(3, 2)));
+            EXPECT_TRUE(is(at(light(1, 2)), Door::COLOR_OFF)) << describe(at(light(1, 2)));
+            EXPECT_TRUE(is(at(light(0, 0)), Door::COLOR_OFF)) << describe(at(light(0, 0)));
+        }
         ASSERT_FALSE(rules->isGameOver()) << "step " << i << ", reason " << rules->getLossReason();
         if (rules->isGameWon())
             wonAt = i;
     }
     ASSERT_GE(wonAt, 0);
+    EXPECT_TRUE(drawn);
     // 20 lights come on one per 0.05 s at least after the first particle arrives.
     EXPECT_GT(float(wonAt) * STEP, 1.0f);
     EXPECT_GE(feeder->fed, Door::GOAL_PARTICLES);
