@@ -60,6 +60,9 @@ public:
     SharedPtr<SpriteAnimation> const& getCurrentAnimation() const { return mCurrentAnimation; }
     bool isVisible() const { return mVisible; }
     void setVisible(bool visible) { mVisible = visible; }
+    // Multiplied with every frame's colour when drawn.
+    Color const& getTint() const { return mTint; }
+    void setTint(Color const& tint) { mTint = tint; }
 
     void update(float dt);
     void draw(SpriteBatch* batch) override;

@@ -13,6 +13,7 @@
 
 namespace Varno {
 
+class Fluids;
 class InteractiveObject;
 
 class WorldServices {
@@ -56,6 +57,8 @@ public:
         (void)explodePipes;
         (void)destroySpouts;
     }
+    // The level's fluid, where objects release particles; none by default.
+    virtual Fluids* getFluids() { return nullptr; }
 };
 
 } // namespace Varno

@@ -23,8 +23,11 @@
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Door.h"
 #include "game/objects/Floater.h"
 #include "game/objects/Pipe.h"
+#include "game/objects/Generator.h"
+#include "game/objects/Portal.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -117,6 +120,12 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"pipe", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              return new Pipe(position, angle, cellSize);
          }},
+        {"door", [](World&, Vector2 const& position, float angle,
+                    Vector2 const& cellSize) -> InteractiveObject* { return new Door(position, angle, cellSize); }},
+        {"generator", [](World&, Vector2 const& position, float angle,
+                         Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
+        {"portal", [](World&, Vector2 const& position, float angle,
+                      Vector2 const& cellSize) -> InteractiveObject* { return new Portal(position, angle, cellSize); }},
     };
     return table;
 }
@@ -849,6 +858,8 @@ void World::loadLevelMetaFileCallback(void* params)
         }
     }
 
+    _adoptPortalDoors(names);
+
     if (!mPortals.empty() && !mBonusLevel)
         _setupHero();
 
@@ -878,9 +889,46 @@ void World::loadLevelMetaFileCallback(void* params)
 
 bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
 {
-    (void)link;
-    (void)target;
+    if (link.key == "ConnectedDoor") {
+        auto* generator = dynamic_cast<Generator*>(link.from);
+        auto* door = dynamic_cast<Door*>(target);
+        if (generator == nullptr || door == nullptr)
+            return false;
+        door->addGenerator(generator);
+        return true;
+    }
     return false;
+}
+
+void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
+{
+    // Within a portal the doors count down from its last to its first, which
+    // gets the lowest number; the next portal starts on the last one's number.
+    int counter = 0;
+    for (InteractiveObject* object : mPortals) {
+        auto* portal = dynamic_cast<Portal*>(object);
+        if (portal == nullptr)
+            continue;
+        std::vector<Door*> const doors = portal->getDoors();
+        if (doors.empty())
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "World: portal '%s' has no doors yet; its goal counts as reached", portal->getName());
+        for (size_t i = doors.size(); i-- > 0;) {
+            Door* door = doors[i];
+            // Named first, so what its load logs names it.
+            std::string const name = "PORTAL_DOOR_" + std::to_string(counter + int(i));
+            door->setName(name);
+            door->setWorld(this);
+            mPendingLoads += 1;
+            mObjects.push_back(door);
+            door->init(Portal::DOOR_FILE, Tavrin::PropertyList(),
+                       Tavrin::SharedPtr<Tavrin::Callback>(
+                           new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
+            names[name] = door;
+        }
+        if (!doors.empty())
+            counter += int(doors.size()) - 1;
+    }
 }
 
 void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links)

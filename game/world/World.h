@@ -506,7 +506,7 @@ public:
     Grid const* getGrid() const { return mGrid.get(); }
     MaterialInfo const* getMaterialInfo(int column, int row) const;
     Tavrin::AABB const& getBounds() const { return mBounds; }
-    Fluids* getFluids() { return mFluids.get(); }
+    Fluids* getFluids() override { return mFluids.get(); }
     std::vector<InteractiveObject*> const& getObjects() const { return mObjects; }
     void addObject(InteractiveObject* object);
     // Enters an object of mObjects in a list once (a pulse starts afresh);
@@ -612,6 +612,8 @@ private:
     void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links);
     // Applies one link; false when the pair of classes takes no such link.
     bool _applyLink(PendingLink const& link, InteractiveObject* target);
+    // Loads the doors every portal made, names them "PORTAL_DOOR_n" and takes them in.
+    void _adoptPortalDoors(std::map<std::string, InteractiveObject*>& names);
     void _readRegion(_xmlNode* node);
     void _removeObjectReferences(InteractiveObject* object);
     // The list as a vector; null for the map and the two single pointers.

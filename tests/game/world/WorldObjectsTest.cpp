@@ -25,7 +25,7 @@ TEST_F(WorldObjectsTest, Factory_ObjectsFromDefinitionFilesCompleteAndTheLoadEnd
                "<Object name='box'><AbsoluteLocation value='0 0'/><Properties>"
                "<Property name='Filename' value='/Varno/Objects/box.hs'/>"
                "<Property name='VelDamping' value='0.75'/></Properties></Object>"
-               "<Object name='door'><Properties><Property name='Type' value='Door'/>"
+               "<Object name='grate'><Properties><Property name='Type' value='Grate'/>"
                "<Property name='Filename' value='/Varno/Objects/missing.hs'/></Properties></Object>"
                "</Objects>");
     auto world = load("lv");
@@ -43,11 +43,11 @@ TEST_F(WorldObjectsTest, Factory_ObjectsFromDefinitionFilesCompleteAndTheLoadEnd
     EXPECT_EQ(world.get(), static_cast<Varno::World*>(box->getWorld()));
 
     // A type whose class is still to come is a plain object, complete all the same.
-    Varno::InteractiveObject* door = world->getObjects()[1];
-    EXPECT_EQ(Varno::InteractiveObject::OT_PLAIN, door->getObjectType());
-    EXPECT_TRUE(door->isOn());
-    EXPECT_FALSE(door->isInteractive());
-    EXPECT_TRUE(door->isComplete());
+    Varno::InteractiveObject* grate = world->getObjects()[1];
+    EXPECT_EQ(Varno::InteractiveObject::OT_PLAIN, grate->getObjectType());
+    EXPECT_TRUE(grate->isOn());
+    EXPECT_FALSE(grate->isInteractive());
+    EXPECT_TRUE(grate->isComplete());
     EXPECT_TRUE(log.contains("missing.hs"));
 }
 
