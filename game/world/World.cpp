@@ -126,6 +126,17 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
                          Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
         {"portal", [](World&, Vector2 const& position, float angle,
                       Vector2 const& cellSize) -> InteractiveObject* { return new Portal(position, angle, cellSize); }},
+        {"spout",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* spout = new Spout(position, angle, cellSize, world.getFluids());
+             spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
+             spout->setFanCallbacks(
+                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)),
+                 Tavrin::SharedPtr<Tavrin::Callback>(
+                     new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             return spout;
+         }},
     };
     return table;
 }
@@ -889,6 +900,21 @@ void World::loadLevelMetaFileCallback(void* params)
 
 bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
 {
+    if (link.from->getObjectType() == InteractiveObject::OT_SPOUT) {
+        Spout* spout = dynamic_cast<Spout*>(link.from);
+        if (spout != nullptr && link.key == "ConnectedSpout" && target->getObjectType() == InteractiveObject::OT_SPOUT) {
+            if (Spout* to = dynamic_cast<Spout*>(target)) {
+                spout->addConnectedSpout(to, link.probability);
+                return true;
+            }
+        }
+        if (spout != nullptr && link.key == "ConnectedGenerator") {
+            if (Generator* generator = dynamic_cast<Generator*>(target)) {
+                spout->addGenerator(generator);
+                return true;
+            }
+        }
+    }
     if (link.key == "ConnectedDoor") {
         auto* generator = dynamic_cast<Generator*>(link.from);
         auto* door = dynamic_cast<Door*>(target);
@@ -1097,6 +1123,19 @@ void World::_applyRegionVelocities()
 
 void World::interactiveObjectLoaded(void* params)
 {
+    // A loaded spout with a free mouth offers its fluid to the level rules.
+    InteractiveObject* loaded = params != nullptr ? *static_cast<InteractiveObject**>(params) : nullptr;
+    if (Spout* spout = loaded != nullptr && loaded->getObjectType() == InteractiveObject::OT_SPOUT
+                           ? dynamic_cast<Spout*>(loaded)
+                           : nullptr) {
+        int const fluid = spout->getFirstQueuedFluid();
+        if (fluid >= 0 && fluid < 3 && !spout->isMouthBlocked()) {
+            if (spout->getSpoutType() == Spout::ST_TOUCH)
+                mTouchSpoutFluidTypes[fluid] = true;
+            else if (spout->getSpoutType() == Spout::ST_OPEN && spout->isEndless())
+                mEndlessSpoutFluidTypes[fluid] = true;
+        }
+    }
     mPendingLoads -= 1;
     if (InteractiveObject** loaded = static_cast<InteractiveObject**>(params))
         _addAutomaticTrack(*loaded);
@@ -2641,6 +2680,27 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
         }
     }
     return removed;
+}
+
+void World::rebuildSpoutSupplyFlags(int spoutType)
+{
+    bool* flags = spoutType == Spout::ST_TOUCH ? mTouchSpoutFluidTypes
+                  : spoutType == Spout::ST_OPEN ? mEndlessSpoutFluidTypes
+                                                : nullptr;
+    if (flags == nullptr)
+        return;
+    for (int t = 0; t < 3; ++t)
+        flags[t] = false;
+    for (InteractiveObject* object : mObjects) {
+        Spout* spout = object->getObjectType() == InteractiveObject::OT_SPOUT ? dynamic_cast<Spout*>(object) : nullptr;
+        if (spout == nullptr || spout->getSpoutType() != spoutType || spout->isMouthBlocked())
+            continue;
+        if (spoutType == Spout::ST_OPEN && !spout->isEndless())
+            continue;
+        int const fluid = spout->getFirstQueuedFluid();
+        if (fluid >= 0 && fluid < 3)
+            flags[fluid] = true;
+    }
 }
 
 void World::goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts)

@@ -32,6 +32,8 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
+#include "game/objects/Door.h"
+#include "game/objects/Portal.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
 
@@ -628,6 +630,7 @@ void Screen_Game::update(float dt, bool)
     _updateTitleWidgets(dt);
     _updateStarCounter();
     _updateBodrickButtonPlacement();
+    _updateSpecialAnimations(dt);
     _updateAnimatingVarno(dt);
     _updateIdleTimer(dt);
 
@@ -1048,6 +1051,34 @@ void Screen_Game::_updateTitleWidgets(float dt)
         _setTitleWidgetsVisible(false);
         mHintFadeTimer = TUTORIAL_FADE_DURATION;
     }
+}
+
+void Screen_Game::_updateSpecialAnimations(float dt)
+{
+    if (mTitleDelay <= 0.0f)
+        return;
+    mTitleDelay -= dt;
+    if (mTitleDelay > 0.0f)
+        return;
+    mTitleDelay = -1.0f;
+    if (Tavrin::Widget_Label* title = _label(WI_TITLE)) {
+        mTitleTimer = TITLE_TIME;
+        std::string text;
+        if (GameSettings::currentLevelName == "NULL") {
+            int const index = GameSettings::currentLevelIndex;
+            if (index >= 0 && static_cast<size_t>(index) < GameSettings::mLevelList.size())
+                text = Tavrin::StringHelper::removePath(
+                    Tavrin::StringHelper::removeExtension(GameSettings::mLevelList[static_cast<size_t>(index)]));
+        } else {
+            text = Tavrin::TextManager::getString(GameSettings::currentLevelName);
+        }
+        title->setText(text);
+    }
+    if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
+        shortName->setText(GameSettings::levelShorthand(GameSettings::currentLevelPackIndex,
+                                                        GameSettings::currentLevelIndex,
+                                                        static_cast<int>(GameSettings::currentStoryline),
+                                                        GameSettings::currentLevelIsBonus, true));
 }
 
 void Screen_Game::_updateStarCounter()
@@ -1476,9 +1507,20 @@ void Screen_Game::_animationEventCallback(void* record)
     }
 }
 
-void Screen_Game::_openGoalDoors() {}
+void Screen_Game::_openGoalDoors()
+{
+    if (auto* portal = dynamic_cast<Portal*>(_firstPortal()))
+        portal->openAllDoors();
+}
 
-void Screen_Game::_flashGoalDoor(int, bool) {}
+void Screen_Game::_flashGoalDoor(int flashes, bool silent)
+{
+    auto* portal = dynamic_cast<Portal*>(_firstPortal());
+    if (portal == nullptr || portal->getDoors().empty() || portal->getDoors().front() == nullptr)
+        return;
+    portal->getDoors().front()->flashAllLights(Tavrin::Color(255, 32, 32, 255), Tavrin::Color(128, 0, 0, 255), flashes,
+                                               silent);
+}
 
 std::string Screen_Game::_levelVoiceKey() const
 {

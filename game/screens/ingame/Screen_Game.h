@@ -128,6 +128,8 @@ public:
     // Display.
     void _updateTitleWidgets(float dt);
     void _updateStarCounter();
+    // Of the in-game effects, only the title that waits for the intro pan so far.
+    void _updateSpecialAnimations(float dt);
 
     // Outcome.
     void _gameWon();
