@@ -63,6 +63,8 @@ public:
     // Multiplied with every frame's colour when drawn.
     Color const& getTint() const { return mTint; }
     void setTint(Color const& tint) { mTint = tint; }
+    // Receives an AnimationEventCallbackParameters* for each reported event.
+    void setAnimationEventCallback(SharedPtr<Callback> const& callback) { mAnimationEventCallback = callback; }
 
     void update(float dt);
     void draw(SpriteBatch* batch) override;

@@ -45,6 +45,9 @@ public:
     void _xmlFileLoaded(void* params);
 
     void update(float dt);
+    // Off, no new particles start; those in flight live on.
+    void setActive(bool active) { mActive = active; }
+    bool isActive() const { return mActive; }
     // Opaque white on layer 100, whatever the node's own layer.
     void draw(SpriteBatch* batch);
 

@@ -49,6 +49,12 @@ public:
     virtual bool isLevelEditorMode() const = 0;
     // The level's fluid, where objects release particles; none by default.
     virtual Fluids* getFluids() { return nullptr; }
+    // Digs, pushes the fluid and reaches the objects within radius.
+    virtual void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes,
+                             bool destroySpouts) = 0;
+    // Sets again which fluids the spouts of one kind (touch, or endless open)
+    // can still give, from every such spout whose mouth is free.
+    virtual void rebuildSpoutSupplyFlags(int spoutType) = 0;
 };
 
 } // namespace Varno

@@ -122,6 +122,17 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
                          Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
         {"portal", [](World&, Vector2 const& position, float angle,
                       Vector2 const& cellSize) -> InteractiveObject* { return new Portal(position, angle, cellSize); }},
+        {"spout",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* spout = new Spout(position, angle, cellSize, world.getFluids());
+             spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
+             spout->setFanCallbacks(
+                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)),
+                 Tavrin::SharedPtr<Tavrin::Callback>(
+                     new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             return spout;
+         }},
     };
     return table;
 }
@@ -859,6 +870,10 @@ void World::loadLevelMetaFileCallback(void* params)
     if (!mPortals.empty() && !mBonusLevel)
         _setupHero();
 
+    // Door links go last, so a door takes its colours from the fluid sets a
+    // spout has handed its generators.
+    std::stable_partition(links.begin(), links.end(),
+                          [](PendingLink const& link) { return link.key != "ConnectedDoor"; });
     for (PendingLink const& link : links) {
         auto found = names.find(link.target);
         if (found == names.end())
@@ -885,6 +900,21 @@ void World::loadLevelMetaFileCallback(void* params)
 
 bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
 {
+    if (link.from->getObjectType() == InteractiveObject::OT_SPOUT) {
+        Spout* spout = dynamic_cast<Spout*>(link.from);
+        if (spout != nullptr && link.key == "ConnectedSpout" && target->getObjectType() == InteractiveObject::OT_SPOUT) {
+            if (Spout* to = dynamic_cast<Spout*>(target)) {
+                spout->addConnectedSpout(to, link.probability);
+                return true;
+            }
+        }
+        if (spout != nullptr && link.key == "ConnectedGenerator") {
+            if (Generator* generator = dynamic_cast<Generator*>(target)) {
+                spout->addGenerator(generator);
+                return true;
+            }
+        }
+    }
     if (link.key == "ConnectedDoor") {
         auto* generator = dynamic_cast<Generator*>(link.from);
         auto* door = dynamic_cast<Door*>(target);
@@ -1091,8 +1121,21 @@ void World::_applyRegionVelocities()
     }
 }
 
-void World::interactiveObjectLoaded(void*)
+void World::interactiveObjectLoaded(void* params)
 {
+    // A loaded spout with a free mouth offers its fluid to the level rules.
+    InteractiveObject* loaded = params != nullptr ? *static_cast<InteractiveObject**>(params) : nullptr;
+    if (Spout* spout = loaded != nullptr && loaded->getObjectType() == InteractiveObject::OT_SPOUT
+                           ? dynamic_cast<Spout*>(loaded)
+                           : nullptr) {
+        int const fluid = spout->getFirstQueuedFluid();
+        if (fluid >= 0 && fluid < 3 && !spout->isMouthBlocked()) {
+            if (spout->getSpoutType() == Spout::ST_TOUCH)
+                mTouchSpoutFluidTypes[fluid] = true;
+            else if (spout->getSpoutType() == Spout::ST_OPEN && spout->isEndless())
+                mEndlessSpoutFluidTypes[fluid] = true;
+        }
+    }
     mPendingLoads -= 1;
     _levelDoneLoadingCheck();
 }
@@ -2582,6 +2625,27 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
         }
     }
     return removed;
+}
+
+void World::rebuildSpoutSupplyFlags(int spoutType)
+{
+    bool* flags = spoutType == Spout::ST_TOUCH ? mTouchSpoutFluidTypes
+                  : spoutType == Spout::ST_OPEN ? mEndlessSpoutFluidTypes
+                                                : nullptr;
+    if (flags == nullptr)
+        return;
+    for (int t = 0; t < 3; ++t)
+        flags[t] = false;
+    for (InteractiveObject* object : mObjects) {
+        Spout* spout = object->getObjectType() == InteractiveObject::OT_SPOUT ? dynamic_cast<Spout*>(object) : nullptr;
+        if (spout == nullptr || spout->getSpoutType() != spoutType || spout->isMouthBlocked())
+            continue;
+        if (spoutType == Spout::ST_OPEN && !spout->isEndless())
+            continue;
+        int const fluid = spout->getFirstQueuedFluid();
+        if (fluid >= 0 && fluid < 3)
+            flags[fluid] = true;
+    }
 }
 
 void World::goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts)

@@ -23,6 +23,7 @@
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/Spout.h"
 #include "game/objects/WorldServices.h"
 
 #include <cstdint>
@@ -160,16 +161,8 @@ public:
     static constexpr float SPOUT_PLAY_LENGTH = 0.3f;
     static constexpr float VACUUM_LIQUID_LENGTH = 0.25f;
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
-    struct SpoutStateRecord {
-        InteractiveObject* spout = nullptr;
-        int32_t state = SPOUT_PARTICLE_OUT;
-        Tavrin::Vector2 position;
-        int32_t fluidType = -1;
-        float temperature = 0.0f;
-        bool silent = false;
-        InteractiveObject* balloon = nullptr;
-        bool suction = false;
-    };
+    // The record a spout reports with.
+    typedef Spout::SpoutStateCallbackParameters SpoutStateRecord;
     enum StarSeedState : int32_t { STAR_SEED_HATCHED = 4, STAR_SEED_DEAD = 5 };
     enum StarType : int32_t { STAR_NORMAL = 0, STAR_MEGA = 1, STAR_BABY = 2, STAR_TELEPORT = 3 };
     struct StarSeedStateRecord {
@@ -418,7 +411,8 @@ public:
                                                           bool effects);
     // The finger's stroke: the diggable materials at the touch radius.
     std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
-    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts);
+    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes,
+                     bool destroySpouts) override;
     void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, InteractiveObject* bomb,
                       bool explodePipes, bool destroySpouts);
     void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
@@ -543,6 +537,8 @@ public:
     bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
     bool hasEndlessSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mEndlessSpoutFluidTypes[fluidType]; }
     bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
+    // Touch spouts (Spout::ST_TOUCH) or endless open spouts (Spout::ST_OPEN).
+    void rebuildSpoutSupplyFlags(int spoutType) override;
     int coolingElementCount();
     int heatingElementCount();
     bool isLevelEditorMode() const override;

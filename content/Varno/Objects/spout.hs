@@ -13,6 +13,12 @@
         <Sprite filename="/Varno/Sprites/valve.xml" pos="0 0.2" gridSize="1.6 0.4" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="OffsetToMouth" value="0 -1.4"/>
+        <Property name="ExpulsionAngle" value="-90"/>
+        <Property name="ExpulsionAngleVariation" value="8"/>
+        <Property name="OffsetVariation" value="0.25"/>
+        <Property name="ParticleSpeed" value="2"/>
+        <Property name="ParticlesPerSecond" value="8"/>
         <Property name="ValveIndex" value="1"/>
         <Property name="SpoutType" value="openspout"/>
     </DefaultProperties>

@@ -2,6 +2,7 @@
 // services, property lists written as rows, and an object that shows its shape.
 #pragma once
 
+#include "engine/core/AABB.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
 #include "game/objects/InteractiveObject.h"
@@ -30,10 +31,33 @@ public:
         results.hitPoint = from + d * (hitDistance / d.length());
         return true;
     }
-    int getMaterialForPosition(Vector2 const&) const override { return GC::MATERIAL_EMPTY; }
+    // Dirt inside the solid boxes, empty elsewhere.
+    int getMaterialForPosition(Vector2 const& pos) const override
+    {
+        for (Tavrin::AABB const& box : solid) {
+            if (box.contains(pos))
+                return GC::MATERIAL_DIRT;
+        }
+        return GC::MATERIAL_EMPTY;
+    }
     float getCellSize() const override { return 1.0f; }
     bool isLevelEditorMode() const override { return editor; }
+    void goExplosion(Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override
+    {
+        explosions.push_back(Explosion{pos, radius, power, explodePipes, destroySpouts});
+    }
+    void rebuildSpoutSupplyFlags(int spoutType) override { supplyRebuilds.push_back(spoutType); }
 
+    struct Explosion {
+        Vector2 pos;
+        float radius;
+        float power;
+        bool explodePipes;
+        bool destroySpouts;
+    };
+    std::vector<Explosion> explosions;
+    std::vector<int> supplyRebuilds;
+    std::vector<Tavrin::AABB> solid;
     int rays = 0;
     float hitDistance = -1.0f;
     bool editor = false;

@@ -158,12 +158,14 @@ TEST_F(WorldLoadTest, ObjectFile_NamesLinksAngleAndBonus)
     EXPECT_NEAR(1.5707963f, world->getObjects()[0]->getWorldAngle(), 1e-6);
     EXPECT_EQ(world->getGrid()->getCellPos(Varno::GridCell{2, 3}), world->getObjects()[1]->getWorldPosition());
     EXPECT_EQ(Vector2(1.5f, -2.0f), world->getObjects()[2]->getWorldPosition());
-    EXPECT_EQ(Varno::InteractiveObject::OT_PLAIN, world->getObjects()[3]->getObjectType());
+    auto* spout = dynamic_cast<Varno::Spout*>(world->getObjects()[3]);
+    ASSERT_NE(nullptr, spout);
     EXPECT_TRUE(world->isBonusLevel());
     EXPECT_EQ("tag", world->getWorldlocationTag());
     EXPECT_EQ(1, done.count);
-    // Only link 0 is read; a plain object takes no spout link.
-    EXPECT_TRUE(log.contains("link ConnectedSpout of 'twin' to 'twin' skipped"));
+    // Only link 0 is read, and 'twin' names the later object.
+    ASSERT_EQ(1u, spout->getConnectedSpouts().size());
+    EXPECT_EQ(spout, spout->getConnectedSpouts()[0]);
     EXPECT_FALSE(log.contains("'x'"));
 }
 

@@ -1,0 +1,192 @@
+// What the level objects cost in one step: four open spouts pouring, a
+// forwarder with a vacuum zone occluded by its rays every fifth update and a
+// particlinator behind it, with 400 water particles resting inside their
+// polygons, handed to particleHasCollided as the World hands them (the
+// particlinator eats the hundred the intake takes per step). Timed
+// are the object updates and the collision responses; the particles are put
+// back between steps, untimed. Also counts the allocations made once warm,
+// which must be none.
+#include "game/app/GameConstants.h"
+#include "game/fluids/Fluids.h"
+#include "game/objects/Spout.h"
+#include "game/objects/WorldServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> gAllocations(0);
+}
+
+void* operator new(std::size_t size)
+{
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Tavrin::Vector2;
+using Clock = std::chrono::steady_clock;
+
+float const DT = 1.0f / 60.0f;
+int const PARTICLES = 400;
+
+// Open terrain; rays reach nothing.
+class OpenLevel : public Varno::WorldServices {
+public:
+    bool raycast(Vector2 const&, Vector2 const&, float, Tavrin::SharedPtr<Tavrin::Callback>,
+                 std::vector<GC::MaterialType>&, RaycastResults& results) override
+    {
+        results = RaycastResults();
+        return false;
+    }
+    int getMaterialForPosition(Vector2 const&) const override { return GC::MATERIAL_EMPTY; }
+    float getCellSize() const override { return 0.8f; }
+    bool isLevelEditorMode() const override { return false; }
+    void goExplosion(Vector2 const&, float, float, bool, bool) override {}
+    void rebuildSpoutSupplyFlags(int) override {}
+};
+
+// A spout with the body its definition file gives it: a box of half-size h.
+class BoxSpout : public Varno::Spout {
+public:
+    BoxSpout(Vector2 const& at, Vector2 const& h, Varno::Fluids* fluids) : Spout(at, 0.0f, Vector2(1, 1), fluids)
+    {
+        setLocalShapes({{Vector2(-h.x, -h.y), Vector2(-h.x, h.y), Vector2(h.x, h.y), Vector2(h.x, -h.y)}});
+    }
+};
+
+Tavrin::PropertyList props(std::vector<std::pair<char const*, char const*>> const& rows)
+{
+    Tavrin::PropertyList list;
+    for (auto const& row : rows)
+        list.setValueForKey(row.first, Tavrin::Property(row.second));
+    return list;
+}
+
+struct Scene {
+    Scene() : fluids(2000, Tavrin::AABB(Vector2(-60, -60), Vector2(60, 60)))
+    {
+        for (int i = 0; i < 4; ++i) {
+            spouts.emplace_back(new BoxSpout(Vector2(-30.0f + 20.0f * float(i), 20.0f), Vector2(1, 1), &fluids));
+            spouts.back()->setWorld(&level);
+            spouts.back()->init("", props({{"SpoutType", "openspout"}, {"FluidType", "water"},
+                                           {"ParticlesPerSecond", "30"}, {"ExpulsionAngle", "-90"},
+                                           {"ExpulsionAngleVariation", "8"}, {"OffsetVariation", "0.25"},
+                                           {"OffsetToMouth", "0 -1.4"}, {"ParticleSpeed", "2"}}),
+                                Tavrin::SharedPtr<Tavrin::Callback>());
+        }
+        machine.reset(new BoxSpout(Vector2(30, -20), Vector2(1, 1), &fluids));
+        machine->setWorld(&level);
+        machine->init("", props({{"SpoutType", "particlinator"}, {"ParticlesPerSecond", "6000"}}),
+                      Tavrin::SharedPtr<Tavrin::Callback>());
+        intake.reset(new BoxSpout(Vector2(0, -20), Vector2(3, 0.5f), &fluids));
+        intake->setWorld(&level);
+        intake->init("", props({{"SpoutType", "forwarder"}, {"VacuumOn", "1"}, {"VacuumMaxD", "4"},
+                                {"VacuumBaseAngle", "90"}, {"VacuumCenterOffsetA", "-3 0.5"},
+                                {"VacuumCenterOffsetB", "3 0.5"}}),
+                     Tavrin::SharedPtr<Tavrin::Callback>());
+        intake->addConnectedSpout(machine.get(), 1.0f);
+        objects = {spouts[0].get(), spouts[1].get(), spouts[2].get(), spouts[3].get(), machine.get(), intake.get()};
+    }
+
+    // Every particle gone, then 400 resting in the polygons: three in four in
+    // the spouts' bodies, the rest in the intake, which takes them.
+    void refill()
+    {
+        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(GC::FLUID_TYPE_WATER);
+        for (int i = 0; i <= set.getHighestIndex(); ++i) {
+            if (set.getParticle(i)->alive) {
+                Varno::ParticleDescription d;
+                d.fluidType = GC::FLUID_TYPE_WATER;
+                d.particleIndex = i;
+                fluids.removeParticle(d);
+            }
+        }
+        touching.clear();
+        for (int k = 0; k < PARTICLES; ++k) {
+            Varno::Spout* object = k % 4 == 3 ? intake.get() : spouts[size_t(k % 4)].get();
+            Vector2 const centre = object->getWorldPosition();
+            Vector2 const at = centre + Vector2(float(k % 7) * 0.2f - 0.6f, float(k % 5) * 0.15f - 0.3f);
+            Varno::ParticleDescription d;
+            d.fluidType = GC::FLUID_TYPE_WATER;
+            d.particleIndex = fluids.addParticle(GC::FLUID_TYPE_WATER, 1.0f, at, at, 0.0f);
+            touching.push_back(Contact{object, d});
+        }
+    }
+
+    // One step of the objects: what the World does for them.
+    int step()
+    {
+        for (Varno::InteractiveObject* object : objects)
+            object->update(DT);
+        int removed = 0;
+        for (Contact const& contact : touching) {
+            Tavrin::FluidParticle const* p =
+                fluids.getParticlesForFluid(contact.particle.fluidType)->getParticle(contact.particle.particleIndex);
+            int shape = 0;
+            if (p == nullptr || !p->alive || !contact.object->contains(p->pos, shape))
+                continue;
+            bool remove = false;
+            contact.object->particleHasCollided(&fluids, contact.particle, shape, remove);
+            removed += remove ? 1 : 0;
+        }
+        return removed;
+    }
+
+    struct Contact {
+        Varno::Spout* object;
+        Varno::ParticleDescription particle;
+    };
+
+    OpenLevel level;
+    Varno::Fluids fluids;
+    std::vector<std::unique_ptr<BoxSpout>> spouts;
+    std::unique_ptr<BoxSpout> machine;
+    std::unique_ptr<BoxSpout> intake;
+    std::vector<Varno::InteractiveObject*> objects;
+    std::vector<Contact> touching;
+};
+
+void BM_ObjectsStep(benchmark::State& state)
+{
+    Scene scene;
+    scene.touching.reserve(PARTICLES);
+    // Warm: every buffer at the size a steady step needs.
+    for (int i = 0; i < 120; ++i) {
+        scene.refill();
+        scene.step();
+    }
+    long long allocations = 0;
+    double steps = 0.0;
+    double taken = 0.0;
+    for (auto _ : state) {
+        scene.refill();
+        long long const before = gAllocations.load();
+        auto const start = Clock::now();
+        int const removed = scene.step();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += gAllocations.load() - before;
+        taken += removed;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+    state.counters["taken_per_step"] = taken / steps;
+}
+BENCHMARK(BM_ObjectsStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,251 @@
+// Spouts in a real level: made by the factory for "Type" spout, pouring into
+// the World's fluid with its reports, their mouths in the terrain deciding the
+// fluids on offer to the rules, and their links read from the object file.
+#include "game/objects/Door.h"
+#include "game/objects/Generator.h"
+#include "game/objects/Spout.h"
+#include "game/world/World.h"
+#include "support/LogCapture.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace WorldTests;
+using Varno::Spout;
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+
+class WorldSpoutTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        content.write("Varno/Objects/sp.hs",
+                      "<InteractiveObject><Shapes><Shape><Point pos='-1 -1'/><Point pos='-1 1'/><Point pos='1 1'/>"
+                      "<Point pos='1 -1'/></Shape></Shapes></InteractiveObject>");
+    }
+
+    // An object line of the level file: a spout at a grid cell with its properties.
+    static std::string spoutAt(std::string const& name, std::string const& cell, std::string const& properties)
+    {
+        return "<Object name='" + name + "'><GridLocation value='" + cell +
+               "'/><Properties><Property name='Type' value='Spout'/>"
+               "<Property name='Filename' value='/Varno/Objects/sp.hs'/>" +
+               properties + "</Properties></Object>";
+    }
+    static std::string property(std::string const& key, std::string const& value)
+    {
+        return "<Property name='" + key + "' value='" + value + "'/>";
+    }
+
+    static Spout* spoutNamed(Varno::World& world, std::string const& name)
+    {
+        for (Varno::InteractiveObject* object : world.getObjects()) {
+            if (name == object->getName())
+                return dynamic_cast<Spout*>(object);
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(WorldSpoutTest, Factory_ASpoutPoursIntoTheWorldsFluidAndReports)
+{
+    writeLevel("lv", filled(30, 30, '.'),
+               "<Objects>" +
+                   spoutAt("open", "15,10",
+                           property("SpoutType", "openspout") + property("FluidType", "water") +
+                               property("ParticlesPerSecond", "10") + property("ExpulsionAngle", "-90") +
+                               property("OffsetToMouth", "0 -1.5")) +
+                   "</Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    Spout* open = spoutNamed(*world, "open");
+    ASSERT_NE(nullptr, open);
+    EXPECT_EQ(Varno::InteractiveObject::OT_SPOUT, open->getObjectType());
+    EXPECT_TRUE(open->isComplete());
+    EXPECT_TRUE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_WATER));
+    EXPECT_FALSE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_STEAM));
+
+    for (int i = 0; i < 60; ++i)
+        world->update(STEP);
+    int const poured = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount();
+    EXPECT_NEAR(10, poured, 1);
+    // The World heard of the last one: its water sound timer runs.
+    EXPECT_GT(world->getSpoutSoundTimer(GC::FLUID_TYPE_WATER), 0.0f);
+}
+
+TEST_F(WorldSpoutTest, Supply_AMouthInTheTerrainTakesItsFluidOffUntilDugFree)
+{
+    std::vector<std::string> rows = filled(30, 30, '.');
+    for (int y = 18; y < 30; ++y)
+        rows[size_t(y)] = std::string(30, 'd');
+    writeLevel("lv", rows,
+               "<Objects>" +
+                   spoutAt("buried", "10,22", property("SpoutType", "openspout") + property("FluidType", "steam")) +
+                   spoutAt("held", "20,22", property("SpoutType", "touchspout") + property("FluidType", "blackooze")) +
+                   spoutAt("finite", "25,5",
+                           property("SpoutType", "openspout") + property("FluidType", "water") +
+                               property("NumberParticles", "3")) +
+                   "</Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    // Loaded with free mouths as far as anyone knows.
+    EXPECT_TRUE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_STEAM));
+    EXPECT_TRUE(world->hasTouchSpoutFluidType(GC::FLUID_TYPE_BLACK_OOZE));
+    EXPECT_FALSE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_WATER));
+
+    world->update(STEP);
+    EXPECT_TRUE(spoutNamed(*world, "buried")->isMouthBlocked());
+    EXPECT_TRUE(spoutNamed(*world, "held")->isMouthBlocked());
+    EXPECT_FALSE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_STEAM));
+    EXPECT_FALSE(world->hasTouchSpoutFluidType(GC::FLUID_TYPE_BLACK_OOZE));
+
+    // Dig out the steam spout only.
+    Vector2 const mouth = spoutNamed(*world, "buried")->getMouthPosition();
+    world->_clearMaterialInCapsule(mouth, mouth, 4.0f, std::vector<int>{GC::MATERIAL_DIRT}, false, false);
+    world->update(STEP);
+    EXPECT_FALSE(spoutNamed(*world, "buried")->isMouthBlocked());
+    EXPECT_TRUE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_STEAM));
+    EXPECT_FALSE(world->hasTouchSpoutFluidType(GC::FLUID_TYPE_BLACK_OOZE));
+}
+
+TEST_F(WorldSpoutTest, Links_ConnectedSpoutsTakeTheirSharesAndOtherTargetsAreSkipped)
+{
+    TestSupport::LogCapture log;
+    writeLevel("lv", filled(30, 30, '.'),
+               "<Objects>" +
+                   spoutAt("fwd", "5,5",
+                           property("SpoutType", "forwarder") + property("ConnectedSpout0", "a") +
+                               property("ConnectedSpoutProbability0", "0.33") + property("ConnectedSpout1", "b") +
+                               property("ConnectedSpoutProbability1", "0.33") + property("ConnectedSpout2", "c") +
+                               property("ConnectedSpoutProbability2", "0.33") + property("ConnectedSpout3", "box")) +
+                   spoutAt("a", "10,5", "") + spoutAt("b", "15,5", "") + spoutAt("c", "20,5", "") +
+                   "<Object name='box'><Properties/></Object></Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    Spout* forwarder = spoutNamed(*world, "fwd");
+    ASSERT_NE(nullptr, forwarder);
+    ASSERT_EQ(3u, forwarder->getConnectedSpouts().size());
+    EXPECT_EQ(spoutNamed(*world, "a"), forwarder->getConnectedSpouts()[0]);
+    EXPECT_EQ(spoutNamed(*world, "c"), forwarder->getConnectedSpouts()[2]);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 32}, {33, 66}, {67, 100}}), forwarder->getConnectedSpoutRanges());
+    EXPECT_TRUE(log.contains("link ConnectedSpout of 'fwd' to 'box' skipped"));
+}
+
+TEST_F(WorldSpoutTest, Links_ASpoutTheWorldRemovesLeavesAGap)
+{
+    writeLevel("lv", filled(40, 30, '.'),
+               "<Objects>" +
+                   spoutAt("fwd", "5,5",
+                           property("SpoutType", "forwarder") + property("ConnectedSpout0", "a") +
+                               property("ConnectedSpoutProbability0", "0.5") + property("ConnectedSpout1", "b") +
+                               property("ConnectedSpoutProbability1", "0.5")) +
+                   spoutAt("a", "30,20", "") + spoutAt("b", "10,5", "") + "</Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    Spout* a = spoutNamed(*world, "a");
+    ASSERT_NE(nullptr, a);
+    // An explosion that destroys spouts reaches only "a".
+    world->goExplosion(a->getWorldPosition(), 3.0f, 10.0f, false, true);
+    world->update(STEP);
+    EXPECT_EQ(nullptr, spoutNamed(*world, "a"));
+    Spout* forwarder = spoutNamed(*world, "fwd");
+    ASSERT_EQ(1u, forwarder->getConnectedSpouts().size());
+    EXPECT_EQ(spoutNamed(*world, "b"), forwarder->getConnectedSpouts()[0]);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{50, 100}}), forwarder->getConnectedSpoutRanges());
+}
+
+TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
+{
+    writeLevel("lv", filled(30, 30, '.'),
+               "<Objects>" +
+                   spoutAt("open", "15,8",
+                           property("FluidType", "water") + property("ParticlesPerSecond", "20") +
+                               property("ExpulsionAngle", "-90") + property("OffsetToMouth", "0 -1.5")) +
+                   spoutAt("intake", "15,14", property("SpoutType", "forwarder") + property("ConnectedGenerator0", "gen")) +
+                   "<Object name='gen'><AbsoluteLocation value='-8 8'/><Properties>"
+                   "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
+                   "</Properties></Object></Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    Spout* intake = spoutNamed(*world, "intake");
+    ASSERT_NE(nullptr, intake);
+    ASSERT_EQ(1u, intake->getGenerators().size());
+    Varno::Generator* generator = intake->getGenerators()[0];
+    EXPECT_EQ(std::string("gen"), generator->getName());
+    // Linked with water allowed: steam is what the intake blocks.
+    EXPECT_EQ((std::set<GC::FluidType>{GC::FLUID_TYPE_STEAM}), generator->getBlockedFluids());
+    int counted = 0;
+    for (int i = 0; i < 180; ++i) {
+        world->update(STEP);
+        counted += generator->getParticleData();
+    }
+    EXPECT_GT(counted, 20);
+    // What was counted left the fluid: about 60 were poured in 3 s.
+    int const live = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount();
+    EXPECT_NEAR(60, live + counted, 1);
+}
+
+// The shipped level: two spouts on timers, an intake feeding the
+// particlinator behind it and the goal's generator.
+TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
+{
+    namespace fs = std::filesystem;
+    fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
+    fs::path const here = fs::path(content.path()) / "Varno";
+    for (char const* folder : {"Levels", "Objects", "Sprites"})
+        fs::copy(built / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    Varno::World world(0.8f, 90);
+    world.loadLevel("/Varno/Levels/LP_ONE/two_spouts.png", done.callback());
+    ASSERT_TRUE(world.hasLevel());
+    ASSERT_EQ(1, done.count);
+    EXPECT_EQ("two_spouts", world.getWorldlocationTag());
+
+    Spout* left = spoutNamed(world, "spout_left");
+    Spout* right = spoutNamed(world, "spout_right");
+    Spout* intake = spoutNamed(world, "intake");
+    Spout* machine = spoutNamed(world, "particlinator");
+    ASSERT_TRUE(left != nullptr && right != nullptr && intake != nullptr && machine != nullptr);
+    EXPECT_EQ(40u, left->getQueueLength());
+    EXPECT_TRUE(left->isOn());
+    EXPECT_TRUE(right->isOn());
+    EXPECT_EQ(Spout::ST_FORWARDER, intake->getSpoutType());
+    EXPECT_GE(intake->getVacuumShapeIndex(), 0);
+    EXPECT_EQ(Spout::ST_PARTICLINATOR, machine->getSpoutType());
+    ASSERT_EQ(1u, intake->getConnectedSpouts().size());
+    EXPECT_EQ(machine, intake->getConnectedSpouts()[0]);
+    ASSERT_EQ(1u, intake->getGenerators().size());
+    Varno::Generator* generator = intake->getGenerators()[0];
+    // Finite spouts on timers offer no endless supply.
+    EXPECT_FALSE(world.hasEndlessSpoutFluidType(GC::FLUID_TYPE_WATER));
+
+    // Dig below each spout and through the plug at the funnel's neck.
+    Varno::Grid const* grid = world.getGrid();
+    std::vector<int> const dirt = {GC::MATERIAL_DIRT};
+    for (int column : {20, 69})
+        world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{column, 11}),
+                                      grid->getCellPos(Varno::GridCell{column, 25}), 1.6f, dirt, false, false);
+    world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{35, 37}), grid->getCellPos(Varno::GridCell{54, 37}),
+                                  2.0f, dirt, false, false);
+    // The goal door collects what the generator counts.
+    ASSERT_EQ(1u, generator->getDoors().size());
+    Varno::Door const* door = generator->getDoors()[0];
+    bool shot = false;
+    for (int i = 0; i < 900; ++i) {
+        world.update(STEP);
+        shot = shot || machine->getShootTimer() > 0.0f;
+    }
+    ASSERT_EQ(1u, door->getInputs().size());
+    int const counted = door->getInputs()[0].received + generator->getParticleData();
+    EXPECT_EQ(0u, left->getQueueLength());
+    EXPECT_EQ(0u, right->getQueueLength());
+    EXPECT_GT(counted, 10) << counted;
+    // The particlinator took its share too and shot.
+    EXPECT_TRUE(shot);
+}
