@@ -874,6 +874,10 @@ void World::loadLevelMetaFileCallback(void* params)
     if (!mPortals.empty() && !mBonusLevel)
         _setupHero();
 
+    // Door links go last, so a door takes its colours from the fluid sets a
+    // spout has handed its generators.
+    std::stable_partition(links.begin(), links.end(),
+                          [](PendingLink const& link) { return link.key != "ConnectedDoor"; });
     for (PendingLink const& link : links) {
         auto found = names.find(link.target);
         if (found == names.end())

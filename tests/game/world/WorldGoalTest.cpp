@@ -368,3 +368,112 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
         EXPECT_FALSE(portal->getAcceptableFluids().empty());
     }
 }
+
+// The whole chain with real spouts: an open spout pours into a forwarding
+// intake, which hands each particle to its generator; the door fills and
+// the portal wins the level.
+TEST_F(WorldGoalTest, Chain_AnOpenSpoutPoursIntoTheIntakeTheDoorFillsAndTheLevelIsWon)
+{
+    std::vector<std::string> rows = filled(40, 30, '.');
+    for (int y = 0; y < 30; ++y) {
+        rows[size_t(y)][0] = rows[size_t(y)][39] = 'r';
+        if (y >= 26)
+            rows[size_t(y)] = std::string(40, 'r');
+    }
+    writeLevel("chain", rows,
+               "<Objects>" + goalObjects("water") +
+                   object("tap", "14,6",
+                          {{"Type", "spout"},
+                           {"Filename", "/Varno/Objects/spout.hs"},
+                           {"FluidType", "water"},
+                           {"NumberParticles", "60"},
+                           {"ParticlesPerSecond", "20"},
+                           {"ExpulsionAngle", "-90"},
+                           {"OffsetToMouth", "0 -1"}}) +
+                   object("intake", "14,25",
+                          {{"Type", "spout"},
+                           {"Filename", "/Varno/Objects/goal_intake.hs"},
+                           {"ConnectedGenerator0", "gen"}}) +
+                   "</Objects>");
+    world = load("chain");
+    ASSERT_EQ(1, done.count);
+    auto* door = named<Door>("PORTAL_DOOR_0");
+    auto* generator = named<Generator>("gen");
+    ASSERT_NE(nullptr, door);
+    ASSERT_NE(nullptr, generator);
+    Varno::GameState* rules = world->getGameState();
+    int wonAt = -1;
+    for (int i = 0; i < 1800 && wonAt < 0; ++i) {
+        step();
+        ASSERT_FALSE(rules->isGameOver()) << "step " << i << ", reason " << rules->getLossReason();
+        if (rules->isGameWon())
+            wonAt = i;
+    }
+    ASSERT_GE(wonAt, 0);
+    EXPECT_EQ(Door::GOAL_PARTICLES, door->getLitCount());
+    EXPECT_TRUE(door->isFull());
+    EXPECT_TRUE(named<Portal>("goal")->isOn());
+    EXPECT_FALSE(generator->isBroken());
+}
+
+// The first level as shipped: one cut down through the shelf lets the water
+// fall to the intake on the chamber floor, which fills the door and wins.
+TEST_F(WorldGoalTest, Chain_FirstDropsIsWonByOneCutThroughItsShelf)
+{
+    world.reset(new World(0.8f, 90));
+    world->loadLevel("/Varno/Levels/LP_ONE/first_drops.png", done.callback());
+    ASSERT_TRUE(world->hasLevel());
+    Varno::GameState* rules = world->getGameState();
+    auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
+    for (int i = 0; i < 60; ++i)
+        step();
+    EXPECT_FALSE(rules->isGameOver());
+    // A finger down at the shelf's top, through it a half cell a step, and up.
+    Vector2 const from = cell(45, 24);
+    Vector2 const to = cell(45, 29);
+    int const n = int(std::ceil((from - to).length() / 0.4f));
+    world->handleTouchDown(1, from);
+    step();
+    for (int i = 1; i <= n; ++i) {
+        world->handleTouchMoved(1, from + (to - from) * (float(i) / float(n)),
+                                from + (to - from) * (float(i - 1) / float(n)));
+        step();
+    }
+    world->handleTouchUp(1, to);
+    step();
+    for (int y = 25; y <= 28; ++y)
+        ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 45, y)) << "row " << y;
+    auto* door = named<Door>("PORTAL_DOOR_0");
+    ASSERT_NE(nullptr, door);
+    int wonAt = -1;
+    for (int i = 0; i < 3600 && wonAt < 0; ++i) {
+        step();
+        ASSERT_FALSE(rules->isGameOver()) << "step " << i << ", reason " << rules->getLossReason();
+        if (rules->isGameWon())
+            wonAt = i;
+    }
+    ASSERT_GE(wonAt, 0);
+    EXPECT_EQ(Door::GOAL_PARTICLES, door->getLitCount());
+    EXPECT_FALSE(named<Generator>("generator")->isBroken());
+}
+
+// A spout may hand its generator a fluid set of its own; the door's colours
+// follow that set whatever the order of the objects in the file.
+TEST_F(WorldGoalTest, Links_DoorsAreLinkedAfterTheSpoutsHaveHandedTheirGeneratorsTheirFluids)
+{
+    writeLevel("steamy", filled(40, 30, '.'),
+               "<Objects>" + goalObjects("water") +
+                   object("intake", "14,25",
+                          {{"Type", "spout"},
+                           {"Filename", "/Varno/Objects/goal_intake.hs"},
+                           {"AllowedFluids", "steam"},
+                           {"ConnectedGenerator0", "gen"}}) +
+                   "</Objects>");
+    world = load("steamy");
+    auto* door = named<Door>("PORTAL_DOOR_0");
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ((std::set<GC::FluidType>{GC::FLUID_TYPE_STEAM}), named<Generator>("gen")->getAllowedFluids());
+    EXPECT_EQ(Door::COLOR_TOP_HEAT, door->getTopColor());
+    EXPECT_EQ(Door::COLOR_BOTTOM_HEAT, door->getBottomColor());
+    EXPECT_EQ((std::vector<int>{GC::FLUID_TYPE_STEAM}), named<Portal>("goal")->getAcceptableFluids());
+}
