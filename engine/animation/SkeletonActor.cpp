@@ -1000,4 +1000,27 @@ AnimationManager* SkeletonActor::getAnimationManager()
     return mSkeleton != nullptr ? &mSkeleton->mAnimationManager : nullptr;
 }
 
+void SkeletonActor::registerAnimationEventCallback(void* key, SharedPtr<Callback> callback)
+{
+    if (mSkeleton == nullptr) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "SkeletonActor: no skeleton to listen to yet");
+        return;
+    }
+    mSkeleton->mAnimationManager.registerEventCallback(key, callback);
+}
+
+void SkeletonActor::unregisterAnimationEventCallback(void* key)
+{
+    if (mSkeleton != nullptr)
+        mSkeleton->mAnimationManager.unregisterEventCallback(key);
+}
+
+std::string SkeletonActor::getCurrentArmatureAnimation() const
+{
+    if (mCurrentAnimation < 0 || static_cast<size_t>(mCurrentAnimation) >= mArmatureNames.size())
+        return std::string();
+    return mArmatureNames[static_cast<size_t>(mCurrentAnimation)];
+}
+
 } // namespace Tavrin
+

@@ -195,6 +195,15 @@ public:
     void setAngle(float angle);
     void setColor(Color const& color);
 
+    // Another listener of the skeleton's animation events, keyed by its owner;
+    // a later registration of the same key replaces the earlier one. Without
+    // a loaded skeleton nothing is registered.
+    void registerAnimationEventCallback(void* key, SharedPtr<Callback> callback);
+    void unregisterAnimationEventCallback(void* key);
+    // The armature animation of the animation playing now; empty when none.
+    std::string getCurrentArmatureAnimation() const;
+    Vector2 const& getPosition() const { return mPosition; }
+
     // "ERR" for a name the description never listed.
     std::string getArmatureAnimationForActorAnimation(std::string const& name);
     bool isCurrentAnimationMemberOfGroup(std::string const& groupName);

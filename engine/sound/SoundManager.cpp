@@ -822,4 +822,16 @@ void SoundManager::subtitlePlayed(std::string const& subtitleId, float duration)
     mSubtitleCallback->invoke(&parameters);
 }
 
+int SoundManager::getMusicTrackCount(int group) const
+{
+    auto const found = mMusicGroups.find(static_cast<unsigned>(group));
+    return found == mMusicGroups.end() ? 0 : static_cast<int>(found->second.tracks.size());
+}
+
+int SoundManager::getCurrentMusicTrack(int group) const
+{
+    auto const found = mMusicGroups.find(static_cast<unsigned>(group));
+    return found == mMusicGroups.end() ? -1 : found->second.currentTrack;
+}
+
 } // namespace Tavrin

@@ -161,6 +161,12 @@ public:
 
     // The music group last started; -1 before any.
     int32_t getCurrentMusicGroup() const { return mCurrentMusicGroup; }
+    // Tracks listed for a music group; 0 for an unknown group.
+    int getMusicTrackCount(int group) const;
+    // The group's track last started or chosen; -1 for an unknown group.
+    int getCurrentMusicTrack(int group) const;
+    // While set, no new voice line starts.
+    void setVoicesBlocked(bool blocked) { mVoicesBlocked = blocked; }
     // Hz of the PCM data, as given to init; 0 until then.
     uint32_t getSampleRate() const { return mSampleRate; }
 

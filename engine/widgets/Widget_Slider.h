@@ -35,6 +35,8 @@ public:
     float getMinimum() const { return mMinimum; }
     float getMaximum() const { return mMaximum; }
     float getStep() const { return mStep; }
+    // The largest value change one finger update may make.
+    void setLargestChange(float change) { mLargestChange = change; }
     void setStepCount(int count) { mStepCount = count; }
     int getStepCount() const { return mStepCount; }
     float getPosition() const { return mPosition; }

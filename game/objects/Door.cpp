@@ -62,6 +62,14 @@ Door::~Door()
     mLoopSound = Tavrin::SharedPtr<Tavrin::SoundEffectInstance>();
 }
 
+void Door::stopSounds()
+{
+    InteractiveObject::stopSounds();
+    if (!mLoopSound.isNull() && mLoopSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
+        mLoopSound->pause();
+    mLoopSoundTimer = 0.0f;
+}
+
 void Door::_gotSE(void* parameters)
 {
     auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(parameters);

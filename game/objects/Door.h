@@ -58,6 +58,8 @@ public:
     void update(float dt) override;
     void _initFinished() override;
     void notifyObjectDestroyed(InteractiveObject* object) override;
+    // Also holds the overflow hum.
+    void stopSounds() override;
 
     // Links a generator (which is told of the door) and shares the quota out anew.
     void addGenerator(Generator* generator);

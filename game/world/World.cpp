@@ -27,6 +27,7 @@
 #include "game/objects/Floater.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Generator.h"
+#include "game/objects/Portal.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -123,6 +124,8 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
                     Vector2 const& cellSize) -> InteractiveObject* { return new Door(position, angle, cellSize); }},
         {"generator", [](World&, Vector2 const& position, float angle,
                          Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
+        {"portal", [](World&, Vector2 const& position, float angle,
+                      Vector2 const& cellSize) -> InteractiveObject* { return new Portal(position, angle, cellSize); }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
@@ -866,9 +869,15 @@ void World::loadLevelMetaFileCallback(void* params)
         }
     }
 
+    _adoptPortalDoors(names);
+
     if (!mPortals.empty() && !mBonusLevel)
         _setupHero();
 
+    // Door links go last, so a door takes its colours from the fluid sets a
+    // spout has handed its generators.
+    std::stable_partition(links.begin(), links.end(),
+                          [](PendingLink const& link) { return link.key != "ConnectedDoor"; });
     for (PendingLink const& link : links) {
         auto found = names.find(link.target);
         if (found == names.end())
@@ -919,6 +928,37 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
         return true;
     }
     return false;
+}
+
+void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
+{
+    // Within a portal the doors count down from its last to its first, which
+    // gets the lowest number; the next portal starts on the last one's number.
+    int counter = 0;
+    for (InteractiveObject* object : mPortals) {
+        auto* portal = dynamic_cast<Portal*>(object);
+        if (portal == nullptr)
+            continue;
+        std::vector<Door*> const doors = portal->getDoors();
+        if (doors.empty())
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "World: portal '%s' has no doors yet; its goal counts as reached", portal->getName());
+        for (size_t i = doors.size(); i-- > 0;) {
+            Door* door = doors[i];
+            // Named first, so what its load logs names it.
+            std::string const name = "PORTAL_DOOR_" + std::to_string(counter + int(i));
+            door->setName(name);
+            door->setWorld(this);
+            mPendingLoads += 1;
+            mObjects.push_back(door);
+            door->init(Portal::DOOR_FILE, Tavrin::PropertyList(),
+                       Tavrin::SharedPtr<Tavrin::Callback>(
+                           new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
+            names[name] = door;
+        }
+        if (!doors.empty())
+            counter += int(doors.size()) - 1;
+    }
 }
 
 void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links)

@@ -622,6 +622,8 @@ private:
     void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links);
     // Applies one link; false when the pair of classes takes no such link.
     bool _applyLink(PendingLink const& link, InteractiveObject* target);
+    // Loads the doors every portal made, names them "PORTAL_DOOR_n" and takes them in.
+    void _adoptPortalDoors(std::map<std::string, InteractiveObject*>& names);
     void _readRegion(_xmlNode* node);
     void _removeObjectReferences(InteractiveObject* object);
     // The list as a vector; null for the map and the two single pointers.

@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +263,112 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
               TestSupport::TestDatabase::rows(user, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
     EXPECT_EQ(std::vector<std::string>{"0"},
               TestSupport::TestDatabase::rows(seed, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
+}
+
+// The steps from the main menu into the pack's first level, as script lines;
+// the frame from which the level is on screen. Play leads to the world select
+// (the tutorial comes only on a fresh folder's first Play), and until a level
+// select exists a press there starts the first level.
+unsigned enterFirstLevelFromMainMenu(std::string& script)
+{
+    script += "70 press 640 400\n72 release 640 400\n";
+    script += "320 press 640 360\n322 release 640 360\n";
+    return 360;
+}
+
+// Pixels of first_drops' goal door in the strong cyan of its lit lights
+// (unlit ones are dark grey; the hero beside it shows a little of it).
+int litDoorLights(Frame const& frame)
+{
+    int lit = 0;
+    for (int y = 385; y < 440; ++y)
+        for (int x = 620; x < 665; ++x) {
+            unsigned char const* p = frame.at(x, y);
+            lit += (p[0] < 80 && p[1] > 150 && p[2] > 200) ? 1 : 0;
+        }
+    return lit;
+}
+
+// first_drops: water on a dirt shelf over the goal chamber, where the hero
+// stands by the goal door. One screen pixel row is 96 / 720 world units; the
+// shelf's top (y = 4) is at pixel row 330.
+TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWinsIt)
+{
+    // A newcomer's first Play shows the tutorial (a stand-in so far).
+    std::string const firstPlay = mDir.write("first.txt", "70 press 640 400\n72 release 640 400\n");
+    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
+    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+
+    std::string lines;
+    unsigned const playing = enterFirstLevelFromMainMenu(lines);
+    // After the intro pan onto the hero's home (up to 4 s of game time,
+    // about 140 frames on a fast machine), three strokes down through the shelf.
+    unsigned const dig = playing + 205;
+    for (int stroke = 0; stroke < 3; ++stroke) {
+        unsigned const start = dig + unsigned(stroke) * 12;
+        int const x = 610 + 30 * stroke;
+        lines += std::to_string(start) + " press " + std::to_string(x) + " 320\n";
+        for (int step = 1; step <= 8; ++step)
+            lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x) + " " +
+                     std::to_string(320 + 6 * step) + "\n";
+        lines += std::to_string(start + 9) + " release " + std::to_string(x) + " 368\n";
+    }
+    std::string const script = mDir.write("input.txt", lines);
+    unsigned const before = dig - 5;
+    std::vector<unsigned> frames;
+    std::string captures = std::to_string(before);
+    for (unsigned f = dig + 20; f <= dig + 400; f += 10) {
+        frames.push_back(f);
+        captures += "," + std::to_string(f);
+    }
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + script, "--quit-frame=" + std::to_string(dig + 600), "--capture=" + captures,
+                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    auto path = [this](unsigned f) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "frames/frame-%06u.png", f);
+        return mDir.file(name);
+    };
+    auto brown = [](Frame const& frame, int x, int y) {
+        unsigned char const* p = frame.at(x, y);
+        return p[0] > p[2] + 40 && p[1] > p[2] + 15;
+    };
+    Frame const shelf(path(before));
+    ASSERT_TRUE(shelf.loaded());
+    // Before the dig: the brown shelf under the water, the door dark.
+    EXPECT_TRUE(brown(shelf, 640, 342));
+    int const dark = litDoorLights(shelf);
+    EXPECT_LT(dark, 30);
+    // After it, some frame shows the shelf open and the door's lights lit.
+    bool litFrame = false;
+    for (unsigned f : frames) {
+        Frame const frame(path(f));
+        ASSERT_TRUE(frame.loaded()) << f;
+        if (!brown(frame, 640, 342) && litDoorLights(frame) > dark + 60)
+            litFrame = true;
+    }
+    EXPECT_TRUE(litFrame);
+
+    // The save database holds the play and the win, and the next level is open.
+    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    std::vector<std::string> const first = TestSupport::TestDatabase::rows(
+        user, "SELECT TimesPlayed, TimesFinished, BestScore, PlayTime, ParTime FROM LevelInfo "
+              "WHERE Filename = '/Varno/Levels/LP_ONE/first_drops'");
+    ASSERT_EQ(1u, first.size());
+    int played = 0, finished = 0, best = 0, seconds = 0, par = 0;
+    ASSERT_EQ(5, std::sscanf(first[0].c_str(), "%d|%d|%d|%d|%d", &played, &finished, &best, &seconds, &par));
+    EXPECT_EQ(1, played);
+    EXPECT_EQ(1, finished);
+    // Time score (par minus whole seconds, times 20) plus 20 per overflowing particle; no stars here.
+    int const timeScore = std::max(0, par - seconds) * 20;
+    EXPECT_GT(best, 0);
+    EXPECT_GE(best, timeScore);
+    EXPECT_EQ(0, (best - timeScore) % 20);
+    EXPECT_EQ(std::vector<std::string>{"1"},
+              TestSupport::TestDatabase::rows(
+                  user, "SELECT Unlocked FROM LevelInfo WHERE Filename = '/Varno/Levels/LP_ONE/down_the_chute'"));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 <InteractiveObject>
-    <!-- the portal: the door guide behind its doors -->
+    <!-- the portal: the door guide marks where its doors stand, hidden once they do -->
     <Shapes>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/door_frame.xml" gridSize="5 7" isBackground="true"/>
+        <Sprite filename="/Varno/Sprites/door_frame.xml" gridSize="5 7"/>
     </Sprites>
     <DefaultProperties>
         <Property name="DoorGuideSpriteIndex" value="0"/>

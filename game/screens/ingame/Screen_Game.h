@@ -1,14 +1,302 @@
-// Stand-in for the in-game screen until it is built: records type 513 and draws a
-// plain picture of its own colour.
+// The screen on which a level is played: it owns the level's world, looks at
+// it through a camera, turns play-field touches into digs, steps the world in
+// fixed steps, shows the heads-up display and closes a won or lost attempt.
 #pragma once
 
-#include "game/screens/StandInScreen.h"
+#include "engine/core/AABB.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Message.h"
+#include "engine/core/MessageReceiver.h"
+#include "engine/core/PropertyList.h"
+#include "engine/core/SharedPtr.h"
+#include "engine/core/Vector2.h"
+#include "engine/graphics/Texture.h"
+#include "game/app/ZephScreen.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tavrin {
+class Camera;
+class CameraController;
+class SkeletonActor;
+class Transition;
+class Widget;
+class Widget_Label;
+class Widget_Slider;
+} // namespace Tavrin
 
 namespace Varno {
 
-class Screen_Game : public StandInScreen {
+class InteractiveObject;
+class World;
+
+class Screen_Game : public ZephScreen, public Tavrin::MessageReceiver {
 public:
+    enum AnimateVarnoHeadPreference { AVHP_NONE = 0, AVHP_HEAD_UP = 1, AVHP_HEAD_DOWN = 2 };
+    // The layout's widgets by id.
+    enum WidgetId {
+        WI_GOAL_ICON_FIRST = 100,
+        WI_GOAL_ICON_LAST = 102,
+        WI_COLLECTIBLE_SLOT = 105,
+        WI_COLLECTIBLE_ICON = 106,
+        WI_TITLE = 110,
+        WI_SHORT_NAME = 120,
+        WI_TITLE_SIDE_LEFT = 130,
+        WI_TITLE_SIDE_RIGHT = 131,
+        WI_PAUSE = 200,
+        WI_RETRY = 210,
+        WI_RETRY_OTHER = 211,
+        WI_PLAY_FIELD = 220,
+        WI_CAMERA_SLIDER = 230,
+        WI_HERO_BUTTON = 240,
+        WI_HINT_TEXT = 290,
+        WI_HINT = 291,
+        WI_HINT_TEXT_ANCHOR = 292,
+        WI_COLLECTIBLE_TEMPLATE_FIRST = 300,
+    };
+    // Message category 16 ids this screen sends.
+    enum GameMessage { GM_ANALYTICS = 13, GM_LEVEL_LOADED = 38 };
+    // Sound groups of the win, by stars collected.
+    enum WinSoundGroup { WSG_ONE_STAR = 130, WSG_TWO_STARS = 131, WSG_THREE_STARS = 132 };
+    enum { LEVEL_MUSIC_GROUP = 2 };
+
+    static char const* const LAYOUT_FILE;
+    static float const WIN_DURATION;
+    static float const LOSE_DURATION;
+    static float const WIN_ZOOM_DELAY;
+    static float const WIN_DOOR_DELAY;
+    static float const TITLE_TIME;
+    static float const TITLE_FADE_LENGTH;
+    static float const COLLECTIBLE_DURATION;
+    static float const TUTORIAL_FADE_DURATION;
+    // Set when a star seed dies; every update that runs the game clears it.
+    static bool mStarseedDead;
+
     Screen_Game();
+    ~Screen_Game() override;
+
+    // Screen interface.
+    void enter() override;
+    void exit() override;
+    void recreateGraphicsContext() override;
+    void beingStacked() override;
+    void regainedTop() override;
+    void update(float dt, bool isTop) override;
+    void draw(int layer) override;
+    void loadPropertyList(Tavrin::PropertyList const& parameters) override;
+    void backKeyPressed() override;
+    void accelerometerChanged(float, float, float) override {}
+    void handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event) override;
+    void _buildUI() override;
+    void handleEvent(int id, Tavrin::Widget::WidgetActionRet const& report, Tavrin::Widget* widget) override;
+    bool messageRx(Tavrin::Message const& message) override;
+
+    // What other screens call.
+    void replayLevel(bool slow);
+    void nextLevel(bool fade, bool);
+    bool finishedLoading() const { return mLevelLoaded && mLevelReady && mLoadComplete; }
+    void setIsDrawPause(bool paused) { mDrawPaused = paused; }
+    void recreateFluidRTTs();
+    void _stopTalkAnimation(bool force);
+    void _pauseSounds();
+    void _resumeSounds();
+
+    // Level loading.
+    void loadLevel(std::string const& levelPath, std::string const& metaFile);
+    void _loadLevelPart2(void*);
+    void _finalLoadStep();
+    void _finishedLoadingWidgets(void* built);
+    // The world's minimum grid width for a screen size.
+    static int gridWidthForScreen(Tavrin::Vector2 const& screenSize);
+
+    // Camera and conversions.
+    Tavrin::Vector2 _worldToScreen(Tavrin::Vector2 const& p) const;
+    Tavrin::Vector2 _screenToWorld(Tavrin::Vector2 const& s) const;
+    Tavrin::Vector2 _worldSizeToScreenSize(Tavrin::Vector2 const& v) const;
+    void _updateCameras(float dt);
+    void _clipCameraToWorld();
+    void _setSliderFromCamera();
+    void _setCameraFromSlider();
+    void _setScreenTopInWorld(Tavrin::AABB const& bounds);
+    void _focusOnPosition(Tavrin::Vector2 const& target, float zoom, float duration, float hold, bool stay);
+    void _focusOnBodrick(bool stay);
+    void _updateBodrickButtonPlacement();
+
+    // Display.
+    void _updateTitleWidgets(float dt);
+    void _updateStarCounter();
+    // Of the in-game effects, only the title that waits for the intro pan so far.
+    void _updateSpecialAnimations(float dt);
+
+    // Outcome.
+    void _gameWon();
+    void _gameLost();
+    void _pushLevelResultsScreen();
+    void _updateDatabase(bool finished);
+    void _animateVarno(bool entrance, AnimateVarnoHeadPreference preference);
+    void _updateAnimatingVarno(float dt);
+    // The hero actor's animation events (Tavrin::AnimationEventCallbackParameters).
+    void _animationEventCallback(void* record);
+    void _goIntroVoice();
+    void _updateIdleTimer(float dt);
+    void _playTalkAnimation(std::string const& speaker);
+    // VoiceController::VoiceWillPlayCallbackParameters and VoiceStatusCallbackParameters.
+    void _voiceWillPlayCallback(void* record);
+    void _voiceEventCallback(void* record);
+
+    // Read by tests and by the screens above.
+    World* getWorld() const { return mWorld.get(); }
+    Tavrin::Camera* getCamera() const { return mCamera.get(); }
+    Tavrin::CameraController* getCameraController() const { return mCameraController.get(); }
+    Tavrin::Vector2 const& getCameraSize() const { return mCameraSize; }
+    Tavrin::Vector2 const& getCameraClipMargin() const { return mCameraClipMargin; }
+    std::string const& getLevelPath() const { return mLevelPath; }
+    int getPlayMode() const { return mPlayMode; }
+    bool isPerformanceTest() const { return mPerformanceTest; }
+    bool isLevelReady() const { return mLevelReady; }
+    bool isPaused() const { return mPaused; }
+    bool isWon() const { return mWon; }
+    bool isLost() const { return mLost; }
+    bool hasOwnTransition() const { return mTransition != nullptr; }
+    float getPlayTime() const { return mPlayTime; }
+    int getParTime() const { return mParTime; }
+    // World steps run by the last update.
+    int getStepsLastUpdate() const { return mStepsLastUpdate; }
+    // Times the final load step has run in this screen's life.
+    int getFinalLoadSteps() const { return mFinalLoadSteps; }
+    // The property list last handed to the results pop-up.
+    Tavrin::PropertyList const& getResultsProperties() const { return mResultsProperties; }
+
+private:
+    void _reload();
+    void _runOutcome(float dt);
+    void _startLevelMusic();
+    void _applyTitleColour(float alpha);
+    void _setTitleWidgetsVisible(bool visible);
+    void _curveLoadCallback(void* name);
+    void _drawEndcaps();
+    void _broadcastAnalytics(std::string const& action, std::string const& type, Tavrin::Property const* message);
+    InteractiveObject* _firstPortal() const;
+    // The tube's world point at pipe parameter t.
+    Tavrin::Vector2 _tubePoint(float t) const;
+    void _landHero();
+    // Opens every door of the first goal portal.
+    void _openGoalDoors();
+    // Flashes the lights of the first goal portal's first door.
+    void _flashGoalDoor(int flashes, bool silent);
+    // The actor's armature animation just started; empty when nothing plays.
+    std::string _heroAnimation() const;
+    // Logged once per missing id and lookup site; null when missing.
+    Tavrin::Widget* _widget(int id);
+    Tavrin::Widget_Label* _label(int id);
+    void _show(int id, bool visible);
+    std::string _levelRowCondition() const;
+    // storyline-pack-level, as the voice lines are keyed.
+    std::string _levelVoiceKey() const;
+
+    int mPlayMode = 1;
+    float mPhysicsAccumulator = 0.0f;
+    std::unique_ptr<World> mWorld;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalEmptyTextures;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalDoneTextures;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalFailedTextures;
+    int mStarsCollected = 0;
+    int mStarsFailed = 0;
+    Tavrin::SharedPtr<Tavrin::Texture> mEndcapTexture;
+    bool mShowTopEdge = true;
+    bool mShowBottomEdge = true;
+    bool mIsReplay = false;
+    std::string mLevelPath;
+    bool mPaused = false;
+    float mOutcomeTimer = 0.0f;
+    float mTitleTimer = 0.0f;
+    float mPlayTime = 0.0f;
+    bool mWon = false;
+    bool mLost = false;
+    bool mCameFromEditor = false;
+    bool mLevelLoaded = false;
+    bool mWidgetsLoaded = false;
+    bool mLevelReady = false;
+    bool mLoadComplete = true;
+    int mPendingPlays = 0;
+    int mPendingFinishes = 0;
+    int mPendingRetries = 0;
+    int mRetryPresses = 0;
+    int mParTime = 0;
+    bool mFirstAttempt = true;
+    bool mNewBestScore = false;
+    std::string mFoundCollectible;
+    float mCollectibleTimer = 0.0f;
+    Tavrin::Vector2 mCollectibleIconSize;
+    Tavrin::SharedPtr<Tavrin::Curve> mBounceCurve;
+    bool mBounceCurveLoaded = false;
+    float mHintLoopTimer = 0.0f;
+    float mHintFadeTimer = 0.0f;
+    Tavrin::Widget* mHintWidget = nullptr;
+    Tavrin::Widget* mHintTextWidget = nullptr;
+    Tavrin::Vector2 mHintHomePosition;
+    Tavrin::Vector2 mHintTextPosition;
+    bool mWinZoomDone = false;
+    bool mWinAnimationStarted = false;
+    float mTitleDelay = 0.0f;
+    bool mCameraFocused = false;
+    std::unique_ptr<Tavrin::Camera> mCamera;
+    std::unique_ptr<Tavrin::CameraController> mCameraController;
+    Tavrin::Vector2 mCameraPosition;
+    Tavrin::Vector2 mCameraSize;
+    Tavrin::Vector2 mCameraClipMargin;
+    Tavrin::Vector2 mViewMin;
+    Tavrin::Vector2 mViewMax;
+    Tavrin::Widget_Slider* mCameraSlider = nullptr;
+    bool mSliderShown = false;
+    Tavrin::Vector2 mSliderHome;
+    std::unique_ptr<Tavrin::Transition> mTransition;
+    bool mTransitionCovered = false;
+    int mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
+    Tavrin::SkeletonActor* mHero = nullptr;
+    // The actor this screen listens to, told to forget it when the screen goes.
+    Tavrin::SkeletonActor* mListenedHero = nullptr;
+    bool mIdleTapPlaying = false;
+    bool mDrawPaused = false;
+    bool mPerformanceTest = false;
+    bool mMusicFadeIn = false;
+    float mMusicFadeTime = 0.0f;
+    bool mRidingTube = false;
+    InteractiveObject* mTube = nullptr;
+    bool mRideForward = true;
+    float mRideParam = 0.0f;
+    float mRideSpeed = 0.0f;
+    bool mRideIsEntrance = false;
+    bool mHeadUp = false;
+    float mNoInputTime = 0.0f;
+    float mIdleTime = 0.0f;
+    int mIntroVoiceCount = 0;
+    std::string mLandAnimation;
+    std::string mFailAnimation;
+    std::string mWinAnimation;
+    std::string mRockExitAnimation;
+    std::string mRockEnterAnimation;
+    std::string mTalkInAnimation;
+    std::string mTalkLoopAnimation;
+    std::string mTalkOutAnimation;
+    bool mTalking = false;
+    bool mFailAnimationDone = false;
+    bool mIntroVoicePending = false;
+    // The location type of the line last about to play.
+    int mVoiceLineType = -1;
+    // The back key and the pause button act once until the menu closes.
+    bool mMenuRequested = false;
+    bool mSkipIntro = false;
+    int mStepsLastUpdate = 0;
+    int mFinalLoadSteps = 0;
+    Tavrin::PropertyList mResultsProperties;
+    // Fingers the play field reported lost, copied before they are handled.
+    std::vector<int> mLostFingerIds;
+    // Ids already reported missing from the layout.
+    std::set<int> mMissingWidgets;
 };
 
 } // namespace Varno

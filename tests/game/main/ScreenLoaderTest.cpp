@@ -10,6 +10,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/screens/StandInScreen.h"
+#include "game/screens/ingame/Screen_Game.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,13 @@
 #include "game/objects/Door.h"
 #include "game/objects/Generator.h"
 #include "game/objects/ObjectTestSupport.h"
+#include "engine/core/FH_StandardFileSystem.h"
+#include "engine/core/FileManager.h"
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
 #include "support/LogCapture.h"
+#include "support/MediaCallLog.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,8 @@ public:
         float pitch;
     };
     std::vector<Heard> sounds;
+    // Also plays them through the sound manager.
+    bool audible = false;
     std::vector<float> pitches(int group) const
     {
         std::vector<float> out;
@@ -39,7 +47,12 @@ public:
     }
 
 protected:
-    void _playSound(int group, float pitch) override { sounds.push_back({group, pitch}); }
+    void _playSound(int group, float pitch) override
+    {
+        sounds.push_back({group, pitch});
+        if (audible)
+            Door::_playSound(group, pitch);
+    }
 };
 
 Tavrin::Sprite* sprite() { return new Tavrin::Sprite("part", Vector2(0, 0), 0.0f, Vector2(1, 1), 0); }
@@ -436,4 +449,90 @@ TEST(DoorTest, Fade_TheFrameGoesOutAndComesBackOverHalfASecond)
     d->update(0.5f);
     EXPECT_EQ(Tavrin::Color(255, 255, 255, 255), frame->getTint());
     EXPECT_FLOAT_EQ(Door::FADE_DURATION, d->getFadeValue());
+}
+
+namespace {
+
+// Sounds 20 and 22 with as many bytes as their group number, so each play
+// shows by its length; 21 loops, played in chunks.
+class DoorSoundTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tavrin::SoundManager::teardown();
+        mPrefix = mDir.path();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        for (int group : {Door::SG_LIGHT, Door::SG_OVERFLOW, Door::SG_OPEN}) {
+            std::string const file = "/fx/door" + std::to_string(group) + ".raw";
+            size_t const bytes = group == Door::SG_OVERFLOW ? 2 * Tavrin::SOUND_CHUNK_BYTES : size_t(group);
+            mDir.write(file, std::string(bytes, 's'));
+            Tavrin::SoundManager::getInstancePtr()->addSound(unsigned(group), file, group == Door::SG_OVERFLOW, 1.0f,
+                                                             false, false, false);
+        }
+    }
+    void TearDown() override
+    {
+        Tavrin::SoundManager::teardown();
+        Tavrin::_resetChannelTable();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+    }
+
+    size_t count(char const* call, uint32_t length = 0) const
+    {
+        size_t n = 0;
+        for (TestSupport::MediaCallLog::Call const& c : mMedia.named(call))
+            n += length == 0 || c.length == length ? 1 : 0;
+        return n;
+    }
+
+    TestSupport::TempDir mDir;
+    TestSupport::MediaCallLog mMedia;
+    std::string mPrefix;
+};
+
+} // namespace
+
+TEST_F(DoorSoundTest, Sounds_TicksWhileFillingTheOverflowHumWhileParticlesKeepComingAndTheOpening)
+{
+    std::unique_ptr<HeardDoor> d = door();
+    d->audible = true;
+    std::unique_ptr<Generator> g = generator();
+    d->addGenerator(g.get());
+    ASSERT_TRUE(g->addParticles(GC::FLUID_TYPE_WATER, 20, 0.0f));
+    while (d->getLitCount() < d->getNumLights())
+        d->update(STEP);
+    EXPECT_EQ(d->pitches(Door::SG_LIGHT).size(), count("PlayBuffer", 20));
+    EXPECT_GE(count("PlayBuffer", 20), 4u);
+    // The last light starts the hum instead of a tick; a quarter second later it pauses.
+    size_t const chunks = count("PlayBuffer", Tavrin::SOUND_CHUNK_BYTES);
+    EXPECT_GE(chunks, 1u);
+    for (int i = 0; i < 13; ++i)
+        d->update(STEP);
+    EXPECT_EQ(0u, count("Pause"));
+    for (int i = 0; i < 3; ++i)
+        d->update(STEP);
+    EXPECT_EQ(1u, count("Pause"));
+
+    // Particles still arriving at the full door bring it back for as long.
+    ASSERT_TRUE(g->addParticles(GC::FLUID_TYPE_WATER, 2, 0.0f));
+    d->update(STEP);
+    EXPECT_EQ(1u, count("Resume"));
+    for (int i = 0; i < 16; ++i)
+        d->update(STEP);
+    EXPECT_EQ(2u, count("Pause"));
+    EXPECT_EQ(chunks, count("PlayBuffer", Tavrin::SOUND_CHUNK_BYTES));
+
+    // Stopping the level's sounds holds a humming door at once.
+    ASSERT_TRUE(g->addParticles(GC::FLUID_TYPE_WATER, 2, 0.0f));
+    d->update(STEP);
+    EXPECT_EQ(2u, count("Resume"));
+    d->stopSounds();
+    EXPECT_EQ(3u, count("Pause"));
+    for (int i = 0; i < 30; ++i)
+        d->update(STEP);
+    EXPECT_EQ(3u, count("Pause"));
+
+    d->open();
+    d->open();
+    EXPECT_EQ(1u, count("PlayBuffer", 22));
 }

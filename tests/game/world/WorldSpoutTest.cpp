@@ -1,6 +1,7 @@
 // Spouts in a real level: made by the factory for "Type" spout, pouring into
 // the World's fluid with its reports, their mouths in the terrain deciding the
 // fluids on offer to the rules, and their links read from the object file.
+#include "game/objects/Door.h"
 #include "game/objects/Generator.h"
 #include "game/objects/Spout.h"
 #include "game/world/World.h"
@@ -232,13 +233,16 @@ TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
                                       grid->getCellPos(Varno::GridCell{column, 25}), 1.6f, dirt, false, false);
     world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{35, 37}), grid->getCellPos(Varno::GridCell{54, 37}),
                                   2.0f, dirt, false, false);
-    int counted = 0;
+    // The goal door collects what the generator counts.
+    ASSERT_EQ(1u, generator->getDoors().size());
+    Varno::Door const* door = generator->getDoors()[0];
     bool shot = false;
     for (int i = 0; i < 900; ++i) {
         world.update(STEP);
-        counted += generator->getParticleData();
         shot = shot || machine->getShootTimer() > 0.0f;
     }
+    ASSERT_EQ(1u, door->getInputs().size());
+    int const counted = door->getInputs()[0].received + generator->getParticleData();
     EXPECT_EQ(0u, left->getQueueLength());
     EXPECT_EQ(0u, right->getQueueLength());
     EXPECT_GT(counted, 10) << counted;
