@@ -9,6 +9,7 @@
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "bench/BenchContext.h"
+#include "support/AllocationCount.h"
 #include "support/GLContext.h"
 
 #include <benchmark/benchmark.h>
@@ -20,18 +21,9 @@
 #include <new>
 
 namespace {
-std::atomic<long long> gAllocations(0);
+// The benchmarks run on the main thread: count its allocations throughout.
+bool const sCounting = (TestSupport::countAllocations(true), true);
 }
-
-void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -111,7 +103,7 @@ void fluidStep(benchmark::State& state, Part part)
     long long stepAllocations = 0;
     for (auto _ : state) {
         fluids->updatePerFrame(DT);
-        long long const allocationsAtStep = gAllocations.load();
+        long long const allocationsAtStep = TestSupport::allocationCount();
         Clock::time_point const start = Clock::now();
         fluids->update(DT);
         Clock::time_point const middle = Clock::now();
@@ -125,7 +117,7 @@ void fluidStep(benchmark::State& state, Part part)
         }
         double const seconds =
             part == PART_STEP ? std::chrono::duration<double>(middle - start).count() : constraintSeconds;
-        stepAllocations += gAllocations.load() - allocationsAtStep;
+        stepAllocations += TestSupport::allocationCount() - allocationsAtStep;
         state.SetIterationTime(seconds);
         pairs += fluids->getNumPairs();
         particleSteps += liveParticles(*fluids);
@@ -152,7 +144,7 @@ void BM_FluidFills(benchmark::State& state)
         worldStep(*fluids);
     for (int i = 0; i < 3; ++i)
         fluids->_updateDrawBufferSubData(i, false);
-    long long const allocationsBefore = gAllocations.load();
+    long long const allocationsBefore = TestSupport::allocationCount();
     for (auto _ : state) {
         for (int fluid = 0; fluid < 3; ++fluid) {
             fluids->_updateDrawBufferSubData(fluid, false);
@@ -161,7 +153,7 @@ void BM_FluidFills(benchmark::State& state)
         glFinish();
     }
     state.counters["allocs_per_frame"] =
-        double(gAllocations.load() - allocationsBefore) / double(state.iterations());
+        double(TestSupport::allocationCount() - allocationsBefore) / double(state.iterations());
 }
 
 void BM_FluidDraw(benchmark::State& state)

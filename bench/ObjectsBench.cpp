@@ -10,6 +10,7 @@
 #include "game/fluids/Fluids.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WorldServices.h"
+#include "support/AllocationCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,18 +22,9 @@
 #include <vector>
 
 namespace {
-std::atomic<long long> gAllocations(0);
+// The benchmarks run on the main thread: count its allocations throughout.
+bool const sCounting = (TestSupport::countAllocations(true), true);
 }
-
-void* operator new(std::size_t size)
-{
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -173,11 +165,11 @@ void BM_ObjectsStep(benchmark::State& state)
     double taken = 0.0;
     for (auto _ : state) {
         scene.refill();
-        long long const before = gAllocations.load();
+        long long const before = TestSupport::allocationCount();
         auto const start = Clock::now();
         int const removed = scene.step();
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        allocations += gAllocations.load() - before;
+        allocations += TestSupport::allocationCount() - before;
         taken += removed;
         steps += 1.0;
         state.SetIterationTime(seconds);

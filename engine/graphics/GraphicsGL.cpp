@@ -325,4 +325,14 @@ void GraphicsGL::DumpedGLState::printDiffs(DumpedGLState const& other) const
     }
 }
 
+void GraphicsGL::loadScreenProjection(float width, float height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0.0f, width, height, 0.0f, 0.1f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -0.11f);
+}
+
 } // namespace Tavrin

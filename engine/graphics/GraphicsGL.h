@@ -165,6 +165,10 @@ public:
         glViewport(x, y, width, height);
     }
 
+    // The screens' 2-D projection: pixels of a width x height screen, y down,
+    // the model view just in front of the near plane.
+    static void loadScreenProjection(float width, float height);
+
     // Calls the program's own glBindFramebufferOES, which the shell provides.
     static void bindFramebuffer(unsigned name)
     {

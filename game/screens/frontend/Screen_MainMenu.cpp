@@ -632,12 +632,7 @@ void Screen_MainMenu::draw(int layer)
         return;
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0.0f, screen.x, screen.y, 0.0f, 0.1f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -0.11f);
+    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
     Tavrin::SpriteBatch& batch = spriteBatch();
     Tavrin::WidgetManager& widgets = widgetManager();
 

@@ -314,12 +314,7 @@ void NotificationSingleton::_stepBusyIndicator(float dt, float)
 void NotificationSingleton::draw(void*)
 {
     Tavrin::Vector2 const screen = screenSize();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(0.0f, screen.x, screen.y, 0.0f, 0.1f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -0.11f);
+    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);

@@ -14,6 +14,7 @@
 #include "engine/core/ValueTweaker.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
+#include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationEventCallbackParameters.h"
@@ -700,12 +701,7 @@ void Screen_Game::draw(int layer)
     } else if (layer == 1) {
         if (mPlayMode == 1) {
             Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            glOrthof(0.0f, screen.x, screen.y, 0.0f, 0.1f, 1.0f);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glTranslatef(0.0f, 0.0f, -0.11f);
+            Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
             if (!mPerformanceTest)
                 widgetManager().drawAll(batch);
             batch.flush();

@@ -3,6 +3,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Texture2D.h"
+#include "support/AllocationCount.h"
 #include "support/FileSearchScope.h"
 #include "support/GLCallLog.h"
 #include "support/LogCapture.h"
@@ -21,31 +22,6 @@
 #include <string>
 #include <vector>
 
-// Counts the allocations made on the test thread while a test asks for it;
-// everything else in this executable allocates as usual.
-namespace {
-thread_local bool tCountAllocations = false;
-std::atomic<long> sAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (tCountAllocations)
-        ++sAllocations;
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-        std::abort();
-    return memory;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-
-// Out of line, or g++ sees free() meet a pointer from operator new and warns.
-__attribute__((noinline)) static void releaseMemory(void* memory) { std::free(memory); }
-
-void operator delete(void* memory) noexcept { releaseMemory(memory); }
-void operator delete[](void* memory) noexcept { releaseMemory(memory); }
-void operator delete(void* memory, std::size_t) noexcept { releaseMemory(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { releaseMemory(memory); }
 
 using Tavrin::Color;
 using Tavrin::FileManager;
@@ -813,11 +789,10 @@ TEST_F(SpriteBatchTest, RepeatedFrameAllocatesNothing)
     for (int batchMode : {1, 2, 3, 4}) {
         SpriteBatch batch;
         drawFrame(batch, mode(batchMode), textureA, textureB);
-        sAllocations = 0;
-        tCountAllocations = true;
+        TestSupport::countAllocations(true);
         drawFrame(batch, mode(batchMode), textureA, textureB);
-        tCountAllocations = false;
-        EXPECT_EQ(0, sAllocations.load()) << "mode " << batchMode;
+        TestSupport::countAllocations(false);
+        EXPECT_EQ(0, TestSupport::allocationCount()) << "mode " << batchMode;
     }
 }
 

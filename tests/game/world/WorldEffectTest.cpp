@@ -2,36 +2,14 @@
 // steps that move, pull down and expire the effect sets.
 #include "WorldTestSupport.h"
 
+#include "support/AllocationCount.h"
+
 #include "engine/particles/RibbonParticleSet.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace {
-thread_local bool tCountAllocations = false;
-std::atomic<long> sAllocations{0};
-__attribute__((noinline)) void noteAllocation() { ++sAllocations; }
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (tCountAllocations)
-        noteAllocation();
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (memory == nullptr)
-        std::abort();
-    return memory;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-
-// Out of line, or g++ sees free() meet a pointer from operator new and warns.
-__attribute__((noinline)) static void releaseMemory(void* memory) { std::free(memory); }
-
-void operator delete(void* memory) noexcept { releaseMemory(memory); }
-void operator delete[](void* memory) noexcept { releaseMemory(memory); }
-void operator delete(void* memory, std::size_t) noexcept { releaseMemory(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { releaseMemory(memory); }
 
 using namespace WorldTests;
 using Varno::World;
@@ -194,15 +172,14 @@ TEST_F(WorldEffectTest, Update_AllocatesNothingOnceWarm)
         world->postUpdate(kStep);
     }
     ASSERT_GT(world->getEffectParticles()->getLiveCount(), 0);
-    sAllocations = 0;
-    tCountAllocations = true;
+    TestSupport::countAllocations(true);
     for (int i = 0; i < 30; ++i) {
         world->preUpdate(kStep);
         world->update(kStep);
         world->postUpdate(kStep);
     }
-    tCountAllocations = false;
-    EXPECT_EQ(0, sAllocations.load());
+    TestSupport::countAllocations(false);
+    EXPECT_EQ(0, TestSupport::allocationCount());
 }
 
 TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTwoStepsLater)
