@@ -18,6 +18,7 @@
 #include "engine/graphics/SpriteAnimation.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/screens/ScreenManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/graphics/Texture.h"
 #include "engine/widgets/Widget_Label.h"
@@ -26,6 +27,8 @@
 #include "game/app/ScreenTypes.h"
 #include "game/app/s3e_shims.h"
 #include "game/screens/StandInScreen.h"
+#include "game/screens/ingame/Notification.h"
+#include "game/screens/ingame/NotificationSingleton.h"
 #include "support/FileSearchScope.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
@@ -51,6 +54,8 @@ using Tavrin::PropertyList;
 using Tavrin::ScreenManager;
 using Tavrin::Vector2;
 using Varno::GameSettings;
+using Varno::Notification;
+using Varno::NotificationSingleton;
 using Varno::Screen_MainMenu;
 
 float const FRAME = 1.0f / 60.0f;
@@ -260,6 +265,10 @@ TEST_F(Screen_MainMenuTest, MissingFilesAndASecondFirstLoad_StillLoadIn28Updates
     frames(1);
     EXPECT_TRUE(menu->isLoaded());
     EXPECT_EQ(1u, log.count(Screen_MainMenu::MM_SOUNDS_LOADED));
+    // Both notice templates exist even without their layout files.
+    NotificationSingleton* overlay = NotificationSingleton::getInstancePtr();
+    ASSERT_NE(nullptr, overlay->getTemplate("standard"));
+    EXPECT_NE(nullptr, overlay->getTemplate("hd_assets"));
 
     mFiles.setFolder(VARNO_CONTENT_BUILD_DIR);
     Tavrin::SkeletonActor* hero = Tavrin::CharacterManager::getInstancePtr()->getSkeletonActorWithID(1000);
@@ -268,6 +277,16 @@ TEST_F(Screen_MainMenuTest, MissingFilesAndASecondFirstLoad_StillLoadIn28Updates
     EXPECT_TRUE(menu->isLoaded());
     EXPECT_EQ(hero, menu->hero());
     EXPECT_EQ(2u, log.count(Screen_MainMenu::MM_SOUNDS_LOADED));
+    // The templates are built anew, now with the bounce and fade curves.
+    Notification* standard = overlay->getTemplate("standard");
+    ASSERT_NE(nullptr, standard);
+    EXPECT_NE(nullptr, overlay->getTemplate("hd_assets"));
+    EXPECT_FLOAT_EQ(2.0f, standard->getTimeScale());
+    Notification::NotificationTransitionBehavior const& enter = standard->getEnterBehavior();
+    EXPECT_FALSE(enter.curves[Notification::NotificationTransitionBehavior::CS_SCALE_X].isNull());
+    EXPECT_TRUE(enter.curves[Notification::NotificationTransitionBehavior::CS_POSITION_X].isNull());
+    EXPECT_GT(enter.duration, 0.0f);
+    EXPECT_EQ(Tavrin::Color(5, 57, 105, 255), enter.textColor);
 }
 
 TEST_F(Screen_MainMenuTest, Play_RunsTheDaysEntranceAndIgnoresEverythingAfter)
@@ -431,16 +450,20 @@ TEST_F(Screen_MainMenuTest, LeavesFollowTheFingerEveryStepOfTheirDistance)
     menu->touchUp(0, Vector2(1160, 250));
 }
 
-TEST_F(Screen_MainMenuTest, AudioRowsSetTheFlags)
+TEST_F(Screen_MainMenuTest, AudioRowsSetTheFlagsAndTheVolumes)
 {
     struct Case {
         char const* name;
         char const* value; // null: the row is gone
         bool GameSettingsFlag;
+        float volume; // of the row's channel; negative: left as it was
     };
-    for (Case const c : {Case{"MusicOn", "0", false}, Case{"MusicOn", nullptr, true}, Case{"SubtitlesOn", "0", false},
-                         Case{"SubtitlesOn", nullptr, true}, Case{"VoiceOn", "1", true}, Case{"AudioOn", "0", false},
-                         Case{"AudioOn", "1", true}}) {
+    float const untouched = 0.75f;
+    for (Case const c : {Case{"MusicOn", "0", false, 0.0f}, Case{"MusicOn", "1", true, 0.25f},
+                         Case{"MusicOn", nullptr, true, -1.0f}, Case{"SubtitlesOn", "0", false, -1.0f},
+                         Case{"SubtitlesOn", nullptr, true, -1.0f}, Case{"VoiceOn", "1", true, 1.0f},
+                         Case{"VoiceOn", "0", false, 0.0f}, Case{"AudioOn", "0", false, 0.0f},
+                         Case{"AudioOn", "1", true, 0.5f}}) {
         SCOPED_TRACE(std::string(c.name) + (c.value ? c.value : "-"));
         std::string const where = std::string("Name='") + c.name + "'";
         if (c.value != nullptr)
@@ -449,12 +472,22 @@ TEST_F(Screen_MainMenuTest, AudioRowsSetTheFlags)
             Tavrin::DatabaseManager::updateEntry("Settings", std::string("Name='X") + c.name + "'", where);
         GameSettings::musicOn = GameSettings::subtitlesOn = GameSettings::voiceOn = false;
         GameSettings::soundOn = !c.GameSettingsFlag;
+        Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+        sounds->setSoundVolume(untouched);
+        sounds->setMusicVolume(untouched);
+        sounds->setVoiceVolume(untouched);
         pushLive();
-        bool const flag = std::string(c.name) == "MusicOn"     ? GameSettings::musicOn
-                          : std::string(c.name) == "SubtitlesOn" ? GameSettings::subtitlesOn
-                          : std::string(c.name) == "VoiceOn"     ? GameSettings::voiceOn
-                                                                 : GameSettings::soundOn;
+        std::string const name = c.name;
+        bool const flag = name == "MusicOn"       ? GameSettings::musicOn
+                          : name == "SubtitlesOn" ? GameSettings::subtitlesOn
+                          : name == "VoiceOn"     ? GameSettings::voiceOn
+                                                  : GameSettings::soundOn;
         EXPECT_EQ(c.GameSettingsFlag, flag);
+        float const volume = name == "MusicOn" ? sounds->mMusicVolume
+                             : name == "VoiceOn" ? sounds->mVoiceVolume
+                                                 : sounds->mSoundVolume;
+        if (name != "SubtitlesOn")
+            EXPECT_FLOAT_EQ(c.volume < 0.0f ? untouched : c.volume, volume);
         if (c.value == nullptr)
             Tavrin::DatabaseManager::updateEntry("Settings", std::string("Name='") + c.name + "'",
                                                  std::string("Name='X") + c.name + "'");
