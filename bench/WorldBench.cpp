@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -193,5 +194,49 @@ void BM_WorldStepFullLoad(benchmark::State& state)
 BENCHMARK(BM_WorldStepFullLoad)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Building the objects' draw in down_the_chute, the busiest sample level
+// (an endless spout over its intake, a touch spout, a drain, a forwarder and
+// a two-door portal with its generators), after five seconds of pouring:
+// every object's background and sprites on the three layers into the batch.
+// Timed is the building; the batch's flush to llvmpipe is reported apart.
+void BM_ObjectsDraw(benchmark::State& state)
+{
+    if (!Bench::prepareGLContext(state))
+        return;
+    useBuiltContent();
+    std::unique_ptr<World> world(new World(0.8f, 90));
+    world->loadLevel("/Varno/Levels/LP_ONE/down_the_chute.png", Tavrin::SharedPtr<Tavrin::Callback>());
+    for (int i = 0; i < 300; ++i) {
+        world->preUpdate(DT);
+        world->update(DT);
+        world->postUpdate(DT);
+    }
+    using Clock = std::chrono::steady_clock;
+    Tavrin::SpriteBatch batch;
+    Vector2 centre(0.0f, 0.0f);
+    Vector2 size(48.0f * 16.0f / 9.0f, 48.0f);
+    Tavrin::SpriteBatch::setCameraProjectionMatrix(centre, size);
+    double flushSeconds = 0.0;
+    for (auto _ : state) {
+        Clock::time_point const start = Clock::now();
+        for (int layer = Varno::InteractiveObject::DL_BACK; layer <= Varno::InteractiveObject::DL_FRONT; ++layer) {
+            auto const drawLayer = static_cast<Varno::InteractiveObject::DrawLayer>(layer);
+            for (Varno::InteractiveObject* object : world->getObjects()) {
+                object->drawBackground(&batch, drawLayer, false, 1.0f);
+                object->draw(&batch, drawLayer, false, 1.0f);
+            }
+        }
+        Clock::time_point const built = Clock::now();
+        batch.flush();
+        glFinish();
+        flushSeconds += std::chrono::duration<double>(Clock::now() - built).count();
+        state.SetIterationTime(std::chrono::duration<double>(built - start).count());
+    }
+    state.counters["objects"] = double(world->getObjects().size());
+    state.counters["flush_us"] = state.iterations() > 0 ? flushSeconds * 1e6 / double(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_ObjectsDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 
 BENCHMARK_MAIN();
