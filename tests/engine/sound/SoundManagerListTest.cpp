@@ -315,13 +315,6 @@ TEST_F(SoundListTest, ReadForARemovedGroup_IsDiscardedAndDoesNotBlockLaterReads)
 
 namespace {
 
-SoundManager::SoundInfo info(std::string const& filename)
-{
-    SoundManager::SoundInfo sound;
-    sound.filename = filename;
-    return sound;
-}
-
 std::vector<std::string> names(std::vector<SoundManager::SoundInfo> const& sounds)
 {
     std::vector<std::string> result;

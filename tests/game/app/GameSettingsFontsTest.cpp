@@ -36,7 +36,6 @@ protected:
     void SetUp() override
     {
         TestSupport::GLTest::SetUp();
-        auto* files = Tavrin::FileManager::getInstancePtr();
         mPrefix = VARNO_CONTENT_BUILD_DIR;
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(1, mPrefix);
         FontManager::getInstancePtr()->removeAllFonts();

@@ -149,8 +149,9 @@ TEST(DoorTest, Fill_ColumnThreeFirstOneLightAtATimeWithTicksRisingPerColumn)
             // Column 3 first, row 0 to row 4.
             EXPECT_EQ((std::vector<int>{15, 16, 17, 18, 19}), litLights(*d));
         }
-        if (lit == 7)
+        if (lit == 7) {
             EXPECT_EQ((std::vector<int>{10, 11, 15, 16, 17, 18, 19}), litLights(*d));
+        }
     }
     ASSERT_EQ(20u, litAt.size());
     for (size_t i = 1; i < litAt.size(); ++i)
@@ -161,8 +162,9 @@ TEST(DoorTest, Fill_ColumnThreeFirstOneLightAtATimeWithTicksRisingPerColumn)
     ASSERT_FALSE(ticks.empty());
     std::vector<float> distinct;
     for (size_t i = 0; i < ticks.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(ticks[i], ticks[i - 1]);
+        }
         if (distinct.empty() || ticks[i] != distinct.back())
             distinct.push_back(ticks[i]);
     }

@@ -125,8 +125,9 @@ TEST_F(InteractiveObjectDefinitionTest, File_UnusableStillCompletesOnceWithTheLe
         std::unique_ptr<InteractiveObject> object = load(row.text, props({{"Interactive", "1"}}));
         EXPECT_EQ(1u, completion.objects.size());
         EXPECT_TRUE(object->isInteractive());
-        if (row.logged != nullptr)
+        if (row.logged != nullptr) {
             EXPECT_TRUE(log.contains(row.logged));
+        }
     }
 }
 

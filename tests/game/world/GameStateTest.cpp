@@ -212,8 +212,9 @@ TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
         rules->_notifyBalloonCallback(&record);
         rules->update(STEP);
         EXPECT_EQ(row.lost, rules->isGameOver());
-        if (row.lost)
+        if (row.lost) {
             EXPECT_EQ(GameState::LOSS_BALLOON_POPPED, rules->getLossReason());
+        }
     }
     KindObject* vacuum = add(InteractiveObject::OT_PUFFWICK_VACUUM, Vector2(0, 10));
     world = load("air");

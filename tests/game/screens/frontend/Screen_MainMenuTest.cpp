@@ -196,8 +196,9 @@ TEST_F(Screen_MainMenuTest, FirstLoad_TakesTwentyEightUpdatesWhileTheBarFills)
             frames(1);
         EXPECT_EQ(update < 28, !menu->isLoaded());
         float const wanted = update >= 19 ? 1.0f : float(update) / 19.0f;
-        if (update <= 28)
+        if (update <= 28) {
             EXPECT_NEAR(wanted, bar->getValue(), 1e-5f);
+        }
         // The hero is fetched after the atlases (14 updates) and its own step.
         EXPECT_EQ(update >= 15, menu->hero() != nullptr);
         EXPECT_EQ(update >= 28 ? 1u : 0u, log.count(Screen_MainMenu::MM_LOADING_DONE));
@@ -486,8 +487,9 @@ TEST_F(Screen_MainMenuTest, AudioRowsSetTheFlagsAndTheVolumes)
         float const volume = name == "MusicOn" ? sounds->mMusicVolume
                              : name == "VoiceOn" ? sounds->mVoiceVolume
                                                  : sounds->mSoundVolume;
-        if (name != "SubtitlesOn")
+        if (name != "SubtitlesOn") {
             EXPECT_FLOAT_EQ(c.volume < 0.0f ? untouched : c.volume, volume);
+        }
         if (c.value == nullptr)
             Tavrin::DatabaseManager::updateEntry("Settings", std::string("Name='") + c.name + "'",
                                                  std::string("Name='X") + c.name + "'");

@@ -24,11 +24,12 @@ protected:
             rows[size_t(y)] = std::string(30, 'r') + std::string(30, 'w') + std::string(30, 'r');
         rows[29] = std::string(90, 'r');
         writeLevel(name, rows, "<Objects>" + portalXml(45, 5) + "</Objects>");
-        if (parTime >= 0)
+        if (parTime >= 0) {
             ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(
                 "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime" + extraColumns +
                 ") VALUES (90, 'Test Win', " + Tavrin::DatabaseManager::quote("/" + name) + ", 'LP_TEST', 1, " +
                 std::to_string(parTime) + extraValues + ")"));
+        }
     }
 
     static void light(Screen_Game& screen)

@@ -134,8 +134,9 @@ TEST_F(Screen_GameTest, FixedStepsCarryTheRemainderAndRunOneToFourAFrame)
             screen->update(c.dt, true);
             EXPECT_GE(screen->getStepsLastUpdate(), 1) << i;
             EXPECT_LE(screen->getStepsLastUpdate(), 4) << i;
-            if (c.dt == 1.0f / 30.0f)
+            if (c.dt == 1.0f / 30.0f) {
                 EXPECT_EQ(3, screen->getStepsLastUpdate()) << i;
+            }
             total += screen->getStepsLastUpdate();
         }
         // Sums of floats sit on the ties; one step either way is the rounding.
