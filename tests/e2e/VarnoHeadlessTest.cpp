@@ -1,13 +1,9 @@
 // Runs the real game headless with scripted input and looks at what a player
 // would see (the saved frames) and at the order of its shut-down.
-#include "support/ImageFiles.h"
-#include "support/ProgramRun.h"
-#include "support/TempDir.h"
+#include "HeadlessGame.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,65 +13,11 @@
 
 namespace {
 
-// One saved frame, top row first.
-class Frame {
-public:
-    explicit Frame(std::string const& path) : mImage(TestSupport::ImageFiles::readPngFile(path)) {}
+using E2E::Frame;
+using E2E::occurrences;
+using E2E::positions;
 
-    bool loaded() const { return mImage.width == 1280 && mImage.height == 720; }
-    unsigned char const* at(int x, int y) const
-    {
-        return mImage.rgba.data() + (static_cast<size_t>(y) * mImage.width + x) * 4;
-    }
-    bool is(int x, int y, int r, int g, int b) const
-    {
-        return near(at(x, y)[0], r) && near(at(x, y)[1], g) && near(at(x, y)[2], b);
-    }
-    // The menu buttons' own picture, green (its edges blend with the white frame).
-    bool greenButton(int x, int y) const { return at(x, y)[1] > at(x, y)[0] + 60 && at(x, y)[1] > at(x, y)[2] + 30; }
-    // The main menu's loading bar, drawn from the first frame.
-    bool loadingBar() const { return is(900, 400, 30, 30, 40) || is(900, 400, 250, 200, 40); }
-
-private:
-    static bool near(int value, int wanted) { return value >= wanted - 8 && value <= wanted + 8; }
-
-    TestSupport::RgbaImage mImage;
-};
-
-// Where each of the lines first appears in the text; npos when missing.
-std::vector<size_t> positions(std::string const& text, std::vector<std::string> const& lines)
-{
-    std::vector<size_t> found;
-    for (std::string const& line : lines)
-        found.push_back(text.find(line));
-    return found;
-}
-
-size_t occurrences(std::string const& text, std::string const& fragment)
-{
-    size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1))
-        ++count;
-    return count;
-}
-
-class VarnoHeadlessTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
-        ASSERT_EQ(0, symlink(content.c_str(), mDir.file("Varno").c_str()));
-    }
-
-    TestSupport::ProgramRun runGame(std::vector<std::string> const& arguments)
-    {
-        std::vector<std::string> all = {"--headless"};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return TestSupport::ProgramRun::run(VARNO_EXECUTABLE, all, mDir.path(), 120.0);
-    }
-
-    TestSupport::TempDir mDir;
-};
+class VarnoHeadlessTest : public E2E::HeadlessGameTest {};
 
 // The loading bar spans x 340 to 940 at y 400: its fill is yellow, the rest dark.
 bool barFilledAt(Frame const& frame, int x)
@@ -131,7 +73,7 @@ TEST_F(VarnoHeadlessTest, MainMenuLoadsBehindABarThenShowsLogoAndPlay_APressWhil
 
 TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
 {
-    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    std::string const user = userDatabase();
     std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n");
     struct Visit {
         char const* name;
@@ -236,7 +178,7 @@ TEST_F(VarnoHeadlessTest, QuitAtTheFirstFrame_StillEndsCleanly)
 TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
 {
     std::string const seed = std::string(VARNO_CONTENT_DIR) + "/Varno/Data/varno.db";
-    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    std::string const user = userDatabase();
     TestSupport::ProgramRun const first =
         runGame({"--quit-frame=3", "--capture=2", "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(first.timedOut) << first.output;
@@ -265,54 +207,19 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
               TestSupport::TestDatabase::rows(seed, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
 }
 
-// The steps from the main menu into the pack's first level, as script lines;
-// the frame from which the level is on screen. Play leads to the world select
-// (the tutorial comes only on a fresh folder's first Play), and until a level
-// select exists a press there starts the first level.
-unsigned enterFirstLevelFromMainMenu(std::string& script)
-{
-    script += "70 press 640 400\n72 release 640 400\n";
-    script += "320 press 640 360\n322 release 640 360\n";
-    return 360;
-}
-
-// Pixels of first_drops' goal door in the strong cyan of its lit lights
-// (unlit ones are dark grey; the hero beside it shows a little of it).
-int litDoorLights(Frame const& frame)
-{
-    int lit = 0;
-    for (int y = 385; y < 440; ++y)
-        for (int x = 620; x < 665; ++x) {
-            unsigned char const* p = frame.at(x, y);
-            lit += (p[0] < 80 && p[1] > 150 && p[2] > 200) ? 1 : 0;
-        }
-    return lit;
-}
-
 // first_drops: water on a dirt shelf over the goal chamber, where the hero
 // stands by the goal door. One screen pixel row is 96 / 720 world units; the
 // shelf's top (y = 4) is at pixel row 330.
 TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWinsIt)
 {
     // A newcomer's first Play shows the tutorial (a stand-in so far).
-    std::string const firstPlay = mDir.write("first.txt", "70 press 640 400\n72 release 640 400\n");
+    std::string const firstPlay = mDir.write("first.txt", E2E::firstPlayScript());
     TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
     ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
 
     std::string lines;
-    unsigned const playing = enterFirstLevelFromMainMenu(lines);
-    // After the intro pan onto the hero's home (up to 4 s of game time,
-    // about 140 frames on a fast machine), three strokes down through the shelf.
-    unsigned const dig = playing + 205;
-    for (int stroke = 0; stroke < 3; ++stroke) {
-        unsigned const start = dig + unsigned(stroke) * 12;
-        int const x = 610 + 30 * stroke;
-        lines += std::to_string(start) + " press " + std::to_string(x) + " 320\n";
-        for (int step = 1; step <= 8; ++step)
-            lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x) + " " +
-                     std::to_string(320 + 6 * step) + "\n";
-        lines += std::to_string(start + 9) + " release " + std::to_string(x) + " 368\n";
-    }
+    unsigned const playing = E2E::enterFirstLevelFromMainMenu(lines);
+    unsigned const dig = E2E::digThroughFirstDropsShelf(lines, playing);
     std::string const script = mDir.write("input.txt", lines);
     unsigned const before = dig - 5;
     std::vector<unsigned> frames;
@@ -326,11 +233,7 @@ TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWins
                  "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
-    auto path = [this](unsigned f) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "frames/frame-%06u.png", f);
-        return mDir.file(name);
-    };
+    auto path = [this](unsigned f) { return framePath(f); };
     auto brown = [](Frame const& frame, int x, int y) {
         unsigned char const* p = frame.at(x, y);
         return p[0] > p[2] + 40 && p[1] > p[2] + 15;
@@ -339,20 +242,20 @@ TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWins
     ASSERT_TRUE(shelf.loaded());
     // Before the dig: the brown shelf under the water, the door dark.
     EXPECT_TRUE(brown(shelf, 640, 342));
-    int const dark = litDoorLights(shelf);
+    int const dark = E2E::litDoorLights(shelf);
     EXPECT_LT(dark, 30);
     // After it, some frame shows the shelf open and the door's lights lit.
     bool litFrame = false;
     for (unsigned f : frames) {
         Frame const frame(path(f));
         ASSERT_TRUE(frame.loaded()) << f;
-        if (!brown(frame, 640, 342) && litDoorLights(frame) > dark + 60)
+        if (!brown(frame, 640, 342) && E2E::litDoorLights(frame) > dark + 60)
             litFrame = true;
     }
     EXPECT_TRUE(litFrame);
 
     // The save database holds the play and the win, and the next level is open.
-    std::string const user = mDir.file(".ovapp_user_data/user_varno.db");
+    std::string const user = userDatabase();
     std::vector<std::string> const first = TestSupport::TestDatabase::rows(
         user, "SELECT TimesPlayed, TimesFinished, BestScore, PlayTime, ParTime FROM LevelInfo "
               "WHERE Filename = '/Varno/Levels/LP_ONE/first_drops'");

@@ -1,0 +1,68 @@
+// What the end-to-end tests share: a run of the real game headless in a
+// temporary folder, its saved frames, and the scripted steps into a level.
+#pragma once
+
+#include "support/ImageFiles.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace E2E {
+
+// One saved frame, top row first.
+class Frame {
+public:
+    explicit Frame(std::string const& path);
+
+    bool loaded() const;
+    unsigned char const* at(int x, int y) const;
+    // Within 8 of the colour in each channel.
+    bool is(int x, int y, int r, int g, int b) const;
+    // The menu buttons' own picture, green (its edges blend with the white frame).
+    bool greenButton(int x, int y) const;
+    // The main menu's loading bar, drawn from the first frame.
+    bool loadingBar() const;
+
+private:
+    TestSupport::RgbaImage mImage;
+};
+
+// Where each of the lines first appears in the text; npos when missing.
+std::vector<size_t> positions(std::string const& text, std::vector<std::string> const& lines);
+size_t occurrences(std::string const& text, std::string const& fragment);
+
+// The game's folder: the built content linked in, the save database written
+// under it on the first run.
+class HeadlessGameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    TestSupport::ProgramRun runGame(std::vector<std::string> const& arguments);
+    // The frame saved under --capture-dir=frames for frame number f.
+    std::string framePath(unsigned f) const;
+    std::string userDatabase() const;
+
+    TestSupport::TempDir mDir;
+};
+
+// The steps from the main menu into the first pack's first level
+// (first_drops), as script lines; returns the frame from which the level is
+// on screen. The tutorial comes only on a fresh folder's first Play, so a run
+// that passed it already must come first (firstPlayScript).
+unsigned enterFirstLevelFromMainMenu(std::string& script);
+// A run whose Play shows the tutorial once, so later runs go straight on.
+std::string const& firstPlayScript();
+
+// Three strokes down through first_drops' shelf, after the intro pan onto the
+// hero's home; returns the frame of the first stroke. The water then falls
+// into the goal chamber and the level is won some 200 frames later.
+unsigned digThroughFirstDropsShelf(std::string& script, unsigned playing);
+
+// Pixels of first_drops' goal door in the strong cyan of its lit lights.
+int litDoorLights(Frame const& frame);
+
+} // namespace E2E
