@@ -1,7 +1,8 @@
 // Draws the main menu's and the menu backdrop's pictures: the button frames in
 // two distinct colours (normal and held), the logo per language, the loading
 // bar, the backdrop's stripe pattern and its frame, the scene's faucet and
-// tree, and the atlases of the interface, the particles and the gnome.
+// tree, the atlases of the interface, the particles and the gnome, and the
+// settings switches.
 #include "platform/PngWriter.h"
 
 #include <cstdint>
@@ -133,6 +134,33 @@ Picture drawGnome(int shown)
     return picture;
 }
 
+// The settings switches: a rounded track with its knob at the right (on) or
+// the left (off).
+Picture drawToggle(bool on)
+{
+    Picture picture(64, 32);
+    uint8_t const r = on ? 60 : 120;
+    uint8_t const g = on ? 180 : 120;
+    uint8_t const b = on ? 90 : 130;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float const cx = x < 16 ? 16.0f : (x > 47 ? 47.0f : float(x));
+            float const dx = x + 0.5f - cx;
+            float const dy = y + 0.5f - 16.0f;
+            if (dx * dx + dy * dy <= 16.0f * 16.0f)
+                picture.set(x, y, r, g, b);
+        }
+    int const knob = on ? 47 : 16;
+    for (int y = 0; y < 32; ++y)
+        for (int x = knob - 13; x <= knob + 13; ++x) {
+            float const dx = x + 0.5f - knob;
+            float const dy = y + 0.5f - 16.0f;
+            if (dx * dx + dy * dy <= 12.0f * 12.0f)
+                picture.set(x, y, 245, 245, 240);
+        }
+    return picture;
+}
+
 bool writeAtlas(std::string const& folder, std::string const& name, std::vector<Picture> const& parts)
 {
     int const cell = 64;
@@ -169,5 +197,7 @@ int main(int argc, char** argv)
     ok = ok && writeAtlas(folder, "particles.png", {drawDisc(64, 80, 170, 60), drawDisc(64, 90, 160, 250)});
     ok = ok && writeAtlas(folder, "menu_gnome.png",
                           {drawGnome(60), drawGnome(45), drawGnome(30), drawGnome(15), drawGnome(2)});
+    ok = ok && drawToggle(true).save(folder + "/ui_toggle_on.png") &&
+         drawToggle(false).save(folder + "/ui_toggle_off.png");
     return ok ? 0 : 1;
 }
