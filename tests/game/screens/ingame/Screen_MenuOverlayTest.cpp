@@ -177,6 +177,7 @@ TEST_F(Screen_MenuOverlayTest, TheTitleLineJoinsShorthandAndName)
         {"no name: the file's", Tavrin::LANGUAGE_ENGLISH_NTSC, "NULL", 1, false, "1-2: down_the_chute"},
         {"secret without shorthand", Tavrin::LANGUAGE_ENGLISH_NTSC, name, -1, true, title},
         {"no name, outside the list", Tavrin::LANGUAGE_ENGLISH_NTSC, "NULL", 5, false, "1-6: "},
+        {"a name without text", Tavrin::LANGUAGE_ENGLISH_NTSC, "NO_SUCH_LEVEL", 1, false, "1-2: NO_SUCH_LEVEL*S*"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
