@@ -85,6 +85,8 @@ Recipe recipeFor(int group, int index)
     case 373: return {0.2f, 900, 400, 0.1f, 0.01f, 0.15f, 0, false};
     case 374: return {0.25f, 700, 300, 0.3f, 0.01f, 0.2f, 0, false};
     case 375: return {0.25f, 300, 700, 0.3f, 0.01f, 0.2f, 0, false};
+    // The results pop-up's fanfare, a slow rise under a gentle tremolo.
+    case 390: return {1.0f, 392, 784, 0.05f, 0.02f, 0.6f, 3, false};
     default: return {0.15f * up, 440 * up, 440 * up, 0.2f, 0.01f, 0.1f, 0, false};
     }
 }

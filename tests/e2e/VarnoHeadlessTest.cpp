@@ -78,9 +78,12 @@ TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
     struct Visit {
         char const* name;
         int r, g, b;
+        // The bottom-left corner.
+        int cornerR, cornerG, cornerB;
     };
-    // The tutorial's and the world select's pictures (still stand-ins).
-    for (Visit const& visit : {Visit{"first run", 30, 100, 100}, Visit{"second run", 120, 40, 100}}) {
+    // The tutorial (its middle panel and its frame) and the world select (a stand-in's plain picture).
+    for (Visit const& visit :
+         {Visit{"first run", 236, 226, 196, 22, 60, 64}, Visit{"second run", 120, 40, 100, 120, 40, 100}}) {
         SCOPED_TRACE(visit.name);
         TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=400", "--capture=60,399",
                                                      "--capture-dir=" + mDir.file("frames")});
@@ -91,7 +94,7 @@ TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
         ASSERT_TRUE(menu.loaded() && after.loaded());
         EXPECT_GT(logoPixels(menu), 500);
         EXPECT_TRUE(after.is(640, 360, visit.r, visit.g, visit.b));
-        EXPECT_TRUE(after.is(5, 715, visit.r, visit.g, visit.b));
+        EXPECT_TRUE(after.is(5, 715, visit.cornerR, visit.cornerG, visit.cornerB));
         EXPECT_EQ(std::vector<std::string>{"0"},
                   TestSupport::TestDatabase::rows(user, "SELECT Value FROM Settings WHERE Name = 'FirstActivation'"));
     }

@@ -79,6 +79,7 @@ TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)
         {50, 1},  {51, 1},  {52, 1},  {53, 1},  {70, 1},  {71, 1},  {72, 1},  {80, 1},  {81, 1},
         {82, 1},  {90, 1},  {91, 1},  {110, 1}, {111, 1}, {113, 1}, {200, 3}, {201, 3}, {250, 1},
         {260, 1}, {261, 1}, {320, 1}, {321, 1}, {350, 1}, {130, 1}, {131, 1}, {132, 1}, {140, 1}, {141, 1},
+        {390, 1},
     };
     TestSupport::LogCapture log;
     SoundManager* sounds = SoundManager::getInstancePtr();

@@ -3,6 +3,7 @@
 // animations the game waits on play once, pass their markers and report their end.
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationEventCallbackParameters.h"
+#include "engine/animation/Bone.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/MemberCallback.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -103,7 +106,8 @@ TEST_F(ShippedHeroTest, EveryAnimationTheGameNamesHasAnArmatureAnimation)
     }
     std::vector<std::string> names = {"TubeFallHeadUp", "TubeFallHeadDown", "TubeExitRockHeadUp",
                                       "TubeExitRockHeadDown", "TubeEnterRock", "FailCold", "FailSludge",
-                                      "ExplosionOccurred", "VarnoNoiseTap", "s", "t"};
+                                      "ExplosionOccurred", "VarnoNoiseTap", "s", "t", "tube_tap_flipover",
+                                      "tube_tap_flipback"};
     for (std::string const& talk : GC::TalkAnimNames)
         names.push_back(talk);
     for (std::string const& name : names) {
@@ -125,7 +129,7 @@ TEST_F(ShippedHeroTest, EveryGroupPlaysAMemberInItsScene)
         {"GeneralLevel", "IdleTap"},     {"FirstLevel", "TubeLandHeadUp"}, {"GeneralLevel", "TubeLandHeadDown"},
         {"GeneralLevel", "Win"},         {"GeneralLevel", "Fail"},        {"GeneralLevel", "FailHot"},
         {"GeneralLevel", "Explosion"},   {"GeneralLevel", "GnomeKilled"}, {"MainMenu", "PetIdle"},
-        {"MainMenu", "PetIdleTap"},
+        {"MainMenu", "PetIdleTap"},      {"GeneralLevel", "TapTubeHeadUp"}, {"GeneralLevel", "TapTubeHeadDown"},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(std::string(row.scene) + " " + row.group);
@@ -210,13 +214,49 @@ TEST_F(ShippedHeroTest, AnimationsTheScreenWaitsOnReportTheirEnd)
 {
     std::vector<std::string> const names = {"TubeLandHeadUp", "TubeLandHeadDown", "TubeExitRockHeadUp",
                                             "TubeExitRockHeadDown", "TubeEnterRock", "FailCold", "FailSludge",
-                                            "FailHot", "TalkHalversIn", "TalkOsricIn", "TalkVilmIn"};
+                                            "FailHot", "TalkHalversIn", "TalkOsricIn", "TalkVilmIn",
+                                            "tube_tap_flipover", "tube_tap_flipback", "TubeTapWave", "TubeTapKick"};
     init("GeneralLevel");
     for (std::string const& name : names) {
         SCOPED_TRACE(name);
         events.clear();
         hero->playAnimation(name, 0.0f, Tavrin::APM_ONCE, -1, false);
         EXPECT_TRUE(runUntilFinished(hero->getArmatureAnimationForActorAnimation(name)));
+    }
+}
+
+// The results pop-up turns him over on a tap and then loops the fall of the
+// way he now faces, without a cross-fade: each tap animation ends in that pose.
+TEST_F(ShippedHeroTest, TubeTapsEndFacingTheWayTheirFallLoopStarts)
+{
+    struct Row {
+        char const* tap;
+        char const* group;
+        char const* fall;
+    };
+    std::vector<Row> const rows = {
+        {"tube_tap_flipover", "TapTubeHeadUp", "TubeFallHeadDown"},
+        {"TubeTapWave", "TapTubeHeadUp", "TubeFallHeadUp"},
+        {"tube_tap_flipback", "TapTubeHeadDown", "TubeFallHeadUp"},
+        {"TubeTapKick", "TapTubeHeadDown", "TubeFallHeadDown"},
+    };
+    init("GeneralLevel");
+    float const turn = 2.0f * 3.14159265f;
+    auto rootAngle = [&]() {
+        float const angle = std::fmod(hero->mSkeleton->getBone("root")->getLocalAngle(), turn);
+        return angle < 0.0f ? angle + turn : angle;
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.tap);
+        EXPECT_TRUE(hero->isAnimationMemberOfGroup(row.group, row.tap));
+        hero->playAnimation(row.fall, 0.0f, Tavrin::APM_LOOP, -1, false);
+        hero->update(1.0f / 30.0f);
+        float const fallAngle = rootAngle();
+        events.clear();
+        hero->playAnimation(row.tap, 0.0f, Tavrin::APM_ONCE, -1, false);
+        ASSERT_TRUE(runUntilFinished(hero->getArmatureAnimationForActorAnimation(row.tap)));
+        float const difference = std::fabs(rootAngle() - fallAngle);
+        EXPECT_LT(std::min(difference, turn - difference), 0.01f) << rootAngle() << " against " << fallAngle;
     }
 }
 

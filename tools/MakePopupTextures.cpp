@@ -1,0 +1,263 @@
+// Draws the results pop-up's pictures: the earned star and its empty slot, the
+// panel the hero stands on, the tube wall that scrolls behind it and the tube
+// rings that pass, the like button, and the atlases of the bonus results'
+// villain (vilm.png) and balloon (puffwicke.png) where their imagelists say.
+#include "platform/PngWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+Rgba const CLEAR{0, 0, 0, 0};
+Rgba const GOLD{250, 204, 60, 255};
+Rgba const GOLD_EDGE{196, 140, 30, 255};
+Rgba const SLOT{70, 80, 96, 255};
+Rgba const SLOT_EDGE{130, 140, 156, 255};
+Rgba const WOOD{176, 120, 70, 255};
+Rgba const WOOD_DARK{130, 84, 46, 255};
+Rgba const WOOD_EDGE{86, 54, 30, 255};
+Rgba const TUBE{92, 150, 170, 255};
+Rgba const TUBE_RIB{70, 120, 140, 255};
+Rgba const TUBE_SHINE{150, 200, 214, 255};
+Rgba const LIKE{60, 110, 200, 255};
+Rgba const WHITE{255, 255, 255, 255};
+Rgba const CLOAK{96, 46, 120, 255};
+Rgba const CLOAK_TRIM{200, 170, 60, 255};
+Rgba const VILM_SKIN{176, 210, 150, 255};
+Rgba const VILM_EYE{200, 30, 30, 255};
+Rgba const HAT{28, 24, 34, 255};
+Rgba const HAT_BAND{150, 30, 40, 255};
+Rgba const BOOT{50, 36, 40, 255};
+Rgba const BALLOON{236, 84, 70, 255};
+Rgba const BALLOON_SHINE{252, 170, 160, 255};
+Rgba const BALLOON_FACE{90, 30, 30, 255};
+Rgba const KNOT{190, 60, 50, 255};
+
+// Paints each texel from (u, v), both 0..1 across and down the picture's own rectangle.
+typedef std::function<Rgba(float, float)> Paint;
+
+class Canvas {
+public:
+    Canvas(int width, int height) : mWidth(width), mHeight(height), mRgba(size_t(width) * height * 4, 0) {}
+
+    // flipRows: the rectangle's first texel row is its bottom (pictures of a y-up skeleton).
+    void place(int x0, int y0, int w, int h, Paint const& paint, bool flipRows = false)
+    {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                float const v = (y + 0.5f) / float(h);
+                Rgba const c = paint((x + 0.5f) / float(w), flipRows ? 1.0f - v : v);
+                uint8_t* p = &mRgba[(size_t(y0 + y) * mWidth + size_t(x0 + x)) * 4];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
+            }
+        }
+    }
+
+    void fill(Paint const& paint) { place(0, 0, mWidth, mHeight, paint); }
+
+    bool save(std::string const& path) const
+    {
+        bool const saved = Ovtv::PngWriter::save(path.c_str(), mWidth, mHeight, mRgba.data());
+        if (!saved)
+            std::fprintf(stderr, "make_popup_textures: cannot write %s\n", path.c_str());
+        return saved;
+    }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<uint8_t> mRgba;
+};
+
+float const kPi = 3.14159265f;
+
+float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
+
+// How far inside a five-pointed star centred on the picture a point lies: above 1 is outside.
+float starReach(float u, float v)
+{
+    float const x = u - 0.5f;
+    float const y = v - 0.52f;
+    float const r = std::sqrt(x * x + y * y);
+    float const a = std::atan2(x, -y);
+    // The outline's radius swings between the points (0.48) and the notches (0.2).
+    float const sector = std::fmod(a + 2.0f * kPi + kPi / 5.0f, 2.0f * kPi / 5.0f) - kPi / 5.0f;
+    float const t = std::fabs(sector) / (kPi / 5.0f);
+    float const edge = 0.48f * (1.0f - t) + 0.2f * t;
+    return r / edge;
+}
+
+Rgba star(float u, float v)
+{
+    float const reach = starReach(u, v);
+    if (reach > 1.0f)
+        return CLEAR;
+    return reach > 0.82f ? GOLD_EDGE : GOLD;
+}
+
+Rgba starSlot(float u, float v)
+{
+    float const reach = starReach(u, v);
+    if (reach > 1.0f)
+        return CLEAR;
+    return reach > 0.82f ? SLOT_EDGE : SLOT;
+}
+
+// A wooden sign with planks and rounded corners.
+Rgba panel(float u, float v)
+{
+    float const cu = std::min(std::max(u, 0.08f), 0.92f);
+    float const cv = std::min(std::max(v, 0.1f), 0.9f);
+    float const corner = distance(u * 1.33f, v, cu * 1.33f, cv);
+    if (corner > 0.1f)
+        return CLEAR;
+    if (corner > 0.07f)
+        return WOOD_EDGE;
+    int const plank = int(v * 4.0f);
+    return std::fmod(v * 4.0f, 1.0f) < 0.06f ? WOOD_DARK : (plank % 2 == 0 ? WOOD : Rgba{166, 112, 64, 255});
+}
+
+// The inside of the tube seen head on as it scrolls: ribs across, a shine down one side.
+Rgba tubeTile(float u, float v)
+{
+    if (std::fabs(u - 0.2f) < 0.05f)
+        return TUBE_SHINE;
+    return std::fmod(v * 4.0f, 1.0f) < 0.18f ? TUBE_RIB : TUBE;
+}
+
+// A ring of the tube passing by: a band with bolts.
+Rgba tubeSegment(float u, float v)
+{
+    if (v < 0.2f || v > 0.8f)
+        return CLEAR;
+    for (int bolt = 0; bolt < 8; ++bolt) {
+        if (distance(u * 2.0f, v, (bolt + 0.5f) / 4.0f, 0.5f) < 0.08f)
+            return TUBE_SHINE;
+    }
+    return (v < 0.28f || v > 0.72f) ? TUBE_RIB : TUBE;
+}
+
+// A round button with a heart.
+Rgba like(float u, float v)
+{
+    if (distance(u, v, 0.5f, 0.5f) > 0.48f)
+        return CLEAR;
+    float const x = (u - 0.5f) * 2.6f;
+    float const y = (0.45f - v) * 2.6f;
+    float const heart = std::pow(x * x + y * y - 0.5f, 3.0f) - x * x * y * y * y;
+    return heart < 0.0f ? WHITE : LIKE;
+}
+
+// The villain's and the balloon's parts, for skeletons with y up (see place's flipRows).
+Rgba cloak(float u, float v)
+{
+    if (std::fabs(u - 0.5f) > 0.22f + 0.26f * v)
+        return CLEAR;
+    if (v > 0.9f || std::fabs(u - 0.5f) < 0.04f)
+        return CLOAK_TRIM;
+    return CLOAK;
+}
+
+Rgba vilmFace(float u, float v)
+{
+    // A long face narrowing to a pointed chin.
+    if (std::fabs(u - 0.5f) > 0.46f * (1.0f - 0.7f * v * v))
+        return CLEAR;
+    if (distance(u, v, 0.33f, 0.38f) < 0.08f || distance(u, v, 0.67f, 0.38f) < 0.08f)
+        return VILM_EYE;
+    if (v > 0.62f && v < 0.68f && std::fabs(u - 0.5f) < 0.22f)
+        return BALLOON_FACE;
+    return VILM_SKIN;
+}
+
+Rgba hat(float u, float v)
+{
+    if (v > 0.84f)
+        return HAT;
+    if (std::fabs(u - 0.5f) > 0.3f)
+        return CLEAR;
+    return (v > 0.66f && v < 0.76f) ? HAT_BAND : HAT;
+}
+
+Rgba sleeve(float u, float v)
+{
+    if (v > 0.8f)
+        return distance(u, v, 0.5f, 0.88f) < 0.45f ? VILM_SKIN : CLEAR;
+    return std::fabs(u - 0.5f) < 0.45f ? CLOAK : CLEAR;
+}
+
+Rgba boot(float u, float v)
+{
+    if (v > 0.7f)
+        return u > 0.05f ? BOOT : CLEAR;
+    return std::fabs(u - 0.4f) < 0.3f ? BOOT : CLEAR;
+}
+
+// The balloon: a round body with a shine and a cheeky face.
+Rgba balloon(float u, float v)
+{
+    float const d = distance(u, v * 1.17f, 0.5f, 0.5f * 1.17f);
+    if (d > 0.49f)
+        return CLEAR;
+    if (distance(u, v, 0.33f, 0.28f) < 0.08f)
+        return BALLOON_SHINE;
+    if (distance(u, v, 0.4f, 0.45f) < 0.05f || distance(u, v, 0.6f, 0.45f) < 0.05f)
+        return BALLOON_FACE;
+    if (v > 0.6f && v < 0.66f && std::fabs(u - 0.5f) < 0.16f)
+        return BALLOON_FACE;
+    return BALLOON;
+}
+
+Rgba knot(float u, float v) { return std::fabs(u - 0.5f) < 0.5f * (1.0f - v) + 0.1f ? KNOT : CLEAR; }
+
+bool picture(std::string const& folder, char const* name, int w, int h, Paint const& paint)
+{
+    Canvas canvas(w, h);
+    canvas.fill(paint);
+    return canvas.save(folder + name);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <textures folder>\n", argv[0]);
+        return 2;
+    }
+    std::string const folder = argv[1] + std::string("/");
+    bool ok = picture(folder, "popup_star.png", 64, 64, star);
+    ok = picture(folder, "popup_star_slot.png", 64, 64, starSlot) && ok;
+    ok = picture(folder, "popup_panel.png", 128, 96, panel) && ok;
+    ok = picture(folder, "popup_tube_tile.png", 64, 64, tubeTile) && ok;
+    ok = picture(folder, "popup_tube_segment.png", 128, 32, tubeSegment) && ok;
+    ok = picture(folder, "popup_like.png", 64, 64, like) && ok;
+
+    // Where vilm.imagelist and puffwicke.imagelist say the parts are.
+    Canvas vilm(128, 128);
+    vilm.place(0, 0, 36, 48, cloak, true);
+    vilm.place(40, 0, 28, 30, vilmFace, true);
+    vilm.place(72, 0, 30, 34, hat, true);
+    vilm.place(0, 56, 10, 30, sleeve, true);
+    vilm.place(16, 56, 12, 22, boot, true);
+    ok = vilm.save(folder + "vilm.png") && ok;
+
+    Canvas puffwicke(64, 64);
+    puffwicke.place(0, 0, 48, 56, balloon, true);
+    puffwicke.place(48, 0, 10, 8, knot, true);
+    ok = puffwicke.save(folder + "puffwicke.png") && ok;
+    return ok ? 0 : 1;
+}
