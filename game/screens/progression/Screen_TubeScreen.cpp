@@ -52,6 +52,13 @@ void Screen_TubeScreen::exit() {}
 
 void Screen_TubeScreen::loadPropertyList(Tavrin::PropertyList const&) {}
 
+void Screen_TubeScreen::recreateGraphicsContext()
+{
+    _deleteDoorSprites();
+    mDoorAnchor = nullptr;
+    ZephScreen::recreateGraphicsContext();
+}
+
 void Screen_TubeScreen::update(float elapsedSeconds, bool)
 {
     if (mDoorSprite != nullptr)

@@ -46,6 +46,8 @@ public:
     void update(float elapsedSeconds, bool isTopScreen) override;
     void draw(int layer) override = 0;
     void loadPropertyList(Tavrin::PropertyList const& parameters) override;
+    // The widgets are made again: the door goes with its anchor until then.
+    void recreateGraphicsContext() override;
 
     // The door's end: where each tube screen leaves for its next screen.
     virtual void _nextScreen() = 0;

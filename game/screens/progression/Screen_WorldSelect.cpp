@@ -163,6 +163,8 @@ void Screen_WorldSelect::_clearTiles()
 
 void Screen_WorldSelect::_finishedLoadingWidgets(void* data)
 {
+    // Widgets of an earlier build are gone by now.
+    _clearTiles();
     if (data == nullptr || !*static_cast<bool*>(data)) {
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_WorldSelect: layout %s did not load; no tiles",
                        LAYOUT_FILE);

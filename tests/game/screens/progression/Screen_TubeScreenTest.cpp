@@ -35,7 +35,8 @@ class TubeUnderTest : public Varno::Screen_TubeScreen {
 public:
     explicit TubeUnderTest(std::string const& layout) : Screen_TubeScreen(Varno::ST_LEVEL_SELECT), mLayout(layout) {}
 
-    void enter() override
+    void enter() override { _buildUI(); }
+    void _buildUI() override
     {
         Tavrin::WidgetHelper::loadWidgetsXML(
             mLayout, &widgetManager(),
@@ -330,6 +331,18 @@ TEST_F(Screen_TubeScreenTest, AScreenWithoutItsLayoutStillUpdatesAndDraws)
     TestSupport::LogCapture log;
     mScreen->_openDoor();
     EXPECT_EQ(1, mScreen->nextScreens);
+}
+
+TEST_F(Screen_TubeScreenTest, WidgetsMadeAgainWithoutTheirLayoutLeaveNoDoorBehind)
+{
+    build(Layout());
+    ASSERT_NE(nullptr, mScreen->doorSprite());
+    mFolder.write("Varno/Data/SN_Tube.xml", "<Widgets");
+    mScreen->recreateGraphicsContext();
+    EXPECT_EQ(nullptr, mScreen->doorSprite());
+    EXPECT_EQ(nullptr, mScreen->doorAnchor());
+    mScreen->update(0.1f, true);
+    mScreen->draw(1);
 }
 
 TEST_F(Screen_TubeScreenTest, ALayoutWithoutTubeWidgetsBuildsNoSegmentsAndSaysSo)

@@ -452,6 +452,19 @@ TEST_F(Screen_WorldSelectTest, BadContentAndABadDatabaseLeaveAUsableScreen)
     }
 }
 
+TEST_F(Screen_WorldSelectTest, WithoutItsJiggleCurveAPressedTileKeepsItsSize)
+{
+    mFront.write("Varno/Curves/one_to_one_bounce_fade.xml", "<NotACurve/>");
+    Screen_WorldSelect* screen = open();
+    ASSERT_NE(nullptr, screen);
+    press(screen, 10002);
+    ASSERT_EQ((std::vector<unsigned int>{Varno::ST_DIALOGUE}), pushedTypes());
+    for (int frame = 0; frame < 12; ++frame) {
+        screen->update(0.05f, false);
+        EXPECT_EQ(Vector2(1.0f, 1.0f), screen->widget(11002)->getLocalScale()) << frame;
+    }
+}
+
 TEST_F(Screen_WorldSelectTest, AFailedWriteIsLoggedAndThePackStillUnlocksOnThisVisit)
 {
     setStars(4);

@@ -4,6 +4,7 @@
 // the world select and records every other screen pushed with its parameters.
 #pragma once
 
+#include "engine/core/CurveManager.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
@@ -92,6 +93,7 @@ protected:
         files->getDefaultHandler()->addSearchPrefix(2, VARNO_CONTENT_BUILD_DIR);
         files->resetRequests();
         Tavrin::TextureManager::getInstancePtr()->reset();
+        Tavrin::CurveManager::destroyInstance();
         freshDatabase("save.db");
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
@@ -118,6 +120,7 @@ protected:
         mSounds.reset();
         Tavrin::DatabaseManager::closeDatabase();
         Tavrin::TextureManager::getInstancePtr()->reset();
+        Tavrin::CurveManager::destroyInstance();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
         Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
         GameSettings::currentLevelPackName = "";
