@@ -1,6 +1,7 @@
 // What a world-select frame costs on the content the build assembles,
 // headless: every tile locked, so each has its overlay, spinning bubble and
-// lock keeper; the frame's update alone, and its update with drawing.
+// lock keeper; the frame's update, and its drawing up to the software GL's own
+// rasterising (the wait for it is left out).
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
@@ -13,6 +14,7 @@
 #include "game/screens/progression/Screen_WorldSelect.h"
 #include "bench/BenchContext.h"
 
+#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -74,6 +76,7 @@ void BM_WorldSelectLockedFrame(benchmark::State& state)
     for (int i = 0; i < 60; ++i) {
         Tavrin::ScreenManager::update(DT);
         Tavrin::ScreenManager::draw(Tavrin::ScreenManager::DrawMode(15));
+        glFinish();
     }
     auto* screen = dynamic_cast<Varno::Screen_WorldSelect*>(
         Tavrin::ScreenManager::getScreenWithName(Varno::ST_WORLD_SELECT));
@@ -82,12 +85,17 @@ void BM_WorldSelectLockedFrame(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        Tavrin::ScreenManager::update(DT);
-        if (drawn)
-            Tavrin::ScreenManager::draw(Tavrin::ScreenManager::DrawMode(15));
+        if (!drawn) {
+            screen->update(DT, true);
+            continue;
+        }
+        screen->draw(1);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
     }
     state.counters["locked_tiles"] = double(screen->lockKeeperCount());
-    state.SetLabel(drawn ? "update and draw" : "update");
+    state.SetLabel(drawn ? "draw" : "update");
 }
 BENCHMARK(BM_WorldSelectLockedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
