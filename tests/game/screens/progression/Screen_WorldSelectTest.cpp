@@ -433,16 +433,18 @@ TEST_F(Screen_WorldSelectTest, BadContentAndABadDatabaseLeaveAUsableScreen)
         SCOPED_TRACE(c.name);
         ScreenManager::deleteAllScreens();
         freshDatabase(std::string(c.name) + ".db");
-        if (!c.statements.empty())
+        if (!c.statements.empty()) {
             ASSERT_TRUE(TestSupport::TestDatabase::make(mDbPath, c.statements));
+        }
         if (!c.layout.empty())
             mFront.write("Varno/Data/SN_WorldSelect.xml", c.layout);
         TestSupport::LogCapture log;
         Screen_WorldSelect* screen = open();
         ASSERT_NE(nullptr, screen);
         EXPECT_EQ(c.tiles, screen->tileCount());
-        if (c.logged[0] != '\0')
+        if (c.logged[0] != '\0') {
             EXPECT_TRUE(log.contains(c.logged));
+        }
         run(0.5f);
         screen->draw(1);
         press(screen, 10002);
