@@ -1,0 +1,99 @@
+// The world select end to end: the real game headless from the main menu to
+// the pack tiles, the locked pack's prompt, the open pack's door into its
+// level select, and a pack that unlocks when the stars are in.
+#include "HeadlessGame.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using E2E::Frame;
+
+class WorldSelectHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    // A fresh folder's first Play shows the tutorial; this run passes it.
+    void passFirstPlay()
+    {
+        std::string const first = mDir.write("first.txt", E2E::firstPlayScript());
+        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
+        ASSERT_FALSE(run.timedOut) << run.output;
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+    }
+
+    std::string packUnlocked(std::string const& pack)
+    {
+        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
+            userDatabase(), "SELECT Unlocked FROM LevelPackInfo WHERE PackName = '" + pack + "'");
+        return rows.empty() ? std::string("none") : rows[0];
+    }
+
+    // Pack tiles' own colours (the generated pack pictures), at a tile's upper half.
+    static bool packOne(Frame const& frame, int x, int y) { return frame.is(x, y, 60, 140, 200); }
+    static bool packTwo(Frame const& frame, int x, int y) { return frame.is(x, y, 200, 110, 40); }
+    static bool packBonus(Frame const& frame, int x, int y) { return frame.is(x, y, 120, 60, 170); }
+    // The locked look's grey bars.
+    static bool lockedBars(Frame const& frame, int x, int y)
+    {
+        return frame.is(x, y, 110, 110, 120) || frame.is(x, y, 80, 80, 90);
+    }
+};
+
+// Tiles from frame 300 on: LP_ONE in the middle (640, 380), LP_TWO at 960, LP_BONUS at 1280.
+TEST_F(WorldSelectHeadlessTest, ALockedPackAsksAndAnOpenPackLeadsIntoItsLevelSelect)
+{
+    passFirstPlay();
+    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n"
+                                                       "320 press 900 340\n322 release 900 340\n"
+                                                       "400 press 640 480\n402 release 640 480\n"
+                                                       "460 press 640 340\n462 release 640 340\n");
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=640",
+                                                 "--capture=300,380,450,630", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    Frame const tiles(framePath(300));
+    Frame const prompt(framePath(380));
+    Frame const answered(framePath(450));
+    Frame const levelSelect(framePath(630));
+    ASSERT_TRUE(tiles.loaded() && prompt.loaded() && answered.loaded() && levelSelect.loaded());
+
+    EXPECT_TRUE(packOne(tiles, 560, 340));
+    EXPECT_TRUE(lockedBars(tiles, 860, 280) || lockedBars(tiles, 860, 290));
+    EXPECT_TRUE(packBonus(tiles, 1230, 340));
+    EXPECT_FALSE(packTwo(tiles, 880, 340));
+
+    // The prompt's OK button over the dimmed tiles, then the tiles again.
+    EXPECT_TRUE(prompt.greenButton(640, 480));
+    EXPECT_FALSE(packOne(prompt, 560, 340));
+    EXPECT_TRUE(packOne(answered, 560, 340));
+
+    // The level select (still its stand-in's own colour) fills the screen.
+    EXPECT_TRUE(levelSelect.is(640, 360, 40, 120, 80));
+    EXPECT_TRUE(levelSelect.is(5, 715, 40, 120, 80));
+    EXPECT_EQ("0", packUnlocked("LP_TWO"));
+}
+
+TEST_F(WorldSelectHeadlessTest, FourStarsUnlockTheSecondPackOnTheSpot)
+{
+    passFirstPlay();
+    ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(), {"UPDATE LevelInfo SET Stars = 3 WHERE ID = 1",
+                                                                 "UPDATE LevelInfo SET Stars = 1 WHERE ID = 2"}));
+    ASSERT_EQ("0", packUnlocked("LP_TWO"));
+    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n");
+    TestSupport::ProgramRun const run = runGame(
+        {"--script=" + script, "--quit-frame=760", "--capture=300,750", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    Frame const waiting(framePath(300));
+    Frame const unlocked(framePath(750));
+    ASSERT_TRUE(waiting.loaded() && unlocked.loaded());
+    EXPECT_TRUE(lockedBars(waiting, 860, 280) || lockedBars(waiting, 860, 290));
+    EXPECT_TRUE(packTwo(unlocked, 880, 340));
+    EXPECT_TRUE(packOne(unlocked, 560, 340));
+    EXPECT_EQ("1", packUnlocked("LP_TWO"));
+}
+
+} // namespace
