@@ -81,9 +81,10 @@ TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
         // The bottom-left corner.
         int cornerR, cornerG, cornerB;
     };
-    // The tutorial (its middle panel and its frame) and the world select (a stand-in's plain picture).
+    // The tutorial (its middle panel and its frame), then the world select (the first pack's tile and the
+    // dark band under the tube).
     for (Visit const& visit :
-         {Visit{"first run", 236, 226, 196, 22, 60, 64}, Visit{"second run", 120, 40, 100, 120, 40, 100}}) {
+         {Visit{"first run", 236, 226, 196, 22, 60, 64}, Visit{"second run", 60, 140, 200, 20, 30, 50}}) {
         SCOPED_TRACE(visit.name);
         TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=400", "--capture=60,399",
                                                      "--capture-dir=" + mDir.file("frames")});
