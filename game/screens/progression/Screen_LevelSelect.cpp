@@ -79,6 +79,20 @@ Tavrin::SharedPtr<Tavrin::Texture> texture(std::string const& path)
                                                                 Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
 }
 
+// A curve that did not load is a placeholder without keys: it is dropped, and
+// the steps that read it fall back to a value of 1.
+void keepUsable(Tavrin::SharedPtr<Tavrin::Curve>& curve, char const* path)
+{
+    if (!curve.isNull()) {
+        Tavrin::Vector2 const range = curve->getMinMaxKeyPosition();
+        if (range.y > range.x)
+            return;
+    }
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_LevelSelect: curve '%s' is unusable; a constant 1 stands in",
+                   path);
+    curve = Tavrin::SharedPtr<Tavrin::Curve>();
+}
+
 // Scales an existing node's scale to the target through an offset, as the
 // jiggles do.
 void scaleTo(Tavrin::Node* node, Tavrin::Vector2 const& target)
@@ -149,6 +163,8 @@ Screen_LevelSelect::~Screen_LevelSelect()
 void Screen_LevelSelect::enter()
 {
     Tavrin::CurveManager::getInstancePtr()->getCurve(&mJiggleCurve, kJiggleCurve, Tavrin::SharedPtr<Tavrin::Callback>());
+    keepUsable(mJiggleCurve, kJiggleCurve);
+    keepUsable(mUnlockCurve, kUnlockCurve);
     if (!GameSettings::currentLevelPackName.empty())
         LevelList::unlockFirstLevel(GameSettings::currentLevelPackName);
     mParticles.reset(new Tavrin::ParticleSet(static_cast<unsigned>(MAX_PARTICLES)));
@@ -508,7 +524,9 @@ void Screen_LevelSelect::_playUnlockAnimationForSprite(int index)
     if (index < 0 || index >= static_cast<int>(mUnlockSprites.size()))
         return;
     Tavrin::Sprite* sprite = mUnlockSprites[index];
-    sprite->playAnimation("open");
+    bool const canOpen = !sprite->getAnimation("open").isNull();
+    if (canOpen)
+        sprite->playAnimation("open");
     Tavrin::Vector2 const p = mUnlockSpriteButtons[sprite]->getWorldPosition();
     int const n = 6 + sRandom() % 3;
     int const a0 = sRandom() % 361;
@@ -525,6 +543,13 @@ void Screen_LevelSelect::_playUnlockAnimationForSprite(int index)
         int slot = -1;
         mParticles->addParticle(1.0f, position, previous, 0.0f, size, Tavrin::Vector2(0.0f, 0.0f),
                                 Tavrin::Vector2(0.0f, 0.0f), 1.5f, 0.0f, 2 + sRandom() % 4, slot);
+    }
+    if (!canOpen && index == mUnlockIndex) {
+        // Without an "open" to end, the sequence would hold its buttons hidden for good.
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
+                       "Screen_LevelSelect: calendar '%s' has no \"open\"; it counts as opened at once", sprite->getName());
+        Tavrin::Sprite::AnimationEventCallbackParameters ended{sprite, sprite->getCurrentAnimation(), Tavrin::AET_STOP, -1};
+        _spriteAnimationEventCallback(&ended);
     }
 }
 

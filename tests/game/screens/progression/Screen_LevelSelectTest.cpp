@@ -5,6 +5,7 @@
 #include "game/screens/progression/Screen_LevelSelect.h"
 
 #include "engine/core/BroadcastManager.h"
+#include "engine/core/CurveManager.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/Message.h"
@@ -526,9 +527,14 @@ TEST_F(Screen_LevelSelectTest, ALockedPress_JigglesAlongTheCurveAndAPressRestart
     // The press lands in the second frame; the first jiggle step follows in the next update.
     EXPECT_FLOAT_EQ(0.5f, screen->buttonJiggle(locked));
     frames(1);
-    float const c = (screen->widget(301)->getLocalScale().x - 1.0f);
-    EXPECT_NEAR(c, -(locked->getLocalScale().y - 1.0f), 1e-5f);
+    Tavrin::SharedPtr<Tavrin::Curve> curve;
+    Tavrin::CurveManager::getInstancePtr()->getCurve(&curve, "/Varno/Curves/one_to_one_bounce_fade.xml",
+                                                     Tavrin::SharedPtr<Tavrin::Callback>());
+    ASSERT_FALSE(curve.isNull());
+    float const c = (curve->evaluate(1.0f - (0.5f - FRAME) / 0.5f) - 1.0f) * 0.25f;
     EXPECT_NE(0.0f, c);
+    EXPECT_NEAR(1.0f + c, locked->getLocalScale().x, 1e-4f);
+    EXPECT_NEAR(1.0f - c, locked->getLocalScale().y, 1e-4f);
     frames(10);
     float const partway = screen->buttonJiggle(locked);
     EXPECT_LT(partway, 0.5f - 10 * FRAME);
@@ -663,18 +669,37 @@ TEST_F(Screen_LevelSelectTest, TheBackKey_StillLeavesWhileTheDoorOpens)
 
 TEST_F(Screen_LevelSelectTest, ADatedLevelBeforeItsDay_ShowsItsDayAndJigglesItsCalendar)
 {
-    openPack({level("a", 1), dated("w", 0, "'2031-03-04'")});
-    Screen_LevelSelect* screen = push();
-    ASSERT_NE(nullptr, screen);
-    Tavrin::Sprite* calendar = screen->spriteOfButton(screen->widget(301));
-    ASSERT_NE(nullptr, calendar);
-    press(screen, 301);
-    frames(1);
-    auto* alert = dynamic_cast<Varno::StandInScreen*>(ScreenManager::getScreenWithName(Varno::ST_FULL_SCREEN_ALERT));
-    ASSERT_NE(nullptr, alert);
-    EXPECT_EQ("Opens 2031-03-04", alert->properties()["Text"].asString());
-    EXPECT_GT(screen->spriteJiggle(calendar), 0.0f);
-    EXPECT_FLOAT_EQ(0.0f, screen->buttonJiggle(screen->widget(301)));
+    struct Case {
+        std::string format;
+        std::string shown;
+    };
+    // A format whose result does not fit is shown as it stands.
+    for (Case const& c : std::vector<Case>{{"Opens %Y-%m-%d", "Opens 2031-03-04"},
+                                           {std::string(600, '~') + "%Y", std::string(600, '~') + "%Y"}}) {
+        SCOPED_TRACE(c.shown.substr(0, 16));
+        TestSupport::addTexts(Tavrin::LANGUAGE_ENGLISH_NTSC, {{"DO_NOT_OPEN", c.format}});
+        openPack({level("a", 1), dated("w", 0, "'2031-03-04'")});
+        Screen_LevelSelect* screen = push();
+        ASSERT_NE(nullptr, screen);
+        Tavrin::Sprite* calendar = screen->spriteOfButton(screen->widget(301));
+        ASSERT_NE(nullptr, calendar);
+        press(screen, 301);
+        frames(1);
+        auto* alert =
+            dynamic_cast<Varno::StandInScreen*>(ScreenManager::getScreenWithName(Varno::ST_FULL_SCREEN_ALERT));
+        ASSERT_NE(nullptr, alert);
+        EXPECT_EQ(c.shown, alert->properties()["Text"].asString());
+        EXPECT_GT(screen->spriteJiggle(calendar), 0.0f);
+        EXPECT_FLOAT_EQ(0.0f, screen->buttonJiggle(screen->widget(301)));
+        // The calendar squashes around its fitted scale.
+        Vector2 const scale = calendar->getLocalScale();
+        frames(30);
+        EXPECT_FLOAT_EQ(0.0f, screen->spriteJiggle(calendar));
+        EXPECT_NE(scale, calendar->getLocalScale());
+        ScreenManager::deleteAllScreens();
+        Tavrin::DatabaseManager::closeDatabase();
+        std::remove(mPath.c_str());
+    }
 }
 
 TEST_F(Screen_LevelSelectTest, NetworkAnswers_CountOnlyAfterTheFacebookButton)
@@ -788,6 +813,78 @@ TEST_F(Screen_LevelSelectTest, NoLayoutOrSprites_NothingBuiltNothingBreaks)
     ScreenManager::draw(ScreenManager::DRAW_ALL);
     screen->backKeyPressed();
     EXPECT_TRUE(screen->isLeaving());
+}
+
+TEST_F(Screen_LevelSelectTest, TheShippedCurves_EndWhereTheAnimationsNeedThem)
+{
+    struct Case {
+        char const* path;
+        float position;
+        float value;
+    };
+    for (Case const c : {Case{"/Varno/Curves/one_to_one_bounce_fade.xml", 0.0f, 1.0f},
+                         Case{"/Varno/Curves/one_to_one_bounce_fade.xml", 1.0f, 1.0f},
+                         Case{"/Varno/Curves/zero_to_one_with_bounce.xml", 0.0f, 0.0f},
+                         Case{"/Varno/Curves/zero_to_one_with_bounce.xml", 1.0f, 1.0f},
+                         Case{"/Varno/Curves/zero_to_one_with_bounce.xml", 1.5f, 1.0f}}) {
+        SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.position));
+        Tavrin::SharedPtr<Tavrin::Curve> curve;
+        Tavrin::CurveManager::getInstancePtr()->getCurve(&curve, c.path, Tavrin::SharedPtr<Tavrin::Callback>());
+        ASSERT_FALSE(curve.isNull());
+        EXPECT_FLOAT_EQ(c.value, curve->evaluate(c.position));
+    }
+}
+
+TEST_F(Screen_LevelSelectTest, Calendars_AdvanceOneFrameStepEverySixTenthsOfASecond)
+{
+    sRandomValue = 5;
+    openPack({level("first", 1), dated("w", 0, "'2035-01-01'")});
+    Screen_LevelSelect* screen = push();
+    ASSERT_NE(nullptr, screen);
+    Tavrin::Sprite* calendar = screen->calendarSprites().at(0);
+    std::vector<int> events;
+    struct Recorder {
+        std::vector<int>* events;
+        void got(void* record)
+        {
+            events->push_back(static_cast<Tavrin::Sprite::AnimationEventCallbackParameters*>(record)->event);
+        }
+    } recorder{&events};
+    calendar->setAnimationEventCallback(
+        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Recorder>(&recorder, &Recorder::got)));
+    // "idle" runs 1 s a loop; stepped by one frame each 0.6 s it loops after 60 steps, 36 s.
+    frames(60 * 33);
+    EXPECT_EQ(events.end(), std::find(events.begin(), events.end(), Tavrin::AET_LOOPED));
+    frames(60 * 6);
+    EXPECT_NE(events.end(), std::find(events.begin(), events.end(), Tavrin::AET_LOOPED));
+    calendar->setAnimationEventCallback(Tavrin::SharedPtr<Tavrin::Callback>());
+}
+
+TEST_F(Screen_LevelSelectTest, WithoutSpritesCurvesOrPictures_TheDatedLevelStillComesBack)
+{
+    // Only the layout: calendars, curves and textures are all missing.
+    TestSupport::TempDir only;
+    only.write("Varno/Data/SN_LevelSelect.xml",
+               TestSupport::readWholeFile(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/SN_LevelSelect.xml"));
+    openPack({level("first", 1), dated("x", 0, "NULL"), level("locked")});
+    mFiles.setFolder(only.path());
+    Tavrin::CurveManager::destroyInstance();
+    TestSupport::LogCapture log;
+    Screen_LevelSelect* screen = push();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(log.contains("is unusable; a constant 1 stands in"));
+    ASSERT_EQ(1u, screen->unlockSprites().size());
+    screen->notifyTransitionPhaseChange(Tavrin::TRANSITION_DONE);
+    frames(120);
+    EXPECT_TRUE(log.contains("has no \"open\"; it counts as opened at once"));
+    EXPECT_TRUE(screen->unlockSprites().empty());
+    EXPECT_EQ(screen->buttonSize(), button(screen, 1)->getBaseSize());
+    press(screen, 302);
+    frames(30);
+    EXPECT_NEAR(1.0f, screen->widget(302)->getLocalScale().x, 1e-5f);
+    ScreenManager::draw(ScreenManager::DRAW_ALL);
+    ScreenManager::deleteAllScreens();
+    Tavrin::CurveManager::destroyInstance();
 }
 
 } // namespace
