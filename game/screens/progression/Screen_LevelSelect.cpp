@@ -180,6 +180,9 @@ void Screen_LevelSelect::loadPropertyList(Tavrin::PropertyList const&) {}
 
 void Screen_LevelSelect::_buildUI()
 {
+    // A rebuilt layout (after a lost context) makes new widgets: what pointed
+    // at the old ones goes, and the list is read again.
+    _clearLevelList();
     Tavrin::WidgetHelper::loadWidgetsXML(LAYOUT_FILE, &widgetManager(),
                                          memberCallback(this, &Screen_LevelSelect::_finishedLoadingWidgets));
 }
@@ -502,6 +505,22 @@ void Screen_LevelSelect::_stepUnlockSequence(float dt)
     }
     if (over)
         _deleteUnlockSprites();
+}
+
+void Screen_LevelSelect::_clearLevelList()
+{
+    _deleteUnlockSprites();
+    for (Tavrin::Sprite* sprite : mCalendarSprites)
+        delete sprite;
+    mCalendarSprites.clear();
+    mCalendarIdleDelays.clear();
+    mCalendarSpriteButtons.clear();
+    mButtonSprites.clear();
+    mButtonJiggles.clear();
+    mSpriteJiggles.clear();
+    mButtonInfo.clear();
+    mLevelNames.clear();
+    mUnlockWait = 0.0f;
 }
 
 void Screen_LevelSelect::_deleteUnlockSprites()

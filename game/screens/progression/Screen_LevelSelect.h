@@ -158,6 +158,7 @@ private:
     void _stepShare(float dt);
     void _stepParticles(float dt);
     void _deleteUnlockSprites();
+    void _clearLevelList();
     std::string _shareText(std::string const& prefix, std::string const& suffix) const;
 
     static Clock sClock;

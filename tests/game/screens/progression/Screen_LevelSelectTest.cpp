@@ -887,4 +887,23 @@ TEST_F(Screen_LevelSelectTest, WithoutSpritesCurvesOrPictures_TheDatedLevelStill
     Tavrin::CurveManager::destroyInstance();
 }
 
+TEST_F(Screen_LevelSelectTest, ARebuiltLayout_ReadsTheListAgainWithoutTheOldWidgets)
+{
+    openPack({level("first", 1), level("locked"), dated("w", 0, "'2035-01-01'"), dated("x", 0, "NULL")});
+    Screen_LevelSelect* screen = push();
+    ASSERT_NE(nullptr, screen);
+    press(screen, 301);
+    ASSERT_GT(screen->buttonJiggle(screen->widget(301)), 0.0f);
+    screen->recreateGraphicsContext();
+    EXPECT_EQ(1u, screen->calendarSprites().size());
+    EXPECT_EQ(4u, screen->levelNames().size());
+    // The dated level opened on the first build; the new one shows it open.
+    EXPECT_TRUE(screen->unlockSprites().empty());
+    EXPECT_TRUE(screen->buttonInfo(3)->unlocked);
+    EXPECT_FLOAT_EQ(0.0f, screen->buttonJiggle(screen->widget(301)));
+    screen->notifyTransitionPhaseChange(Tavrin::TRANSITION_DONE);
+    frames(60);
+    EXPECT_EQ(-1, screen->unlockIndex());
+}
+
 } // namespace
