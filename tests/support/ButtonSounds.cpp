@@ -9,6 +9,22 @@ namespace TestSupport {
 
 ButtonSounds::ButtonSounds()
 {
+    _addSounds();
+}
+
+ButtonSounds::ButtonSounds(std::vector<int> const& groups)
+{
+    mLengths.clear();
+    uint32_t length = 640;
+    for (int group : groups) {
+        mLengths[group] = length;
+        length += 640;
+    }
+    _addSounds();
+}
+
+void ButtonSounds::_addSounds()
+{
     Tavrin::SoundManager::teardown();
     mPrefix.reset(new FileSearchFront(mDir.path()));
     for (auto const& group : mLengths) {
