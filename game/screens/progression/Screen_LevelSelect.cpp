@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 using Tavrin::Logger;
@@ -197,6 +198,9 @@ void Screen_LevelSelect::_finishedLoadingWidgets(void* built)
     std::string const& pack = GameSettings::currentLevelPackName;
     int const stars = GameSettings::getStarCountForChapter(pack);
     int const total = GameSettings::getTotalStarCountForChapter(pack);
+    // The end-to-end checks read the pack and its count here.
+    std::printf("[Screen_LevelSelect] enter %s %d/%d\n", pack.c_str(), stars, total);
+    std::fflush(stdout);
     if (Tavrin::Widget_Label* count = asLabel(widget(LW_STARS)))
         count->setText(std::to_string(stars) + "/" + std::to_string(total));
     if (stars == total) {
