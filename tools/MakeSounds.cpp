@@ -72,6 +72,8 @@ Recipe recipeFor(int group, int index)
     case 141: return {0.06f, 900, 700, 0.05f, 0.003f, 0.05f, 0, false};
     case 200: return {0.06f * up * up, 300 / up, 120 / up, 0.9f, 0.002f, 0.05f * up * up, 0, false};
     case 201: return {0.2f * up * up, 2500 / up, 1800 / up, 0.97f, 0.02f, 0.15f * up * up, 0, false};
+    // A dated level opens on the level select: a bright rising chime.
+    case 211: return {0.5f, 660, 1320, 0.05f, 0.01f, 0.35f, 6, false};
     case 250: return {0.5f, 70, 70, 0.4f, 0, 0, 16, true};
     case 260: return {0.5f, 95, 95, 0.4f, 0, 0, 22, true};
     case 261: return {0.5f, 600, 600, 0.85f, 0, 0, 3, true};

@@ -51,6 +51,9 @@ public:
 
     void setNormalTexture(SharedPtr<Texture> texture);
     void setHilightTexture(SharedPtr<Texture> texture);
+    // Screens that give one button another's look read them here.
+    SharedPtr<Texture> const& getNormalTexture() const { return mNormalTexture; }
+    SharedPtr<Texture> const& getHilightTexture() const { return mHilightTexture; }
     void setText(std::string const& text);
     std::string const& getText() const { return mText; }
     void setReactOnDown(bool flag) { mReactOnDown = flag; }

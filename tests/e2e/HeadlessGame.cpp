@@ -8,6 +8,9 @@ namespace E2E {
 
 namespace {
 
+// The level select is in place some 80 frames after the world select's press.
+unsigned const kFirstLevelPressFrame = 460;
+
 bool near(int value, int wanted)
 {
     return value >= wanted - 8 && value <= wanted + 8;
@@ -89,13 +92,16 @@ std::string const& firstPlayScript()
     return script;
 }
 
-// Play leads to the world select, and until a level select exists a press
-// there starts the first level.
+// Play leads to the world select, where the first pack's tile (centred) opens
+// its door into the level select; there level "1" opens the tube's door, whose
+// end starts the level behind a fade.
 unsigned enterFirstLevelFromMainMenu(std::string& script)
 {
     script += "70 press 640 400\n72 release 640 400\n";
-    script += "320 press 640 360\n322 release 640 360\n";
-    return 360;
+    script += "320 press 640 380\n322 release 640 380\n";
+    script += std::to_string(kFirstLevelPressFrame) + " press 400 180\n" + std::to_string(kFirstLevelPressFrame + 2) +
+              " release 400 180\n";
+    return kFirstLevelPressFrame + 80;
 }
 
 unsigned digThroughFirstDropsShelf(std::string& script, unsigned playing)
