@@ -70,9 +70,9 @@ TEST_F(WorldSelectHeadlessTest, ALockedPackAsksAndAnOpenPackLeadsIntoItsLevelSel
     EXPECT_FALSE(packOne(prompt, 560, 340));
     EXPECT_TRUE(packOne(answered, 560, 340));
 
-    // The level select (still its stand-in's own colour) fills the screen.
-    EXPECT_TRUE(levelSelect.is(640, 360, 40, 120, 80));
-    EXPECT_TRUE(levelSelect.is(5, 715, 40, 120, 80));
+    // The door led into the first pack's level select; the pack tiles are gone.
+    EXPECT_NE(std::string::npos, run.output.find("[Screen_LevelSelect] enter LP_ONE 0/9")) << run.output;
+    EXPECT_FALSE(packOne(levelSelect, 560, 340));
     EXPECT_EQ("0", packUnlocked("LP_TWO"));
 }
 
