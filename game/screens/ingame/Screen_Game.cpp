@@ -646,10 +646,13 @@ void Screen_Game::update(float dt, bool)
         for (std::string const& name : GC::TalkAnimNames)
             talking = talking || mHero->isCurrentAnimationMemberOfGroup(name);
         if (!talking) {
-            if (!starSeedDied)
+            // An explosion is not reacted to twice while he still reacts to the last one.
+            if (starSeedDied) {
+                if (std::rand() % 10 == 5)
+                    mHero->playAnimationFromGroup("GnomeKilled", Tavrin::APM_ONCE, -1, false);
+            } else if (mHero->getCurrentAnimationName() != "ExplosionOccurred") {
                 mHero->playAnimationFromGroup("Explosion", Tavrin::APM_ONCE, -1, false);
-            else if (std::rand() % 10 == 5)
-                mHero->playAnimationFromGroup("GnomeKilled", Tavrin::APM_ONCE, -1, false);
+            }
         }
     }
     GameSettings::didExplode = false;

@@ -229,5 +229,26 @@ TEST_F(Screen_GameHeroTest, AWinPutsTheHeroBehindTheObjectsAndAReplayInFrontAgai
     EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getHeroLayer());
 }
 
+TEST_F(Screen_GameHeroTest, AnExplosionStartsAReactionUnlessHeStillReactsToOne)
+{
+    writeBasinLevel("boom", portalXml(45, 5));
+    std::unique_ptr<Screen_Game> screen = open("/boom.png");
+    Tavrin::SkeletonActor* hero = screen->getWorld()->getHero();
+    ASSERT_NE(nullptr, hero);
+    frames(*screen, 2, 0.1f);
+    hero->playAnimation("TubeFallHeadUp", 0.0f, Tavrin::APM_LOOP, 0, false);
+    GameSettings::didExplode = true;
+    screen->update(0.02f, true);
+    EXPECT_TRUE(hero->isCurrentAnimationMemberOfGroup("Explosion")) << hero->getCurrentAnimationName();
+    EXPECT_FALSE(GameSettings::didExplode);
+    // The group holds a second reaction, which would replace this one.
+    hero->playAnimation("ExplosionOccurred", 0.0f, Tavrin::APM_ONCE, -1, false);
+    for (int i = 0; i < 10; ++i) {
+        GameSettings::didExplode = true;
+        screen->update(0.02f, true);
+        EXPECT_EQ("ExplosionOccurred", hero->getCurrentAnimationName()) << i;
+    }
+}
+
 } // namespace
 } // namespace GameScreenTests
