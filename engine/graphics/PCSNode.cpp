@@ -128,7 +128,9 @@ void pushLinks(std::vector<PCSNode*>& stack, PCSNode* node)
 template <typename Match>
 PCSNode* firstMatch(PCSNode* start, Match const& matches)
 {
-    std::vector<PCSNode*> stack;
+    // Kept from search to search: a search runs no code that searches again.
+    static thread_local std::vector<PCSNode*> stack;
+    stack.clear();
     if (start)
         stack.push_back(start);
     while (!stack.empty()) {

@@ -50,7 +50,7 @@ public:
     virtual void _getData(SharedPtr<Callback> callback);
     virtual void _applySettings();
 
-    std::string getFileName() const { return mFileName; }
+    std::string const& getFileName() const { return mFileName; }
     // -1 when there is no GL texture.
     int32_t getGLName() const { return mGLName; }
     // The picture's part of the texture, in texture coordinates.

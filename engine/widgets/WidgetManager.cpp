@@ -16,7 +16,7 @@ namespace Tavrin {
 std::vector<WidgetManager*> WidgetManager::sLiveManagers;
 
 WidgetManager::OpenWalk::OpenWalk(WidgetManager& manager)
-    : mManager(manager)
+    : widgets(manager._walkBuffer()), mManager(manager)
 {
     mManager.mOpenWalks.push_back(&widgets);
 }
@@ -113,9 +113,21 @@ Widget* WidgetManager::getWidget(int id)
 
 // ---- traversals ----
 
+std::vector<Widget*>& WidgetManager::_walkBuffer()
+{
+    // Walks nest like scopes: the open ones hold the buffers below this depth.
+    size_t const depth = mOpenWalks.size();
+    while (mWalkBuffers.size() <= depth)
+        mWalkBuffers.emplace_back(new std::vector<Widget*>());
+    std::vector<Widget*>& buffer = *mWalkBuffers[depth];
+    buffer.clear();
+    return buffer;
+}
+
 void WidgetManager::_collectDepthFirst(std::vector<Widget*>& out)
 {
-    std::vector<PCSNode*> stack;
+    std::vector<PCSNode*>& stack = mWalkStack;
+    stack.clear();
     if (mRoot->mFirstChild)
         stack.push_back(mRoot->mFirstChild);
     while (!stack.empty()) {
@@ -562,10 +574,10 @@ void WidgetManager::drawAll(SpriteBatch& batch)
 void WidgetManager::drawLayerRange(SpriteBatch& batch, int minLayer, int maxLayer)
 {
     AABB const screen(Vector2::Zero, screenSize);
-    std::vector<Widget*> widgets;
-    _collectDepthFirst(widgets);
-    for (Widget* widget : widgets) {
-        if (!widget->isVisible())
+    OpenWalk walk(*this);
+    _collectDepthFirst(walk.widgets);
+    for (Widget* widget : walk.widgets) {
+        if (!widget || !widget->isVisible())
             continue;
         if (minLayer != -1 && widget->mLayer < minLayer)
             continue;

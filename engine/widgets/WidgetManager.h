@@ -13,6 +13,7 @@
 #include "engine/widgets/WidgetManagerEventHandler.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Tavrin {
@@ -105,11 +106,15 @@ private:
         OpenWalk(OpenWalk const&) = delete;
         OpenWalk& operator=(OpenWalk const&) = delete;
 
-        std::vector<Widget*> widgets;
+        // The manager's buffer for this depth of walk.
+        std::vector<Widget*>& widgets;
 
     private:
         WidgetManager& mManager;
     };
+
+    // The buffer of the next walk, emptied; kept from walk to walk.
+    std::vector<Widget*>& _walkBuffer();
 
     void _forgetWidget(Widget* widget);
     void _collectDepthFirst(std::vector<Widget*>& out);
@@ -135,6 +140,9 @@ private:
     static int _parseWidgetId(char const* name);
 
     std::vector<std::vector<Widget*>*> mOpenWalks;
+    // One per depth of nested walks, so that a warm frame allocates nothing.
+    std::vector<std::unique_ptr<std::vector<Widget*>>> mWalkBuffers;
+    std::vector<PCSNode*> mWalkStack;
     static std::vector<WidgetManager*> sLiveManagers;
 };
 

@@ -1072,10 +1072,17 @@ void Fluids::_updateDrawBufferSubData(int fluid, bool outline)
         }
         mVertexCounts[fluid] = int32_t(count - start);
     }
-    GLsizeiptr const bytes = GLsizeiptr(mTotalVerts) * GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert));
+    GLsizeiptr const stride = GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert));
+    GLsizeiptr const bytes = GLsizeiptr(mTotalVerts) * stride;
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, mVertexData.get());
+    // The pass that follows draws only this fluid's vertices, so only they go
+    // into the fresh storage: not the whole buffer six times a frame.
+    if (mVertexCounts[fluid] > 0) {
+        GLintptr const first = GLintptr(mVertsPerFluid) * GLintptr(fluid);
+        glBufferSubData(GL_ARRAY_BUFFER, first * stride, GLsizeiptr(mVertexCounts[fluid]) * stride,
+                        mVertexData.get() + first);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationEventCallbackParameters.h"
+#include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonActor.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/Transition.h"
@@ -319,6 +320,9 @@ void Screen_Game::_finalLoadStep()
     ++mFinalLoadSteps;
     mLoadComplete = true;
     mLevelReady = true;
+    // The hero stands in front of the objects until a ride takes him behind them.
+    if (mWorld)
+        mWorld->setHeroLayer(HL_FRONT_OF_OBJECTS);
     GameSettings::AllowDeviceRotation = true;
     Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
 
@@ -642,10 +646,13 @@ void Screen_Game::update(float dt, bool)
         for (std::string const& name : GC::TalkAnimNames)
             talking = talking || mHero->isCurrentAnimationMemberOfGroup(name);
         if (!talking) {
-            if (!starSeedDied)
+            // An explosion is not reacted to twice while he still reacts to the last one.
+            if (starSeedDied) {
+                if (std::rand() % 10 == 5)
+                    mHero->playAnimationFromGroup("GnomeKilled", Tavrin::APM_ONCE, -1, false);
+            } else if (mHero->getCurrentAnimationName() != "ExplosionOccurred") {
                 mHero->playAnimationFromGroup("Explosion", Tavrin::APM_ONCE, -1, false);
-            else if (std::rand() % 10 == 5)
-                mHero->playAnimationFromGroup("GnomeKilled", Tavrin::APM_ONCE, -1, false);
+            }
         }
     }
     GameSettings::didExplode = false;
@@ -1260,6 +1267,8 @@ void Screen_Game::_gameWon()
         group = WSG_THREE_STARS;
     if (group != 0)
         Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(group, 1.0f, 1.0f);
+    if (mWorld)
+        mWorld->setHeroLayer(HL_BEHIND_OBJECTS);
     mWon = true;
     mHintFadeTimer = 0.25f;
     if (!mCameFromEditor)
@@ -1363,6 +1372,8 @@ void Screen_Game::_animateVarno(bool entrance, AnimateVarnoHeadPreference prefer
             _pushLevelResultsScreen();
         return;
     }
+    // Inside the tube: behind the objects' sprites.
+    mWorld->setHeroLayer(HL_BEHIND_OBJECTS);
     Vector2 const p = mHero->getPosition();
     InteractiveObject* chosen = nullptr;
     bool forward = true;
@@ -1405,6 +1416,7 @@ void Screen_Game::_animateVarno(bool entrance, AnimateVarnoHeadPreference prefer
         mRideSpeed = length > 0.0f ? (entrance ? 50.0f : 65.0f) / length : 1000.0f;
         mHero->setPosition(chosenEnd);
         mHero->playAnimation(mHeadUp ? "TubeFallHeadUp" : "TubeFallHeadDown", 0.0f, Tavrin::APM_LOOP, 0, false);
+        _scaleHero(RIDE_SCALE);
         return;
     }
     bool rock = false;
@@ -1430,6 +1442,24 @@ void Screen_Game::_animateVarno(bool entrance, AnimateVarnoHeadPreference prefer
         _pushLevelResultsScreen();
 }
 
+void Screen_Game::_scaleHero(float factor)
+{
+    Tavrin::Skeleton* skeleton = mHero != nullptr ? mHero->getSkeleton() : nullptr;
+    // A skeleton still loading keeps its size, and then is not scaled back either.
+    mRideScaled = factor < 1.0f && skeleton != nullptr;
+    if (skeleton != nullptr)
+        skeleton->setLocalScale(skeleton->getLocalScale() * factor);
+}
+
+void Screen_Game::_endEntranceRide()
+{
+    mRidingTube = false;
+    mWorld->setHeroLayer(HL_FRONT_OF_OBJECTS);
+    if (mRideScaled)
+        _scaleHero(1.0f / RIDE_SCALE);
+    _landHero();
+}
+
 void Screen_Game::_landHero()
 {
     InteractiveObject* portal = _firstPortal();
@@ -1448,9 +1478,13 @@ void Screen_Game::_updateAnimatingVarno(float dt)
     std::vector<InteractiveObject*> const& objects = mWorld->getObjects();
     if (std::find(objects.begin(), objects.end(), mTube) == objects.end()) {
         mTube = nullptr;
-        mRidingTube = false;
-        if (!mRideIsEntrance)
+        if (mRideIsEntrance) {
+            _endEntranceRide();
+        } else {
+            mRidingTube = false;
+            mWorld->setHeroLayer(HL_FRONT_OF_OBJECTS);
             _pushLevelResultsScreen();
+        }
         return;
     }
     mRideParam += dt * mRideSpeed;
@@ -1461,10 +1495,10 @@ void Screen_Game::_updateAnimatingVarno(float dt)
     mHero->setPosition(p1);
     mHero->setAngle(std::atan2(p2.y - p1.y, p2.x - p1.x) + (mRideForward ? quarter : -quarter));
     if (mRideIsEntrance && mRideParam >= 1.0f) {
-        mRidingTube = false;
-        _landHero();
+        _endEntranceRide();
     } else if (!mRideIsEntrance && mRideParam >= 1.5f) {
         mRidingTube = false;
+        mWorld->setHeroLayer(HL_FRONT_OF_OBJECTS);
         _pushLevelResultsScreen();
     }
 }

@@ -62,6 +62,10 @@ public:
     // Sound groups of the win, by stars collected.
     enum WinSoundGroup { WSG_ONE_STAR = 130, WSG_TWO_STARS = 131, WSG_THREE_STARS = 132 };
     enum { LEVEL_MUSIC_GROUP = 2 };
+    // The World's hero layer: the object layer after which it draws the hero.
+    enum HeroLayer { HL_BEHIND_OBJECTS = 0, HL_FRONT_OF_OBJECTS = 1 };
+    // The hero's size in a tube against his size outside it.
+    static constexpr float RIDE_SCALE = 0.75f;
 
     static char const* const LAYOUT_FILE;
     static float const WIN_DURATION;
@@ -183,6 +187,10 @@ private:
     // The tube's world point at pipe parameter t.
     Tavrin::Vector2 _tubePoint(float t) const;
     void _landHero();
+    // Multiplies the hero skeleton's scale.
+    void _scaleHero(float factor);
+    // The entrance ride is over: the hero comes out in front, at his size, and lands.
+    void _endEntranceRide();
     // Opens every door of the first goal portal.
     void _openGoalDoors();
     // Flashes the lights of the first goal portal's first door.
@@ -270,6 +278,8 @@ private:
     float mRideParam = 0.0f;
     float mRideSpeed = 0.0f;
     bool mRideIsEntrance = false;
+    // The ride made the hero smaller, so its end makes him big again.
+    bool mRideScaled = false;
     bool mHeadUp = false;
     float mNoInputTime = 0.0f;
     float mIdleTime = 0.0f;

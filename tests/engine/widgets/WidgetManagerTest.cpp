@@ -956,6 +956,35 @@ TEST_F(WidgetManagerTest, HandlerClearingTheWidgetsDuringThePass_SkipsTheDestroy
     EXPECT_EQ(mManager.mRoot->mFirstChild, nullptr);
 }
 
+TEST_F(WidgetManagerTest, HandlerWalkingTheWidgetsDuringThePass_LeavesThePassWhole)
+{
+    add(3, 0);
+    add(2, 0);
+    ProbeWidget* first = add(1, 0);
+    bool report = true;
+    first->mOnUpdate = [&report](Widget::WidgetActionRet&) { return report; };
+    // A widget comes and the clear walks them all while the update's own walk is open.
+    mHandler.mOnEvent = [&](Widget*) {
+        add(4, 0);
+        mManager._clearFingers();
+    };
+    auto walked = [this] {
+        std::vector<std::string> lines;
+        for (std::string const& line : mLog)
+            if (line.find(":update") != std::string::npos || line.find(":reset") != std::string::npos)
+                lines.push_back(line);
+        mLog.clear();
+        return lines;
+    };
+    mManager.update(0.016f);
+    EXPECT_EQ(walked(), (std::vector<std::string>{"1:update", "4:reset", "1:reset", "2:reset", "3:reset", "2:update",
+                                                  "3:update"}));
+    report = false;
+    mManager.update(0.016f);
+    EXPECT_EQ(walked(), (std::vector<std::string>{"4:update", "1:update", "2:update", "3:update"}));
+    mHandler.mOnEvent = nullptr;
+}
+
 TEST_F(WidgetManagerTest, DestroyedPickedWidget_LeavesCustomizeModeNothingToMove)
 {
     ProbeWidget* widget = add(1, 0, Vector2(200, 200), Vector2(40, 40));

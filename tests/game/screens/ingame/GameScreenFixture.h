@@ -188,6 +188,24 @@ protected:
         writeLevel(name, rows, xml);
     }
 
+    // A basin of water under open air, 90 by 30 cells, with the given objects.
+    void writeBasinLevel(std::string const& name, std::string const& objectsXml)
+    {
+        std::vector<std::string> rows(30, std::string(90, '.'));
+        for (int y = 20; y < 29; ++y)
+            rows[size_t(y)] = std::string(30, 'r') + std::string(30, 'w') + std::string(30, 'r');
+        rows[29] = std::string(90, 'r');
+        writeLevel(name, rows, "<Objects>" + objectsXml + "</Objects>");
+    }
+
+    // Lights every goal portal, which the rules take for a win.
+    static void light(Screen_Game& screen)
+    {
+        for (Varno::InteractiveObject* object : screen.getWorld()->getObjects())
+            if (object->getObjectType() == Varno::InteractiveObject::OT_PORTAL)
+                object->setOn(true);
+    }
+
     // Objects of "Type" portal become goal portals the test can light.
     static void registerPortals()
     {

@@ -19,24 +19,13 @@ protected:
                        std::string const& extraValues = "")
     {
         registerPortals();
-        std::vector<std::string> rows(30, std::string(90, '.'));
-        for (int y = 20; y < 29; ++y)
-            rows[size_t(y)] = std::string(30, 'r') + std::string(30, 'w') + std::string(30, 'r');
-        rows[29] = std::string(90, 'r');
-        writeLevel(name, rows, "<Objects>" + portalXml(45, 5) + "</Objects>");
+        writeBasinLevel(name, portalXml(45, 5));
         if (parTime >= 0) {
             ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(
                 "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime" + extraColumns +
                 ") VALUES (90, 'Test Win', " + Tavrin::DatabaseManager::quote("/" + name) + ", 'LP_TEST', 1, " +
                 std::to_string(parTime) + extraValues + ")"));
         }
-    }
-
-    static void light(Screen_Game& screen)
-    {
-        for (Varno::InteractiveObject* object : screen.getWorld()->getObjects())
-            if (object->getObjectType() == Varno::InteractiveObject::OT_PORTAL)
-                object->setOn(true);
     }
 
     // Plays for `seconds` in frames of 0.1 s, lights the goal, and runs until the results come.
