@@ -1,5 +1,6 @@
 // What a frame of the results pop-up costs on the built content, headless:
-// its update and its drawing, on a normal level (the hero's tube) and on a
+// its update, and its update with drawing (which Mesa's software rasteriser
+// adds to), on a normal level (the hero's tube) and on a
 // bonus level (the villain drawn into his picture, the balloon and its rope),
 // with the wind pool full.
 #include "engine/core/DatabaseManager.h"
@@ -43,6 +44,7 @@ void BM_PopupFrame(benchmark::State& state)
         return;
     prepareContent();
     bool const bonus = state.range(0) != 0;
+    bool const drawn = state.range(1) != 0;
     Tavrin::PropertyList parameters;
     parameters.setValueForKey("Stars", Tavrin::Property(3));
     parameters.setValueForKey("ScoreTime", Tavrin::Property(900000));
@@ -52,21 +54,25 @@ void BM_PopupFrame(benchmark::State& state)
     std::unique_ptr<Varno::Screen_Popup> popup(new Varno::Screen_Popup());
     popup->loadPropertyList(parameters);
     popup->enter();
-    // A long step gives the next ribbons long lives, so the pool fills and stays full.
+    // A long step gives the next ribbons lives of minutes, so the pool fills and
+    // stays full through the 2000 frames timed.
     popup->update(30.0f, true);
     for (int i = 0; i < 5000 && popup->getLiveWindRibbons() < Varno::Screen_Popup::MAX_FAN_PARTICLES; ++i)
         popup->_addWindParticles();
     popup->update(DT, true);
     for (auto _ : state) {
         popup->update(DT, true);
-        popup->draw(1);
+        if (drawn)
+            popup->draw(1);
     }
     state.counters["ribbons"] = popup->getLiveWindRibbons();
     state.counters["rope"] = popup->hasRope() ? 1 : 0;
     state.counters["villain_picture"] = popup->hasVillainPicture() ? 1 : 0;
-    state.SetLabel(bonus ? "bonus" : "normal");
+    state.SetLabel(std::string(bonus ? "bonus" : "normal") + (drawn ? ", update and draw" : ", update"));
 }
-BENCHMARK(BM_PopupFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopupFrame)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

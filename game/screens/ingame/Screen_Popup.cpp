@@ -138,14 +138,23 @@ bool isLanguage(std::initializer_list<Tavrin::Language> languages)
     return std::find(languages.begin(), languages.end(), current) != languages.end();
 }
 
-void setWidgetText(Tavrin::Widget* widget, std::string const& value)
+// An unchanged text is left alone, so a counter that has stopped costs no re-measure.
+void setWidgetText(Tavrin::Widget* widget, char const* value)
 {
     if (auto* label = dynamic_cast<Tavrin::Widget_Label*>(widget)) {
-        label->setText(value);
+        if (label->getText() != value)
+            label->setText(value);
     } else if (auto* button = dynamic_cast<Tavrin::Widget_PushButton*>(widget)) {
+        if (button->getText() == value)
+            return;
         button->setText(value);
         button->_resizeFont();
     }
+}
+
+void setWidgetText(Tavrin::Widget* widget, std::string const& value)
+{
+    setWidgetText(widget, value.c_str());
 }
 
 } // namespace
