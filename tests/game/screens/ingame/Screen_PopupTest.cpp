@@ -785,6 +785,47 @@ TEST_F(Screen_PopupTest, ALikeThatSucceedsAsksOnceToPostWhenNeverAsked)
     EXPECT_EQ(Screen_Popup::PD_ASK_TO_POST, dialogue->getDialogueId());
 }
 
+TEST_F(Screen_PopupHandOverTest, TheAskToPostAnswersArePostsOrTheProfileScreen)
+{
+    GameSettings::setAllowFacebookPublishing(1);
+    Screen_Popup* popup = push(list({{"Stars", Property(3)}}));
+    ASSERT_NE(nullptr, popup);
+    // Only the answers of its own question are taken.
+    Tavrin::Message other(16, Screen_Popup::PM_YES);
+    other.mProperties.setValueForKey("ID", Property(15));
+    EXPECT_FALSE(popup->messageRx(other));
+    EXPECT_FALSE(popup->messageRx(Tavrin::Message(16, Screen_Popup::PM_NO)));
+    Tavrin::Message yes(16, Screen_Popup::PM_YES);
+    yes.mProperties.setValueForKey("ID", Property(Screen_Popup::PD_ASK_TO_POST));
+    EXPECT_TRUE(popup->messageRx(yes));
+    EXPECT_EQ(2u, popup->getPublishActions().size());
+    Tavrin::Message no(16, Screen_Popup::PM_NO);
+    no.mProperties.setValueForKey("ID", Property(Screen_Popup::PD_ASK_TO_POST));
+    EXPECT_TRUE(popup->messageRx(no));
+    EXPECT_EQ(nullptr, ScreenManager::getScreenWithName(Varno::ST_SETTINGS_PROFILE));
+    frames(0.2f);
+    settle();
+    EXPECT_NE(nullptr, ScreenManager::getScreenWithName(Varno::ST_SETTINGS_PROFILE));
+}
+
+TEST_F(Screen_PopupTest, ReplayAfterALikeAsksForTheCountAgain)
+{
+    GameSettings::setAllowFacebookPublishing(0);
+    for (bool liked : {false, true}) {
+        SCOPED_TRACE(liked);
+        std::unique_ptr<Screen_Popup> popup = open(list({{"IsBonus", Property(1)}}));
+        if (liked) {
+            Tavrin::Message success(16, Screen_Popup::PM_LIKE_REPLY);
+            success.mProperties.setValueForKey("LikeSuccessful", Property(1));
+            popup->messageRx(success);
+        }
+        MessageLog messages;
+        popup->handleEvent(Screen_Popup::PW_REPLAY, Tavrin::Widget::WidgetActionRet(), nullptr);
+        EXPECT_TRUE(popup->isLeaving());
+        EXPECT_EQ(liked ? 1 : 0, messages.count(Screen_Popup::PM_LIKE_COUNT));
+    }
+}
+
 // --- Bonus level ----------------------------------------------------------
 
 TEST_F(Screen_PopupTest, ABonusLevelDrawsTheVillainIntoAPictureAndRunsWithoutItsRigs)
