@@ -318,6 +318,14 @@ TEST_F(Screen_PopupTest, AMissingLayoutFillsNothingAndAsksNothing)
     EXPECT_TRUE(log.contains("the layout could not be built"));
 }
 
+TEST_F(Screen_PopupTest, WithoutTheMusicSettingNoMusicStarts)
+{
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM Settings WHERE Name = 'MusicOn'"));
+    TestSupport::LogCapture log;
+    std::unique_ptr<Screen_Popup> popup = open(PropertyList());
+    EXPECT_TRUE(log.contains("no MusicOn setting; no music"));
+}
+
 // --- Sequence -------------------------------------------------------------
 
 TEST_F(Screen_PopupTest, CountersRunUpInFloatingPointAfterTheirSlide)
