@@ -31,6 +31,11 @@ public:
     // Invoked with a NotificationCallbackParameters* for each notified unlock.
     void setNotificationCallback(SharedPtr<Callback> callback) { mNotificationCallback = callback; }
     void clearCompletedAchievementsToPublishToFacebook();
+    // Completed and not yet posted, in completion order.
+    std::list<Achievement*> const& getCompletedAchievementsToPublishToFacebook() const
+    {
+        return mCompletedAchievementsToPublishToFacebook;
+    }
     // Started ones first, then unfinished ones, each in load order.
     std::list<Achievement*> getAchievementsSortedByCompletion();
     bool _setDBPercentComplete(std::string const& id, float percent);

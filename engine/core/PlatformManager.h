@@ -29,6 +29,8 @@ public:
     // fluids draw. Setting it leaves mPlatformFlags to the caller, as for the other words.
     unsigned int getGraphicsLevel() const { return mGraphicsLevel; }
     void setGraphicsLevel(unsigned int level) { mGraphicsLevel = level; }
+    // Pixels per layout unit of the display.
+    float getRenderScale() const { return mRenderScale; }
 
     std::set<std::string> mIgnoredExtensions;
     unsigned int mPlatformWord1;

@@ -127,13 +127,13 @@ CREATE TABLE LevelInfo (
 );
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES
-    (1, 'First Drops', '/Varno/Levels/LP_ONE/first_drops', 'LP_ONE', 1, 45, 0, 0, 1, 0),
-    (2, 'Down the Chute', '/Varno/Levels/LP_ONE/down_the_chute', 'LP_ONE', 0, 60, 0, 0, 1, 0),
-    (3, 'Two Spouts', '/Varno/Levels/LP_ONE/two_spouts', 'LP_ONE', 0, 75, 0, 0, 1, 0),
-    (4, 'Steam Rising', '/Varno/Levels/LP_TWO/steam_rising', 'LP_TWO', 0, 60, 0, 0, 1, 0),
-    (5, 'Valve Puzzle', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0),
-    (6, 'Ooze Garden', '/Varno/Levels/LP_BONUS/ooze_garden', 'LP_BONUS', 1, 60, 1, 0, 1, 1),
-    (7, 'Sunken Reservoir', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0);
+    (1, 'LEVEL_FIRST_DROPS', '/Varno/Levels/LP_ONE/first_drops', 'LP_ONE', 1, 45, 0, 0, 1, 0),
+    (2, 'LEVEL_DOWN_THE_CHUTE', '/Varno/Levels/LP_ONE/down_the_chute', 'LP_ONE', 0, 60, 0, 0, 1, 0),
+    (3, 'LEVEL_TWO_SPOUTS', '/Varno/Levels/LP_ONE/two_spouts', 'LP_ONE', 0, 75, 0, 0, 1, 0),
+    (4, 'LEVEL_STEAM_RISING', '/Varno/Levels/LP_TWO/steam_rising', 'LP_TWO', 0, 60, 0, 0, 1, 0),
+    (5, 'LEVEL_VALVE_PUZZLE', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0),
+    (6, 'LEVEL_OOZE_GARDEN', '/Varno/Levels/LP_BONUS/ooze_garden', 'LP_BONUS', 1, 60, 1, 0, 1, 1),
+    (7, 'LEVEL_SUNKEN_RESERVOIR', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0);
 
 -- Collectibles found in levels, grouped by Type.
 CREATE TABLE CollectibleInfo (
@@ -163,8 +163,8 @@ CREATE TABLE TolvarChallengeInfo (
     Desc TEXT
 );
 INSERT INTO TolvarChallengeInfo (ID, Available, LevelName, LevelRequirements, Desc) VALUES
-    (1, 1, 'First Drops', 'NoDigging', 'CHALLENGE_FIRST_DROPS'),
-    (2, 0, 'Down the Chute', 'UnderParTime', 'CHALLENGE_DOWN_THE_CHUTE');
+    (1, 1, 'LEVEL_FIRST_DROPS', 'NoDigging', 'CHALLENGE_FIRST_DROPS'),
+    (2, 0, 'LEVEL_DOWN_THE_CHUTE', 'UnderParTime', 'CHALLENGE_DOWN_THE_CHUTE');
 
 -- The hub's tiles; none yet.
 CREATE TABLE HubInfo (

@@ -103,6 +103,7 @@ public:
     void nextLevel(bool fade, bool);
     bool finishedLoading() const { return mLevelLoaded && mLevelReady && mLoadComplete; }
     void setIsDrawPause(bool paused) { mDrawPaused = paused; }
+    bool isDrawPaused() const { return mDrawPaused; }
     void recreateFluidRTTs();
     void _stopTalkAnimation(bool force);
     void _pauseSounds();

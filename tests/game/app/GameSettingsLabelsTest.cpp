@@ -157,8 +157,8 @@ TEST_F(GameSettingsLabelsTest, ChallengesAvailableUnavailableAndAbsent)
         bool available, present;
     };
     bool present = true;
-    for (Row const& r : {Row{"First Drops", 1, true, true}, Row{"Down the Chute", 2, false, false},
-                         Row{"Two Spouts", -1, false, false}, Row{"First Drops' OR '1'='1", -1, false, false}}) {
+    for (Row const& r : {Row{"LEVEL_FIRST_DROPS", 1, true, true}, Row{"LEVEL_DOWN_THE_CHUTE", 2, false, false},
+                         Row{"LEVEL_TWO_SPOUTS", -1, false, false}, Row{"LEVEL_FIRST_DROPS' OR '1'='1", -1, false, false}}) {
         SCOPED_TRACE(r.level);
         EXPECT_EQ(r.id, GameSettings::getChallengeForLevel(r.level, available, present));
         EXPECT_EQ(r.available, available);
@@ -166,7 +166,7 @@ TEST_F(GameSettingsLabelsTest, ChallengesAvailableUnavailableAndAbsent)
     }
     // The player setting presents unavailable challenges too.
     ASSERT_TRUE(Tavrin::DatabaseManager::updateEntry("Settings", "Value = 1", "Name = 'PresentUnavailableChallenges'"));
-    EXPECT_EQ(2, GameSettings::getChallengeForLevel("Down the Chute", available, present));
+    EXPECT_EQ(2, GameSettings::getChallengeForLevel("LEVEL_DOWN_THE_CHUTE", available, present));
     EXPECT_FALSE(available);
     EXPECT_TRUE(present);
 }

@@ -240,13 +240,13 @@ TEST_F(GameSettingsProgressTest, Lookup_FindsPackAndPositionOfEachSeedLevel)
         LevelInfoOut out;
     };
     std::vector<Case> const cases = {
-        {kFirstDrops, expected("LP_ONE", 0, "Drain Depths", "First Drops", 0, 1000, false, false, true)},
-        {kTwoSpouts, expected("LP_ONE", 0, "Drain Depths", "Two Spouts", 2, 1000, false, false, false)},
-        {kValvePuzzle, expected("LP_TWO", 1, "Boiler Row", "Valve Puzzle", 1, 1000, false, false, false)},
+        {kFirstDrops, expected("LP_ONE", 0, "Drain Depths", "LEVEL_FIRST_DROPS", 0, 1000, false, false, true)},
+        {kTwoSpouts, expected("LP_ONE", 0, "Drain Depths", "LEVEL_TWO_SPOUTS", 2, 1000, false, false, false)},
+        {kValvePuzzle, expected("LP_TWO", 1, "Boiler Row", "LEVEL_VALVE_PUZZLE", 1, 1000, false, false, false)},
         // Not a level pack: no pack position.
-        {kOozeGarden, expected("LP_BONUS", -1, "Odd Pipes", "Ooze Garden", 0, 1000, true, false, true)},
+        {kOozeGarden, expected("LP_BONUS", -1, "Odd Pipes", "LEVEL_OOZE_GARDEN", 0, 1000, true, false, true)},
         // A negative pack ID keeps the secret pack out of the positions.
-        {kSunkenReservoir, expected("LP_SECRET", -1, "Hidden Cisterns", "Sunken Reservoir", 0, 1000, false, true,
+        {kSunkenReservoir, expected("LP_SECRET", -1, "Hidden Cisterns", "LEVEL_SUNKEN_RESERVOIR", 0, 1000, false, true,
                                     false)},
     };
     for (Case const& c : cases) {
@@ -260,7 +260,7 @@ TEST_F(GameSettingsProgressTest, Lookup_PositionsFollowIdOrderNotInsertionOrder)
     openSeed({"INSERT INTO LevelPackInfo (ID, Storyline, PackName, IsLevelPack, FB_AlbumName) "
               "VALUES (0, 1000, 'LP_ZERO', 1, 'Zero')",
               "INSERT INTO LevelInfo (ID, Name, Filename, PackName) VALUES (0, 'Before All', '/b', 'LP_ONE')"});
-    EXPECT_EQ(expected("LP_ONE", 1, "Drain Depths", "First Drops", 1, 1000, false, false, true), lookUp(kFirstDrops));
+    EXPECT_EQ(expected("LP_ONE", 1, "Drain Depths", "LEVEL_FIRST_DROPS", 1, 1000, false, false, true), lookUp(kFirstDrops));
 }
 
 TEST_F(GameSettingsProgressTest, Lookup_LeavesOutputsOfMissingRowsAsTheyWere)
@@ -464,7 +464,7 @@ TEST_F(GameSettingsProgressTest, UnlockNextLevel_ReportsAFailedWrite)
     setCurrent("LP_ONE", 0);
     LogCapture log;
     EXPECT_FALSE(GameSettings::unlockNextLevel());
-    EXPECT_TRUE(log.contains("could not unlock level \"Down the Chute\" of pack \"LP_ONE\""));
+    EXPECT_TRUE(log.contains("could not unlock level \"LEVEL_DOWN_THE_CHUTE\" of pack \"LP_ONE\""));
     EXPECT_EQ(std::vector<std::string>{"0"}, rows("SELECT Unlocked FROM LevelInfo WHERE ID = 2"));
 }
 
@@ -655,7 +655,7 @@ TEST_F(GameSettingsProgressTest, GoPlayLevel_MakesTheLevelCurrentAndStartsTheGam
     GameMessages messages;
     GameSettings::goPlayLevel(kValvePuzzle, false, -1);
 
-    EXPECT_EQ("Valve Puzzle", GameSettings::currentLevelName);
+    EXPECT_EQ("LEVEL_VALVE_PUZZLE", GameSettings::currentLevelName);
     EXPECT_EQ(1, GameSettings::currentLevelIndex);
     EXPECT_EQ("LP_TWO", GameSettings::currentLevelPackName);
     EXPECT_EQ(1, GameSettings::currentLevelPackIndex);
@@ -709,7 +709,7 @@ TEST_F(GameSettingsProgressTest, GoPlayLevel_LockedLevelGoesToTheChapterSelect)
     GameMessages messages;
     GameSettings::goPlayLevel(kTwoSpouts, false, -1);
     EXPECT_TRUE(messages.heard.empty());
-    EXPECT_EQ("Two Spouts", GameSettings::currentLevelName);
+    EXPECT_EQ("LEVEL_TWO_SPOUTS", GameSettings::currentLevelName);
     EXPECT_EQ(2, GameSettings::currentLevelIndex);
     settle();
     EXPECT_EQ((std::vector<unsigned int>{519, 531}), stackTypes());
@@ -746,7 +746,7 @@ TEST_F(GameSettingsProgressTest, GoPlayLevel_UnknownFileKeepsTheCurrentLevelAndS
     LogCapture log;
     GameSettings::goPlayLevel("/Varno/Levels/editor/draft", false, -1);
     EXPECT_TRUE(log.contains("no LevelInfo row for level file \"/Varno/Levels/editor/draft\""));
-    EXPECT_EQ("Down the Chute", GameSettings::currentLevelName);
+    EXPECT_EQ("LEVEL_DOWN_THE_CHUTE", GameSettings::currentLevelName);
     EXPECT_EQ(1, GameSettings::currentLevelIndex);
     EXPECT_EQ("LP_ONE", GameSettings::currentLevelPackName);
     EXPECT_EQ(0, GameSettings::currentLevelPackIndex);
@@ -767,9 +767,9 @@ TEST_F(GameSettingsProgressTest, GoPlayPack_StartsTheFirstLevelOrShowsTheLevelSe
         std::string levelName;
     };
     std::vector<Case> const cases = {
-        {"LP_ONE", 0, false, {513}, "First Drops"},
+        {"LP_ONE", 0, false, {513}, "LEVEL_FIRST_DROPS"},
         // Forced: the pack's first level starts even while locked.
-        {"LP_TWO", 1, false, {513}, "Steam Rising"},
+        {"LP_TWO", 1, false, {513}, "LEVEL_STEAM_RISING"},
         {"LP_ONE", -1, true, {519, 517}, "keep"},
         {"LP_EMPTY", 3, true, {519, 517}, "keep"},
         {"LP_ONE' OR '1'='1", 0, true, {519, 517}, "keep"},

@@ -78,8 +78,8 @@ protected:
 
 TEST_F(PlayerDataSerializerTest, LevelWriterRaisesStarsAndKeepsTheHigherScore)
 {
-    save({"UPDATE LevelInfo SET Stars = 2, BestScore = 900, TimesFinished = 5 WHERE Name = 'First Drops'"});
-    std::string key = "First Drops";
+    save({"UPDATE LevelInfo SET Stars = 2, BestScore = 900, TimesFinished = 5 WHERE Name = 'LEVEL_FIRST_DROPS'"});
+    std::string key = "LEVEL_FIRST_DROPS";
     PlayerDataSerializer::_updateLocalLevelInfo(key, Level{3, true, 4, 800, "pebble"});
     EXPECT_EQ("3|1|5|900|pebble",
               row("SELECT Stars, Unlocked, TimesFinished, BestScore, CollectibleFound FROM LevelInfo WHERE ID = 1"));
@@ -87,8 +87,8 @@ TEST_F(PlayerDataSerializerTest, LevelWriterRaisesStarsAndKeepsTheHigherScore)
 
 TEST_F(PlayerDataSerializerTest, StoredCollectibleFoundIsNeverReplaced)
 {
-    save({"UPDATE LevelInfo SET CollectibleFound = 'shell' WHERE Name = 'First Drops'"});
-    std::string key = "First Drops";
+    save({"UPDATE LevelInfo SET CollectibleFound = 'shell' WHERE Name = 'LEVEL_FIRST_DROPS'"});
+    std::string key = "LEVEL_FIRST_DROPS";
     PlayerDataSerializer::_updateLocalLevelInfo(key, Level{0, false, 0, 0, "pebble"});
     EXPECT_EQ("shell", row("SELECT CollectibleFound FROM LevelInfo WHERE ID = 1"));
 }
@@ -126,7 +126,7 @@ TEST_F(PlayerDataSerializerTest, KeysWithQuotesMatchOnlyTheirOwnRows)
 {
     save();
     std::vector<std::string> const before = progress();
-    for (std::string key : {"x' OR '1'='1", "' OR 1 --", "First Drops'"}) {
+    for (std::string key : {"x' OR '1'='1", "' OR 1 --", "LEVEL_FIRST_DROPS'"}) {
         SCOPED_TRACE(key);
         PlayerDataSerializer::_updateLocalLevelInfo(key, Level{3, true, 9, 9999, "gear"});
         PlayerDataSerializer::_updateLocalLevelPackInfo(key, Pack{true});
@@ -140,9 +140,9 @@ TEST_F(PlayerDataSerializerTest, FailedUpdateIsLogged)
 {
     save({"CREATE TRIGGER refuse BEFORE UPDATE ON LevelInfo BEGIN SELECT RAISE(ABORT, 'read only'); END"});
     TestSupport::LogCapture log;
-    std::string key = "First Drops";
+    std::string key = "LEVEL_FIRST_DROPS";
     PlayerDataSerializer::_updateLocalLevelInfo(key, Level{3, true, 1, 100, ""});
-    EXPECT_TRUE(log.contains("update of LevelInfo row First Drops failed"));
+    EXPECT_TRUE(log.contains("update of LevelInfo row LEVEL_FIRST_DROPS failed"));
     EXPECT_EQ("0", row("SELECT Stars FROM LevelInfo WHERE ID = 1"));
 }
 
@@ -213,14 +213,14 @@ TEST_F(PlayerDataSerializerTest, MergedChangesOfKnownKeysRaiseTheirRowsAndNewKey
     save();
     std::vector<std::string> const before = progress();
     // New keys only fill the copy.
-    ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeLevelInfo("First Drops:3,U,2,500,pebble;"));
+    ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeLevelInfo("LEVEL_FIRST_DROPS:3,U,2,500,pebble;"));
     ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeLevelPackInfo("LP_TWO:U;"));
     ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeCollectibleInfo("shell:UV;"));
     EXPECT_EQ(before, progress());
 
     PlayerDataSerializer::reset();
     ASSERT_TRUE(PlayerDataSerializer::initAndMergeLocalInfo());
-    ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeLevelInfo("First Drops:3,U,2,500,pebble;"));
+    ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeLevelInfo("LEVEL_FIRST_DROPS:3,U,2,500,pebble;"));
     ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeLevelPackInfo("LP_TWO:U;"));
     ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeCollectibleInfo("shell:UV;"));
     EXPECT_EQ("3|1|2|500|pebble",
@@ -252,8 +252,8 @@ TEST_F(PlayerDataSerializerTest, LocalReadInFillsTheCopyAndWritesNothing)
     EXPECT_EQ(before, progress());
 
     std::string const levels = PlayerDataSerializer::serializeLevelInfo();
-    EXPECT_NE(std::string::npos, levels.find("Down the Chute:2,u,3,1250,pebble;"));
-    EXPECT_NE(std::string::npos, levels.find("First Drops:0,U,0,0,;"));
+    EXPECT_NE(std::string::npos, levels.find("LEVEL_DOWN_THE_CHUTE:2,u,3,1250,pebble;"));
+    EXPECT_NE(std::string::npos, levels.find("LEVEL_FIRST_DROPS:0,U,0,0,;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeAchievementInfo().find("ACH_DEEP_DIGGER:127;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeCollectibleInfo().find("gear:Uv;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeLevelPackInfo().find("LP_ONE:U;LP_SECRET:U;LP_TWO:u;"));

@@ -391,11 +391,11 @@ TEST_F(ScreenSettingsTest, CollectiblesWithTypeFindTheCurrentBonusLevelsKind)
         int type; // -1: no key
     };
     std::vector<Row> const rows = {
-        {"Ooze Garden", true, 1},
-        {"First Drops", true, 0},
+        {"LEVEL_OOZE_GARDEN", true, 1},
+        {"LEVEL_FIRST_DROPS", true, 0},
         {"Nowhere", true, 0},
         {"Tom's Pool", true, 2},
-        {"Ooze Garden", false, -1},
+        {"LEVEL_OOZE_GARDEN", false, -1},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.level);

@@ -54,7 +54,10 @@ TEST_F(ShippedScriptTest, EveryLevelOfTheSeedHasItsTitleInBothLanguages)
         SCOPED_TRACE(name);
         EXPECT_TRUE(Tavrin::TextManager::stringExists(name, Tavrin::LANGUAGE_ENGLISH_NTSC));
         EXPECT_TRUE(Tavrin::TextManager::stringExists(name, Tavrin::LANGUAGE_FRENCH_NTSC));
-        EXPECT_EQ(name, Tavrin::TextManager::getString(name, Tavrin::LANGUAGE_ENGLISH_NTSC));
+        // The name is a text id; the title is what the player reads.
+        std::string const title = Tavrin::TextManager::getString(name, Tavrin::LANGUAGE_ENGLISH_NTSC);
+        EXPECT_FALSE(title.empty());
+        EXPECT_NE(name, title);
     }
 }
 

@@ -61,7 +61,7 @@ TEST_F(Screen_GameResultsTest, AWinWithoutATubeStillReachesTheResultsWithTheScor
     ASSERT_TRUE(screen->isPaused());
     Varno::Screen_Popup* popup = results();
     ASSERT_NE(nullptr, popup);
-    Tavrin::PropertyList const& list = popup->properties();
+    Tavrin::PropertyList const& list = screen->getResultsProperties();
     struct Key {
         char const* name;
         int value;
@@ -89,9 +89,9 @@ TEST_F(Screen_GameResultsTest, ALevelWithoutARowHasNoParAndWritesNothing)
     Varno::Screen_Popup* popup = results();
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(0, screen->getParTime());
-    EXPECT_EQ(0, popup->properties()["ScoreTime"].asInt());
-    EXPECT_EQ(-5, popup->properties()["BonusTime"].asInt());
-    EXPECT_EQ(0, popup->properties()["IsHighScore"].asInt());
+    EXPECT_EQ(0, screen->getResultsProperties()["ScoreTime"].asInt());
+    EXPECT_EQ(-5, screen->getResultsProperties()["BonusTime"].asInt());
+    EXPECT_EQ(0, screen->getResultsProperties()["IsHighScore"].asInt());
     EXPECT_TRUE(log.contains("no LevelInfo row for /norow.png"));
     EXPECT_EQ("no row", row("TimesPlayed", "/norow"));
 }
@@ -103,7 +103,7 @@ TEST_F(Screen_GameResultsTest, StarsAndBestScoreOnlyRise)
     playAndWin(*screen, 20);
     Varno::Screen_Popup* popup = results();
     ASSERT_NE(nullptr, popup);
-    EXPECT_EQ(0, popup->properties()["IsHighScore"].asInt());
+    EXPECT_EQ(0, screen->getResultsProperties()["IsHighScore"].asInt());
     EXPECT_EQ("3|9999|1", row("Stars, BestScore, TimesFinished", "/kept"));
 }
 
@@ -195,7 +195,7 @@ TEST_F(Screen_GameResultsTest, NextLevelTakesThePacksNextRowByIdAndWithoutOneGoe
     screen->nextLevel(false, false);
     EXPECT_EQ("/Varno/Levels/LP_ONE/down_the_chute.png", screen->getLevelPath());
     EXPECT_EQ(1, GameSettings::currentLevelIndex);
-    EXPECT_EQ("Down the Chute", GameSettings::currentLevelName);
+    EXPECT_EQ("LEVEL_DOWN_THE_CHUTE", GameSettings::currentLevelName);
     // A second request during the fade is ignored.
     screen->nextLevel(false, false);
     EXPECT_EQ(1, GameSettings::currentLevelIndex);
