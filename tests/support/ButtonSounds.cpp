@@ -1,6 +1,5 @@
 #include "support/ButtonSounds.h"
 
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 
 #include <string>
@@ -9,7 +8,7 @@ namespace TestSupport {
 
 ButtonSounds::ButtonSounds()
 {
-    Tavrin::SoundManager::teardown();
+    mSound.reset(new ChannelTableScope());
     mPrefix.reset(new FileSearchFront(mDir.path()));
     for (auto const& group : mLengths) {
         std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
@@ -20,8 +19,7 @@ ButtonSounds::ButtonSounds()
 
 ButtonSounds::~ButtonSounds()
 {
-    Tavrin::SoundManager::teardown();
-    Tavrin::_resetChannelTable();
+    mSound.reset();
     mPrefix.reset();
 }
 

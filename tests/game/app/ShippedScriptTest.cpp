@@ -5,10 +5,10 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/TextManager.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/VoiceController.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class ShippedScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        mSound.reset(new TestSupport::ChannelTableScope());
         mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         std::vector<Tavrin::Language> const languages = {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC};
@@ -37,13 +39,13 @@ protected:
     {
         Varno::VoiceController::getInstancePtr()->reset();
         Tavrin::DatabaseManager::closeDatabase();
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::clearSubtitles();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
     std::string mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(ShippedScriptTest, EveryLevelOfTheSeedHasItsTitleInBothLanguages)
@@ -92,8 +94,7 @@ TEST_F(ShippedScriptTest, TheHerosLinesArePickedByTheirKeysAndHaveSubtitles)
         ASSERT_TRUE(Tavrin::TextManager::subtitleExists(row.line, Tavrin::LANGUAGE_ENGLISH_NTSC));
         EXPECT_EQ(row.speaker, Tavrin::TextManager::getSubtitle(row.line, Tavrin::LANGUAGE_ENGLISH_NTSC).characterName);
         EXPECT_TRUE(Tavrin::TextManager::subtitleExists(row.line, Tavrin::LANGUAGE_FRENCH_NTSC));
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        TestSupport::ChannelTableScope::reset();
     }
     std::vector<std::string> const barkers = TestSupport::TestDatabase::rows(
         VARNO_SEED_DATABASE, "SELECT DISTINCT Character FROM VoiceInfo WHERE LineType = 'IdleBark' ORDER BY Character");

@@ -11,6 +11,7 @@
 #include "game/app/PlatformCallbacks.h"
 #include "game/app/VoiceController.h"
 #include "platform/WavReader.h"
+#include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +52,7 @@ class ShippedSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
     }
@@ -59,13 +60,13 @@ protected:
     {
         Varno::VoiceController::getInstancePtr()->reset();
         Tavrin::DatabaseManager::closeDatabase();
-        SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
     TestSupport::MediaCallLog mMedia;
     std::string mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)

@@ -8,6 +8,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/PlatformCallbacks.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,8 +80,7 @@ protected:
         std::srand(7);
         mSavedPack = Varno::GameSettings::currentLevelPackIndex;
         Varno::GameSettings::currentLevelPackIndex = 0;
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mPrefix = mDir.path();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         voices()->reset();
@@ -88,8 +89,7 @@ protected:
     {
         voices()->reset();
         DatabaseManager::closeDatabase();
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
         Varno::GameSettings::currentLevelPackIndex = mSavedPack;
     }
@@ -155,6 +155,7 @@ protected:
     std::map<uint32_t, std::string> mLengths;
     std::string mPrefix;
     int mSavedPack = 0;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(VoiceControllerTest, FirstEventOfATypeFindsItsThresholdReachedAndPlaysTheLine)

@@ -11,6 +11,7 @@
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "support/LogCapture.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -461,7 +462,7 @@ class DoorSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mPrefix = mDir.path();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         for (int group : {Door::SG_LIGHT, Door::SG_OVERFLOW, Door::SG_OPEN}) {
@@ -474,8 +475,7 @@ protected:
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
@@ -490,6 +490,7 @@ protected:
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
     std::string mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // An object's motor sounds, seen through the media calls they start.
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/ObjectTestSupport.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -20,7 +20,7 @@ class InteractiveObjectSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mPrefix = mDir.path();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         mDir.write("/fx/stop.raw", std::string(111, 's'));
@@ -29,8 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
@@ -45,6 +44,7 @@ protected:
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
     std::string mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "game/objects/Spout.h"
 #include "support/LogCapture.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -352,7 +352,7 @@ class SpoutSoundTest : public SpoutTest {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mPrefix = mDir.path();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
         for (int group : {Spout::SOUND_GROUP_TOUCH_DOWN, Spout::SOUND_GROUP_TOUCH_UP, Spout::SOUND_GROUP_PARTICLINATOR}) {
@@ -363,8 +363,7 @@ protected:
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
     }
 
@@ -379,6 +378,7 @@ protected:
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
     std::string mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace
