@@ -9,6 +9,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/VoiceController.h"
 #include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -27,8 +28,7 @@ protected:
     void SetUp() override
     {
         mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mPrefix.reset(new TestSupport::FileSearchFront(std::string(VARNO_CONTENT_BUILD_DIR)));
         std::vector<Tavrin::Language> const languages = {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC};
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
@@ -42,9 +42,9 @@ protected:
         mSound.reset();
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::clearSubtitles();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mPrefix.reset();
     }
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 

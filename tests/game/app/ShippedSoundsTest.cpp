@@ -12,6 +12,7 @@
 #include "game/app/VoiceController.h"
 #include "platform/WavReader.h"
 #include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -53,19 +54,18 @@ protected:
     void SetUp() override
     {
         mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mPrefix.reset(new TestSupport::FileSearchFront(std::string(VARNO_CONTENT_BUILD_DIR)));
     }
     void TearDown() override
     {
         Varno::VoiceController::getInstancePtr()->reset();
         Tavrin::DatabaseManager::closeDatabase();
         mSound.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mPrefix.reset();
     }
 
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 

@@ -9,6 +9,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/PlatformCallbacks.h"
 #include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -81,8 +82,7 @@ protected:
         mSavedPack = Varno::GameSettings::currentLevelPackIndex;
         Varno::GameSettings::currentLevelPackIndex = 0;
         mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         voices()->reset();
     }
     void TearDown() override
@@ -90,7 +90,7 @@ protected:
         voices()->reset();
         DatabaseManager::closeDatabase();
         mSound.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mPrefix.reset();
         Varno::GameSettings::currentLevelPackIndex = mSavedPack;
     }
 
@@ -153,7 +153,7 @@ protected:
     TestSupport::MediaCallLog mMedia;
     TestSupport::TempDir mDir;
     std::map<uint32_t, std::string> mLengths;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     int mSavedPack = 0;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };

@@ -5,10 +5,13 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ObjectTests;
 using Varno::InteractiveObject;
@@ -21,8 +24,7 @@ protected:
     void SetUp() override
     {
         mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         mDir.write("/fx/stop.raw", std::string(111, 's'));
         Tavrin::SoundManager::getInstancePtr()->addSound(InteractiveObject::SOUND_GROUP_MOTOR_STOP, "/fx/stop.raw",
                                                          false, 1.0f, false, false, false);
@@ -30,7 +32,7 @@ protected:
     void TearDown() override
     {
         mSound.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mPrefix.reset();
     }
 
     size_t stops() const
@@ -43,7 +45,7 @@ protected:
 
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 

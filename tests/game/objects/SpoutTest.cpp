@@ -9,10 +9,13 @@
 #include "game/objects/Spout.h"
 #include "support/LogCapture.h"
 #include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cmath>
 
@@ -353,8 +356,7 @@ protected:
     void SetUp() override
     {
         mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         for (int group : {Spout::SOUND_GROUP_TOUCH_DOWN, Spout::SOUND_GROUP_TOUCH_UP, Spout::SOUND_GROUP_PARTICLINATOR}) {
             std::string const file = "/fx/" + std::to_string(group) + ".raw";
             mDir.write(file, std::string(size_t(group), 's'));
@@ -364,7 +366,7 @@ protected:
     void TearDown() override
     {
         mSound.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mPrefix.reset();
     }
 
     std::vector<uint32_t> plays() const
@@ -377,7 +379,7 @@ protected:
 
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
