@@ -216,8 +216,7 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        freshStateCache();
         white = TestSupport::SolidTexture::make(Color::White);
         batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     }

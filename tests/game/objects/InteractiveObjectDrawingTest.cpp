@@ -27,8 +27,7 @@ protected:
         if (HasFatalFailure())
             return;
         mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        freshStateCache();
     }
     void TearDown() override
     {
