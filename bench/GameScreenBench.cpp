@@ -11,7 +11,7 @@
 #include "game/screens/ingame/Screen_Game.h"
 #include "game/world/World.h"
 #include "bench/BenchContext.h"
-#include "platform/PngWriter.h"
+#include "support/LevelImage.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -45,15 +45,7 @@ void writeBusyLevel(TestSupport::TempDir const& content)
     for (int y = 2; y < h - 2; ++y)
         for (int x = 15; x < 75; ++x)
             rows[size_t(y)][size_t(x)] = y < 62 ? fluidAt(x) : (y < 66 ? (x > 40 && x < 50 ? '.' : 'd') : '.');
-    std::string const keys = ".driacswvohk";
-    std::vector<uint8_t> rgba;
-    for (std::string const& row : rows)
-        for (char c : row) {
-            Tavrin::Color const& colour = GC::LevelEditorPalette[keys.find(c)];
-            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, 255});
-        }
-    content.write("busy.png", "");
-    Ovtv::PngWriter::save(content.file("busy.png"), w, h, rgba.data());
+    TestSupport::writeLevelImage(content, "busy", rows);
     content.write("busy.xml", "<Objects/>");
 }
 

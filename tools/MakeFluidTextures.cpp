@@ -2,7 +2,7 @@
 // "water_color.png" (a white disc with a soft alpha edge, tinted by vertex
 // colour), "water_alpha.png", the strand's "white.png" and the 22 decor
 // pictures (small rings for bubbles, soft puffs for steam).
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +37,7 @@ std::vector<uint8_t> picture(int size, Tint tint, bool ring, float ringWidth)
 
 bool write(std::string const& folder, std::string const& name, int size, std::vector<uint8_t> const& rgba)
 {
-    std::string const path = folder + "/" + name;
-    if (Ovtv::PngWriter::save(path, size, size, rgba.data()))
-        return true;
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    return false;
+    return TextureDrawing::savePng(folder + "/" + name, size, size, rgba);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Writes the pictures of the game's transitions into a textures folder: the
 // iris blade "ui_iris.png" and the orb gadget's six parts (icon, orb halves,
 // arm and the two outer arm pieces), simple flat shapes.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
@@ -29,16 +29,10 @@ bool write(std::string const& path, int width, int height, Colour colour, std::f
             rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(lit ? 255 : 0)});
         }
     }
-    bool const saved = Ovtv::PngWriter::save(path.c_str(), width, height, rgba.data());
-    if (!saved)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return saved;
+    return TextureDrawing::savePng(path, width, height, rgba);
 }
 
-float distance(float u, float v, float cu, float cv)
-{
-    return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv));
-}
+using TextureDrawing::distance;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Writes the hero's atlas "gnomes.png" into a textures folder: the parts of a
 // gnome in a pointed hat (coat, face, hat, beard, sleeve, boot) and the can he
 // leaves the main menu by, where gnomes.imagelist says they are.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,9 +14,7 @@ namespace {
 
 constexpr int SIZE = 128;
 
-struct Colour {
-    uint8_t r, g, b, a;
-};
+typedef TextureDrawing::Rgba Colour;
 
 Colour const CLEAR = {0, 0, 0, 0};
 Colour const SKIN = {240, 196, 160, 255};
@@ -40,7 +38,7 @@ struct Placed {
     Part draw;
 };
 
-float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
+using TextureDrawing::distance;
 
 std::vector<Placed> parts()
 {
@@ -103,18 +101,11 @@ bool writeAtlas(std::string const& path)
                 // The atlas's first row lies at the bottom of a drawn quad: each part is
                 // written bottom row first, so that its v = 0 (its top) is up on the screen.
                 Colour const c = part.draw((x + 0.5f) / float(part.w), 1.0f - (y + 0.5f) / float(part.h));
-                uint8_t* p = &rgba[(size_t(part.y + y) * SIZE + size_t(part.x + x)) * 4];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
+                TextureDrawing::putTexel(rgba, SIZE, part.x + x, part.y + y, c);
             }
         }
     }
-    bool const saved = Ovtv::PngWriter::save(path.c_str(), SIZE, SIZE, rgba.data());
-    if (!saved)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return saved;
+    return TextureDrawing::savePng(path, SIZE, SIZE, rgba);
 }
 
 } // namespace

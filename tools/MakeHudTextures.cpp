@@ -1,7 +1,7 @@
 // Draws the in-game display's pictures: the secondary-goal heads (an empty
 // outline, a filled head and a skull), the pause and retry buttons and the
 // camera slider's track and handle.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,9 +12,7 @@
 
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a;
-};
+using TextureDrawing::Rgba;
 
 // A size x size picture; paint gives each texel from its centre's offset to
 // the picture's centre, in units of the radius.
@@ -26,11 +24,7 @@ std::vector<uint8_t> draw(int width, int height, std::function<Rgba(float, float
             float const u = (float(x) + 0.5f - width * 0.5f) / (width * 0.5f);
             float const v = (float(y) + 0.5f - height * 0.5f) / (height * 0.5f);
             Rgba const c = paint(u, v);
-            uint8_t* texel = &rgba[(size_t(y) * width + x) * 4];
-            texel[0] = c.r;
-            texel[1] = c.g;
-            texel[2] = c.b;
-            texel[3] = c.a;
+            TextureDrawing::putTexel(rgba, width, x, y, c);
         }
     }
     return rgba;
@@ -105,7 +99,7 @@ int main(int argc, char** argv)
     };
     for (Picture const& picture : pictures) {
         std::vector<uint8_t> const rgba = draw(picture.width, picture.height, picture.paint);
-        if (!Ovtv::PngWriter::save(folder + picture.name, picture.width, picture.height, rgba.data()))
+        if (!TextureDrawing::savePng(folder + picture.name, picture.width, picture.height, rgba))
             return 1;
     }
     return 0;

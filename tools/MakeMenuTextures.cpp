@@ -3,7 +3,7 @@
 // bar, the backdrop's stripe pattern and its frame, the scene's faucet and
 // tree, the atlases of the interface, the particles and the gnome, and the
 // settings switches.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +44,7 @@ struct Picture {
                 set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
             }
     }
-    bool save(std::string const& path) const { return Ovtv::PngWriter::save(path, width, height, rgba.data()); }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
 };
 
 Picture drawButton(uint8_t r, uint8_t g, uint8_t b)

@@ -1,7 +1,7 @@
 // Writes the level objects' pictures into a textures folder: the atlas
 // "objects.png" (a 4 x 4 grid of 64-pixel tiles that objects.imagelist names)
 // and the vacuum zones' wind streaks "pattern_wind_zone.png".
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,14 +17,12 @@ constexpr int COLUMNS = 4;
 // Four rows keep the atlas a power of two on each side, as the imagelist says.
 constexpr int ROWS = 4;
 
-struct Colour {
-    uint8_t r, g, b, a;
-};
+typedef TextureDrawing::Rgba Colour;
 
 // Each tile answers the colour at a pixel centre (u, v in 0..1, v down).
 typedef std::function<Colour(float, float)> Tile;
 
-float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
+using TextureDrawing::distance;
 
 Colour const CLEAR = {0, 0, 0, 0};
 
@@ -68,14 +66,6 @@ std::vector<Tile> tiles()
     };
 }
 
-bool save(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba)
-{
-    bool const saved = Ovtv::PngWriter::save(path.c_str(), width, height, rgba.data());
-    if (!saved)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return saved;
-}
-
 bool writeAtlas(std::string const& path)
 {
     int const width = TILE * COLUMNS;
@@ -88,15 +78,11 @@ bool writeAtlas(std::string const& path)
         for (int y = 0; y < TILE; ++y) {
             for (int x = 0; x < TILE; ++x) {
                 Colour const c = all[t]((x + 0.5f) / TILE, (y + 0.5f) / TILE);
-                uint8_t* p = &rgba[(size_t(y0 + y) * width + size_t(x0 + x)) * 4];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
+                TextureDrawing::putTexel(rgba, width, x0 + x, y0 + y, c);
             }
         }
     }
-    return save(path, width, height, rgba);
+    return TextureDrawing::savePng(path, width, height, rgba);
 }
 
 // White streaks of varying strength along v, so a scrolling strip reads as wind.
@@ -113,7 +99,7 @@ bool writeWind(std::string const& path)
             rgba.insert(rgba.end(), {255, 255, 255, a});
         }
     }
-    return save(path, size, size, rgba);
+    return TextureDrawing::savePng(path, size, size, rgba);
 }
 
 } // namespace

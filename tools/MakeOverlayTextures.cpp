@@ -2,7 +2,7 @@
 // with a bright head that shows its turn), the voice-over download bar and its
 // fill, the notification panel, and the dialogue's backdrop and panel. Colours
 // are premultiplied by alpha, as the overlay blends one / one minus alpha.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,7 +28,7 @@ struct Picture {
         texel[3] = a;
     }
 
-    bool save(std::string const& path) const { return Ovtv::PngWriter::save(path, width, height, rgba.data()); }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
 };
 
 Picture drawBusyIndicator()

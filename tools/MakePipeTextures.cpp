@@ -2,7 +2,7 @@
 // length of metal pipe that repeats along its width (light along the middle,
 // dark rims, a joint band), and "obj_endcap.jpg", the band of stone that caps
 // a level's top and bottom edges (a JPEG: it needs no transparency).
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstddef>
@@ -39,10 +39,7 @@ bool writePipe(std::string const& path)
             rgba.push_back(255);
         }
     }
-    bool const saved = Ovtv::PngWriter::save(path.c_str(), width, height, rgba.data());
-    if (!saved)
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return saved;
+    return TextureDrawing::savePng(path, width, height, rgba);
 }
 
 bool writeEndcap(std::string const& path)

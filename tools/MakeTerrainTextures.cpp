@@ -1,7 +1,7 @@
 // Writes the level's own pictures into a folder: the terrain fills and
 // backdrops, the outline colours, the effect particles the World lists, the
 // fan ribbon and the algae and coal dots. Everything is drawn from code.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +54,7 @@ public:
     }
     bool save(std::string const& folder, std::string const& name) const
     {
-        std::string const path = folder + "/" + name + ".png";
-        if (Ovtv::PngWriter::save(path, mWidth, mHeight, mRgba.data()))
-            return true;
-        std::fprintf(stderr, "could not write %s\n", path.c_str());
-        return false;
+        return TextureDrawing::savePng(folder + "/" + name + ".png", mWidth, mHeight, mRgba);
     }
     int width() const { return mWidth; }
     int height() const { return mHeight; }

@@ -6,16 +6,20 @@
 
 namespace Tavrin {
 
+bool _soundCallToBeIgnored[CHANNEL_TABLE_SIZE] = {};
+
+namespace {
+
 int32_t _channels[CHANNEL_TABLE_SIZE] = {0, 1, 2, 3, 4, 5, 6, 7};
 ChannelState _channelStatus[CHANNEL_TABLE_SIZE] = {};
 ChannelState _channelStatusSnap[CHANNEL_TABLE_SIZE] = {};
+// Not owned: the data belongs to a sound resource.
 char const* _channelSoundBuffer[CHANNEL_TABLE_SIZE] = {};
+// 0 when the channel is not being fed a looping sound.
 uint32_t _channelSoundBufferSize[CHANNEL_TABLE_SIZE] = {};
 uint32_t offsets[CHANNEL_TABLE_SIZE] = {};
-bool _soundCallToBeIgnored[CHANNEL_TABLE_SIZE] = {};
+// Empty when no track was started.
 std::string _currentMusicTrackFile;
-
-namespace {
 
 // -1 is the engine's "no channel" and passes silently; any other number
 // outside the table is a caller's mistake worth a line.
@@ -60,6 +64,21 @@ void _setSoundCallToBeIgnored(OVTV_CHANNEL channel, bool ignored)
 {
     if (inTable(channel))
         _soundCallToBeIgnored[channel] = ignored;
+}
+
+void _setChannelSoundBuffer(OVTV_CHANNEL channel, char const* data, uint32_t size)
+{
+    if (!inTable(channel))
+        return;
+    _channelSoundBuffer[channel] = data;
+    _channelSoundBufferSize[channel] = size;
+}
+
+uint32_t _getChannelOffset(OVTV_CHANNEL channel) { return inTable(channel) ? offsets[channel] : 0; }
+
+ChannelState _getChannelStatusSnap(OVTV_CHANNEL channel)
+{
+    return inTable(channel) ? _channelStatusSnap[channel] : CHANNEL_NONE;
 }
 
 void _clearChannelSoundResource(OVTV_CHANNEL channel)

@@ -25,26 +25,25 @@ static const OVTV_CHANNEL NO_CHANNEL = -1;
 // Every piece of a looping sound handed to the platform has exactly this length.
 static const uint32_t SOUND_CHUNK_BYTES = 6144;
 
-extern int32_t _channels[CHANNEL_TABLE_SIZE];
-extern ChannelState _channelStatus[CHANNEL_TABLE_SIZE];
-extern ChannelState _channelStatusSnap[CHANNEL_TABLE_SIZE];
-// Not owned: the data belongs to a sound resource.
-extern char const* _channelSoundBuffer[CHANNEL_TABLE_SIZE];
-// 0 when the channel is not being fed a looping sound.
-extern uint32_t _channelSoundBufferSize[CHANNEL_TABLE_SIZE];
-extern uint32_t offsets[CHANNEL_TABLE_SIZE];
+// The one entry callers write directly: the effect instances and the stops
+// set it before a stop, so a late chunk request feeds nothing. The rest of
+// the table is kept behind the operations below.
 extern bool _soundCallToBeIgnored[CHANNEL_TABLE_SIZE];
-// Empty when no track was started.
-extern std::string _currentMusicTrackFile;
 
-// The getters answer as for -1 (3, null, 0, ignored) for any channel outside
-// 0..7, and the setters then change nothing.
+// The getters answer as for -1 (3, null, 0, ignored, offset 0) for any
+// channel outside 0..7, and the setters then change nothing.
 ChannelState _getChannelStatus(OVTV_CHANNEL channel);
 void _setChannelStatus(OVTV_CHANNEL channel, ChannelState state);
 char const* _getChannelSoundBuffer(OVTV_CHANNEL channel);
 uint32_t _getChannelSoundBufferSize(OVTV_CHANNEL channel);
 bool _isSoundCallToBeIgnored(OVTV_CHANNEL channel);
 void _setSoundCallToBeIgnored(OVTV_CHANNEL channel, bool ignored);
+// Registers a looping sound's data (not owned) on the channel; the offset stays.
+void _setChannelSoundBuffer(OVTV_CHANNEL channel, char const* data, uint32_t size);
+// The byte offset of the next chunk to feed.
+uint32_t _getChannelOffset(OVTV_CHANNEL channel);
+// The status the channel had when the last pause-all ran.
+ChannelState _getChannelStatusSnap(OVTV_CHANNEL channel);
 // No buffer, size 0, offset 0, ignore flag clear.
 void _clearChannelSoundResource(OVTV_CHANNEL channel);
 void _setCurrentMusicTrack(std::string const& path);

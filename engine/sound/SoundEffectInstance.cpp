@@ -56,8 +56,7 @@ bool SoundEffectInstance::_initChannel()
     uint32_t const size = resource != nullptr ? resource->getSize() : 0;
 
     if (resource != nullptr && resource->isLooping() && mKind != CGT_VOICE) {
-        _channelSoundBuffer[mChannel] = data;
-        _channelSoundBufferSize[mChannel] = size;
+        _setChannelSoundBuffer(mChannel, data, size);
         _soundCallToBeIgnored[mChannel] = false;
         if (playBufferOnChannel(mChannel) != 0) {
             Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "looping sound of %u bytes did not start on media channel %d", size,

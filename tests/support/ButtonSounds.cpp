@@ -1,6 +1,5 @@
 #include "support/ButtonSounds.h"
 
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 
 #include <string>
@@ -25,7 +24,7 @@ ButtonSounds::ButtonSounds(std::vector<int> const& groups)
 
 void ButtonSounds::_addSounds()
 {
-    Tavrin::SoundManager::teardown();
+    mSound.reset(new ChannelTableScope());
     mPrefix.reset(new FileSearchFront(mDir.path()));
     for (auto const& group : mLengths) {
         std::string const name = "/fx/group" + std::to_string(group.first) + ".raw";
@@ -36,8 +35,7 @@ void ButtonSounds::_addSounds()
 
 ButtonSounds::~ButtonSounds()
 {
-    Tavrin::SoundManager::teardown();
-    Tavrin::_resetChannelTable();
+    mSound.reset();
     mPrefix.reset();
 }
 

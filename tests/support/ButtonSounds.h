@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Noncopyable.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -34,6 +35,7 @@ private:
     MediaCallLog mMedia;
     TempDir mDir;
     std::unique_ptr<FileSearchFront> mPrefix;
+    std::unique_ptr<ChannelTableScope> mSound;
 };
 
 } // namespace TestSupport

@@ -39,6 +39,14 @@ protected:
 
     void TearDown() override { Tavrin::ScreenCoord::sScreenSize = mSavedScreenSize; }
 
+    // Forgets what the GL state cache holds, which an earlier test may have
+    // left out of step with GL, and sets the ordinary alpha blending again.
+    static void freshStateCache()
+    {
+        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
+        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
     // The pixel under a point of the centred y-up projection.
     GLContext::Pixel worldPixel(Tavrin::Vector2 const& p)
     {

@@ -10,9 +10,9 @@
 #include "engine/animation/AnimationManager.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonActor.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundResource.h"
+#include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 
@@ -40,14 +40,13 @@ protected:
     void SetUp() override
     {
         ContentTest::SetUp();
-        Tavrin::SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         std::srand(11);
     }
     void TearDown() override
     {
         actor.reset();
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         ContentTest::TearDown();
     }
 
@@ -114,6 +113,7 @@ protected:
 
     TestSupport::MediaCallLog media;
     std::unique_ptr<Tavrin::SkeletonActor> actor;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace ActorTests

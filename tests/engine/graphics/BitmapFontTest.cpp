@@ -752,8 +752,7 @@ TEST_F(BitmapFontDrawTest, AddedGlyphOnItsOwnTextureIsDrawnFromIt)
 
 TEST_F(BitmapFontDrawTest, ShippedFontDrawsFromItsGeneratedPage)
 {
-    manager->getDefaultHandler()->clearSearchPrefixes();
-    manager->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
+    scope->setFolder(VARNO_CONTENT_BUILD_DIR);
     LoadReceiver receiver;
     BitmapFont shipped;
     shipped.load("/Varno/Fonts/LasVegas-42.fnt", receiver.callback());

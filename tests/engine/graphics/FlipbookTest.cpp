@@ -346,8 +346,7 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        freshStateCache();
         files = Tavrin::FileManager::getInstancePtr();
         scope.reset(new TestSupport::FileSearchScope(content.path(), {"-HD", ""}));
         Tavrin::TextureManager::getInstancePtr()->reset();

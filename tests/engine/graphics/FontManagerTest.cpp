@@ -292,8 +292,7 @@ TEST_F(FontManagerTest, UnusableFontFile_LeavesAnEmptyFontThatMeasuresAndDrawsNo
 
 TEST_F(FontManagerTest, ShippedGameFont_LoadsItsGeneratedPageAndMeasuresAWord)
 {
-    files->getDefaultHandler()->clearSearchPrefixes();
-    files->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
+    scope->setFolder(VARNO_CONTENT_BUILD_DIR);
     fonts->mFontFolder = "/Varno/Fonts/";
     fonts->addFont("normal", "/Varno/Fonts/LasVegas-42.fnt");
     BitmapFont* font = fonts->getFont("normal");

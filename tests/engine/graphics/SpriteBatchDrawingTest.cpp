@@ -101,8 +101,7 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        freshStateCache();
         search.reset(new TestSupport::FileSearchScope(content.path(), {""}));
 
         // A red with a yellow top row; B green on its left half, cyan on its

@@ -415,8 +415,7 @@ TEST_F(Texture2DTest, LoadsWithoutPictureStillAnswerTheCallbackOnce)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         TestSupport::TempDir folder;
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, folder.path());
+        scope->setFolder(folder.path());
         manager->setPlatformTags(row.tags);
         if (!row.file.empty())
             folder.write(row.name.substr(1), row.file);
@@ -561,8 +560,7 @@ TEST_F(Texture2DTest, DataRequestWithoutPixelsToGiveIsAnsweredEmpty)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         TestSupport::TempDir folder;
-        manager->getDefaultHandler()->clearSearchPrefixes();
-        manager->getDefaultHandler()->addSearchPrefix(1, folder.path());
+        scope->setFolder(folder.path());
         if (!row.file.empty())
             folder.write(row.name.substr(1), row.file);
         TextureSettings settings = nearest();

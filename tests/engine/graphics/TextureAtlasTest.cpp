@@ -225,8 +225,7 @@ TEST_F(TextureAtlasTest, UnusableDescriptionsAnswerWithAnEmptyTextureAndAreReadA
         receiver.atlases.clear();
         std::string const name = "/tex/bad.imagelist";
         TestSupport::TempDir folder;
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, folder.path());
+        scope->setFolder(folder.path());
         if (row.text != nullptr)
             folder.write(name, row.text);
         TestSupport::LogCapture log;

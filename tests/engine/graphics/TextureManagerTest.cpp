@@ -297,8 +297,7 @@ TEST_F(TextureManagerTest, MissingFileGivesThePlaceholderAndStillAnswers)
         textures->reset();
         receiver.names.clear();
         TestSupport::TempDir folder;
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, folder.path());
+        scope->setFolder(folder.path());
         if (row.placeholderPresent) {
             std::vector<uint8_t> rgba = {255, 0, 255, 255, 0, 0, 0, 255};
             std::vector<uint8_t> png = Ovtv::PngWriter::encode(2, 1, rgba.data());

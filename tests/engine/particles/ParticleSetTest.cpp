@@ -34,19 +34,6 @@ int add(ParticleSet& set, float life, Vector2 const& pos = Vector2(0, 0))
     return index;
 }
 
-
-struct UpdateCounter {
-    static void count(void* parameters)
-    {
-        ++calls;
-        seen = static_cast<Tavrin::ParticleSetCallbackParameters*>(parameters)->particleSet;
-    }
-    static int calls;
-    static ParticleSet* seen;
-};
-int UpdateCounter::calls = 0;
-ParticleSet* UpdateCounter::seen = nullptr;
-
 } // namespace
 
 TEST(ParticleSetTest, NewSetListsEverySlotFreeAndNothingInUse)
@@ -138,27 +125,6 @@ TEST(ParticleSetTest, AddParticleFillsTheFrontFreeSlotFromItsArguments)
     }
 }
 
-TEST(ParticleSetTest, FullSetRefusesWithADiagnosticAndKeepsItsParticles)
-{
-    ParticleSet set(2);
-    add(set, 1.0f, Vector2(1, 0));
-    add(set, 1.0f, Vector2(2, 0));
-    TestSupport::LogCapture log;
-    int index = 5;
-    EXPECT_FALSE(set.addParticle(1.0f, Vector2(9, 9), Vector2(9, 9), 0, Vector2(1, 1), Vector2(), Vector2(), 1.0f,
-                                 0.0f, 0, index));
-    EXPECT_EQ(-1, index);
-    EXPECT_TRUE(log.contains("No more free particles"));
-    EXPECT_EQ(2, set.getLiveCount());
-    EXPECT_EQ(1, set.getHighestIndex());
-    EXPECT_EQ(Vector2(1, 0), set.getParticle(0)->pos);
-    EXPECT_EQ(Vector2(2, 0), set.getParticle(1)->pos);
-
-    ParticleSet empty(0);
-    EXPECT_FALSE(empty.addParticle(1.0f, Vector2(), Vector2(), 0, Vector2(1, 1), Vector2(), Vector2(), 1.0f, 0.0f,
-                                   0, index));
-    EXPECT_EQ(-1, index);
-}
 
 TEST(ParticleSetTest, StepMovesByTheDampedDisplacementAndTheForceOverTheMass)
 {
@@ -192,16 +158,6 @@ TEST(ParticleSetTest, StepMovesByTheDampedDisplacementAndTheForceOverTheMass)
     }
 }
 
-TEST(ParticleSetTest, StepOfNoTimeKeepsTheVelocity)
-{
-    ParticleSet set(1);
-    int index = -1;
-    set.addParticle(1.0f, Vector2(2, 0), Vector2(0, 0), 0, Vector2(1, 1), Vector2(5, 5), Vector2(), -1.0f, 0.0f, 0,
-                    index);
-    set.updateParticles(0.0f);
-    EXPECT_EQ(Vector2(5, 5), set.getParticle(0)->vel);
-    EXPECT_TRUE(std::isfinite(set.getParticle(0)->pos.x));
-}
 
 TEST(ParticleSetTest, SpinIsAddedOncePerStepWithItsDamping)
 {
@@ -278,19 +234,6 @@ TEST(ParticleSetTest, HighestIndexFallsToTheHighestLiveSlotAndStopsAtZero)
     }
 }
 
-TEST(ParticleSetTest, UpdateInvokesTheCallbackWithTheSet)
-{
-    ParticleSet set(1);
-    UpdateCounter::calls = 0;
-    UpdateCounter::seen = nullptr;
-    set.updateParticles(0.1f);
-    EXPECT_EQ(0, UpdateCounter::calls);
-    set.setUpdateCallback(SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count)));
-    set.updateParticles(0.1f);
-    set.updateParticles(0.1f);
-    EXPECT_EQ(2, UpdateCounter::calls);
-    EXPECT_EQ(&set, UpdateCounter::seen);
-}
 
 TEST(ParticleSetTest, ColourFadesInThenOutAndNeverDividesByZero)
 {

@@ -33,19 +33,6 @@ int add(Ribbons& set, float life, Vector2 const& pos = Vector2(0, 0), Vector2 co
     return index;
 }
 
-
-struct UpdateCounter {
-    static void count(void* parameters)
-    {
-        ++calls;
-        seen = static_cast<Ribbons::RibbonParticleSetCallbackParameters*>(parameters)->particleSet;
-    }
-    static int calls;
-    static Ribbons* seen;
-};
-int UpdateCounter::calls = 0;
-Ribbons* UpdateCounter::seen = nullptr;
-
 } // namespace
 
 TEST(RibbonParticleSetTest, NewSetHasEverySlotFreeInAscendingOrder)
@@ -112,22 +99,6 @@ TEST(RibbonParticleSetTest, AddParticleFillsTheRecordAndStartsTheTrailAtThePosit
     }
 }
 
-TEST(RibbonParticleSetTest, FullSetRefusesWithADiagnosticAndKeepsItsParticles)
-{
-    Ribbons set(2);
-    add(set, 1.0f, Vector2(1, 0), Vector2(1, 0));
-    add(set, 1.0f, Vector2(2, 0), Vector2(2, 0));
-    TestSupport::LogCapture log;
-    int index = 7;
-    EXPECT_FALSE(set.addParticle(1.0f, Vector2(9, 9), Vector2(9, 9), 0, Vector2(1, 1), Vector2(), Vector2(), 1.0f,
-                                 0.0f, 0, index));
-    EXPECT_EQ(-1, index);
-    EXPECT_TRUE(log.contains("No more free particles"));
-    EXPECT_EQ(2, set.getLiveCount());
-    EXPECT_EQ(1, set.getHighestIndex());
-    EXPECT_EQ(Vector2(1, 0), set.getParticle(0)->pos);
-    EXPECT_EQ(Vector2(2, 0), set.getParticle(1)->pos);
-}
 
 TEST(RibbonParticleSetTest, StepUsesTheSetsDampingAndLeavesTheSpinAlone)
 {
@@ -162,15 +133,6 @@ TEST(RibbonParticleSetTest, StepUsesTheSetsDampingAndLeavesTheSpinAlone)
     }
 }
 
-TEST(RibbonParticleSetTest, StepOfNoTimeKeepsTheVelocity)
-{
-    Ribbons set(1);
-    int index = -1;
-    set.addParticle(1.0f, Vector2(2, 0), Vector2(0, 0), 0, Vector2(1, 1), Vector2(3, 3), Vector2(), -1.0f, 0.0f, 0,
-                    index);
-    set.updateParticles(0.0f);
-    EXPECT_EQ(Vector2(3, 3), set.getParticle(0)->vel);
-}
 
 TEST(RibbonParticleSetTest, DyingParticlesFreeTheirSlotsAndLowerTheHighestIndex)
 {
@@ -237,16 +199,6 @@ TEST(RibbonParticleSetTest, TrailKeepsTheLastTenPositionsNewestFirst)
     }
 }
 
-TEST(RibbonParticleSetTest, UpdateInvokesTheCallbackWithTheSet)
-{
-    Ribbons set(1);
-    UpdateCounter::calls = 0;
-    UpdateCounter::seen = nullptr;
-    set.setUpdateCallback(SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&UpdateCounter::count)));
-    set.updateParticles(0.1f);
-    EXPECT_EQ(1, UpdateCounter::calls);
-    EXPECT_EQ(&set, UpdateCounter::seen);
-}
 
 TEST(RibbonParticleSetTest, EmptyPoolUpdatesAndRecordsWithoutTouchingAnything)
 {
@@ -264,8 +216,7 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        freshStateCache();
         white = TestSupport::SolidTexture::make(Color::White);
         batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
     }

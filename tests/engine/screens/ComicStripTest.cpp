@@ -6,8 +6,8 @@
 #include "engine/graphics/CameraController.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/screens/Transition_Fade.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -80,14 +80,13 @@ protected:
     void SetUp() override
     {
         ScreenSizeTest::SetUp();
-        Tavrin::SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mDir.reset(new TestSupport::TempDir());
         mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         mPrefix.reset();
         mDir.reset();
         ScreenSizeTest::TearDown();
@@ -112,6 +111,7 @@ protected:
     TestSupport::LogCapture mLog;
     std::unique_ptr<TestSupport::TempDir> mDir;
     std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(ComicStripTest, NewStrip_FramesTheScreenAndWithoutPanelsIsFinishedAtOnce)

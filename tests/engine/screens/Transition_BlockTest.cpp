@@ -1,6 +1,7 @@
 #include "engine/screens/Transition_Block.h"
 
 #include "ScreenSizeTest.h"
+#include "TransitionSteps.h"
 #include "engine/core/ScreenCoord.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
@@ -81,10 +82,7 @@ TEST_F(Transition_BlockTest, Coverage_FollowsTheElapsedShareInAndOut)
         {0.25f, 3, 38},   // 112 hidden
         {0.125f, 4, 0},
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].phase, block.update(rows[i].dt)) << "update " << i;
-        EXPECT_EQ(rows[i].visible, visible(block)) << "update " << i;
-    }
+    ScreenTestKit::stepThrough(block, rows, [&](Row const& row) { EXPECT_EQ(row.visible, visible(block)); });
 }
 
 TEST_F(Transition_BlockTest, Dimensions_SetTheGridAndItsBlocks)

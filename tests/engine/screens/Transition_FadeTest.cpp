@@ -354,8 +354,11 @@ protected:
         Transition_FadePixelTest::TearDown();
     }
 
+    // Also clears the frame to white.
     void setupWithCaption(Transition_Fade& fade)
     {
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
         fade.setup(1.0f);
         fade.mFont = &tiny.mFont;
         fade.mFontText = "A";
@@ -375,8 +378,6 @@ protected:
 
 TEST_F(Transition_FadeCaptionTest, CoveredMoment_ShowsTheCaptionOverTheCover)
 {
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     Transition_Fade fade;
     setupWithCaption(fade);
     ASSERT_EQ(1u, fade.update(0.5f));
@@ -391,8 +392,6 @@ TEST_F(Transition_FadeCaptionTest, CoveredMoment_ShowsTheCaptionOverTheCover)
 
 TEST_F(Transition_FadeCaptionTest, Start_CaptionIsStillTransparent)
 {
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     Transition_Fade fade;
     setupWithCaption(fade);
     ASSERT_EQ(1u, fade.update(0.0f));

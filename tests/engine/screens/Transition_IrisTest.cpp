@@ -277,6 +277,15 @@ protected:
         for (int i = 0; i < steps; ++i)
             iris.update(1.0f / 32.0f);
     }
+
+    // Closes the iris over a white frame: no point of the grid may stay white.
+    void expectClosedBladesHideTheFrame(Transition_Iris& iris)
+    {
+        advance(iris, 8);
+        iris.draw();
+        for (Vector2 const& point : grid())
+            EXPECT_FALSE(isColour(screenPixel(point), Color::White)) << point.x << "," << point.y;
+    }
 };
 
 TEST_F(Transition_IrisPixelTest, Open_ShowsTheWholeFrame)
@@ -337,10 +346,7 @@ TEST_F(Transition_IrisPixelTest, TextureWithoutGLTexture_BladesStillHideTheScree
     Tavrin::SharedPtr<Tavrin::Texture> unloaded(new UnloadedTexture());
     ASSERT_EQ(-1, unloaded->mGLName);
     iris.mBladeTexture = unloaded;
-    advance(iris, 8);
-    iris.draw();
-    for (Vector2 const& point : grid())
-        EXPECT_FALSE(isColour(screenPixel(point), Color::White)) << point.x << "," << point.y;
+    expectClosedBladesHideTheFrame(iris);
 }
 
 TEST_F(Transition_IrisPixelTest, TextureNameOfAMissingFile_BladesStillHideTheScreen)
@@ -351,10 +357,7 @@ TEST_F(Transition_IrisPixelTest, TextureNameOfAMissingFile_BladesStillHideTheScr
     list.setValueForKey(Transition::tk_irisTextureName, Property("/Varno/Textures/no_such_blade.png"));
     iris.setup(0.5f, list);
     ASSERT_FALSE(iris.mBladeTexture.isNull());
-    advance(iris, 8);
-    iris.draw();
-    for (Vector2 const& point : grid())
-        EXPECT_FALSE(isColour(screenPixel(point), Color::White)) << point.x << "," << point.y;
+    expectClosedBladesHideTheFrame(iris);
     iris.mBladeTexture = Tavrin::SharedPtr<Tavrin::Texture>();
     Tavrin::TextureManager::getInstancePtr()->reset();
 }

@@ -1,6 +1,7 @@
 #include "engine/screens/Transition_Slide.h"
 
 #include "ScreenTestKit.h"
+#include "TransitionSteps.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PlatformManager.h"
 #include "engine/core/ScreenCoord.h"
@@ -276,10 +277,7 @@ TEST_F(Transition_SlideTest, CaptionAlpha_StaysClearForAQuarterThenFadesInAndOut
         {0.125f, 3, Color(0, 0, 0, 0)},
         {0.25f, 4, Color(0, 0, 0, 0)},
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].phase, slide.update(rows[i].dt)) << "update " << i;
-        EXPECT_EQ(rows[i].caption, slide.mFontDrawColor) << "update " << i;
-    }
+    ScreenTestKit::stepThrough(slide, rows, [&](Row const& row) { EXPECT_EQ(row.caption, slide.mFontDrawColor); });
     // Just short of h the caption is nearly shown.
     Transition_Slide again;
     again.setup(1.0f, options({{Transition::tk_fontName, Property("normal")}}));

@@ -1,6 +1,7 @@
 #include "engine/screens/Transition_Widget_Slide.h"
 
 #include "ScreenTestKit.h"
+#include "TransitionSteps.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/TransitionLoader.h"
@@ -238,12 +239,11 @@ TEST_F(Transition_Widget_SlideTest, SlideUp_OldWidgetsEaseUpByExactlyTheScreenHe
         {0.25f, 1, 100.0f - H, 600.0f - H}, // the cover
         {0.0f, 2, 100.0f - H, 600.0f - H},
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].phase, slide.update(rows[i].dt)) << "update " << i;
-        EXPECT_NEAR(rows[i].topY, top->getWorldPosition().y, 0.05f) << "update " << i;
-        EXPECT_NEAR(rows[i].bottomY, bottom->getWorldPosition().y, 0.05f) << "update " << i;
-        EXPECT_FLOAT_EQ(640.0f, top->getWorldPosition().x) << "update " << i;
-    }
+    ScreenTestKit::stepThrough(slide, rows, [&](Row const& row) {
+        EXPECT_NEAR(row.topY, top->getWorldPosition().y, 0.05f);
+        EXPECT_NEAR(row.bottomY, bottom->getWorldPosition().y, 0.05f);
+        EXPECT_FLOAT_EQ(640.0f, top->getWorldPosition().x);
+    });
     // The box follows the widget.
     EXPECT_NEAR(600.0f - H - 20.0f, bottom->getBounds().min.y, 0.05f);
 }
@@ -277,11 +277,10 @@ TEST_F(Transition_Widget_SlideTest, SlideUp_NewWidgetsStartOneScreenBelowAndArri
         {0.125f, 3, 100.0f, 600.0f},
         {0.125f, 4, 100.0f, 600.0f},
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].phase, slide.update(rows[i].dt)) << "update " << i;
-        EXPECT_NEAR(rows[i].topY, top->getWorldPosition().y, 0.05f) << "update " << i;
-        EXPECT_NEAR(rows[i].bottomY, bottom->getWorldPosition().y, 0.05f) << "update " << i;
-    }
+    ScreenTestKit::stepThrough(slide, rows, [&](Row const& row) {
+        EXPECT_NEAR(row.topY, top->getWorldPosition().y, 0.05f);
+        EXPECT_NEAR(row.bottomY, bottom->getWorldPosition().y, 0.05f);
+    });
 }
 
 TEST_F(Transition_Widget_SlideTest, SlideRight_OldWidgetsLeaveRightAndNewOnesArriveFromTheLeft)

@@ -1,6 +1,7 @@
 #include "engine/screens/Transition_Wipe.h"
 
 #include "ScreenSizeTest.h"
+#include "TransitionSteps.h"
 #include "engine/core/ScreenCoord.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
@@ -91,11 +92,10 @@ TEST_F(Transition_WipeTest, FromTheRight_PanelEasesToTheCentreAndOnToTheLeft)
         {0.5f, 3, 0.0f},         // half-way to -0.5W
         {0.5f, 4, -0.5f * W},
     };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].phase, wipe.update(rows[i].dt)) << "update " << i;
-        EXPECT_NEAR(rows[i].x, wipe.mDrawCentre.x, 0.01f) << "update " << i;
-        EXPECT_NEAR(0.5f * H, wipe.mDrawCentre.y, 0.01f) << "update " << i;
-    }
+    ScreenTestKit::stepThrough(wipe, rows, [&](Row const& row) {
+        EXPECT_NEAR(row.x, wipe.mDrawCentre.x, 0.01f);
+        EXPECT_NEAR(0.5f * H, wipe.mDrawCentre.y, 0.01f);
+    });
 }
 
 TEST_F(Transition_WipeTest, WithoutOptions_RevealingTravelsTwiceAsFarAsCovering)

@@ -1,11 +1,13 @@
 #include "engine/sound/ChannelTable.h"
 
+#include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 using namespace Tavrin;
@@ -15,23 +17,41 @@ namespace {
 
 class ChannelTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { _resetChannelTable(); }
-    void TearDown() override { _resetChannelTable(); }
+    void SetUp() override { mTable.reset(new TestSupport::ChannelTableScope()); }
+    void TearDown() override { mTable.reset(); }
 
     void setStatuses(std::vector<ChannelState> const& statuses)
     {
         for (size_t i = 0; i < statuses.size(); ++i)
-            _channelStatus[i] = statuses[i];
+            _setChannelStatus(static_cast<OVTV_CHANNEL>(i), statuses[i]);
     }
     std::vector<ChannelState> statuses() const
     {
-        return std::vector<ChannelState>(_channelStatus, _channelStatus + CHANNEL_TABLE_SIZE);
+        std::vector<ChannelState> found;
+        for (OVTV_CHANNEL channel = 0; channel < CHANNEL_TABLE_SIZE; ++channel)
+            found.push_back(_getChannelStatus(channel));
+        return found;
     }
     void registerLoop(OVTV_CHANNEL channel, std::vector<char> const& data)
     {
         _clearChannelSoundResource(channel);
-        _channelSoundBuffer[channel] = data.data();
-        _channelSoundBufferSize[channel] = static_cast<uint32_t>(data.size());
+        _setChannelSoundBuffer(channel, data.data(), static_cast<uint32_t>(data.size()));
+    }
+    // Feeds the channel's loop `chunks` times, so its offset moves on as the
+    // platform's requests move it; the calls are not kept.
+    void feed(OVTV_CHANNEL channel, int chunks)
+    {
+        for (int i = 0; i < chunks; ++i)
+            ASSERT_EQ(0, playBufferOnChannel(channel));
+        mMedia.mCalls.clear();
+    }
+    // The statuses as the last pause-all found them, channel by channel.
+    std::vector<ChannelState> snapshot() const
+    {
+        std::vector<ChannelState> found;
+        for (OVTV_CHANNEL channel = 0; channel < CHANNEL_TABLE_SIZE; ++channel)
+            found.push_back(_getChannelStatusSnap(channel));
+        return found;
     }
     // Offsets into the registered data of every chunk handed to the platform.
     std::vector<long> fedOffsets(char const* data) const
@@ -46,6 +66,7 @@ protected:
 
     MediaCallLog mMedia;
     TestSupport::LogCapture mLog;
+    std::unique_ptr<TestSupport::ChannelTableScope> mTable;
 };
 
 const ChannelState F = CHANNEL_FREE;
@@ -56,25 +77,29 @@ const ChannelState Z = CHANNEL_PAUSED;
 
 TEST_F(ChannelTableTest, Reset_LeavesEveryChannelFreeWithNothingRegistered)
 {
-    std::vector<char> data(SOUND_CHUNK_BYTES);
+    std::vector<char> data(2 * SOUND_CHUNK_BYTES);
     setStatuses({P, Z, P, Z, P, Z, P, Z});
     registerLoop(4, data);
+    feed(4, 1);
+    ASSERT_EQ(SOUND_CHUNK_BYTES, _getChannelOffset(4));
     _soundCallToBeIgnored[5] = true;
-    offsets[4] = 6144;
-    _channels[3] = 42;
     _setCurrentMusicTrack("/Varno/Music/a.wav");
 
     _resetChannelTable();
 
     for (OVTV_CHANNEL channel = 0; channel < CHANNEL_TABLE_SIZE; ++channel) {
-        EXPECT_EQ(channel, _channels[channel]);
         EXPECT_EQ(CHANNEL_FREE, _getChannelStatus(channel));
         EXPECT_EQ(nullptr, _getChannelSoundBuffer(channel));
         EXPECT_EQ(0u, _getChannelSoundBufferSize(channel));
-        EXPECT_EQ(0u, offsets[channel]);
+        EXPECT_EQ(0u, _getChannelOffset(channel));
         EXPECT_FALSE(_isSoundCallToBeIgnored(channel));
     }
     EXPECT_EQ("/Varno/Music/a.wav", _getCurrentMusicTrack());
+    // Each effect slot hands out its own channel number.
+    for (OVTV_CHANNEL channel = 2; channel < CHANNEL_TABLE_SIZE; ++channel) {
+        EXPECT_EQ(channel, _getFreeChannel());
+        _setChannelStatus(channel, CHANNEL_PLAYING);
+    }
 }
 
 TEST_F(ChannelTableTest, ChannelsOutsideTheTable_ReadAsNoChannelAndChangeNothing)
@@ -102,6 +127,7 @@ TEST_F(ChannelTableTest, ChannelsInTheTable_StoreWhatTheSettersGive)
 {
     std::vector<char> data(SOUND_CHUNK_BYTES * 2);
     registerLoop(6, data);
+    feed(6, 1);
     _setChannelStatus(6, CHANNEL_PAUSED);
     _setSoundCallToBeIgnored(6, true);
     EXPECT_EQ(CHANNEL_PAUSED, _getChannelStatus(6));
@@ -109,11 +135,11 @@ TEST_F(ChannelTableTest, ChannelsInTheTable_StoreWhatTheSettersGive)
     EXPECT_EQ(2 * SOUND_CHUNK_BYTES, _getChannelSoundBufferSize(6));
     EXPECT_TRUE(_isSoundCallToBeIgnored(6));
 
-    offsets[6] = SOUND_CHUNK_BYTES;
+    ASSERT_EQ(SOUND_CHUNK_BYTES, _getChannelOffset(6));
     _clearChannelSoundResource(6);
     EXPECT_EQ(nullptr, _getChannelSoundBuffer(6));
     EXPECT_EQ(0u, _getChannelSoundBufferSize(6));
-    EXPECT_EQ(0u, offsets[6]);
+    EXPECT_EQ(0u, _getChannelOffset(6));
     EXPECT_FALSE(_isSoundCallToBeIgnored(6));
     EXPECT_EQ(CHANNEL_PAUSED, _getChannelStatus(6));
 }
@@ -199,12 +225,16 @@ TEST_F(ChannelTableTest, LoopingSound_IsFedInWholeChunksFromTheStartAgain)
 
 TEST_F(ChannelTableTest, OffsetBeyondTheSound_StartsAgainAtZero)
 {
+    std::vector<char> longer(6 * SOUND_CHUNK_BYTES);
+    registerLoop(2, longer);
+    feed(2, 5);
+    // A shorter sound registered without a clear finds the offset past its end.
     std::vector<char> data(2 * SOUND_CHUNK_BYTES);
-    registerLoop(2, data);
-    offsets[2] = 5 * SOUND_CHUNK_BYTES;
+    _setChannelSoundBuffer(2, data.data(), static_cast<uint32_t>(data.size()));
+    ASSERT_EQ(5 * SOUND_CHUNK_BYTES, _getChannelOffset(2));
     EXPECT_EQ(0, playBufferOnChannel(2));
     EXPECT_EQ((std::vector<long>{0}), fedOffsets(data.data()));
-    EXPECT_EQ(SOUND_CHUNK_BYTES, offsets[2]);
+    EXPECT_EQ(SOUND_CHUNK_BYTES, _getChannelOffset(2));
 }
 
 TEST_F(ChannelTableTest, ChunkThePlatformRefuses_IsOfferedAgainAndLogged)
@@ -214,7 +244,7 @@ TEST_F(ChannelTableTest, ChunkThePlatformRefuses_IsOfferedAgainAndLogged)
     EXPECT_EQ(0, playBufferOnChannel(4));
     mMedia.fail("PlayBuffer", 1);
     EXPECT_EQ(-1, playBufferOnChannel(4));
-    EXPECT_EQ(SOUND_CHUNK_BYTES, offsets[4]);
+    EXPECT_EQ(SOUND_CHUNK_BYTES, _getChannelOffset(4));
     EXPECT_EQ(0, playBufferOnChannel(4));
     EXPECT_EQ((std::vector<long>{0, 6144, 6144}), fedOffsets(data.data()));
     EXPECT_TRUE(mLog.contains("media channel 4 refused the chunk at offset 6144"));
@@ -227,7 +257,7 @@ TEST_F(ChannelTableTest, IgnoredChannel_IsNotFed)
     _soundCallToBeIgnored[5] = true;
     EXPECT_EQ(-1, playBufferOnChannel(5));
     EXPECT_TRUE(mMedia.mCalls.empty());
-    EXPECT_EQ(0u, offsets[5]);
+    EXPECT_EQ(0u, _getChannelOffset(5));
 }
 
 // One pass of an all-channel operation: statuses before, the channels whose
@@ -256,8 +286,8 @@ TEST_F(ChannelTableTest, PauseAll_PausesPlayingVoiceAndEffectChannels)
         EXPECT_EQ(row.after, statuses());
         EXPECT_EQ(row.calls, media.summary());
         for (OVTV_CHANNEL channel = 1; channel < CHANNEL_TABLE_SIZE; ++channel)
-            EXPECT_EQ(row.before[channel], _channelStatusSnap[channel]) << channel;
-        EXPECT_EQ(CHANNEL_FREE, _channelStatusSnap[0]);
+            EXPECT_EQ(row.before[channel], _getChannelStatusSnap(channel)) << channel;
+        EXPECT_EQ(CHANNEL_FREE, _getChannelStatusSnap(0));
     }
     EXPECT_TRUE(mLog.contains("media channel 3 could not be paused"));
 }
@@ -279,9 +309,12 @@ TEST_F(ChannelTableTest, ResumeAll_ResumesOnlyWhatTheLastPauseAllPaused)
     for (Row const& row : rows) {
         MediaCallLog media;
         _resetChannelTable();
+        // A pause-all over the snapshot's statuses leaves that snapshot.
+        setStatuses(row.snapshot);
+        s3eSoundPauseAllChannels();
+        ASSERT_EQ(row.snapshot, snapshot());
+        media.mCalls.clear();
         setStatuses(row.pass.before);
-        for (size_t i = 0; i < row.snapshot.size(); ++i)
-            _channelStatusSnap[i] = row.snapshot[i];
         for (OVTV_CHANNEL channel : row.pass.failing)
             media.failOn("Resume", channel);
         s3eSoundResumeAllChannels();
@@ -339,7 +372,7 @@ TEST_F(ChannelTableTest, StopAll_KeepsTheLoopRegisteredButFeedsItNoMore)
 {
     std::vector<char> data(2 * SOUND_CHUNK_BYTES);
     registerLoop(6, data);
-    _channelStatus[6] = CHANNEL_PLAYING;
+    _setChannelStatus(6, CHANNEL_PLAYING);
     s3eSoundStopAllChannels();
     EXPECT_EQ(data.data(), _getChannelSoundBuffer(6));
     EXPECT_EQ(2 * SOUND_CHUNK_BYTES, _getChannelSoundBufferSize(6));
@@ -354,15 +387,15 @@ TEST_F(ChannelTableTest, ForgettingSoundData_TakesItOffEveryChannelThatPointsInt
     registerLoop(2, data);
     registerLoop(4, other);
     registerLoop(7, data);
-    _channelStatus[2] = CHANNEL_PLAYING;
-    offsets[2] = SOUND_CHUNK_BYTES;
+    _setChannelStatus(2, CHANNEL_PLAYING);
+    feed(2, 1);
 
     _forgetChannelSoundBuffer(data.data());
 
     for (OVTV_CHANNEL channel : {2, 7}) {
         EXPECT_EQ(nullptr, _getChannelSoundBuffer(channel));
         EXPECT_EQ(0u, _getChannelSoundBufferSize(channel));
-        EXPECT_EQ(0u, offsets[channel]);
+        EXPECT_EQ(0u, _getChannelOffset(channel));
         EXPECT_EQ(-1, playBufferOnChannel(channel));
     }
     EXPECT_EQ(CHANNEL_PLAYING, _getChannelStatus(2));

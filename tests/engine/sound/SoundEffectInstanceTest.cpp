@@ -3,6 +3,7 @@
 #include "engine/core/Callback.h"
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 
@@ -36,17 +37,13 @@ class SoundEffectInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mManager = SoundManager::getInstancePtr();
         mManager->init(NO_SOUND_LIST, 16000);
         mManager->mSubtitleCallback = SharedPtr<Callback>(new Callback(&recordSubtitle));
         sSubtitles.clear();
     }
-    void TearDown() override
-    {
-        SoundManager::teardown();
-        _resetChannelTable();
-    }
+    void TearDown() override { mSound.reset(); }
 
     std::unique_ptr<SEI> instance(SEI::ChannelGroupType kind, uint32_t size, bool loop, std::string subtitle = "")
     {
@@ -56,6 +53,7 @@ protected:
     MediaCallLog mMedia;
     TestSupport::LogCapture mLog;
     SoundManager* mManager = nullptr;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace
@@ -92,14 +90,20 @@ TEST_F(SoundEffectInstanceTest, OneShotEffect_GoesWholeToTheLowestFreeEffectChan
 
 TEST_F(SoundEffectInstanceTest, LoopingEffect_RegistersItsDataAndFeedsTheFirstChunk)
 {
+    // A loop fed twice before leaves its offset on the channel.
+    std::vector<char> earlier(3 * SOUND_CHUNK_BYTES);
+    _setChannelSoundBuffer(2, earlier.data(), static_cast<uint32_t>(earlier.size()));
+    ASSERT_EQ(0, playBufferOnChannel(2));
+    ASSERT_EQ(0, playBufferOnChannel(2));
+    ASSERT_EQ(2 * SOUND_CHUNK_BYTES, _getChannelOffset(2));
+    mMedia.mCalls.clear();
     auto sound = instance(SEI::CGT_EFFECTS, 3 * SOUND_CHUNK_BYTES, true);
-    offsets[2] = 12;
     sound->play(1.0f);
     EXPECT_EQ(2, sound->getChannel());
     EXPECT_EQ(sound->getResource()->getData(), _getChannelSoundBuffer(2));
     EXPECT_EQ(3 * SOUND_CHUNK_BYTES, _getChannelSoundBufferSize(2));
     EXPECT_FALSE(_soundCallToBeIgnored[2]);
-    EXPECT_EQ(SOUND_CHUNK_BYTES, offsets[2]);
+    EXPECT_EQ(SOUND_CHUNK_BYTES, _getChannelOffset(2));
     ASSERT_EQ((std::vector<std::string>{"PlayBuffer 2"}), mMedia.summary());
     EXPECT_EQ(sound->getResource()->getData(), mMedia.mCalls[0].bytes);
     EXPECT_EQ(SOUND_CHUNK_BYTES, mMedia.mCalls[0].length);

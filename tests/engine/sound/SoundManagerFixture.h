@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/TextManager.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -20,7 +20,7 @@ class SoundManagerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         mManager = Tavrin::SoundManager::getInstancePtr();
         mDir.reset(new TestSupport::TempDir());
         mPrefix.reset(new TestSupport::FileSearchFront(mDir->path()));
@@ -28,8 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         mPrefix.reset();
         Tavrin::TextManager::setCurrentLanguage(mLanguage);
         mDir.reset();
@@ -55,4 +54,5 @@ protected:
     std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     Tavrin::Language mLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
     Tavrin::SoundManager* mManager = nullptr;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };

@@ -310,8 +310,7 @@ TEST_F(SoundRequestTest, PlayOnceForms_StartTheSoundAndLetTheInstanceGo)
          {"PlayBuffer 2", "Stop 2"}},
     };
     for (Row const& row : rows) {
-        SoundManager::teardown();
-        _resetChannelTable();
+        TestSupport::ChannelTableScope::reset();
         mManager = SoundManager::getInstancePtr();
         mDir->write("/fx/s.raw", chunk);
         mManager->addSound(1, "/fx/s.raw", row.loop, 1.0f, false, false, false);
@@ -347,8 +346,7 @@ TEST_F(SoundRequestTest, VoiceSounds_DoNotStartWhileVoicesAreBlocked)
          [](SoundManager* m) { m->playSoundFile("/vo/line_1.raw", 1.0f, 1.0f, false); }, {"PlayBuffer 2"}, {}},
     };
     for (Row const& row : rows) {
-        SoundManager::teardown();
-        _resetChannelTable();
+        TestSupport::ChannelTableScope::reset();
         mManager = SoundManager::getInstancePtr();
         mManager->addSound(5, "/vo/line_1.raw", false, 1.0f, false, false, true);
         mManager->initDefaultSubtitleText();

@@ -1,6 +1,7 @@
 #include "engine/sound/SoundResource.h"
 
 #include "engine/sound/ChannelTable.h"
+#include "support/ChannelTableScope.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,12 @@ TEST(SoundResourceTest, TwoArgumentForm_DoesNotLoop)
 
 TEST(SoundResourceTest, Destruction_TakesItsDataOffTheChannelsThatStillPointIntoIt)
 {
-    _resetChannelTable();
+    TestSupport::ChannelTableScope table;
     SoundResource* resource = new SoundResource(new char[2 * SOUND_CHUNK_BYTES](), 2 * SOUND_CHUNK_BYTES, true);
     char other[SOUND_CHUNK_BYTES] = {};
-    _channelSoundBuffer[5] = resource->getData();
-    _channelSoundBufferSize[5] = resource->getSize();
-    _channelStatus[5] = CHANNEL_PLAYING;
-    _channelSoundBuffer[6] = other;
-    _channelSoundBufferSize[6] = sizeof(other);
+    _setChannelSoundBuffer(5, resource->getData(), resource->getSize());
+    _setChannelStatus(5, CHANNEL_PLAYING);
+    _setChannelSoundBuffer(6, other, sizeof(other));
     delete resource;
     EXPECT_EQ(nullptr, _getChannelSoundBuffer(5));
     EXPECT_EQ(0u, _getChannelSoundBufferSize(5));
@@ -33,5 +32,4 @@ TEST(SoundResourceTest, Destruction_TakesItsDataOffTheChannelsThatStillPointInto
     // A resource without data touches no channel.
     delete new SoundResource(nullptr, 0);
     EXPECT_EQ(other, _getChannelSoundBuffer(6));
-    _resetChannelTable();
 }

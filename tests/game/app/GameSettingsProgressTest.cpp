@@ -8,6 +8,7 @@
 #include "engine/screens/Transition.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
+#include "support/ScreenClearing.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -103,7 +104,7 @@ protected:
         DatabaseManager::closeDatabase();
         saved.restore();
         if (!mLoader.isNull()) {
-            clearScreens();
+            TestSupport::clearScreens();
             ScreenManager::removeScreenLoader(mLoader);
         }
     }
@@ -160,19 +161,6 @@ protected:
         for (ScreenManager::ScreenOperationDetails const& op : ScreenManager::mPrepList)
             ops.push_back(op.operation == Tavrin::ScreenManager::SO_POP ? "pop " + std::to_string(op.count) : "push " + std::to_string(op.name));
         return ops;
-    }
-
-    void clearScreens()
-    {
-        for (Tavrin::Transition* transition : ScreenManager::mTransitions)
-            delete transition;
-        ScreenManager::mTransitions.clear();
-        ScreenManager::mCurrentTransitionPhase = 5;
-        ScreenManager::mPrepList.clear();
-        ScreenManager::popAllScreens();
-        ScreenManager::commitScreenChanges();
-        ScreenManager::update(0.0f);
-        ScreenManager::mPrepList.clear();
     }
 
     TestSupport::TempDir dir;
@@ -789,7 +777,7 @@ TEST_F(GameSettingsProgressTest, GoPlayPack_StartsTheFirstLevelOrShowsTheLevelSe
         }
         settle();
         EXPECT_EQ(c.stack, stackTypes());
-        clearScreens();
+        TestSupport::clearScreens();
         ScreenManager::removeScreenLoader(mLoader);
     }
     mLoader = Tavrin::SharedPtr<Tavrin::Callback>();

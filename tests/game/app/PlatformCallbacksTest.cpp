@@ -10,6 +10,7 @@
 #include "game/app/FrameLoopFlags.h"
 #include "engine/sound/ChannelTable.h"
 #include "platform/WavWriter.h"
+#include "support/ChannelTableScope.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,8 +233,7 @@ class MediaEventsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::_resetChannelTable();
-        Tavrin::_setCurrentMusicTrack("");
+        mChannels.reset(new TestSupport::ChannelTableScope());
         trial = 0;
         mWavPath = mDir.file("out.wav");
         mArguments = {"varno", "--headless", "--wav=" + mWavPath};
@@ -249,8 +250,7 @@ protected:
     {
         OVTV_MEDIA_Finalize();
         OVTV_SYSTEM_Finalize();
-        Tavrin::_resetChannelTable();
-        Tavrin::_setCurrentMusicTrack("");
+        mChannels.reset();
         trial = 0;
     }
 
@@ -276,6 +276,7 @@ protected:
     TestSupport::TempDir mDir;
     std::string mWavPath;
     std::vector<std::string> mArguments;
+    std::unique_ptr<TestSupport::ChannelTableScope> mChannels;
 };
 
 } // namespace
@@ -312,8 +313,7 @@ TEST_F(MediaEventsTest, LoopingSound_IsFedChunkByChunkWithoutAGapUntilStopped)
     for (size_t i = 0; i < loop.size(); ++i)
         loop[i] = static_cast<int16_t>(100 * (1 + i / chunkSamples));
     Tavrin::_clearChannelSoundResource(2);
-    Tavrin::_channelSoundBuffer[2] = reinterpret_cast<char const*>(loop.data());
-    Tavrin::_channelSoundBufferSize[2] = 3 * Tavrin::SOUND_CHUNK_BYTES;
+    Tavrin::_setChannelSoundBuffer(2, reinterpret_cast<char const*>(loop.data()), 3 * Tavrin::SOUND_CHUNK_BYTES);
     ASSERT_EQ(0, Tavrin::playBufferOnChannel(2));
     Tavrin::_setChannelStatus(2, Tavrin::CHANNEL_PLAYING);
 
@@ -374,8 +374,7 @@ TEST_F(MediaEventsTest, EventsForOtherChannels_ChangeNothing)
     for (OVTV_CHANNEL channel = 1; channel < Tavrin::CHANNEL_TABLE_SIZE; ++channel)
         Tavrin::_setChannelStatus(channel, Tavrin::CHANNEL_PLAYING);
     // Channel 4 is being fed a looping sound: its finished event keeps it busy.
-    Tavrin::_channelSoundBuffer[4] = data.data();
-    Tavrin::_channelSoundBufferSize[4] = static_cast<uint32_t>(data.size());
+    Tavrin::_setChannelSoundBuffer(4, data.data(), static_cast<uint32_t>(data.size()));
     Tavrin::_soundCallToBeIgnored[4] = true;
     trial = 2;
     std::vector<Row> rows = {
@@ -389,7 +388,7 @@ TEST_F(MediaEventsTest, EventsForOtherChannels_ChangeNothing)
         _MediaEventCallback(row.channel, row.message);
     for (OVTV_CHANNEL channel = 1; channel < Tavrin::CHANNEL_TABLE_SIZE; ++channel)
         EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(channel)) << channel;
-    EXPECT_EQ(0u, Tavrin::offsets[4]);
+    EXPECT_EQ(0u, Tavrin::_getChannelOffset(4));
     EXPECT_EQ(2, trial);
     frames(2);
     EXPECT_EQ(Tavrin::CHANNEL_PLAYING, Tavrin::_getChannelStatus(4));

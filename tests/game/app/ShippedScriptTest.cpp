@@ -5,10 +5,11 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/TextManager.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/VoiceController.h"
+#include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,8 @@ class ShippedScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mSound.reset(new TestSupport::ChannelTableScope());
+        mPrefix.reset(new TestSupport::FileSearchFront(std::string(VARNO_CONTENT_BUILD_DIR)));
         std::vector<Tavrin::Language> const languages = {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC};
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", languages);
@@ -37,13 +39,13 @@ protected:
     {
         Varno::VoiceController::getInstancePtr()->reset();
         Tavrin::DatabaseManager::closeDatabase();
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::clearSubtitles();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mPrefix.reset();
     }
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(ShippedScriptTest, EveryLevelOfTheSeedHasItsTitleInBothLanguages)
@@ -95,8 +97,7 @@ TEST_F(ShippedScriptTest, TheHerosLinesArePickedByTheirKeysAndHaveSubtitles)
         ASSERT_TRUE(Tavrin::TextManager::subtitleExists(row.line, Tavrin::LANGUAGE_ENGLISH_NTSC));
         EXPECT_EQ(row.speaker, Tavrin::TextManager::getSubtitle(row.line, Tavrin::LANGUAGE_ENGLISH_NTSC).characterName);
         EXPECT_TRUE(Tavrin::TextManager::subtitleExists(row.line, Tavrin::LANGUAGE_FRENCH_NTSC));
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        TestSupport::ChannelTableScope::reset();
     }
     std::vector<std::string> const barkers = TestSupport::TestDatabase::rows(
         VARNO_SEED_DATABASE, "SELECT DISTINCT Character FROM VoiceInfo WHERE LineType = 'IdleBark' ORDER BY Character");

@@ -11,6 +11,8 @@
 #include "game/app/PlatformCallbacks.h"
 #include "game/app/VoiceController.h"
 #include "platform/WavReader.h"
+#include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,22 +53,20 @@ class ShippedSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mSound.reset(new TestSupport::ChannelTableScope());
+        mPrefix.reset(new TestSupport::FileSearchFront(std::string(VARNO_CONTENT_BUILD_DIR)));
     }
     void TearDown() override
     {
         Varno::VoiceController::getInstancePtr()->reset();
         Tavrin::DatabaseManager::closeDatabase();
-        SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mSound.reset();
+        mPrefix.reset();
     }
 
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)

@@ -8,6 +8,8 @@
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/PlatformCallbacks.h"
+#include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,19 +81,16 @@ protected:
         std::srand(7);
         mSavedPack = Varno::GameSettings::currentLevelPackIndex;
         Varno::GameSettings::currentLevelPackIndex = 0;
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mSound.reset(new TestSupport::ChannelTableScope());
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         voices()->reset();
     }
     void TearDown() override
     {
         voices()->reset();
         DatabaseManager::closeDatabase();
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mSound.reset();
+        mPrefix.reset();
         Varno::GameSettings::currentLevelPackIndex = mSavedPack;
     }
 
@@ -153,8 +153,9 @@ protected:
     TestSupport::MediaCallLog mMedia;
     TestSupport::TempDir mDir;
     std::map<uint32_t, std::string> mLengths;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
     int mSavedPack = 0;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(VoiceControllerTest, FirstEventOfATypeFindsItsThresholdReachedAndPlaysTheLine)

@@ -11,6 +11,8 @@
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "support/LogCapture.h"
+#include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
@@ -461,9 +463,8 @@ class DoorSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mSound.reset(new TestSupport::ChannelTableScope());
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         for (int group : {Door::SG_LIGHT, Door::SG_OVERFLOW, Door::SG_OPEN}) {
             std::string const file = "/fx/door" + std::to_string(group) + ".raw";
             size_t const bytes = group == Door::SG_OVERFLOW ? 2 * Tavrin::SOUND_CHUNK_BYTES : size_t(group);
@@ -474,9 +475,8 @@ protected:
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mSound.reset();
+        mPrefix.reset();
     }
 
     size_t count(char const* call, uint32_t length = 0) const
@@ -489,7 +489,8 @@ protected:
 
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/objects/Generator.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "support/GLTest.h"
+#include "support/ShippedContentScope.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,11 @@ protected:
         GLTest::SetUp();
         if (HasFatalFailure())
             return;
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
-        Tavrin::TextureManager::getInstancePtr()->reset();
+        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
     }
     void TearDown() override
     {
-        Tavrin::TextureManager::getInstancePtr()->reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mContent.reset();
         GLTest::TearDown();
     }
 
@@ -78,7 +76,7 @@ protected:
     }
 
     Completion completion;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 } // namespace

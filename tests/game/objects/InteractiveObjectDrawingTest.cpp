@@ -8,8 +8,11 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "support/PixelTest.h"
+#include "support/ShippedContentScope.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ObjectTests;
 using Varno::InteractiveObject;
@@ -23,16 +26,12 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
-        Tavrin::TextureManager::getInstancePtr()->reset();
-        Tavrin::GraphicsGL::getState() = Tavrin::GraphicsGL::State();
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
+        freshStateCache();
     }
     void TearDown() override
     {
-        Tavrin::TextureManager::getInstancePtr()->reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mContent.reset();
         PixelTest::TearDown();
     }
 
@@ -59,7 +58,7 @@ protected:
         return sum;
     }
 
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 } // namespace

@@ -1,14 +1,17 @@
 // An object's motor sounds, seen through the media calls they start.
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/ObjectTestSupport.h"
+#include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ObjectTests;
 using Varno::InteractiveObject;
@@ -20,18 +23,16 @@ class InteractiveObjectSoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mSound.reset(new TestSupport::ChannelTableScope());
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         mDir.write("/fx/stop.raw", std::string(111, 's'));
         Tavrin::SoundManager::getInstancePtr()->addSound(InteractiveObject::SOUND_GROUP_MOTOR_STOP, "/fx/stop.raw",
                                                          false, 1.0f, false, false, false);
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mSound.reset();
+        mPrefix.reset();
     }
 
     size_t stops() const
@@ -44,7 +45,8 @@ protected:
 
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/objects/Portal.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "support/PixelTest.h"
+#include "support/ShippedContentScope.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,14 @@ protected:
         PixelTest::SetUp();
         if (HasFatalFailure())
             return;
-        mPrefix = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
-        Tavrin::TextureManager::getInstancePtr()->reset();
+        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
     }
     void TearDown() override
     {
         doors.clear();
         generators.clear();
         portal.reset();
-        Tavrin::TextureManager::getInstancePtr()->reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mContent.reset();
         PixelTest::TearDown();
     }
 
@@ -83,7 +81,7 @@ protected:
     std::unique_ptr<Portal> portal;
     std::vector<std::unique_ptr<Door>> doors;
     std::vector<std::unique_ptr<Generator>> generators;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 } // namespace

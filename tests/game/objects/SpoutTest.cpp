@@ -3,16 +3,19 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/ObjectTestSupport.h"
 #include "game/objects/Spout.h"
 #include "support/LogCapture.h"
+#include "support/ChannelTableScope.h"
+#include "support/FileSearchFront.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cmath>
 
@@ -352,9 +355,8 @@ class SpoutSoundTest : public SpoutTest {
 protected:
     void SetUp() override
     {
-        Tavrin::SoundManager::teardown();
-        mPrefix = mDir.path();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(0, mPrefix);
+        mSound.reset(new TestSupport::ChannelTableScope());
+        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
         for (int group : {Spout::SOUND_GROUP_TOUCH_DOWN, Spout::SOUND_GROUP_TOUCH_UP, Spout::SOUND_GROUP_PARTICLINATOR}) {
             std::string const file = "/fx/" + std::to_string(group) + ".raw";
             mDir.write(file, std::string(size_t(group), 's'));
@@ -363,9 +365,8 @@ protected:
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        mSound.reset();
+        mPrefix.reset();
     }
 
     std::vector<uint32_t> plays() const
@@ -378,7 +379,8 @@ protected:
 
     TestSupport::TempDir mDir;
     TestSupport::MediaCallLog mMedia;
-    std::string mPrefix;
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace

@@ -5,9 +5,9 @@
 
 #include "engine/core/DatabaseManager.h"
 #include "engine/particles/RibbonParticleSet.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/world/GameState.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -84,7 +84,7 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
         std::string xml = "<SoundList>";
         for (int group : {10, 11, 12, 13, 80, 81, 82, 113, 200, 201, 250, 260, 320, 321}) {
             xml += "<Group id=\"" + std::to_string(group) + "\">";
@@ -107,8 +107,7 @@ protected:
     {
         world.reset();
         DatabaseManager::closeDatabase();
-        SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         WorldFixture::TearDown();
     }
 
@@ -132,6 +131,7 @@ protected:
 
     TestSupport::MediaCallLog media;
     std::unique_ptr<World> world;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 
 private:
     size_t mSeen = 0;

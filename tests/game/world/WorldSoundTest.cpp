@@ -2,8 +2,8 @@
 // own group's type, and stopped together.
 #include "WorldTestSupport.h"
 
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 
@@ -27,12 +27,11 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
-        SoundManager::teardown();
+        mSound.reset(new TestSupport::ChannelTableScope());
     }
     void TearDown() override
     {
-        SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        mSound.reset();
         WorldFixture::TearDown();
     }
     // A sound list with one sound in each of these groups.
@@ -51,6 +50,7 @@ protected:
     static float seconds(SoundEffectInstance const* sound) { return sound != nullptr ? sound->getDuration() : -1.0f; }
 
     TestSupport::MediaCallLog media;
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 TEST_F(WorldSoundTest, Arrival_EachSoundIsFiledUnderItsOwnGroupAndAMissingGroupShiftsNoOther)

@@ -10,6 +10,7 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
+#include "support/LevelImage.h"
 #include "support/TextureFixture.h"
 
 #include <algorithm>
@@ -230,16 +231,7 @@ protected:
     // One character per cell: . d r i a c s w v o h k (materials 0 to 11).
     void writeLevel(std::string const& name, std::vector<std::string> const& rows, std::string const& xml = "")
     {
-        std::string const keys = ".driacswvohk";
-        std::vector<uint8_t> rgba;
-        for (std::string const& row : rows) {
-            for (char c : row) {
-                Tavrin::Color const& colour = GC::LevelEditorPalette[keys.find(c)];
-                rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, 255});
-            }
-        }
-        content.write(name + ".png", "");
-        Ovtv::PngWriter::save(content.file(name + ".png"), int(rows[0].size()), int(rows.size()), rgba.data());
+        TestSupport::writeLevelImage(content, name, rows);
         if (!xml.empty())
             content.write(name + ".xml", xml);
     }

@@ -24,6 +24,8 @@
 #include "platform/PngWriter.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
+#include "support/LevelImage.h"
+#include "support/ScreenClearing.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -104,7 +106,7 @@ protected:
     {
         if (!mPrepared)
             return;
-        clearScreens();
+        TestSupport::clearScreens();
         ScreenManager::removeScreenLoader(mLoader);
         Varno::World::clearObjectTypes();
         Tavrin::DatabaseManager::closeDatabase();
@@ -117,19 +119,6 @@ protected:
         GameSettings::currentLevelPackIndex = -1;
         GameSettings::currentLevelIsBonus = false;
         GameSettings::currentLevelIsSecret = false;
-    }
-
-    void clearScreens()
-    {
-        for (Tavrin::Transition* transition : ScreenManager::mTransitions)
-            delete transition;
-        ScreenManager::mTransitions.clear();
-        ScreenManager::mCurrentTransitionPhase = 5;
-        ScreenManager::mPrepList.clear();
-        ScreenManager::popAllScreens();
-        ScreenManager::commitScreenChanges();
-        ScreenManager::update(0.0f);
-        ScreenManager::mPrepList.clear();
     }
 
     // Runs frames until the queued changes and their transitions are done.
@@ -167,16 +156,7 @@ protected:
     // One character per cell: . d r i (air, dirt, rock, ice); w water.
     void writeLevel(std::string const& name, std::vector<std::string> const& rows, std::string const& xml = "")
     {
-        std::string const keys = ".driacswvohk";
-        std::vector<uint8_t> rgba;
-        for (std::string const& row : rows) {
-            for (char c : row) {
-                Tavrin::Color const& colour = GC::LevelEditorPalette[keys.find(c)];
-                rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, 255});
-            }
-        }
-        content.write(name + ".png", "");
-        Ovtv::PngWriter::save(content.file(name + ".png"), int(rows[0].size()), int(rows.size()), rgba.data());
+        TestSupport::writeLevelImage(content, name, rows);
         content.write(name + ".xml", xml.empty() ? std::string("<Objects/>") : xml);
     }
 

@@ -1,0 +1,25 @@
+// Pixel helpers the texture tools share: a texel colour, storing one texel in
+// an RGBA picture, the distance used to draw round shapes, and writing the
+// picture as a PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TextureDrawing {
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+// The texel at (x, y) of an RGBA picture `width` texels wide becomes c.
+void putTexel(std::vector<uint8_t>& rgba, int width, int x, int y, Rgba c);
+
+// From (u, v) to (cu, cv).
+float distance(float u, float v, float cu, float cv);
+
+// Writes the picture's RGBA rows, top row first; a failure is said on stderr.
+bool savePng(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba);
+
+} // namespace TextureDrawing
