@@ -186,6 +186,13 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
+    // A water balloon lets its fluid into the fluids as it is, or all as water
+    // (then one particle let out, {0, 0} when it held none); the spout it
+    // hangs on (null when free), and tying it to one.
+    virtual void pop(Fluids* fluids);
+    virtual ParticleDescription convertToWater(Fluids* fluids);
+    virtual InteractiveObject* getAttachedSpout();
+    virtual void attachToSpout(InteractiveObject* spout);
     // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
     virtual int getStarType();
     // A switch's kind (0 a flip switch); -1 for anything else.

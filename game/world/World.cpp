@@ -919,6 +919,12 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
             }
         }
     }
+    if (link.from->getObjectType() == InteractiveObject::OT_WATER_BALLOON && link.key == "ConnectedSpout") {
+        if (target->getObjectType() != InteractiveObject::OT_SPOUT)
+            return false;
+        link.from->attachToSpout(target);
+        return true;
+    }
     if (link.key == "ConnectedDoor") {
         auto* generator = dynamic_cast<Generator*>(link.from);
         auto* door = dynamic_cast<Door*>(target);
@@ -4685,6 +4691,10 @@ void World::_waterBalloonCallback(void* record)
         return;
     GameState::BalloonRecord* balloon = static_cast<GameState::BalloonRecord*>(record);
     int const reason = balloon->reason;
+    if (reason == GameState::BALLOON_FLUID_FROM_SPOUT) {
+        _balloonSpoutDrop(balloon->balloon);
+        return;
+    }
     bool const pop = reason == GameState::BALLOON_TAPPED || reason == GameState::BALLOON_STRETCHED ||
                      reason == GameState::BALLOON_POPPED || reason == GameState::BALLOON_EXPLOSION ||
                      reason == GameState::BALLOON_OBJECT_HIT || reason == GameState::BALLOON_FLOATER_HIT ||
@@ -4713,10 +4723,32 @@ void World::_waterBalloonCallback(void* record)
         if (burst != nullptr)
             burst->growToSize = Vector2(s, s) * 0.5f;
     }
+    if (balloon->balloon != nullptr) {
+        if (reason == GameState::BALLOON_COLD_RAY) {
+            ParticleDescription const released = balloon->balloon->convertToWater(mFluids.get());
+            // All is let out as water: any other answer (an empty balloon's
+            // {0, 0}) names no released particle, and no steam pool is cooled.
+            if (released.fluidType == GC::FLUID_TYPE_WATER)
+                changePoolTemperature(released, TEMP_COOL, GC::POOL_H_SCALE_STANDARD, true);
+        } else {
+            balloon->balloon->pop(mFluids.get());
+        }
+    }
     if (mGameState)
         mGameState->_notifyBalloonCallback(record);
     if (balloon->balloon != nullptr && balloon->balloon == mBonusBalloon)
         mBonusBalloon = nullptr;
+}
+
+void World::_balloonSpoutDrop(InteractiveObject* balloon)
+{
+    InteractiveObject* const spout = balloon != nullptr ? balloon->getAttachedSpout() : nullptr;
+    if (spout == nullptr || std::rand() % 2 != 0)
+        return;
+    Vector2 const at = spout->getWorldPosition();
+    float const s = 0.75f + unitRandom() * 0.5f;
+    addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), 0.0f,
+              Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 36);
 }
 
 void World::_fanCallback(void* record)

@@ -8,6 +8,8 @@
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/world/GameState.h"
+#include "game/fluids/Fluids.h"
+#include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
@@ -50,6 +52,43 @@ public:
         setType(OT_FAN);
         setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}, path});
         makeVacuum(1, true);
+    }
+};
+
+// A water balloon that lets its contents out as particles in a column over
+// its position, and tells what it was asked to do.
+class BalloonObject : public KindObject {
+public:
+    explicit BalloonObject(Vector2 const& position) : KindObject(OT_WATER_BALLOON, position) {}
+    void pop(Varno::Fluids* fluids) override
+    {
+        popped.push_back(fluids);
+        release(fluids, false);
+    }
+    Varno::ParticleDescription convertToWater(Varno::Fluids* fluids) override
+    {
+        converted.push_back(fluids);
+        return release(fluids, true);
+    }
+    InteractiveObject* getAttachedSpout() override { return spout; }
+    void attachToSpout(InteractiveObject* to) override { spout = to; }
+
+    InteractiveObject* spout = nullptr;
+    std::vector<Varno::Fluids*> popped;
+    std::vector<Varno::Fluids*> converted;
+
+private:
+    // The last particle let out; {0, 0} when there was none.
+    Varno::ParticleDescription release(Varno::Fluids* fluids, bool asWater)
+    {
+        Varno::ParticleDescription last;
+        for (size_t i = 0; i < contents.size(); ++i) {
+            last.fluidType = asWater ? GC::FLUID_TYPE_WATER : contents[i];
+            last.particleIndex =
+                fluids->addParticle(last.fluidType, 1.0f, getWorldPosition() + Vector2(0.0f, 0.5f * float(i)), 0.0f);
+        }
+        contents.clear();
+        return last;
     }
 };
 
@@ -360,6 +399,134 @@ TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
         EXPECT_LE(largest, row.reach + 1e-4f);
         EXPECT_EQ(row.far, largest > 0.2f + 1e-4f);
     }
+}
+
+TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWaterThatFreezes)
+{
+    struct Row {
+        char const* what;
+        int reason;
+        size_t pops;
+        size_t conversions;
+        int water; // live particles afterwards
+        int steam;
+        int ooze;
+        size_t frozenCells;
+    };
+    std::vector<Row> const rows = {
+        {"tapped", GameState::BALLOON_TAPPED, 1, 0, 1, 1, 1, 0},
+        {"stretched", GameState::BALLOON_STRETCHED, 1, 0, 1, 1, 1, 0},
+        {"explosion", GameState::BALLOON_EXPLOSION, 1, 0, 1, 1, 1, 0},
+        {"floater hit", GameState::BALLOON_FLOATER_HIT, 1, 0, 1, 1, 1, 0},
+        {"hot ray", GameState::BALLOON_HOT_RAY, 1, 0, 1, 1, 1, 0},
+        // All three come out as water; the one it names freezes at once.
+        {"cold ray", GameState::BALLOON_COLD_RAY, 0, 1, 2, 0, 0, 1},
+        {"fluid added", GameState::BALLOON_FLUID_ADDED, 0, 0, 0, 0, 0, 0},
+        {"fluid from its spout", GameState::BALLOON_FLUID_FROM_SPOUT, 0, 0, 0, 0, 0, 0},
+        {"off its spout", GameState::BALLOON_OFF_SPOUT, 0, 0, 0, 0, 0, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("lv");
+        auto* balloon = new BalloonObject(Vector2(1, 1));
+        balloon->contents = {GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE};
+        world->addObject(balloon);
+        GameState::BalloonRecord record;
+        record.balloon = balloon;
+        record.reason = row.reason;
+        record.contents.assign({GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE});
+        world->_waterBalloonCallback(&record);
+        EXPECT_EQ(row.pops, balloon->popped.size());
+        EXPECT_EQ(row.conversions, balloon->converted.size());
+        for (Varno::Fluids* given : balloon->popped)
+            EXPECT_EQ(world->getFluids(), given);
+        for (Varno::Fluids* given : balloon->converted)
+            EXPECT_EQ(world->getFluids(), given);
+        Varno::Fluids* fluids = world->getFluids();
+        EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+        EXPECT_EQ(row.steam, fluids->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
+        EXPECT_EQ(row.ooze, fluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE)->getLiveCount());
+        EXPECT_EQ(row.frozenCells, world->getFrozenParticleCells().size());
+    }
+}
+
+TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
+{
+    // The empty balloon's answer {0, 0} would name this steam particle.
+    ASSERT_EQ(0, world->getFluids()->addParticle(GC::FLUID_TYPE_STEAM, 1.0f, Vector2(3, 3), 0.0f));
+    auto* balloon = new BalloonObject(Vector2(1, 1));
+    world->addObject(balloon);
+    GameState::BalloonRecord record;
+    record.balloon = balloon;
+    record.reason = GameState::BALLOON_COLD_RAY;
+    world->_waterBalloonCallback(&record);
+    EXPECT_EQ(1u, balloon->converted.size());
+    EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
+    EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+}
+
+TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
+{
+    KindObject spout(InteractiveObject::OT_SPOUT, Vector2(4, 7));
+    auto* balloon = new BalloonObject(Vector2(4, 2));
+    world->addObject(balloon);
+    world->listObject(World::OL_BONUS_BALLOON, balloon);
+    GameState::BalloonRecord record;
+    record.balloon = balloon;
+    record.reason = GameState::BALLOON_FLUID_FROM_SPOUT;
+    record.contents.assign(1, GC::FLUID_TYPE_WATER);
+
+    // A free balloon has no spout to drop at.
+    for (int i = 0; i < 20; ++i)
+        world->_waterBalloonCallback(&record);
+    EXPECT_EQ(0u, effectCount());
+
+    balloon->attachToSpout(&spout);
+    std::srand(7);
+    int const calls = 120;
+    for (int i = 0; i < calls; ++i)
+        world->_waterBalloonCallback(&record);
+    auto const drops = liveParticles(world->getEffectParticles());
+    EXPECT_GT(drops.size(), size_t(calls / 4));
+    EXPECT_LT(drops.size(), size_t(calls * 3 / 4));
+    for (Tavrin::Particle const* p : drops) {
+        EXPECT_EQ(spout.getWorldPosition(), p->pos);
+        EXPECT_LE(std::fabs(p->oldPos.x - p->pos.x), 0.1f + 1e-4f);
+        EXPECT_LE(std::fabs(p->oldPos.y - p->pos.y), 0.1f + 1e-4f);
+        EXPECT_EQ(36, p->textureIndex);
+        EXPECT_GE(p->size.x, 0.75f);
+        EXPECT_LE(p->size.x, 1.25f);
+    }
+    // Filling is no pop: nothing let out, and the balloon is still the bonus one.
+    EXPECT_TRUE(balloon->popped.empty());
+    EXPECT_TRUE(balloon->converted.empty());
+    EXPECT_EQ(balloon, world->getBonusBalloon());
+}
+
+TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
+{
+    World::registerObjectType("testballoon", [](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new BalloonObject(position));
+    });
+    World::registerObjectType("testspout", [](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new KindObject(InteractiveObject::OT_SPOUT, position));
+    });
+    writeLevel("tied", filled(20, 20, '.'),
+               "<Objects>"
+               "<Object name='s'><Properties><Property name='Type' value='testspout'/></Properties></Object>"
+               "<Object name='box'><Properties><Property name='Type' value='testballoon'/></Properties></Object>"
+               "<Object name='b1'><Properties><Property name='Type' value='testballoon'/>"
+               "<Property name='ConnectedSpout' value='s'/></Properties></Object>"
+               "<Object name='b2'><Properties><Property name='Type' value='testballoon'/>"
+               "<Property name='ConnectedSpout' value='box'/></Properties></Object>"
+               "</Objects>");
+    TestSupport::LogCapture log;
+    world = load("tied");
+    std::vector<InteractiveObject*> const& objects = world->getObjects();
+    ASSERT_EQ(4u, objects.size());
+    EXPECT_EQ(objects[0], objects[2]->getAttachedSpout());
+    EXPECT_EQ(nullptr, objects[3]->getAttachedSpout());
+    EXPECT_TRUE(log.contains("link ConnectedSpout of 'b2' to 'box' skipped"));
 }
 
 TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
