@@ -1424,6 +1424,14 @@ int InteractiveObject::getStarType() { return 0; }
 
 int InteractiveObject::getSwitchType() { return -1; }
 
+void InteractiveObject::connectObject(InteractiveObject*) {}
+
+std::set<InteractiveObject*> const& InteractiveObject::getConnectedObjects()
+{
+    static std::set<InteractiveObject*> const none;
+    return none;
+}
+
 void InteractiveObject::setExposed(int) {}
 
 bool InteractiveObject::addAlgae(GridCell const&) { return false; }

@@ -197,6 +197,9 @@ public:
     virtual int getStarType();
     // A switch's kind (0 a flip switch); -1 for anything else.
     virtual int getSwitchType();
+    // A switch: linking an object it drives, and the objects linked so far.
+    virtual void connectObject(InteractiveObject* object);
+    virtual std::set<InteractiveObject*> const& getConnectedObjects();
     // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
     virtual void setExposed(int state);
     // An algae hider: takes one more of its algae cells while it holds fewer

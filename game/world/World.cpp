@@ -919,6 +919,10 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
             }
         }
     }
+    if (link.from->getObjectType() == InteractiveObject::OT_SWITCH && link.key == "ConnectedObject") {
+        link.from->connectObject(target);
+        return true;
+    }
     if (link.from->getObjectType() == InteractiveObject::OT_WATER_BALLOON && link.key == "ConnectedSpout") {
         if (target->getObjectType() != InteractiveObject::OT_SPOUT)
             return false;
@@ -5132,15 +5136,25 @@ void World::_updateDecorEffects(float dt)
         info.elapsed += dt;
         if (info.elapsed > float(info.step) * pulseInterval) {
             info.step = int32_t(std::floor(info.elapsed * float(SWITCH_ANIM_STEPS))) + 1;
-            float const s = 10.0f * mCellSize;
-            Vector2 const p = it->first->getWorldPosition();
-            Tavrin::Particle* pulse = addEffect(mParticles.get(), p, p, 0.0f, Vector2(s, s), 1.25f, 0.0f, 50);
-            if (pulse != nullptr) {
-                pulse->useForce = false;
-                pulse->growToSize = Vector2(s, s) * 3.0f;
+            _emitSwitchPulse(it->first->getWorldPosition());
+            for (InteractiveObject* linked : it->first->getConnectedObjects()) {
+                // A switch may still name a driven object the level has deleted.
+                bool const held = std::find(mObjects.begin(), mObjects.end(), linked) != mObjects.end();
+                if (held && linked->getPulse())
+                    _emitSwitchPulse(linked->getWorldPosition());
             }
         }
         ++it;
+    }
+}
+
+void World::_emitSwitchPulse(Vector2 const& pos)
+{
+    float const s = 10.0f * mCellSize;
+    Tavrin::Particle* pulse = addEffect(mParticles.get(), pos, pos, 0.0f, Vector2(s, s), 1.25f, 0.0f, 50);
+    if (pulse != nullptr) {
+        pulse->useForce = false;
+        pulse->growToSize = Vector2(s, s) * 3.0f;
     }
 }
 

@@ -642,6 +642,8 @@ private:
     void _updateDecorEffects(float dt);
     void _updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling);
     void _updateIceGlints(float dt);
+    // A switch's pulse ring, at the switch or an object it drives.
+    void _emitSwitchPulse(Tavrin::Vector2 const& pos);
     // One call in two, a drop at the spout a filling balloon hangs on.
     void _balloonSpoutDrop(InteractiveObject* balloon);
 

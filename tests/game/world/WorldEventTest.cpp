@@ -15,6 +15,7 @@
 #include "support/TestDatabase.h"
 
 #include <cmath>
+#include <set>
 
 using namespace WorldTests;
 using Tavrin::DatabaseManager;
@@ -38,9 +39,13 @@ public:
         setType(OT_SWITCH);
     }
     int getSwitchType() override { return mSwitchType; }
+    // Like the switch it stands for, it keeps what it drives even once deleted.
+    void connectObject(InteractiveObject* object) override { mConnected.insert(object); }
+    std::set<InteractiveObject*> const& getConnectedObjects() override { return mConnected; }
 
 private:
     int mSwitchType;
+    std::set<InteractiveObject*> mConnected;
 };
 
 // A fan whose mouth is its first polygon's first edge and whose airflow path
@@ -287,6 +292,79 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
     report(other, 1);
     report(other, 0);
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
+}
+
+TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTheySayNoPulse)
+{
+    World::registerObjectType("testswitch", [](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new SwitchObject(position, 0));
+    });
+    auto at = [](char const* xy) { return std::string("<AbsoluteLocation value='") + xy + "'/>"; };
+    writeLevel("linked", filled(20, 20, '.'),
+               "<Objects>"
+               "<Object name='sw'>" + at("-4 2") + "<Properties><Property name='Type' value='testswitch'/>"
+               "<Property name='ConnectedObject0' value='a'/><Property name='ConnectedObject1' value='b'/>"
+               "<Property name='ConnectedObject2' value='nobody'/></Properties></Object>"
+               "<Object name='a'>" + at("3 5") + "<Properties/></Object>"
+               "<Object name='b'>" + at("6 -2") + "<Properties><Property name='NoPulse' value='1'/></Properties></Object>"
+               "<Object name='p'>" + at("0 0") + "<Properties><Property name='ConnectedObject0' value='a'/></Properties></Object>"
+               "</Objects>");
+    TestSupport::LogCapture log;
+    world = load("linked");
+    std::vector<InteractiveObject*> const& objects = world->getObjects();
+    ASSERT_EQ(4u, objects.size());
+    InteractiveObject* const button = objects[0];
+    EXPECT_EQ((std::set<InteractiveObject*>{objects[1], objects[2]}), button->getConnectedObjects());
+    EXPECT_TRUE(log.contains("links to 'nobody', which names no object"));
+    EXPECT_TRUE(log.contains("link ConnectedObject of 'p' to 'a' skipped"));
+
+    GameState::SwitchChangeRecord record;
+    record.switchObject = button;
+    record.state = 0;
+    world->_switchStateChangeCallback(&record);
+    auto pulsesAt = [&](Vector2 const& where) {
+        int n = 0;
+        for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
+            n += p->textureIndex == 50 && p->pos == where ? 1 : 0;
+        return n;
+    };
+    std::vector<int> atSwitch;
+    std::vector<int> atA;
+    for (int i = 0; i < 45; ++i) {
+        world->update(1.0f / 60.0f);
+        atSwitch.push_back(pulsesAt(button->getWorldPosition()));
+        atA.push_back(pulsesAt(objects[1]->getWorldPosition()));
+    }
+    // One ring each at the start, past 1/3 s and past 2/3 s.
+    EXPECT_EQ(atSwitch, atA);
+    EXPECT_EQ(1, atA[0]);
+    EXPECT_EQ(2, atA[30]);
+    EXPECT_EQ(3, atA[44]);
+    EXPECT_EQ(0, pulsesAt(objects[2]->getWorldPosition()));
+    EXPECT_EQ(0, pulsesAt(objects[3]->getWorldPosition()));
+}
+
+TEST_F(WorldEventTest, Switch_ADeletedDrivenObjectGetsNoPulse)
+{
+    auto* button = new SwitchObject(Vector2(-4, 2), 0);
+    auto* driven = new TestObject(Vector2(3, 5), false);
+    world->addObject(button);
+    world->addObject(driven);
+    button->connectObject(driven);
+    GameState::SwitchChangeRecord record;
+    record.switchObject = button;
+    record.state = 0;
+    world->_switchStateChangeCallback(&record);
+    driven->setRemove(true);
+    world->update(1.0f / 60.0f);
+    ASSERT_EQ(std::vector<InteractiveObject*>{button}, world->getObjects());
+    std::vector<Tavrin::Particle const*> pulses;
+    for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles())) {
+        if (p->textureIndex == 50)
+            pulses.push_back(p);
+    }
+    ASSERT_EQ(1u, pulses.size());
+    EXPECT_EQ(button->getWorldPosition(), pulses[0]->pos);
 }
 
 TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
