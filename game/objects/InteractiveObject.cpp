@@ -1432,6 +1432,12 @@ std::set<InteractiveObject*> const& InteractiveObject::getConnectedObjects()
     return none;
 }
 
+void InteractiveObject::rayIntersectCheck() {}
+
+int InteractiveObject::getTemperatureType() { return -1; }
+
+int InteractiveObject::getBeamType() { return 0; }
+
 void InteractiveObject::setExposed(int) {}
 
 bool InteractiveObject::addAlgae(GridCell const&) { return false; }

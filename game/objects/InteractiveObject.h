@@ -200,6 +200,12 @@ public:
     // A switch: linking an object it drives, and the objects linked so far.
     virtual void connectObject(InteractiveObject* object);
     virtual std::set<InteractiveObject*> const& getConnectedObjects();
+    // A temperature ray: brings its beam's hits up to date after the steps.
+    virtual void rayIntersectCheck();
+    // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,
+    // 1 touch); a temperature ball's temperature (0 hot, 1 cold); -1 and 0 otherwise.
+    virtual int getTemperatureType();
+    virtual int getBeamType();
     // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
     virtual void setExposed(int state);
     // An algae hider: takes one more of its algae cells while it holds fewer

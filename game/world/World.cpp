@@ -1620,6 +1620,10 @@ void World::postUpdate(float dt)
 {
     if (mHero != nullptr)
         mHero->update(dt);
+    for (InteractiveObject* object : mObjects) {
+        if (object->getObjectType() == InteractiveObject::OT_TEMPERATURE_RAY)
+            object->rayIntersectCheck();
+    }
     _updateRibbons(mFanRibbons.get(), dt, true);
     _updateRibbons(mFanRibbonsBack.get(), dt, false);
     _updateIceGlints(dt);
@@ -2977,9 +2981,33 @@ void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, s
     }
 }
 
-int World::coolingElementCount()
+int World::_objectTemperatureSources(bool cold)
 {
     int count = 0;
+    for (InteractiveObject* object : mObjects) {
+        int const type = object->getObjectType();
+        if (type == InteractiveObject::OT_TEMPERATURE_BALL) {
+            count += object->getTemperatureType() == (cold ? 1 : 0) ? 1 : 0;
+        } else if (type == InteractiveObject::OT_TEMPERATURE_RAY) {
+            // An idle touch ray is one the player may fire at will.
+            if (object->getTemperatureType() == (cold ? 0 : 1))
+                count += object->isOn() ? 1 : (object->getBeamType() == 1 ? UNLIMITED_SOURCE : 0);
+        } else if (type == InteractiveObject::OT_SPOUT) {
+            auto* spout = dynamic_cast<Spout*>(object);
+            if (spout == nullptr || spout->getFluidTemperature() != (cold ? Spout::FT_COLD : Spout::FT_HOT))
+                continue;
+            if (spout->getSpoutType() == Spout::ST_TOUCH)
+                count += 1;
+            else if (spout->getFirstQueuedFluid() == GC::FLUID_TYPE_BLACK_OOZE)
+                count += spout->getSpoutType() == Spout::ST_OPEN && spout->isEndless() ? UNLIMITED_SOURCE : 1;
+        }
+    }
+    return count;
+}
+
+int World::coolingElementCount()
+{
+    int count = int(mIcyHots.size()) + _objectTemperatureSources(true);
     Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
     if (ooze != nullptr && ooze->getLiveCount() > 0) {
         for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
@@ -2990,7 +3018,7 @@ int World::coolingElementCount()
 
 int World::heatingElementCount()
 {
-    int count = int(mCoalDots.size());
+    int count = int(mCoalDots.size()) + _objectTemperatureSources(false);
     Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
     if (ooze != nullptr && ooze->getLiveCount() > 0) {
         for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)

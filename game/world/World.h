@@ -557,6 +557,8 @@ public:
     void rebuildSpoutSupplyFlags(int spoutType) override;
     int coolingElementCount();
     int heatingElementCount();
+    // What a cooling or heating source without limit counts as.
+    static constexpr int UNLIMITED_SOURCE = 999;
     bool isLevelEditorMode() const override;
 
     static bool isSolid(int material)
@@ -642,6 +644,8 @@ private:
     void _updateDecorEffects(float dt);
     void _updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling);
     void _updateIceGlints(float dt);
+    // Cold or hot temperature balls, rays and spouts, as the counts above take them.
+    int _objectTemperatureSources(bool cold);
     // A switch's pulse ring, at the switch or an object it drives.
     void _emitSwitchPulse(Tavrin::Vector2 const& pos);
     // One call in two, a drop at the spout a filling balloon hangs on.

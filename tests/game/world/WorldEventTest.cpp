@@ -60,6 +60,27 @@ public:
     }
 };
 
+// A temperature ray or ball: its temperature, beam kind and on flag as a test
+// sets them, and how often the World had the ray check its beam.
+class TemperatureObject : public TestObject {
+public:
+    TemperatureObject(int type, int temperature, int beam, bool on)
+        : TestObject(Vector2(2, 2), false), mTemperature(temperature), mBeam(beam)
+    {
+        setType(type);
+        setOn(on);
+    }
+    void rayIntersectCheck() override { ++rayChecks; }
+    int getTemperatureType() override { return mTemperature; }
+    int getBeamType() override { return mBeam; }
+
+    int rayChecks = 0;
+
+private:
+    int mTemperature;
+    int mBeam;
+};
+
 // A water balloon that lets its contents out as particles in a column over
 // its position, and tells what it was asked to do.
 class BalloonObject : public KindObject {
@@ -605,6 +626,65 @@ TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
     EXPECT_EQ(objects[0], objects[2]->getAttachedSpout());
     EXPECT_EQ(nullptr, objects[3]->getAttachedSpout());
     EXPECT_TRUE(log.contains("link ConnectedSpout of 'b2' to 'box' skipped"));
+}
+
+TEST_F(WorldEventTest, TemperatureRay_EachRayChecksItsBeamOnceInEveryPostUpdate)
+{
+    auto* ray = new TemperatureObject(InteractiveObject::OT_TEMPERATURE_RAY, 0, 0, true);
+    auto* ball = new TemperatureObject(InteractiveObject::OT_TEMPERATURE_BALL, 0, 0, true);
+    world->addObject(ray);
+    world->addObject(ball);
+    world->preUpdate(1.0f / 60.0f);
+    world->update(1.0f / 60.0f);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(0, ray->rayChecks);
+    world->postUpdate(1.0f / 30.0f);
+    EXPECT_EQ(1, ray->rayChecks);
+    world->postUpdate(1.0f / 30.0f);
+    EXPECT_EQ(2, ray->rayChecks);
+    EXPECT_EQ(0, ball->rayChecks);
+}
+
+TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
+{
+    int const touch = 1;
+    int const oneShot = 0;
+    struct Row {
+        char const* what;
+        int type;
+        int temperature;
+        int beam;
+        bool on;
+        int cooling;
+        int heating;
+    };
+    std::vector<Row> const rows = {
+        {"cold ball", InteractiveObject::OT_TEMPERATURE_BALL, 1, 0, true, 1, 0},
+        {"hot ball", InteractiveObject::OT_TEMPERATURE_BALL, 0, 0, true, 0, 1},
+        {"cold ray firing", InteractiveObject::OT_TEMPERATURE_RAY, 0, oneShot, true, 1, 0},
+        {"idle cold touch ray", InteractiveObject::OT_TEMPERATURE_RAY, 0, touch, false, World::UNLIMITED_SOURCE, 0},
+        {"idle cold one-shot ray", InteractiveObject::OT_TEMPERATURE_RAY, 0, oneShot, false, 0, 0},
+        {"idle hot touch ray", InteractiveObject::OT_TEMPERATURE_RAY, 1, touch, false, 0, World::UNLIMITED_SOURCE},
+        {"hot ray firing", InteractiveObject::OT_TEMPERATURE_RAY, 1, touch, true, 0, 1},
+        {"plain object", InteractiveObject::OT_PLAIN, 1, touch, true, 0, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("lv");
+        world->addObject(new TemperatureObject(row.type, row.temperature, row.beam, row.on));
+        EXPECT_EQ(row.cooling, world->coolingElementCount());
+        EXPECT_EQ(row.heating, world->heatingElementCount());
+    }
+    // Every listed icy-hot cools.
+    world = load("lv");
+    for (int i = 0; i < 2; ++i) {
+        auto* icyHot = new TestObject(Vector2(float(i), 0), false);
+        icyHot->setType(InteractiveObject::OT_ICY_HOT);
+        world->addObject(icyHot);
+        world->listObject(World::OL_ICY_HOTS, icyHot);
+    }
+    EXPECT_EQ(2, world->coolingElementCount());
+    EXPECT_EQ(0, world->heatingElementCount());
 }
 
 TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
