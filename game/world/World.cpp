@@ -2,6 +2,7 @@
 // terrain's clean-up, edge strips, collision segments and meshes, and drawing.
 #include "game/world/World.h"
 
+#include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/animation/CharacterManager.h"
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/AchievementManager.h"
@@ -4906,6 +4907,47 @@ void World::_puffwickVacuumCallback(void* record)
         return;
     PuffwickVacuumRecord const* hit = static_cast<PuffwickVacuumRecord const*>(record);
     mGameState->_notifyBalloonVacuumImpact(hit->vacuum, hit->object);
+}
+
+void World::_tolvarChompAnimationCallback(void* record)
+{
+    auto const* event = static_cast<Tavrin::AnimationEventCallbackParameters const*>(record);
+    if (event == nullptr || event->type != Tavrin::AET_MARKER || event->value != 0)
+        return;
+    auto const found = std::find_if(mObjects.begin(), mObjects.end(), [](InteractiveObject const* object) {
+        return object->getObjectType() == InteractiveObject::OT_ALGAE_HIDER;
+    });
+    if (found == mObjects.end())
+        return;
+    InteractiveObject* const hider = *found;
+    Vector2 const at = hider->getWorldPosition();
+    for (int i = 0; i < 5; ++i) {
+        float const s = 0.5f + unitRandom() * 0.5f;
+        addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f),
+                  float(std::rand() % 360), Vector2(s, s), 0.9f + unitRandom() * 0.2f, 0.0f, 36);
+    }
+    // Gone as an object deleted in a step goes: out of every list first.
+    _removeObjectReferences(hider);
+    mObjects.erase(found);
+    for (InteractiveObject* other : mObjects)
+        other->notifyObjectDestroyed(hider);
+    delete hider;
+}
+
+void World::setAccelerometer(Vector2 const& tilt)
+{
+    if (mFluids)
+        mFluids->setAccelerometer(tilt);
+}
+
+void World::checkOneTimeAchievements()
+{
+    if (GameSettings::currentStoryline != GC::STORYLINE_VARNO || mSingleCutReported || mCutCount != 1 ||
+        GameSettings::currentLevelPackIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_PACK_INDEX ||
+        GameSettings::currentLevelIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_INDEX)
+        return;
+    Tavrin::AchievementManager::getInstancePtr()->reportAchievement("ACH_CONFIDENCE", 100.0f, true);
+    mSingleCutReported = true;
 }
 
 void World::_collectibleCollected(void* record)

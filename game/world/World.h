@@ -470,6 +470,14 @@ public:
     void _icyHotStateChangeCallback(void* record);
     void _puffwickVacuumCallback(void* record);
     void _algaeHiderCallback(void*) {}
+    // The character's animation events (Tavrin::AnimationEventCallbackParameters):
+    // its marker 0 chomps the first algae hider away with a puff.
+    void _tolvarChompAnimationCallback(void* record);
+    // The tilt: the fluids' gravity direction.
+    void setAccelerometer(Tavrin::Vector2 const& tilt);
+    // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
+    void checkOneTimeAchievements();
+    bool isSingleCutReported() const { return mSingleCutReported; }
     void _collectibleCollected(void* record);
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
     Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
@@ -737,6 +745,7 @@ private:
     int mFirstDigTouchId = -1;
     bool mTouchDug = false;
     int mCutCount = 0;
+    bool mSingleCutReported = false;
 
     // Digging and explosions.
     Tavrin::SharedPtr<Tavrin::Callback> mExplosionCallback;

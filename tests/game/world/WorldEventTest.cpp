@@ -3,10 +3,12 @@
 // collectible callback. Each report is handed over as an object would.
 #include "WorldTestSupport.h"
 
+#include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/particles/RibbonParticleSet.h"
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "game/app/GameSettings.h"
 #include "game/world/GameState.h"
 #include "game/fluids/Fluids.h"
 #include "support/LogCapture.h"
@@ -685,6 +687,96 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
     }
     EXPECT_EQ(2, world->coolingElementCount());
     EXPECT_EQ(0, world->heatingElementCount());
+}
+
+TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
+{
+    std::vector<std::string> deaths;
+    auto* plain = new TestObject(Vector2(0, 0), false, &deaths, "plain");
+    auto* first = new TestObject(Vector2(3, 4), false, &deaths, "first");
+    auto* second = new TestObject(Vector2(-3, 4), false, &deaths, "second");
+    first->setType(InteractiveObject::OT_ALGAE_HIDER);
+    second->setType(InteractiveObject::OT_ALGAE_HIDER);
+    world->addObject(plain);
+    world->addObject(first);
+    world->addObject(second);
+    struct Row {
+        char const* what;
+        Tavrin::AnimationEventType type;
+        int marker;
+        std::vector<std::string> deaths;
+    };
+    std::vector<Row> const rows = {
+        {"another marker", Tavrin::AET_MARKER, 1, {}},
+        {"not a marker", Tavrin::AnimationEventType(4), 0, {}},
+        {"marker 0", Tavrin::AET_MARKER, 0, {"first"}},
+        {"marker 0 again", Tavrin::AET_MARKER, 0, {"first", "second"}},
+        {"no hider left", Tavrin::AET_MARKER, 0, {"first", "second"}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Tavrin::AnimationEventCallbackParameters event{nullptr, row.marker, row.type};
+        world->_tolvarChompAnimationCallback(&event);
+        EXPECT_EQ(row.deaths, deaths);
+        EXPECT_EQ(5u * row.deaths.size(), effectCount());
+    }
+    EXPECT_EQ(std::vector<InteractiveObject*>{plain}, world->getObjects());
+    EXPECT_EQ((std::vector<InteractiveObject*>{first, second}), plain->destroyed);
+    for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
+        EXPECT_TRUE(p->pos == Vector2(3, 4) || p->pos == Vector2(-3, 4));
+}
+
+TEST_F(WorldEventTest, Tilt_TurnsTheFluidsGravity)
+{
+    Varno::Fluids* fluids = world->getFluids();
+    int const index = fluids->addParticle(GC::FLUID_TYPE_WATER, 1.0f, Vector2(0, 0), 0.0f);
+    world->setAccelerometer(Vector2(1, 0));
+    for (int i = 0; i < 10; ++i)
+        world->update(1.0f / 60.0f);
+    Vector2 const at = fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getParticle(index)->pos;
+    EXPECT_GT(at.x, 0.01f);
+    EXPECT_NEAR(0.0f, at.y, 1e-4f);
+}
+
+TEST_F(WorldEventTest, OneCut_ConfidenceOnlyForTheOneCutLevelDoneInOneCut)
+{
+    GC::StorylineType const storyline = Varno::GameSettings::currentStoryline;
+    int const pack = Varno::GameSettings::currentLevelPackIndex;
+    int const level = Varno::GameSettings::currentLevelIndex;
+    struct Row {
+        char const* what;
+        int pack;
+        int level;
+        int cuts;
+        bool reported;
+    };
+    std::vector<Row> const rows = {
+        {"the level in one cut", 0, 9, 1, true},
+        {"no cut yet", 0, 9, 0, false},
+        {"two cuts", 0, 9, 2, false},
+        {"another level", 0, 8, 1, false},
+        {"another pack", 1, 9, 1, false},
+    };
+    // A cut is a finger that removed dirt, counted when it lifts.
+    writeLevel("dirt", filled(20, 20, 'd'));
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("dirt");
+        Varno::GameSettings::currentStoryline = GC::STORYLINE_VARNO;
+        Varno::GameSettings::currentLevelPackIndex = row.pack;
+        Varno::GameSettings::currentLevelIndex = row.level;
+        for (int i = 0; i < row.cuts; ++i) {
+            world->handleTouchDown(1, Vector2(float(i), 0));
+            world->handleTouchUp(1, Vector2(float(i), 0));
+            world->preUpdate(1.0f / 60.0f);
+        }
+        ASSERT_EQ(row.cuts, world->getCutCount());
+        world->checkOneTimeAchievements();
+        EXPECT_EQ(row.reported, world->isSingleCutReported());
+    }
+    Varno::GameSettings::currentStoryline = storyline;
+    Varno::GameSettings::currentLevelPackIndex = pack;
+    Varno::GameSettings::currentLevelIndex = level;
 }
 
 TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
