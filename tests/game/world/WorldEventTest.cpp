@@ -692,7 +692,7 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
 TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
 {
     std::vector<std::string> deaths;
-    auto* plain = new TestObject(Vector2(0, 0), false, &deaths, "plain");
+    auto* plain = new TestObject(Vector2(0, 0), false);
     auto* first = new TestObject(Vector2(3, 4), false, &deaths, "first");
     auto* second = new TestObject(Vector2(-3, 4), false, &deaths, "second");
     first->setType(InteractiveObject::OT_ALGAE_HIDER);
@@ -724,6 +724,8 @@ TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
     EXPECT_EQ((std::vector<InteractiveObject*>{first, second}), plain->destroyed);
     for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
         EXPECT_TRUE(p->pos == Vector2(3, 4) || p->pos == Vector2(-3, 4));
+    // Whatever is left goes while the record of deaths still exists.
+    world.reset();
 }
 
 TEST_F(WorldEventTest, Tilt_TurnsTheFluidsGravity)
