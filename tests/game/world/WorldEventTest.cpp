@@ -583,7 +583,6 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
     EXPECT_EQ(0u, effectCount());
 
     balloon->attachToSpout(&spout);
-    std::srand(7);
     int const calls = 120;
     for (int i = 0; i < calls; ++i)
         world->_waterBalloonCallback(&record);
