@@ -1412,9 +1412,31 @@ int InteractiveObject::getKillHeat() { return 0; }
 
 bool InteractiveObject::containsFluidType(int) { return false; }
 
+void InteractiveObject::pop(Fluids*) {}
+
+ParticleDescription InteractiveObject::convertToWater(Fluids*) { return ParticleDescription(); }
+
+InteractiveObject* InteractiveObject::getAttachedSpout() { return nullptr; }
+
+void InteractiveObject::attachToSpout(InteractiveObject*) {}
+
 int InteractiveObject::getStarType() { return 0; }
 
 int InteractiveObject::getSwitchType() { return -1; }
+
+void InteractiveObject::connectObject(InteractiveObject*) {}
+
+std::set<InteractiveObject*> const& InteractiveObject::getConnectedObjects()
+{
+    static std::set<InteractiveObject*> const none;
+    return none;
+}
+
+void InteractiveObject::rayIntersectCheck() {}
+
+int InteractiveObject::getTemperatureType() { return -1; }
+
+int InteractiveObject::getBeamType() { return 0; }
 
 void InteractiveObject::setExposed(int) {}
 

@@ -186,10 +186,26 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
+    // A water balloon lets its fluid into the fluids as it is, or all as water
+    // (then one particle let out, {0, 0} when it held none); the spout it
+    // hangs on (null when free), and tying it to one.
+    virtual void pop(Fluids* fluids);
+    virtual ParticleDescription convertToWater(Fluids* fluids);
+    virtual InteractiveObject* getAttachedSpout();
+    virtual void attachToSpout(InteractiveObject* spout);
     // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
     virtual int getStarType();
     // A switch's kind (0 a flip switch); -1 for anything else.
     virtual int getSwitchType();
+    // A switch: linking an object it drives, and the objects linked so far.
+    virtual void connectObject(InteractiveObject* object);
+    virtual std::set<InteractiveObject*> const& getConnectedObjects();
+    // A temperature ray: brings its beam's hits up to date after the steps.
+    virtual void rayIntersectCheck();
+    // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,
+    // 1 touch); a temperature ball's temperature (0 hot, 1 cold); -1 and 0 otherwise.
+    virtual int getTemperatureType();
+    virtual int getBeamType();
     // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
     virtual void setExposed(int state);
     // An algae hider: takes one more of its algae cells while it holds fewer

@@ -2,6 +2,7 @@
 // terrain's clean-up, edge strips, collision segments and meshes, and drawing.
 #include "game/world/World.h"
 
+#include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/animation/CharacterManager.h"
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/AchievementManager.h"
@@ -919,6 +920,16 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
             }
         }
     }
+    if (link.from->getObjectType() == InteractiveObject::OT_SWITCH && link.key == "ConnectedObject") {
+        link.from->connectObject(target);
+        return true;
+    }
+    if (link.from->getObjectType() == InteractiveObject::OT_WATER_BALLOON && link.key == "ConnectedSpout") {
+        if (target->getObjectType() != InteractiveObject::OT_SPOUT)
+            return false;
+        link.from->attachToSpout(target);
+        return true;
+    }
     if (link.key == "ConnectedDoor") {
         auto* generator = dynamic_cast<Generator*>(link.from);
         auto* door = dynamic_cast<Door*>(target);
@@ -1610,6 +1621,10 @@ void World::postUpdate(float dt)
 {
     if (mHero != nullptr)
         mHero->update(dt);
+    for (InteractiveObject* object : mObjects) {
+        if (object->getObjectType() == InteractiveObject::OT_TEMPERATURE_RAY)
+            object->rayIntersectCheck();
+    }
     _updateRibbons(mFanRibbons.get(), dt, true);
     _updateRibbons(mFanRibbonsBack.get(), dt, false);
     _updateIceGlints(dt);
@@ -2967,9 +2982,33 @@ void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, s
     }
 }
 
-int World::coolingElementCount()
+int World::_objectTemperatureSources(bool cold)
 {
     int count = 0;
+    for (InteractiveObject* object : mObjects) {
+        int const type = object->getObjectType();
+        if (type == InteractiveObject::OT_TEMPERATURE_BALL) {
+            count += object->getTemperatureType() == (cold ? 1 : 0) ? 1 : 0;
+        } else if (type == InteractiveObject::OT_TEMPERATURE_RAY) {
+            // An idle touch ray is one the player may fire at will.
+            if (object->getTemperatureType() == (cold ? 0 : 1))
+                count += object->isOn() ? 1 : (object->getBeamType() == 1 ? UNLIMITED_SOURCE : 0);
+        } else if (type == InteractiveObject::OT_SPOUT) {
+            auto* spout = dynamic_cast<Spout*>(object);
+            if (spout == nullptr || spout->getFluidTemperature() != (cold ? Spout::FT_COLD : Spout::FT_HOT))
+                continue;
+            if (spout->getSpoutType() == Spout::ST_TOUCH)
+                count += 1;
+            else if (spout->getFirstQueuedFluid() == GC::FLUID_TYPE_BLACK_OOZE)
+                count += spout->getSpoutType() == Spout::ST_OPEN && spout->isEndless() ? UNLIMITED_SOURCE : 1;
+        }
+    }
+    return count;
+}
+
+int World::coolingElementCount()
+{
+    int count = int(mIcyHots.size()) + _objectTemperatureSources(true);
     Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
     if (ooze != nullptr && ooze->getLiveCount() > 0) {
         for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
@@ -2980,7 +3019,7 @@ int World::coolingElementCount()
 
 int World::heatingElementCount()
 {
-    int count = int(mCoalDots.size());
+    int count = int(mCoalDots.size()) + _objectTemperatureSources(false);
     Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
     if (ooze != nullptr && ooze->getLiveCount() > 0) {
         for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
@@ -4685,6 +4724,10 @@ void World::_waterBalloonCallback(void* record)
         return;
     GameState::BalloonRecord* balloon = static_cast<GameState::BalloonRecord*>(record);
     int const reason = balloon->reason;
+    if (reason == GameState::BALLOON_FLUID_FROM_SPOUT) {
+        _balloonSpoutDrop(balloon->balloon);
+        return;
+    }
     bool const pop = reason == GameState::BALLOON_TAPPED || reason == GameState::BALLOON_STRETCHED ||
                      reason == GameState::BALLOON_POPPED || reason == GameState::BALLOON_EXPLOSION ||
                      reason == GameState::BALLOON_OBJECT_HIT || reason == GameState::BALLOON_FLOATER_HIT ||
@@ -4713,10 +4756,32 @@ void World::_waterBalloonCallback(void* record)
         if (burst != nullptr)
             burst->growToSize = Vector2(s, s) * 0.5f;
     }
+    if (balloon->balloon != nullptr) {
+        if (reason == GameState::BALLOON_COLD_RAY) {
+            ParticleDescription const released = balloon->balloon->convertToWater(mFluids.get());
+            // All is let out as water: any other answer (an empty balloon's
+            // {0, 0}) names no released particle, and no steam pool is cooled.
+            if (released.fluidType == GC::FLUID_TYPE_WATER)
+                changePoolTemperature(released, TEMP_COOL, GC::POOL_H_SCALE_STANDARD, true);
+        } else {
+            balloon->balloon->pop(mFluids.get());
+        }
+    }
     if (mGameState)
         mGameState->_notifyBalloonCallback(record);
     if (balloon->balloon != nullptr && balloon->balloon == mBonusBalloon)
         mBonusBalloon = nullptr;
+}
+
+void World::_balloonSpoutDrop(InteractiveObject* balloon)
+{
+    InteractiveObject* const spout = balloon != nullptr ? balloon->getAttachedSpout() : nullptr;
+    if (spout == nullptr || std::rand() % 2 != 0)
+        return;
+    Vector2 const at = spout->getWorldPosition();
+    float const s = 0.75f + unitRandom() * 0.5f;
+    addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), 0.0f,
+              Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 36);
 }
 
 void World::_fanCallback(void* record)
@@ -4842,6 +4907,47 @@ void World::_puffwickVacuumCallback(void* record)
         return;
     PuffwickVacuumRecord const* hit = static_cast<PuffwickVacuumRecord const*>(record);
     mGameState->_notifyBalloonVacuumImpact(hit->vacuum, hit->object);
+}
+
+void World::_tolvarChompAnimationCallback(void* record)
+{
+    auto const* event = static_cast<Tavrin::AnimationEventCallbackParameters const*>(record);
+    if (event == nullptr || event->type != Tavrin::AET_MARKER || event->value != 0)
+        return;
+    auto const found = std::find_if(mObjects.begin(), mObjects.end(), [](InteractiveObject const* object) {
+        return object->getObjectType() == InteractiveObject::OT_ALGAE_HIDER;
+    });
+    if (found == mObjects.end())
+        return;
+    InteractiveObject* const hider = *found;
+    Vector2 const at = hider->getWorldPosition();
+    for (int i = 0; i < 5; ++i) {
+        float const s = 0.5f + unitRandom() * 0.5f;
+        addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f),
+                  float(std::rand() % 360), Vector2(s, s), 0.9f + unitRandom() * 0.2f, 0.0f, 36);
+    }
+    // Gone as an object deleted in a step goes: out of every list first.
+    _removeObjectReferences(hider);
+    mObjects.erase(found);
+    for (InteractiveObject* other : mObjects)
+        other->notifyObjectDestroyed(hider);
+    delete hider;
+}
+
+void World::setAccelerometer(Vector2 const& tilt)
+{
+    if (mFluids)
+        mFluids->setAccelerometer(tilt);
+}
+
+void World::checkOneTimeAchievements()
+{
+    if (GameSettings::currentStoryline != GC::STORYLINE_VARNO || mSingleCutReported || mCutCount != 1 ||
+        GameSettings::currentLevelPackIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_PACK_INDEX ||
+        GameSettings::currentLevelIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_INDEX)
+        return;
+    Tavrin::AchievementManager::getInstancePtr()->reportAchievement("ACH_CONFIDENCE", 100.0f, true);
+    mSingleCutReported = true;
 }
 
 void World::_collectibleCollected(void* record)
@@ -5100,15 +5206,25 @@ void World::_updateDecorEffects(float dt)
         info.elapsed += dt;
         if (info.elapsed > float(info.step) * pulseInterval) {
             info.step = int32_t(std::floor(info.elapsed * float(SWITCH_ANIM_STEPS))) + 1;
-            float const s = 10.0f * mCellSize;
-            Vector2 const p = it->first->getWorldPosition();
-            Tavrin::Particle* pulse = addEffect(mParticles.get(), p, p, 0.0f, Vector2(s, s), 1.25f, 0.0f, 50);
-            if (pulse != nullptr) {
-                pulse->useForce = false;
-                pulse->growToSize = Vector2(s, s) * 3.0f;
+            _emitSwitchPulse(it->first->getWorldPosition());
+            for (InteractiveObject* linked : it->first->getConnectedObjects()) {
+                // A switch may still name a driven object the level has deleted.
+                bool const held = std::find(mObjects.begin(), mObjects.end(), linked) != mObjects.end();
+                if (held && linked->getPulse())
+                    _emitSwitchPulse(linked->getWorldPosition());
             }
         }
         ++it;
+    }
+}
+
+void World::_emitSwitchPulse(Vector2 const& pos)
+{
+    float const s = 10.0f * mCellSize;
+    Tavrin::Particle* pulse = addEffect(mParticles.get(), pos, pos, 0.0f, Vector2(s, s), 1.25f, 0.0f, 50);
+    if (pulse != nullptr) {
+        pulse->useForce = false;
+        pulse->growToSize = Vector2(s, s) * 3.0f;
     }
 }
 

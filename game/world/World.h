@@ -470,6 +470,14 @@ public:
     void _icyHotStateChangeCallback(void* record);
     void _puffwickVacuumCallback(void* record);
     void _algaeHiderCallback(void*) {}
+    // The character's animation events (Tavrin::AnimationEventCallbackParameters):
+    // its marker 0 chomps the first algae hider away with a puff.
+    void _tolvarChompAnimationCallback(void* record);
+    // The tilt: the fluids' gravity direction.
+    void setAccelerometer(Tavrin::Vector2 const& tilt);
+    // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
+    void checkOneTimeAchievements();
+    bool isSingleCutReported() const { return mSingleCutReported; }
     void _collectibleCollected(void* record);
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
     Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
@@ -557,6 +565,8 @@ public:
     void rebuildSpoutSupplyFlags(int spoutType) override;
     int coolingElementCount();
     int heatingElementCount();
+    // What a cooling or heating source without limit counts as.
+    static constexpr int UNLIMITED_SOURCE = 999;
     bool isLevelEditorMode() const override;
 
     static bool isSolid(int material)
@@ -642,6 +652,12 @@ private:
     void _updateDecorEffects(float dt);
     void _updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling);
     void _updateIceGlints(float dt);
+    // Cold or hot temperature balls, rays and spouts, as the counts above take them.
+    int _objectTemperatureSources(bool cold);
+    // A switch's pulse ring, at the switch or an object it drives.
+    void _emitSwitchPulse(Tavrin::Vector2 const& pos);
+    // One call in two, a drop at the spout a filling balloon hangs on.
+    void _balloonSpoutDrop(InteractiveObject* balloon);
 
     // Terrain.
     std::unique_ptr<Grid> mGrid;
@@ -729,6 +745,7 @@ private:
     int mFirstDigTouchId = -1;
     bool mTouchDug = false;
     int mCutCount = 0;
+    bool mSingleCutReported = false;
 
     // Digging and explosions.
     Tavrin::SharedPtr<Tavrin::Callback> mExplosionCallback;

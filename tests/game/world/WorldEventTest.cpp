@@ -3,16 +3,21 @@
 // collectible callback. Each report is handed over as an object would.
 #include "WorldTestSupport.h"
 
+#include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/particles/RibbonParticleSet.h"
 #include "engine/sound/SoundManager.h"
+#include "game/app/GameSettings.h"
 #include "game/world/GameState.h"
 #include "support/ChannelTableScope.h"
+#include "game/fluids/Fluids.h"
+#include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
 #include <cmath>
+#include <set>
 
 using namespace WorldTests;
 using Tavrin::DatabaseManager;
@@ -36,9 +41,13 @@ public:
         setType(OT_SWITCH);
     }
     int getSwitchType() override { return mSwitchType; }
+    // Like the switch it stands for, it keeps what it drives even once deleted.
+    void connectObject(InteractiveObject* object) override { mConnected.insert(object); }
+    std::set<InteractiveObject*> const& getConnectedObjects() override { return mConnected; }
 
 private:
     int mSwitchType;
+    std::set<InteractiveObject*> mConnected;
 };
 
 // A fan whose mouth is its first polygon's first edge and whose airflow path
@@ -50,6 +59,64 @@ public:
         setType(OT_FAN);
         setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}, path});
         makeVacuum(1, true);
+    }
+};
+
+// A temperature ray or ball: its temperature, beam kind and on flag as a test
+// sets them, and how often the World had the ray check its beam.
+class TemperatureObject : public TestObject {
+public:
+    TemperatureObject(int type, int temperature, int beam, bool on)
+        : TestObject(Vector2(2, 2), false), mTemperature(temperature), mBeam(beam)
+    {
+        setType(type);
+        setOn(on);
+    }
+    void rayIntersectCheck() override { ++rayChecks; }
+    int getTemperatureType() override { return mTemperature; }
+    int getBeamType() override { return mBeam; }
+
+    int rayChecks = 0;
+
+private:
+    int mTemperature;
+    int mBeam;
+};
+
+// A water balloon that lets its contents out as particles in a column over
+// its position, and tells what it was asked to do.
+class BalloonObject : public KindObject {
+public:
+    explicit BalloonObject(Vector2 const& position) : KindObject(OT_WATER_BALLOON, position) {}
+    void pop(Varno::Fluids* fluids) override
+    {
+        popped.push_back(fluids);
+        release(fluids, false);
+    }
+    Varno::ParticleDescription convertToWater(Varno::Fluids* fluids) override
+    {
+        converted.push_back(fluids);
+        return release(fluids, true);
+    }
+    InteractiveObject* getAttachedSpout() override { return spout; }
+    void attachToSpout(InteractiveObject* to) override { spout = to; }
+
+    InteractiveObject* spout = nullptr;
+    std::vector<Varno::Fluids*> popped;
+    std::vector<Varno::Fluids*> converted;
+
+private:
+    // The last particle let out; {0, 0} when there was none.
+    Varno::ParticleDescription release(Varno::Fluids* fluids, bool asWater)
+    {
+        Varno::ParticleDescription last;
+        for (size_t i = 0; i < contents.size(); ++i) {
+            last.fluidType = asWater ? GC::FLUID_TYPE_WATER : contents[i];
+            last.particleIndex =
+                fluids->addParticle(last.fluidType, 1.0f, getWorldPosition() + Vector2(0.0f, 0.5f * float(i)), 0.0f);
+        }
+        contents.clear();
+        return last;
     }
 };
 
@@ -250,6 +317,79 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
 }
 
+TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTheySayNoPulse)
+{
+    World::registerObjectType("testswitch", [](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new SwitchObject(position, 0));
+    });
+    auto at = [](char const* xy) { return std::string("<AbsoluteLocation value='") + xy + "'/>"; };
+    writeLevel("linked", filled(20, 20, '.'),
+               "<Objects>"
+               "<Object name='sw'>" + at("-4 2") + "<Properties><Property name='Type' value='testswitch'/>"
+               "<Property name='ConnectedObject0' value='a'/><Property name='ConnectedObject1' value='b'/>"
+               "<Property name='ConnectedObject2' value='nobody'/></Properties></Object>"
+               "<Object name='a'>" + at("3 5") + "<Properties/></Object>"
+               "<Object name='b'>" + at("6 -2") + "<Properties><Property name='NoPulse' value='1'/></Properties></Object>"
+               "<Object name='p'>" + at("0 0") + "<Properties><Property name='ConnectedObject0' value='a'/></Properties></Object>"
+               "</Objects>");
+    TestSupport::LogCapture log;
+    world = load("linked");
+    std::vector<InteractiveObject*> const& objects = world->getObjects();
+    ASSERT_EQ(4u, objects.size());
+    InteractiveObject* const button = objects[0];
+    EXPECT_EQ((std::set<InteractiveObject*>{objects[1], objects[2]}), button->getConnectedObjects());
+    EXPECT_TRUE(log.contains("links to 'nobody', which names no object"));
+    EXPECT_TRUE(log.contains("link ConnectedObject of 'p' to 'a' skipped"));
+
+    GameState::SwitchChangeRecord record;
+    record.switchObject = button;
+    record.state = 0;
+    world->_switchStateChangeCallback(&record);
+    auto pulsesAt = [&](Vector2 const& where) {
+        int n = 0;
+        for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
+            n += p->textureIndex == 50 && p->pos == where ? 1 : 0;
+        return n;
+    };
+    std::vector<int> atSwitch;
+    std::vector<int> atA;
+    for (int i = 0; i < 45; ++i) {
+        world->update(1.0f / 60.0f);
+        atSwitch.push_back(pulsesAt(button->getWorldPosition()));
+        atA.push_back(pulsesAt(objects[1]->getWorldPosition()));
+    }
+    // One ring each at the start, past 1/3 s and past 2/3 s.
+    EXPECT_EQ(atSwitch, atA);
+    EXPECT_EQ(1, atA[0]);
+    EXPECT_EQ(2, atA[30]);
+    EXPECT_EQ(3, atA[44]);
+    EXPECT_EQ(0, pulsesAt(objects[2]->getWorldPosition()));
+    EXPECT_EQ(0, pulsesAt(objects[3]->getWorldPosition()));
+}
+
+TEST_F(WorldEventTest, Switch_ADeletedDrivenObjectGetsNoPulse)
+{
+    auto* button = new SwitchObject(Vector2(-4, 2), 0);
+    auto* driven = new TestObject(Vector2(3, 5), false);
+    world->addObject(button);
+    world->addObject(driven);
+    button->connectObject(driven);
+    GameState::SwitchChangeRecord record;
+    record.switchObject = button;
+    record.state = 0;
+    world->_switchStateChangeCallback(&record);
+    driven->setRemove(true);
+    world->update(1.0f / 60.0f);
+    ASSERT_EQ(std::vector<InteractiveObject*>{button}, world->getObjects());
+    std::vector<Tavrin::Particle const*> pulses;
+    for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles())) {
+        if (p->textureIndex == 50)
+            pulses.push_back(p);
+    }
+    ASSERT_EQ(1u, pulses.size());
+    EXPECT_EQ(button->getWorldPosition(), pulses[0]->pos);
+}
+
 TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
 {
     TestSupport::TempDir dir;
@@ -360,6 +500,284 @@ TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
         EXPECT_LE(largest, row.reach + 1e-4f);
         EXPECT_EQ(row.far, largest > 0.2f + 1e-4f);
     }
+}
+
+TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWaterThatFreezes)
+{
+    struct Row {
+        char const* what;
+        int reason;
+        size_t pops;
+        size_t conversions;
+        int water; // live particles afterwards
+        int steam;
+        int ooze;
+        size_t frozenCells;
+    };
+    std::vector<Row> const rows = {
+        {"tapped", GameState::BALLOON_TAPPED, 1, 0, 1, 1, 1, 0},
+        {"stretched", GameState::BALLOON_STRETCHED, 1, 0, 1, 1, 1, 0},
+        {"explosion", GameState::BALLOON_EXPLOSION, 1, 0, 1, 1, 1, 0},
+        {"floater hit", GameState::BALLOON_FLOATER_HIT, 1, 0, 1, 1, 1, 0},
+        {"hot ray", GameState::BALLOON_HOT_RAY, 1, 0, 1, 1, 1, 0},
+        // All three come out as water; the one it names freezes at once.
+        {"cold ray", GameState::BALLOON_COLD_RAY, 0, 1, 2, 0, 0, 1},
+        {"fluid added", GameState::BALLOON_FLUID_ADDED, 0, 0, 0, 0, 0, 0},
+        {"fluid from its spout", GameState::BALLOON_FLUID_FROM_SPOUT, 0, 0, 0, 0, 0, 0},
+        {"off its spout", GameState::BALLOON_OFF_SPOUT, 0, 0, 0, 0, 0, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("lv");
+        auto* balloon = new BalloonObject(Vector2(1, 1));
+        balloon->contents = {GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE};
+        world->addObject(balloon);
+        GameState::BalloonRecord record;
+        record.balloon = balloon;
+        record.reason = row.reason;
+        record.contents.assign({GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE});
+        world->_waterBalloonCallback(&record);
+        EXPECT_EQ(row.pops, balloon->popped.size());
+        EXPECT_EQ(row.conversions, balloon->converted.size());
+        for (Varno::Fluids* given : balloon->popped)
+            EXPECT_EQ(world->getFluids(), given);
+        for (Varno::Fluids* given : balloon->converted)
+            EXPECT_EQ(world->getFluids(), given);
+        Varno::Fluids* fluids = world->getFluids();
+        EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+        EXPECT_EQ(row.steam, fluids->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
+        EXPECT_EQ(row.ooze, fluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE)->getLiveCount());
+        EXPECT_EQ(row.frozenCells, world->getFrozenParticleCells().size());
+    }
+}
+
+TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
+{
+    // The empty balloon's answer {0, 0} would name this steam particle.
+    ASSERT_EQ(0, world->getFluids()->addParticle(GC::FLUID_TYPE_STEAM, 1.0f, Vector2(3, 3), 0.0f));
+    auto* balloon = new BalloonObject(Vector2(1, 1));
+    world->addObject(balloon);
+    GameState::BalloonRecord record;
+    record.balloon = balloon;
+    record.reason = GameState::BALLOON_COLD_RAY;
+    world->_waterBalloonCallback(&record);
+    EXPECT_EQ(1u, balloon->converted.size());
+    EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
+    EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+}
+
+TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
+{
+    KindObject spout(InteractiveObject::OT_SPOUT, Vector2(4, 7));
+    auto* balloon = new BalloonObject(Vector2(4, 2));
+    world->addObject(balloon);
+    world->listObject(World::OL_BONUS_BALLOON, balloon);
+    GameState::BalloonRecord record;
+    record.balloon = balloon;
+    record.reason = GameState::BALLOON_FLUID_FROM_SPOUT;
+    record.contents.assign(1, GC::FLUID_TYPE_WATER);
+
+    // A free balloon has no spout to drop at.
+    for (int i = 0; i < 20; ++i)
+        world->_waterBalloonCallback(&record);
+    EXPECT_EQ(0u, effectCount());
+
+    balloon->attachToSpout(&spout);
+    int const calls = 120;
+    for (int i = 0; i < calls; ++i)
+        world->_waterBalloonCallback(&record);
+    auto const drops = liveParticles(world->getEffectParticles());
+    EXPECT_GT(drops.size(), size_t(calls / 4));
+    EXPECT_LT(drops.size(), size_t(calls * 3 / 4));
+    for (Tavrin::Particle const* p : drops) {
+        EXPECT_EQ(spout.getWorldPosition(), p->pos);
+        EXPECT_LE(std::fabs(p->oldPos.x - p->pos.x), 0.1f + 1e-4f);
+        EXPECT_LE(std::fabs(p->oldPos.y - p->pos.y), 0.1f + 1e-4f);
+        EXPECT_EQ(36, p->textureIndex);
+        EXPECT_GE(p->size.x, 0.75f);
+        EXPECT_LE(p->size.x, 1.25f);
+    }
+    // Filling is no pop: nothing let out, and the balloon is still the bonus one.
+    EXPECT_TRUE(balloon->popped.empty());
+    EXPECT_TRUE(balloon->converted.empty());
+    EXPECT_EQ(balloon, world->getBonusBalloon());
+}
+
+TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
+{
+    World::registerObjectType("testballoon", [](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new BalloonObject(position));
+    });
+    World::registerObjectType("testspout", [](World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new KindObject(InteractiveObject::OT_SPOUT, position));
+    });
+    writeLevel("tied", filled(20, 20, '.'),
+               "<Objects>"
+               "<Object name='s'><Properties><Property name='Type' value='testspout'/></Properties></Object>"
+               "<Object name='box'><Properties><Property name='Type' value='testballoon'/></Properties></Object>"
+               "<Object name='b1'><Properties><Property name='Type' value='testballoon'/>"
+               "<Property name='ConnectedSpout' value='s'/></Properties></Object>"
+               "<Object name='b2'><Properties><Property name='Type' value='testballoon'/>"
+               "<Property name='ConnectedSpout' value='box'/></Properties></Object>"
+               "</Objects>");
+    TestSupport::LogCapture log;
+    world = load("tied");
+    std::vector<InteractiveObject*> const& objects = world->getObjects();
+    ASSERT_EQ(4u, objects.size());
+    EXPECT_EQ(objects[0], objects[2]->getAttachedSpout());
+    EXPECT_EQ(nullptr, objects[3]->getAttachedSpout());
+    EXPECT_TRUE(log.contains("link ConnectedSpout of 'b2' to 'box' skipped"));
+}
+
+TEST_F(WorldEventTest, TemperatureRay_EachRayChecksItsBeamOnceInEveryPostUpdate)
+{
+    auto* ray = new TemperatureObject(InteractiveObject::OT_TEMPERATURE_RAY, 0, 0, true);
+    auto* ball = new TemperatureObject(InteractiveObject::OT_TEMPERATURE_BALL, 0, 0, true);
+    world->addObject(ray);
+    world->addObject(ball);
+    world->preUpdate(1.0f / 60.0f);
+    world->update(1.0f / 60.0f);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(0, ray->rayChecks);
+    world->postUpdate(1.0f / 30.0f);
+    EXPECT_EQ(1, ray->rayChecks);
+    world->postUpdate(1.0f / 30.0f);
+    EXPECT_EQ(2, ray->rayChecks);
+    EXPECT_EQ(0, ball->rayChecks);
+}
+
+TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
+{
+    int const touch = 1;
+    int const oneShot = 0;
+    struct Row {
+        char const* what;
+        int type;
+        int temperature;
+        int beam;
+        bool on;
+        int cooling;
+        int heating;
+    };
+    std::vector<Row> const rows = {
+        {"cold ball", InteractiveObject::OT_TEMPERATURE_BALL, 1, 0, true, 1, 0},
+        {"hot ball", InteractiveObject::OT_TEMPERATURE_BALL, 0, 0, true, 0, 1},
+        {"cold ray firing", InteractiveObject::OT_TEMPERATURE_RAY, 0, oneShot, true, 1, 0},
+        {"idle cold touch ray", InteractiveObject::OT_TEMPERATURE_RAY, 0, touch, false, World::UNLIMITED_SOURCE, 0},
+        {"idle cold one-shot ray", InteractiveObject::OT_TEMPERATURE_RAY, 0, oneShot, false, 0, 0},
+        {"idle hot touch ray", InteractiveObject::OT_TEMPERATURE_RAY, 1, touch, false, 0, World::UNLIMITED_SOURCE},
+        {"hot ray firing", InteractiveObject::OT_TEMPERATURE_RAY, 1, touch, true, 0, 1},
+        {"plain object", InteractiveObject::OT_PLAIN, 1, touch, true, 0, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("lv");
+        world->addObject(new TemperatureObject(row.type, row.temperature, row.beam, row.on));
+        EXPECT_EQ(row.cooling, world->coolingElementCount());
+        EXPECT_EQ(row.heating, world->heatingElementCount());
+    }
+    // Every listed icy-hot cools.
+    world = load("lv");
+    for (int i = 0; i < 2; ++i) {
+        auto* icyHot = new TestObject(Vector2(float(i), 0), false);
+        icyHot->setType(InteractiveObject::OT_ICY_HOT);
+        world->addObject(icyHot);
+        world->listObject(World::OL_ICY_HOTS, icyHot);
+    }
+    EXPECT_EQ(2, world->coolingElementCount());
+    EXPECT_EQ(0, world->heatingElementCount());
+}
+
+TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
+{
+    std::vector<std::string> deaths;
+    auto* plain = new TestObject(Vector2(0, 0), false);
+    auto* first = new TestObject(Vector2(3, 4), false, &deaths, "first");
+    auto* second = new TestObject(Vector2(-3, 4), false, &deaths, "second");
+    first->setType(InteractiveObject::OT_ALGAE_HIDER);
+    second->setType(InteractiveObject::OT_ALGAE_HIDER);
+    world->addObject(plain);
+    world->addObject(first);
+    world->addObject(second);
+    struct Row {
+        char const* what;
+        Tavrin::AnimationEventType type;
+        int marker;
+        std::vector<std::string> deaths;
+    };
+    std::vector<Row> const rows = {
+        {"another marker", Tavrin::AET_MARKER, 1, {}},
+        {"not a marker", Tavrin::AnimationEventType(4), 0, {}},
+        {"marker 0", Tavrin::AET_MARKER, 0, {"first"}},
+        {"marker 0 again", Tavrin::AET_MARKER, 0, {"first", "second"}},
+        {"no hider left", Tavrin::AET_MARKER, 0, {"first", "second"}},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Tavrin::AnimationEventCallbackParameters event{nullptr, row.marker, row.type};
+        world->_tolvarChompAnimationCallback(&event);
+        EXPECT_EQ(row.deaths, deaths);
+        EXPECT_EQ(5u * row.deaths.size(), effectCount());
+    }
+    EXPECT_EQ(std::vector<InteractiveObject*>{plain}, world->getObjects());
+    EXPECT_EQ((std::vector<InteractiveObject*>{first, second}), plain->destroyed);
+    for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
+        EXPECT_TRUE(p->pos == Vector2(3, 4) || p->pos == Vector2(-3, 4));
+    // Whatever is left goes while the record of deaths still exists.
+    world.reset();
+}
+
+TEST_F(WorldEventTest, Tilt_TurnsTheFluidsGravity)
+{
+    Varno::Fluids* fluids = world->getFluids();
+    int const index = fluids->addParticle(GC::FLUID_TYPE_WATER, 1.0f, Vector2(0, 0), 0.0f);
+    world->setAccelerometer(Vector2(1, 0));
+    for (int i = 0; i < 10; ++i)
+        world->update(1.0f / 60.0f);
+    Vector2 const at = fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getParticle(index)->pos;
+    EXPECT_GT(at.x, 0.01f);
+    EXPECT_NEAR(0.0f, at.y, 1e-4f);
+}
+
+TEST_F(WorldEventTest, OneCut_ConfidenceOnlyForTheOneCutLevelDoneInOneCut)
+{
+    GC::StorylineType const storyline = Varno::GameSettings::currentStoryline;
+    int const pack = Varno::GameSettings::currentLevelPackIndex;
+    int const level = Varno::GameSettings::currentLevelIndex;
+    struct Row {
+        char const* what;
+        int pack;
+        int level;
+        int cuts;
+        bool reported;
+    };
+    std::vector<Row> const rows = {
+        {"the level in one cut", 0, 9, 1, true},
+        {"no cut yet", 0, 9, 0, false},
+        {"two cuts", 0, 9, 2, false},
+        {"another level", 0, 8, 1, false},
+        {"another pack", 1, 9, 1, false},
+    };
+    // A cut is a finger that removed dirt, counted when it lifts.
+    writeLevel("dirt", filled(20, 20, 'd'));
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        world = load("dirt");
+        Varno::GameSettings::currentStoryline = GC::STORYLINE_VARNO;
+        Varno::GameSettings::currentLevelPackIndex = row.pack;
+        Varno::GameSettings::currentLevelIndex = row.level;
+        for (int i = 0; i < row.cuts; ++i) {
+            world->handleTouchDown(1, Vector2(float(i), 0));
+            world->handleTouchUp(1, Vector2(float(i), 0));
+            world->preUpdate(1.0f / 60.0f);
+        }
+        ASSERT_EQ(row.cuts, world->getCutCount());
+        world->checkOneTimeAchievements();
+        EXPECT_EQ(row.reported, world->isSingleCutReported());
+    }
+    Varno::GameSettings::currentStoryline = storyline;
+    Varno::GameSettings::currentLevelPackIndex = pack;
+    Varno::GameSettings::currentLevelIndex = level;
 }
 
 TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)

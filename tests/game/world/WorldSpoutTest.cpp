@@ -14,6 +14,7 @@
 
 using namespace WorldTests;
 using Varno::Spout;
+using Varno::World;
 
 namespace {
 
@@ -248,4 +249,38 @@ TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
     EXPECT_GT(counted, 10) << counted;
     // The particlinator took its share too and shot.
     EXPECT_TRUE(shot);
+}
+
+TEST_F(WorldSpoutTest, TemperatureSources_ColdAndHotSpoutsCountByKindAndQueue)
+{
+    int const unlimited = World::UNLIMITED_SOURCE;
+    struct Row {
+        char const* what;
+        std::string properties;
+        int cooling;
+        int heating;
+    };
+    std::vector<Row> const rows = {
+        {"cold touch spout of water", property("SpoutType", "touchspout") + property("FluidTemperature", "cold") +
+                                          property("FluidType", "water"), 1, 0},
+        {"hot touch spout", property("SpoutType", "touchspout") + property("FluidTemperature", "hot") +
+                                property("FluidType", "water"), 0, 1},
+        {"endless open spout of cold ooze", property("SpoutType", "openspout") + property("FluidTemperature", "cold") +
+                                                property("FluidType", "blackooze"), unlimited, 0},
+        {"finite open spout of hot ooze", property("SpoutType", "openspout") + property("FluidTemperature", "hot") +
+                                              property("FluidType", "blackooze") + property("NumberParticles", "5"),
+         0, 1},
+        {"endless open spout of cold water", property("SpoutType", "openspout") +
+                                                 property("FluidTemperature", "cold") + property("FluidType", "water"),
+         0, 0},
+        {"touch spout of neutral water", property("SpoutType", "touchspout") + property("FluidType", "water"), 0, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeLevel("lv", filled(30, 30, '.'), "<Objects>" + spoutAt("s", "15,10", row.properties) + "</Objects>");
+        std::unique_ptr<World> world = load("lv");
+        ASSERT_NE(nullptr, spoutNamed(*world, "s"));
+        EXPECT_EQ(row.cooling, world->coolingElementCount());
+        EXPECT_EQ(row.heating, world->heatingElementCount());
+    }
 }
