@@ -13,6 +13,7 @@
 #include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
+#include "support/ScreenClearing.h"
 #include "support/TextTables.h"
 #include "tests/game/screens/ingame/GameScreenFixture.h"
 
@@ -147,7 +148,7 @@ TEST_F(Screen_MenuOverlayTest, TheLevelKindChoosesTheLayout)
                                      {2, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED"}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.layout);
-        clearScreens();
+        TestSupport::clearScreens();
         Screen_MenuOverlay* menu = pushMenu(c.bonus, c.secret);
         ASSERT_NE(nullptr, menu);
         EXPECT_EQ(c.layout, menu->layoutFile());
@@ -181,7 +182,7 @@ TEST_F(Screen_MenuOverlayTest, TheTitleLineJoinsShorthandAndName)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        clearScreens();
+        TestSupport::clearScreens();
         Tavrin::TextManager::setCurrentLanguage(c.language);
         GameSettings::currentLevelName = c.levelName;
         GameSettings::currentLevelPackIndex = 0;

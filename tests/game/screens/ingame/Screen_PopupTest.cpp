@@ -13,6 +13,7 @@
 #include "game/screens/ingame/Screen_Dialogue.h"
 #include "game/screens/ingame/Screen_Popup.h"
 #include "support/LogCapture.h"
+#include "support/ScreenClearing.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ protected:
     {
         Tavrin::TextManager::setCurrentLanguage(mSavedLanguage);
         Tavrin::AchievementManager::getInstancePtr()->clearCompletedAchievementsToPublishToFacebook();
-        clearScreens();
+        TestSupport::clearScreens();
         ScreenManager::removeScreenLoader(mDialogueLoader);
         GameScreenFixture::TearDown();
     }
@@ -560,7 +561,7 @@ TEST_F(Screen_PopupHandOverTest, BackLeadsByLevelKindOnceAndNotDuringATransition
     for (Row const& row : {Row{true, false, Varno::ST_WORLD_SELECT}, Row{false, true, Varno::ST_MAIN_MENU},
                            Row{false, false, Varno::ST_LEVEL_SELECT}}) {
         SCOPED_TRACE(row.target);
-        clearScreens();
+        TestSupport::clearScreens();
         GameSettings::currentLevelIsBonus = row.bonus;
         GameSettings::currentLevelIsSecret = row.secret;
         // While the iris that brings it runs, the back key does nothing.
