@@ -4,7 +4,7 @@
 // the perch, the buttons, the like button, the collectibles' icons (a pebble,
 // a shell, a gear), and the atlases of the bonus results' villain (vilm.png)
 // and balloon (puffwicke.png) where their imagelists say.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,8 @@
 
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a;
-};
+using TextureDrawing::distance;
+using TextureDrawing::Rgba;
 
 Rgba const CLEAR{0, 0, 0, 0};
 Rgba const GOLD{250, 204, 60, 255};
@@ -73,24 +72,14 @@ public:
             for (int x = 0; x < w; ++x) {
                 float const v = (y + 0.5f) / float(h);
                 Rgba const c = paint((x + 0.5f) / float(w), flipRows ? 1.0f - v : v);
-                uint8_t* p = &mRgba[(size_t(y0 + y) * mWidth + size_t(x0 + x)) * 4];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
+                TextureDrawing::putTexel(mRgba, mWidth, x0 + x, y0 + y, c);
             }
         }
     }
 
     void fill(Paint const& paint) { place(0, 0, mWidth, mHeight, paint); }
 
-    bool save(std::string const& path) const
-    {
-        bool const saved = Ovtv::PngWriter::save(path.c_str(), mWidth, mHeight, mRgba.data());
-        if (!saved)
-            std::fprintf(stderr, "make_popup_textures: cannot write %s\n", path.c_str());
-        return saved;
-    }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, mWidth, mHeight, mRgba); }
 
 private:
     int mWidth;
@@ -99,8 +88,6 @@ private:
 };
 
 float const kPi = 3.14159265f;
-
-float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
 
 // How far inside a five-pointed star centred on the picture a point lies: above 1 is outside.
 float starReach(float u, float v)
