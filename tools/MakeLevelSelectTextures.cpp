@@ -2,7 +2,7 @@
 // held), the locked button, the found-collectible icons, the three calendars
 // of dated levels (their atlas of idle and opening frames and the opened
 // frame alone) and the four gift particles of an unlock burst.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,11 +22,7 @@ struct Picture {
     {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return;
-        uint8_t* texel = &rgba[(size_t(y) * width + x) * 4];
-        texel[0] = r;
-        texel[1] = g;
-        texel[2] = b;
-        texel[3] = a;
+        TextureDrawing::putTexel(rgba, width, x, y, TextureDrawing::Rgba{r, g, b, a});
     }
     void fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
     {
@@ -52,7 +48,7 @@ struct Picture {
                 set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
             }
     }
-    bool save(std::string const& path) const { return Ovtv::PngWriter::save(path, width, height, rgba.data()); }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
 };
 
 // A round level button with one gold dot per star along its lower edge;

@@ -1,8 +1,10 @@
 // Draws the results pop-up's pictures: the earned star and its empty slot, the
-// panel the hero stands on, the tube wall that scrolls behind it and the tube
-// rings that pass, the like button, and the atlases of the bonus results'
-// villain (vilm.png) and balloon (puffwicke.png) where their imagelists say.
-#include "platform/PngWriter.h"
+// panel the hero stands on and the secret and bonus levels' panels, the tube
+// wall that scrolls behind it, the tube rings that pass and the tube itself,
+// the perch, the buttons, the like button, the collectibles' icons (a pebble,
+// a shell, a gear), and the atlases of the bonus results' villain (vilm.png)
+// and balloon (puffwicke.png) where their imagelists say.
+#include "TextureDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +16,8 @@
 
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a;
-};
+using TextureDrawing::distance;
+using TextureDrawing::Rgba;
 
 Rgba const CLEAR{0, 0, 0, 0};
 Rgba const GOLD{250, 204, 60, 255};
@@ -42,6 +43,20 @@ Rgba const BALLOON{236, 84, 70, 255};
 Rgba const BALLOON_SHINE{252, 170, 160, 255};
 Rgba const BALLOON_FACE{90, 30, 30, 255};
 Rgba const KNOT{190, 60, 50, 255};
+Rgba const SECRET{120, 96, 170, 255};
+Rgba const SECRET_RIM{196, 180, 230, 255};
+Rgba const BONUS{90, 170, 96, 255};
+Rgba const BONUS_RIM{190, 230, 170, 255};
+Rgba const BUTTON{40, 120, 190, 255};
+Rgba const BUTTON_EDGE{20, 70, 120, 255};
+Rgba const BUTTON_HILIGHT{90, 170, 240, 255};
+Rgba const PEBBLE{150, 150, 146, 255};
+Rgba const PEBBLE_EDGE{100, 100, 98, 255};
+Rgba const PEBBLE_SHINE{210, 210, 204, 255};
+Rgba const SHELL{248, 200, 176, 255};
+Rgba const SHELL_EDGE{200, 130, 110, 255};
+Rgba const GEAR{170, 176, 186, 255};
+Rgba const GEAR_EDGE{100, 106, 118, 255};
 
 // Paints each texel from (u, v), both 0..1 across and down the picture's own rectangle.
 typedef std::function<Rgba(float, float)> Paint;
@@ -57,24 +72,14 @@ public:
             for (int x = 0; x < w; ++x) {
                 float const v = (y + 0.5f) / float(h);
                 Rgba const c = paint((x + 0.5f) / float(w), flipRows ? 1.0f - v : v);
-                uint8_t* p = &mRgba[(size_t(y0 + y) * mWidth + size_t(x0 + x)) * 4];
-                p[0] = c.r;
-                p[1] = c.g;
-                p[2] = c.b;
-                p[3] = c.a;
+                TextureDrawing::putTexel(mRgba, mWidth, x0 + x, y0 + y, c);
             }
         }
     }
 
     void fill(Paint const& paint) { place(0, 0, mWidth, mHeight, paint); }
 
-    bool save(std::string const& path) const
-    {
-        bool const saved = Ovtv::PngWriter::save(path.c_str(), mWidth, mHeight, mRgba.data());
-        if (!saved)
-            std::fprintf(stderr, "make_popup_textures: cannot write %s\n", path.c_str());
-        return saved;
-    }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, mWidth, mHeight, mRgba); }
 
 private:
     int mWidth;
@@ -83,8 +88,6 @@ private:
 };
 
 float const kPi = 3.14159265f;
-
-float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
 
 // How far inside a five-pointed star centred on the picture a point lies: above 1 is outside.
 float starReach(float u, float v)
@@ -223,6 +226,111 @@ Rgba balloon(float u, float v)
 
 Rgba knot(float u, float v) { return std::fabs(u - 0.5f) < 0.5f * (1.0f - v) + 0.1f ? KNOT : CLEAR; }
 
+// The tube the hero falls down, seen from the side: darker walls, a shine, rings.
+Rgba tube(float u, float v)
+{
+    float const across = std::fabs(u - 0.5f) * 2.0f;
+    if (across > 0.96f)
+        return TUBE_RIB;
+    if (std::fabs(u - 0.28f) < 0.04f)
+        return TUBE_SHINE;
+    if (std::fmod(v * 6.0f, 1.0f) < 0.05f)
+        return TUBE_RIB;
+    return across > 0.7f ? Rgba{80, 134, 154, 255} : TUBE;
+}
+
+// The ledge the hero lands on: a rounded plank with a darker grain line.
+Rgba perch(float u, float v)
+{
+    float const cu = std::min(std::max(u, 0.08f), 0.92f);
+    float const cv = std::min(std::max(v, 0.3f), 0.7f);
+    float const corner = distance(u * 3.6f, v, cu * 3.6f, cv);
+    if (corner > 0.3f)
+        return CLEAR;
+    if (corner > 0.2f)
+        return WOOD_EDGE;
+    return std::fabs(v - 0.55f) < 0.04f ? WOOD_DARK : WOOD;
+}
+
+// A rounded board of one colour with a lighter rim, for the results of the secret and bonus levels.
+Rgba board(float u, float v, Rgba fill, Rgba rim)
+{
+    float const cu = std::min(std::max(u, 0.08f), 0.92f);
+    float const cv = std::min(std::max(v, 0.1f), 0.9f);
+    float const corner = distance(u * 1.33f, v, cu * 1.33f, cv);
+    if (corner > 0.1f)
+        return CLEAR;
+    return corner > 0.07f ? rim : fill;
+}
+
+Rgba panelSecret(float u, float v) { return board(u, v, SECRET, SECRET_RIM); }
+
+Rgba panelBonus(float u, float v) { return board(u, v, BONUS, BONUS_RIM); }
+
+// A pill-shaped button, darker at its foot.
+Rgba button(float u, float v, Rgba face, Rgba edge)
+{
+    float const cu = std::min(std::max(u, 0.16f), 0.84f);
+    float const corner = distance(u * 3.1f, v, cu * 3.1f, 0.5f);
+    if (corner > 0.48f)
+        return CLEAR;
+    if (corner > 0.4f || v > 0.78f)
+        return edge;
+    return face;
+}
+
+Rgba popupButton(float u, float v) { return button(u, v, BUTTON, BUTTON_EDGE); }
+
+Rgba popupButtonHilight(float u, float v) { return button(u, v, BUTTON_HILIGHT, BUTTON); }
+
+// The round button behind a collectible's icon.
+Rgba collectibleButton(float u, float v)
+{
+    float const d = distance(u, v, 0.5f, 0.5f);
+    if (d > 0.48f)
+        return CLEAR;
+    return d > 0.4f ? BUTTON_EDGE : Rgba{236, 228, 200, 255};
+}
+
+// The collectibles: a smooth grey pebble, a fanned shell, a toothed gear.
+Rgba pebble(float u, float v)
+{
+    float const d = distance(u, v * 1.5f, 0.5f, 0.56f * 1.5f);
+    if (d > 0.42f)
+        return CLEAR;
+    if (distance(u, v, 0.38f, 0.46f) < 0.08f)
+        return PEBBLE_SHINE;
+    return d > 0.36f ? PEBBLE_EDGE : PEBBLE;
+}
+
+Rgba shell(float u, float v)
+{
+    float const x = u - 0.5f;
+    float const y = 0.85f - v;
+    float const r = std::sqrt(x * x + y * y);
+    float const a = std::atan2(x, y);
+    if (y < 0.0f || r > 0.7f || std::fabs(a) > 1.2f) {
+        // The hinge below the fan.
+        return (std::fabs(x) < 0.12f && v > 0.82f && v < 0.94f) ? SHELL_EDGE : CLEAR;
+    }
+    if (r > 0.64f || std::fabs(std::fmod(a + 1.2f, 0.3f) - 0.15f) > 0.12f)
+        return SHELL_EDGE;
+    return SHELL;
+}
+
+Rgba gear(float u, float v)
+{
+    float const x = u - 0.5f;
+    float const y = v - 0.5f;
+    float const r = std::sqrt(x * x + y * y);
+    float const a = std::atan2(y, x);
+    float const tooth = std::fmod(a + 2.0f * kPi, 2.0f * kPi / 8.0f) / (2.0f * kPi / 8.0f);
+    float const outer = (tooth > 0.25f && tooth < 0.75f) ? 0.46f : 0.36f;
+    if (r > outer || r < 0.12f)
+        return CLEAR;
+    return r < 0.2f ? GEAR_EDGE : GEAR;
+}
+
 bool picture(std::string const& folder, char const* name, int w, int h, Paint const& paint)
 {
     Canvas canvas(w, h);
@@ -245,6 +353,16 @@ int main(int argc, char** argv)
     ok = picture(folder, "popup_tube_tile.png", 64, 64, tubeTile) && ok;
     ok = picture(folder, "popup_tube_segment.png", 128, 32, tubeSegment) && ok;
     ok = picture(folder, "popup_like.png", 64, 64, like) && ok;
+    ok = picture(folder, "popup_tube.png", 64, 256, tube) && ok;
+    ok = picture(folder, "popup_perch.png", 128, 32, perch) && ok;
+    ok = picture(folder, "popup_panel_secret.png", 128, 96, panelSecret) && ok;
+    ok = picture(folder, "popup_panel_bonus.png", 128, 96, panelBonus) && ok;
+    ok = picture(folder, "popup_button.png", 128, 40, popupButton) && ok;
+    ok = picture(folder, "popup_button_hilight.png", 128, 40, popupButtonHilight) && ok;
+    ok = picture(folder, "popup_collectible_button.png", 64, 64, collectibleButton) && ok;
+    ok = picture(folder, "pebble_icon.png", 64, 64, pebble) && ok;
+    ok = picture(folder, "shell_icon.png", 64, 64, shell) && ok;
+    ok = picture(folder, "gear_icon.png", 64, 64, gear) && ok;
 
     // Where vilm.imagelist and puffwicke.imagelist say the parts are.
     Canvas vilm(128, 128);

@@ -2,7 +2,7 @@
 // frame and the lock keeper (the atlas progression.imagelist names), the level
 // packs' tiles, frames and locked look, the strip's slider, the header buttons,
 // a transparent picture and the two bubbles of a locked tile.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,11 +23,7 @@ struct Picture {
     {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return;
-        uint8_t* texel = &rgba[(size_t(y) * width + x) * 4];
-        texel[0] = r;
-        texel[1] = g;
-        texel[2] = b;
-        texel[3] = a;
+        TextureDrawing::putTexel(rgba, width, x, y, TextureDrawing::Rgba{r, g, b, a});
     }
     void fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
     {
@@ -53,7 +49,7 @@ struct Picture {
                 set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
             }
     }
-    bool save(std::string const& path) const { return Ovtv::PngWriter::save(path, width, height, rgba.data()); }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
 };
 
 // One piece of pipe: dark walls, a lighter middle and a rivet band at the top.

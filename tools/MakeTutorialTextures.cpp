@@ -2,7 +2,7 @@
 // the scrolling striped backdrop tile, the page frame, the picture panel, the
 // layout guide, and three simple drawings that explain a level: dig a tunnel
 // with the finger, the water runs down it, the water fills the goal door.
-#include "platform/PngWriter.h"
+#include "TextureDrawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,8 @@
 
 namespace {
 
-struct Rgba {
-    uint8_t r, g, b, a;
-};
+using TextureDrawing::distance;
+using TextureDrawing::Rgba;
 
 Rgba const CLEAR{0, 0, 0, 0};
 Rgba const STRIPE_DARK{30, 100, 100, 255};
@@ -43,7 +42,6 @@ public:
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
-    uint8_t const* data() const { return mRgba.data(); }
 
     // paint answers a colour, or CLEAR to keep what is there, at each texel
     // centre (u, v in 0..1 across and down).
@@ -55,22 +53,12 @@ public:
                 Rgba const c = paint((x + 0.5f) / mWidth, (y + 0.5f) / mHeight, x, y);
                 if (c.a == 0)
                     continue;
-                uint8_t* texel = &mRgba[(size_t(y) * mWidth + x) * 4];
-                texel[0] = c.r;
-                texel[1] = c.g;
-                texel[2] = c.b;
-                texel[3] = c.a;
+                TextureDrawing::putTexel(mRgba, mWidth, x, y, c);
             }
         }
     }
 
-    bool save(std::string const& path) const
-    {
-        bool const saved = Ovtv::PngWriter::save(path.c_str(), mWidth, mHeight, mRgba.data());
-        if (!saved)
-            std::fprintf(stderr, "make_tutorial_textures: cannot write %s\n", path.c_str());
-        return saved;
-    }
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, mWidth, mHeight, mRgba); }
 
 private:
     int mWidth;
@@ -103,8 +91,6 @@ float pathDistance(std::vector<Point> const& path, float u, float v)
         best = std::min(best, segmentDistance(u, v, path[i].u, path[i].v, path[i + 1].u, path[i + 1].v));
     return best;
 }
-
-float circle(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
 
 // Dirt with a scatter of darker specks, the same every build.
 Rgba dirt(int x, int y)
@@ -178,7 +164,7 @@ Picture dig()
         float const uu = u * kAspect;
         if (segmentDistance(uu, v, tip.u, tip.v, tip.u + 0.18f, tip.v + 0.22f) < 0.04f)
             return SKIN;
-        if (circle(uu, v, tip.u + 0.26f, tip.v + 0.32f) < 0.11f)
+        if (distance(uu, v, tip.u + 0.26f, tip.v + 0.32f) < 0.11f)
             return SKIN;
         return CLEAR;
     });
@@ -196,9 +182,9 @@ Picture flow()
     std::vector<Point> const drops = {{0.16f, 0.10f}, {0.28f, 0.30f}, {0.50f, 0.43f}, {0.75f, 0.49f}, {1.00f, 0.58f}, {1.25f, 0.70f}};
     p.paint([&](float u, float v, int, int) {
         for (Point const& drop : drops) {
-            float const r = circle(u * kAspect, v, drop.u, drop.v);
+            float const r = distance(u * kAspect, v, drop.u, drop.v);
             if (r < 0.05f)
-                return circle(u * kAspect, v, drop.u - 0.015f, drop.v - 0.015f) < 0.015f ? WATER_SHINE : WATER;
+                return distance(u * kAspect, v, drop.u - 0.015f, drop.v - 0.015f) < 0.015f ? WATER_SHINE : WATER;
         }
         return CLEAR;
     });

@@ -5,6 +5,7 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "support/ChannelTableScope.h"
 #include "support/SpriteFrames.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +299,7 @@ TEST_F(SkeletonActorTest, TheSoundStateDecidesWhetherSoundActionsRun)
         media.mCalls.clear();
         play("talk", row.state);
         EXPECT_EQ(row.plays, playedSizes().size()) << "state " << row.state;
-        Tavrin::SoundManager::teardown();
+        TestSupport::ChannelTableScope::reset();
     }
 }
 
@@ -323,7 +324,7 @@ TEST_F(SkeletonActorTest, FirstRunSoundsOfAMarkerStopAfterTheFirstLoop)
         actor->update(0.5f);
         EXPECT_EQ(row.playsAfterLoop, playedSizes().size()) << "state " << row.state;
         media.mCalls.clear();
-        Tavrin::SoundManager::teardown();
+        TestSupport::ChannelTableScope::reset();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/sound/SoundManager.h"
+#include "tests/support/ChannelTableScope.h"
 #include "tests/support/FileSearchScope.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -34,6 +35,7 @@ class ZipUtilitiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        channels.reset(new TestSupport::ChannelTableScope);
         scope.reset(new TestSupport::FileSearchScope(dir.path(), {""}));
         ASSERT_TRUE(TestDatabase::make(savePath(), {"CREATE TABLE T (A TEXT)"}));
         ASSERT_TRUE(DatabaseManager::openDatabase(savePath()));
@@ -45,7 +47,7 @@ protected:
         DatabaseManager::mSqlScriptCallbacks.clear();
         DatabaseManager::mSqlScriptErrorCallbacks.clear();
         scope.reset();
-        SoundManager::teardown();
+        channels.reset();
     }
     std::string savePath() const { return dir.file("save.db"); }
     std::vector<std::string> values() const { return TestDatabase::rows(savePath(), "SELECT A FROM T ORDER BY rowid"); }
@@ -69,6 +71,7 @@ protected:
 
     TestSupport::TempDir dir;
     std::unique_ptr<TestSupport::FileSearchScope> scope;
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
     std::string store;
 };
 

@@ -6,10 +6,12 @@
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/world/GameState.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 using namespace WorldTests;
 using Varno::GridCell;
@@ -38,13 +40,14 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
-        Tavrin::SoundManager::teardown();
+        channels.reset(new TestSupport::ChannelTableScope);
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
+        channels.reset();
         WorldFixture::TearDown();
     }
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
     // Cells of a material whose centres lie within r of p, and of it outside.
     void expectDisc(World const& world, Vector2 const& p, float r, int inside, int outside)
     {

@@ -3,9 +3,11 @@
 #include "WorldTestSupport.h"
 
 #include "engine/sound/SoundManager.h"
+#include "support/ChannelTableScope.h"
 #include "support/MediaCallLog.h"
 
 #include <functional>
+#include <memory>
 
 using namespace WorldTests;
 using Varno::GridCell;
@@ -17,15 +19,16 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
-        Tavrin::SoundManager::teardown();
+        channels.reset(new TestSupport::ChannelTableScope);
         writeLevel("air", filled(60, 40, '.'));
         world = load("air");
     }
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
+        channels.reset();
         WorldFixture::TearDown();
     }
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
     // n particles in rows of five, half a unit apart, from a corner.
     std::vector<ParticleDescription> block(int fluidType, int n, Vector2 const& corner, float temperature = 0.0f)
     {

@@ -24,6 +24,7 @@
 #include "game/app/ScreenTypes.h"
 #include "game/screens/StandInScreen.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
 #include "support/FileSearchScope.h"
 #include "support/GLTest.h"
@@ -107,6 +108,7 @@ protected:
             "/Varno/Script/Zeph.txt",
             {Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC, Tavrin::LANGUAGE_RUSSIAN});
         GameSettings::reloadGameFonts();
+        channels.reset(new TestSupport::ChannelTableScope);
         Tavrin::SoundManager::getInstancePtr()->init("/Varno/Audio/sounds.xml", 16000);
         GameSettings::soundOn = GameSettings::musicOn = GameSettings::voiceOn = GameSettings::subtitlesOn = true;
         GameSettings::currentLevelPackIndex = -1;
@@ -117,12 +119,14 @@ protected:
         ScreenManager::deleteAllScreens();
         ScreenManager::removeScreenLoader(mLoader);
         ScreenManager::update(0.0f);
-        Tavrin::SoundManager::teardown();
+        channels.reset();
         Tavrin::DatabaseManager::closeDatabase();
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         Tavrin::ScreenCoord::sScreenSize = mSavedSize;
         GameSettings::currentLevelPackIndex = -1;
     }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
 
     // The screen as the main menu opens it, over the settings background.
     Screen_Settings* open()

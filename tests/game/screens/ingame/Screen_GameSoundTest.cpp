@@ -4,13 +4,15 @@
 #include "GameScreenFixture.h"
 
 #include "engine/graphics/CameraController.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "game/world/GameState.h"
+#include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace GameScreenTests {
 namespace {
@@ -21,7 +23,7 @@ protected:
     void SetUp() override
     {
         GameScreenFixture::SetUp();
-        Tavrin::SoundManager::teardown();
+        channels.reset(new TestSupport::ChannelTableScope);
         for (int group : {130, 131, 132})
             content.write("Varno/Audio/win_" + std::to_string(group) + ".raw", std::string(size_t(group * 10), 'j'));
         for (int track : {0, 1})
@@ -30,10 +32,11 @@ protected:
 
     void TearDown() override
     {
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        channels.reset();
         GameScreenFixture::TearDown();
     }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
 
     // The jingles, and music group 2 with the given number of tracks (-1: no such group).
     void readSoundList(int levelTracks)
@@ -158,8 +161,7 @@ TEST_F(Screen_GameSoundTest, LevelMusicPlaysTheTrackOfTheLevelsIndexAndNoneWitho
                           Case{"two tracks, the third level", 2, 2, "track_0.wav"},
                           Case{"an empty level group", 0, 3, nullptr}, Case{"no level group", -1, 3, nullptr}}) {
         SCOPED_TRACE(c.label);
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        TestSupport::ChannelTableScope::reset();
         readSoundList(c.tracks);
         TestSupport::MediaCallLog media;
         TestSupport::LogCapture log;

@@ -10,15 +10,18 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_Toggle.h"
+#include "support/ChannelTableScope.h"
 #include "support/HoldingHandler.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
+#include "support/ScreenClearing.h"
 #include "support/TextTables.h"
 #include "tests/game/screens/ingame/GameScreenFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,7 @@ protected:
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         Tavrin::TextManager::clearAll();
         Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
+        channels.reset(new TestSupport::ChannelTableScope);
         Tavrin::SoundManager::getInstancePtr()->init("/Varno/Audio/sounds.xml", 16000);
         GameSettings::soundOn = GameSettings::voiceOn = GameSettings::subtitlesOn = true;
         GameSettings::mLevelList.clear();
@@ -64,11 +68,13 @@ protected:
     void TearDown() override
     {
         GameScreenFixture::TearDown();
-        Tavrin::SoundManager::teardown();
+        channels.reset();
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         GameSettings::mLevelList.clear();
         GameSettings::game2collectible = false;
     }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
 
     // The level below, paused by its back key as the player pauses it.
     Screen_MenuOverlay* pauseLevel()

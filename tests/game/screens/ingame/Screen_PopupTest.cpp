@@ -13,6 +13,7 @@
 #include "game/screens/ingame/Screen_Dialogue.h"
 #include "game/screens/ingame/Screen_Popup.h"
 #include "support/LogCapture.h"
+#include "support/ScreenClearing.h"
 
 #include <gtest/gtest.h>
 

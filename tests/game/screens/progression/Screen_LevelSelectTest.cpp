@@ -18,7 +18,6 @@
 #include "engine/particles/ParticleSet.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/screens/TransitionPhase.h"
-#include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
@@ -27,6 +26,7 @@
 #include "game/app/ScreenTypes.h"
 #include "game/screens/StandInScreen.h"
 #include "support/FileSearchScope.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ protected:
         Screen_LevelSelect::setRandom(&fixedRandom);
         sRandomValue = 0;
         mSavedPack = Varno::GameSettings::currentLevelPackName;
-        Tavrin::SoundManager::teardown();
+        channels.reset(new TestSupport::ChannelTableScope);
         Tavrin::SoundManager::getInstancePtr()->init("/Varno/Audio/sounds.xml", 16000);
     }
 
@@ -138,9 +139,10 @@ protected:
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         Tavrin::ScreenCoord::sScreenSize = mSavedSize;
         Varno::GameSettings::currentLevelPackName = mSavedPack;
-        Tavrin::SoundManager::teardown();
-        Tavrin::_resetChannelTable();
+        channels.reset();
     }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> channels;
 
     // The seed, then the test pack's rows in ID order.
     void openPack(std::vector<Level> const& levels, std::vector<std::string> const& more = {})
