@@ -2,34 +2,25 @@
 // headless: twenty level buttons (eight calendars waiting on their days),
 // fifty gift particles falling, updated alone and updated and drawn.
 #include "engine/core/DatabaseManager.h"
-#include "engine/core/FileManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/particles/ParticleSet.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
 #include "game/screens/progression/Screen_LevelSelect.h"
 #include "bench/BenchContext.h"
+#include "bench/ScreenBenchSupport.h"
 
-#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
 float const DT = 1.0f / 60.0f;
 
-void loadScreen(void* data)
+Tavrin::GameScreen* makeLevelSelect()
 {
-    auto* record = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_LEVEL_SELECT)
-        record->screen = new Varno::Screen_LevelSelect();
-    else
-        record->screen = new Varno::StandInScreen(record->name, "bench", Tavrin::Color(0, 0, 0));
+    return new Varno::Screen_LevelSelect();
 }
 
 // The built content and a copy of the seed database holding a pack of twenty
@@ -41,14 +32,7 @@ void prepareContent()
     if (ready)
         return;
     ready = true;
-    Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->getDefaultHandler()->clearSearchPrefixes();
-    files->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
-    Tavrin::TextureManager::getInstancePtr()->loadTextureSettings("/Varno/Data/textureSettings.xml");
-    std::string const copy = (std::filesystem::temp_directory_path() / "bench_level_select.db").string();
-    std::filesystem::copy_file(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/varno.db", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    Tavrin::DatabaseManager::openDatabase(copy);
+    Bench::useBuiltContent("bench_level_select.db");
     for (int i = 0; i < 20; ++i) {
         std::string const name = "bench" + std::to_string(i);
         bool const waiting = i % 2 == 0 && i > 1 && i < 18;
@@ -60,8 +44,7 @@ void prepareContent()
             std::to_string(i % 4) + ", " + (unlocked ? "1" : "0") + ", " + kind + ")");
     }
     Varno::GameSettings::currentLevelPackName = "LP_BENCH";
-    Tavrin::ScreenManager::mLayerCount = 2;
-    Tavrin::ScreenManager::addScreenLoader(50, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadScreen)));
+    Bench::addScreenLoader(Varno::ST_LEVEL_SELECT, &makeLevelSelect);
 }
 
 void BM_LevelSelectFrame(benchmark::State& state)
@@ -72,9 +55,7 @@ void BM_LevelSelectFrame(benchmark::State& state)
     bool const drawn = state.range(0) != 0;
     // Each run opens the dated level anew.
     Tavrin::DatabaseManager::queryDatabase("UPDATE LevelInfo SET Unlocked = 0 WHERE Name = 'bench1'");
-    Tavrin::ScreenManager::popAllScreens();
-    Tavrin::ScreenManager::pushScreen(Varno::ST_LEVEL_SELECT);
-    Tavrin::ScreenManager::commitScreenChanges();
+    Bench::showOnly(Varno::ST_LEVEL_SELECT);
     Tavrin::ScreenManager::update(DT);
     auto* screen = dynamic_cast<Varno::Screen_LevelSelect*>(
         Tavrin::ScreenManager::getScreenWithName(Varno::ST_LEVEL_SELECT));
@@ -98,10 +79,7 @@ void BM_LevelSelectFrame(benchmark::State& state)
         Tavrin::ScreenManager::update(DT);
         if (drawn) {
             Tavrin::ScreenManager::draw(Tavrin::ScreenManager::DrawMode(15));
-            // Waiting for the rasteriser is not this frame's CPU.
-            state.PauseTiming();
-            glFinish();
-            state.ResumeTiming();
+            Bench::finishOutsideTiming(state);
         }
     }
     state.SetLabel(drawn ? "update and draw" : "update");

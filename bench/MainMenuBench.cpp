@@ -2,21 +2,15 @@
 // frame of the live menu (update, and update with drawing), and the staged
 // loading of a first start, reporting its longest single update.
 #include "engine/animation/CharacterManager.h"
-#include "engine/core/DatabaseManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/core/FileManager.h"
-#include "engine/core/MemberCallback.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
 #include "game/screens/frontend/Screen_MainMenu.h"
 #include "bench/BenchContext.h"
+#include "bench/ScreenBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -31,13 +25,9 @@ double threadMilliseconds()
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
-void loadScreen(void* data)
+Tavrin::GameScreen* makeMainMenu()
 {
-    auto* record = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_MAIN_MENU)
-        record->screen = new Varno::Screen_MainMenu();
-    else
-        record->screen = new Varno::StandInScreen(record->name, "bench", Tavrin::Color(0, 0, 0));
+    return new Varno::Screen_MainMenu();
 }
 
 // The built content, a copy of the seed database and a screen loader, once.
@@ -47,26 +37,16 @@ void prepareContent()
     if (ready)
         return;
     ready = true;
-    Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->getDefaultHandler()->clearSearchPrefixes();
-    files->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
-    Tavrin::TextureManager::getInstancePtr()->loadTextureSettings("/Varno/Data/textureSettings.xml");
-    std::string const copy = (std::filesystem::temp_directory_path() / "bench_main_menu.db").string();
-    std::filesystem::copy_file(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/varno.db", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    Tavrin::DatabaseManager::openDatabase(copy);
-    Tavrin::ScreenManager::mLayerCount = 2;
-    Tavrin::ScreenManager::addScreenLoader(50, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadScreen)));
+    Bench::useBuiltContent("bench_main_menu.db");
+    Bench::addScreenLoader(Varno::ST_MAIN_MENU, &makeMainMenu);
 }
 
 void pushMenu(bool firstLoad)
 {
-    Tavrin::ScreenManager::popAllScreens();
     Tavrin::PropertyList list;
     if (firstLoad)
         list.setValueForKey("FirstLoad", Tavrin::Property(1));
-    Tavrin::ScreenManager::pushScreen(Varno::ST_MAIN_MENU, list);
-    Tavrin::ScreenManager::commitScreenChanges();
+    Bench::showOnly(Varno::ST_MAIN_MENU, list);
 }
 
 void BM_MainMenuLiveFrame(benchmark::State& state)

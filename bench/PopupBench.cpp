@@ -3,17 +3,13 @@
 // adds to), on a normal level (the hero's tube) and on a
 // bonus level (the villain drawn into his picture, the balloon and its rope),
 // with the wind pool full.
-#include "engine/core/DatabaseManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/core/FileManager.h"
-#include "engine/graphics/TextureManager.h"
 #include "game/app/GameSettings.h"
 #include "game/screens/ingame/Screen_Popup.h"
 #include "bench/BenchContext.h"
+#include "bench/ScreenBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -27,14 +23,7 @@ void prepareContent()
     if (ready)
         return;
     ready = true;
-    Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->getDefaultHandler()->clearSearchPrefixes();
-    files->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
-    Tavrin::TextureManager::getInstancePtr()->loadTextureSettings("/Varno/Data/textureSettings.xml");
-    std::string const copy = (std::filesystem::temp_directory_path() / "bench_popup.db").string();
-    std::filesystem::copy_file(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/varno.db", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    Tavrin::DatabaseManager::openDatabase(copy);
+    Bench::useBuiltContent("bench_popup.db");
     Varno::GameSettings::reloadGameFonts();
 }
 

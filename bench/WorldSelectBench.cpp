@@ -3,21 +3,17 @@
 // lock keeper; the frame's update, and its drawing up to the software GL's own
 // rasterising (the wait for it is left out).
 #include "engine/core/DatabaseManager.h"
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/core/FileManager.h"
 #include "engine/core/TextManager.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
 #include "game/screens/progression/Screen_WorldSelect.h"
 #include "bench/BenchContext.h"
+#include "bench/ScreenBenchSupport.h"
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -25,13 +21,9 @@ namespace {
 float const DT = 1.0f / 60.0f;
 int const LOCKED_PACKS = 12;
 
-void loadScreen(void* data)
+Tavrin::GameScreen* makeWorldSelect()
 {
-    auto* record = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_WORLD_SELECT)
-        record->screen = new Varno::Screen_WorldSelect();
-    else
-        record->screen = new Varno::StandInScreen(record->name, "bench", Tavrin::Color(0, 0, 0));
+    return new Varno::Screen_WorldSelect();
 }
 
 // The built content, a copy of the seed database with a dozen locked packs, once.
@@ -41,16 +33,9 @@ void prepareContent()
     if (ready)
         return;
     ready = true;
-    Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-    files->getDefaultHandler()->clearSearchPrefixes();
-    files->getDefaultHandler()->addSearchPrefix(1, VARNO_CONTENT_BUILD_DIR);
-    Tavrin::TextureManager::getInstancePtr()->loadTextureSettings("/Varno/Data/textureSettings.xml");
+    Bench::useBuiltContent("bench_world_select.db");
     Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
     Varno::GameSettings::reloadGameFonts();
-    std::string const copy = (std::filesystem::temp_directory_path() / "bench_world_select.db").string();
-    std::filesystem::copy_file(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/varno.db", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    Tavrin::DatabaseManager::openDatabase(copy);
     Tavrin::DatabaseManager::queryDatabase("UPDATE LevelPackInfo SET Unlocked = 0, StarsRequired = 100, IsLevelPack = 1");
     for (int id = 10; id < 10 + LOCKED_PACKS - 3; ++id)
         Tavrin::DatabaseManager::queryDatabase(
@@ -59,8 +44,7 @@ void prepareContent()
             std::to_string(id) + ", 'BENCH_" + std::to_string(id) +
             "', 0, 100, 'LP_TWO_TITLE', 'LP_TWO_SUBTITLE', 'LP_TWO_LOCKED', 'pack_two.png', 'pack_frame.png', "
             "'pack_locked.png')");
-    Tavrin::ScreenManager::mLayerCount = 2;
-    Tavrin::ScreenManager::addScreenLoader(50, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadScreen)));
+    Bench::addScreenLoader(Varno::ST_WORLD_SELECT, &makeWorldSelect);
 }
 
 void BM_WorldSelectLockedFrame(benchmark::State& state)
@@ -69,9 +53,7 @@ void BM_WorldSelectLockedFrame(benchmark::State& state)
         return;
     prepareContent();
     bool const drawn = state.range(0) != 0;
-    Tavrin::ScreenManager::popAllScreens();
-    Tavrin::ScreenManager::pushScreen(Varno::ST_WORLD_SELECT);
-    Tavrin::ScreenManager::commitScreenChanges();
+    Bench::showOnly(Varno::ST_WORLD_SELECT);
     // Warm: the first frames load nothing more.
     for (int i = 0; i < 60; ++i) {
         Tavrin::ScreenManager::update(DT);
@@ -90,9 +72,7 @@ void BM_WorldSelectLockedFrame(benchmark::State& state)
             continue;
         }
         screen->draw(1);
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
+        Bench::finishOutsideTiming(state);
     }
     state.counters["locked_tiles"] = double(screen->lockKeeperCount());
     state.SetLabel(drawn ? "draw" : "update");

@@ -2,6 +2,7 @@
 #include "game/app/ZephScreen.h"
 
 #include "engine/core/ScreenCoord.h"
+#include "engine/graphics/GraphicsGL.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "engine/widgets/WidgetType.h"
@@ -68,5 +69,15 @@ void ZephScreen::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
 }
 
 void ZephScreen::_buildUI() {}
+
+void ZephScreen::drawWidgetsOverScreen()
+{
+    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
+    mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
+    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    widgetManager().drawAll(mSpriteBatch);
+    mSpriteBatch.flush();
+}
 
 } // namespace Varno

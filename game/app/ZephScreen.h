@@ -39,6 +39,8 @@ public:
 protected:
     Tavrin::WidgetManager& widgetManager() { return *mOwnedWidgetManager; }
     Tavrin::SpriteBatch& spriteBatch() { return mSpriteBatch; }
+    // The widgets in one batch over the whole screen, premultiplied alpha.
+    void drawWidgetsOverScreen();
 
 private:
     Tavrin::SpriteBatch mSpriteBatch;

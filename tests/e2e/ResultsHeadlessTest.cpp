@@ -90,15 +90,31 @@ protected:
         }
         return 0;
     }
+
+    // After the tutorial is passed, the frame of the win's notice as findNotice gives it.
+    unsigned winUntilNotice(unsigned& before)
+    {
+        passTutorial();
+        std::string probe;
+        unsigned const dig = winScript(probe);
+        return findNotice(dig, before);
+    }
+
+    // The winning script with a tap at (x, 650) on the frame `press`, written as `name`.
+    std::string winThenTap(char const* name, unsigned press, int x)
+    {
+        std::string lines;
+        winScript(lines);
+        std::string const at = " " + std::to_string(x) + " 650\n";
+        lines += std::to_string(press) + " press" + at + std::to_string(press + 2) + " release" + at;
+        return mDir.write(name, lines);
+    }
 };
 
 TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute)
 {
-    passTutorial();
-    std::string probe;
-    unsigned const dig = winScript(probe);
     unsigned before = 0;
-    unsigned const notice = findNotice(dig, before);
+    unsigned const notice = winUntilNotice(before);
     ASSERT_NE(0u, notice) << "no notice after the win";
     Frame const playing(framePath(before));
     Frame const results(framePath(notice + 60));
@@ -111,11 +127,8 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
     std::string const playedBefore = level("TimesPlayed", "down_the_chute");
 
     // The same win again, then Next once the buttons are in.
-    std::string lines;
-    winScript(lines);
     unsigned const press = notice + 60;
-    lines += std::to_string(press) + " press 1170 650\n" + std::to_string(press + 2) + " release 1170 650\n";
-    std::string const script = mDir.write("next.txt", lines);
+    std::string const script = winThenTap("next.txt", press, 1170);
     TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 400),
                                                  "--capture=" + std::to_string(press + 390),
                                                  "--capture-dir=" + mDir.file("next")});
@@ -132,20 +145,14 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
 
 TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)
 {
-    passTutorial();
-    std::string probe;
-    unsigned const dig = winScript(probe);
     unsigned before = 0;
-    unsigned const notice = findNotice(dig, before);
+    unsigned const notice = winUntilNotice(before);
     ASSERT_NE(0u, notice) << "no notice after the win";
     int played = 0, retried = 0;
     ASSERT_EQ(2, std::sscanf(level("TimesPlayed, TimesRetried", "first_drops").c_str(), "%d|%d", &played, &retried));
 
-    std::string lines;
-    winScript(lines);
     unsigned const press = notice + 60;
-    lines += std::to_string(press) + " press 470 650\n" + std::to_string(press + 2) + " release 470 650\n";
-    std::string const script = mDir.write("replay.txt", lines);
+    std::string const script = winThenTap("replay.txt", press, 470);
     TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 400)});
     ASSERT_EQ(0, run.exitStatus) << run.output;
     // This run's first play, and the replay with its retry.

@@ -6,13 +6,10 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/MessageCategory.h"
 #include "engine/core/ScreenCoord.h"
-#include "engine/graphics/GraphicsGL.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/WidgetType.h"
 #include "engine/widgets/Widget_Label.h"
-
-#include <GLES/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -161,13 +158,7 @@ void Screen_MenuBackground::draw(int layer)
 {
     if (layer == 1)
         return;
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(batch);
-    batch.flush();
+    drawWidgetsOverScreen();
 }
 
 Screen_MenuBackground::AnimationInfo const* Screen_MenuBackground::animationInfoFor(Tavrin::Widget const* widget) const

@@ -7,7 +7,6 @@
 #include "engine/core/Message.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
-#include "engine/graphics/GraphicsGL.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
@@ -17,8 +16,6 @@
 #include "game/app/ScreenSettings.h"
 #include "game/screens/ingame/AudioToggles.h"
 #include "game/screens/ingame/NotificationSingleton.h"
-
-#include <GLES/gl.h>
 
 #include <cstdio>
 
@@ -99,13 +96,7 @@ void Screen_Settings::draw(int layer)
 {
     if (layer == 0)
         return;
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(batch);
-    batch.flush();
+    drawWidgetsOverScreen();
 }
 
 void Screen_Settings::backKeyPressed()

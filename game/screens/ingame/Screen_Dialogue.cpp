@@ -9,7 +9,6 @@
 #include "engine/core/Message.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
-#include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/WidgetHelper.h"
@@ -17,8 +16,6 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "game/app/ScreenSettings.h"
-
-#include <GLES/gl.h>
 
 #include <algorithm>
 
@@ -366,13 +363,7 @@ void Screen_Dialogue::draw(int layer)
 {
     if (layer == 0)
         return;
-    Tavrin::Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(batch);
-    batch.flush();
+    drawWidgetsOverScreen();
 }
 
 } // namespace Varno

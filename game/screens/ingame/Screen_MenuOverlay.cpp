@@ -6,7 +6,6 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
-#include "engine/graphics/GraphicsGL.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
@@ -16,8 +15,6 @@
 #include "game/app/ScreenTypes.h"
 #include "game/screens/ingame/AudioToggles.h"
 #include "game/screens/ingame/Screen_Game.h"
-
-#include <GLES/gl.h>
 
 namespace Varno {
 
@@ -144,13 +141,7 @@ void Screen_MenuOverlay::draw(int layer)
 {
     if (layer == 0)
         return;
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(batch);
-    batch.flush();
+    drawWidgetsOverScreen();
 }
 
 void Screen_MenuOverlay::handleEvent(int widgetId, Tavrin::Widget::WidgetActionRet const&, Tavrin::Widget*)

@@ -30,8 +30,10 @@
 #include "game/screens/ingame/Notification.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/FileSearchScope.h"
+#include "support/GameMessageLog.h"
 #include "support/GLTest.h"
 #include "support/LogCapture.h"
+#include "support/StandInLoader.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -60,36 +62,7 @@ using Varno::Screen_MainMenu;
 
 float const FRAME = 1.0f / 60.0f;
 
-// Every category-16 message, in order; never consumes one.
-class MessageLog : public Tavrin::MessageReceiver {
-public:
-    MessageLog() : Tavrin::MessageReceiver(16) {}
-    bool messageRx(Message const& message) override
-    {
-        ids.push_back(message.mId);
-        lists.push_back(message.mProperties);
-        return false;
-    }
-    size_t count(int id) const { return size_t(std::count(ids.begin(), ids.end(), id)); }
-    PropertyList const* last(int id) const
-    {
-        for (size_t i = ids.size(); i > 0; --i)
-            if (ids[i - 1] == id)
-                return &lists[i - 1];
-        return nullptr;
-    }
-    std::vector<int> ids;
-    std::vector<PropertyList> lists;
-};
-
-void loadScreen(void* data)
-{
-    auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_MAIN_MENU)
-        record->screen = new Screen_MainMenu();
-    else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
-}
+using MessageLog = TestSupport::GameMessageLog;
 
 // 2026-12-14 was a Monday, the 15th a Tuesday (noon, so every zone agrees).
 std::time_t monday()
@@ -115,7 +88,7 @@ protected:
         copy << seed.rdbuf();
         copy.close();
         ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(mDir.file("save.db")));
-        mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadScreen));
+        mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&TestSupport::loadOrStandIn<Varno::ST_MAIN_MENU, Screen_MainMenu>));
         ScreenManager::addScreenLoader(50, mLoader);
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
     }

@@ -26,6 +26,7 @@
 #include "support/GLTest.h"
 #include "support/LevelImage.h"
 #include "support/ScreenClearing.h"
+#include "support/SeededContent.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -86,15 +87,9 @@ protected:
             return;
         mSavedScreen = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(1280.0f, 720.0f);
-        Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, content.path());
-        files->getDefaultHandler()->addSearchPrefix(2, VARNO_CONTENT_BUILD_DIR);
-        files->resetRequests();
-        Tavrin::TextureManager::getInstancePtr()->reset();
+        TestSupport::searchInFrontOf(content.path(), VARNO_CONTENT_BUILD_DIR);
         dbPath = dir.file("save.db");
-        ASSERT_TRUE(TestSupport::TestDatabase::make(dbPath, {TestSupport::readWholeFile(VARNO_SEED_SQL)}));
-        ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(dbPath));
+        ASSERT_TRUE(TestSupport::openSeededSave(dbPath, VARNO_SEED_SQL));
         GameSettings::reloadGameFonts();
         GameSettings::musicOn = false;
         mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&makeScreen));
@@ -109,9 +104,7 @@ protected:
         TestSupport::clearScreens();
         ScreenManager::removeScreenLoader(mLoader);
         Varno::World::clearObjectTypes();
-        Tavrin::DatabaseManager::closeDatabase();
-        Tavrin::TextureManager::getInstancePtr()->reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
+        TestSupport::dropSeededContent();
         Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
         GameSettings::currentLevelName = "";
         GameSettings::currentLevelIndex = -1;

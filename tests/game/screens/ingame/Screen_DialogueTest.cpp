@@ -10,6 +10,7 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
+#include "support/ScreenSteps.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ protected:
         ScreenManager::pushScreen(Screen_Dialogue::SCREEN_TYPE, parameters);
         ScreenManager::commitScreenChanges();
         ScreenManager::update(0.0f);
-        run(0.6f);
+        TestSupport::runScreens(0.6f);
         return dynamic_cast<Screen_Dialogue*>(ScreenManager::peekTop());
     }
 
@@ -85,24 +86,6 @@ protected:
         if (id != -1)
             parameters.setValueForKey("ID", Tavrin::Property(id));
         return parameters;
-    }
-
-    static void run(float seconds)
-    {
-        for (float t = 0.0f; t < seconds; t += 0.05f)
-            ScreenManager::update(0.05f);
-    }
-
-    static void press(Screen_Dialogue* dialogue, int id)
-    {
-        Tavrin::Widget* button = dialogue->getWidgetManager()->getWidget(id);
-        ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(button->isVisible()) << id;
-        Tavrin::Vector2 const at = button->getWorldPosition() / Tavrin::ScreenCoord::sScreenSize;
-        ScreenManager::touchDown(0, at);
-        ScreenManager::update(0.01f);
-        ScreenManager::touchUp(0, at);
-        ScreenManager::update(0.01f);
     }
 
     static std::vector<int> visibleButtons(Screen_Dialogue* dialogue)
@@ -152,10 +135,10 @@ TEST_F(Screen_DialogueTest, YesAnswersFourteenWithTheAskersIdAndPopsTheDialogue)
     EXPECT_EQ("No", caption(dialogue, 310)) << "the localised NO";
     EXPECT_EQ("Quit?", static_cast<Tavrin::Widget_Label*>(dialogue->getWidgetManager()->getWidget(100))->getText());
 
-    press(dialogue, Screen_Dialogue::DW_YES);
+    TestSupport::tapWidget(dialogue, Screen_Dialogue::DW_YES);
     EXPECT_TRUE(dialogue->isClosing());
     EXPECT_TRUE(log.answers.empty()) << "only once closed";
-    run(0.6f);
+    TestSupport::runScreens(0.6f);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{14, 7}}), log.answers);
     ScreenManager::update(0.0f);
     EXPECT_EQ(nullptr, ScreenManager::peekTop());
@@ -175,8 +158,8 @@ TEST_F(Screen_DialogueTest, EachButtonSendsItsAnswer)
         AnswerLog log;
         Screen_Dialogue* dialogue = ask(question(c.type, 3));
         ASSERT_NE(nullptr, dialogue);
-        press(dialogue, c.button);
-        run(0.6f);
+        TestSupport::tapWidget(dialogue, c.button);
+        TestSupport::runScreens(0.6f);
         EXPECT_EQ((std::vector<std::pair<int, int>>{{c.answer, 3}}), log.answers);
     }
 }
@@ -197,7 +180,7 @@ TEST_F(Screen_DialogueTest, TheBackKeyAnswersByTypeOnlyOnce)
         ScreenManager::update(0.01f);
         ScreenManager::backButtonOnRemotePressed();
         ScreenManager::update(0.01f);
-        run(1.2f);
+        TestSupport::runScreens(1.2f);
         EXPECT_EQ(c.answers, log.answers);
     }
 }
@@ -207,8 +190,8 @@ TEST_F(Screen_DialogueTest, ShareSendsTheHeaderAndBodyAndCloseSendsNothing)
     AnswerLog log;
     Screen_Dialogue* dialogue = ask(question(Screen_Dialogue::DT_OK_SHARE, 4));
     ASSERT_NE(nullptr, dialogue);
-    press(dialogue, Screen_Dialogue::DW_SHARE);
-    run(0.6f);
+    TestSupport::tapWidget(dialogue, Screen_Dialogue::DW_SHARE);
+    TestSupport::runScreens(0.6f);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{59, 4}}), log.answers);
     EXPECT_EQ("Quit?-Are you sure? #Nembo", log.shared);
 
@@ -219,8 +202,8 @@ TEST_F(Screen_DialogueTest, ShareSendsTheHeaderAndBodyAndCloseSendsNothing)
     dialogue = ask(parameters);
     ASSERT_NE(nullptr, dialogue);
     EXPECT_EQ((std::vector<int>{320, 400}), visibleButtons(dialogue)) << "no share without sharing";
-    press(dialogue, Screen_Dialogue::DW_CLOSE);
-    run(0.6f);
+    TestSupport::tapWidget(dialogue, Screen_Dialogue::DW_CLOSE);
+    TestSupport::runScreens(0.6f);
     EXPECT_TRUE(log.answers.empty());
     ScreenManager::update(0.0f);
     EXPECT_EQ(nullptr, ScreenManager::peekTop()) << "closed all the same";
@@ -231,8 +214,8 @@ TEST_F(Screen_DialogueTest, WithoutAnIdTheAnswerCarriesMinusOne)
     AnswerLog log;
     Screen_Dialogue* dialogue = ask(question(Screen_Dialogue::DT_OK, -1));
     ASSERT_NE(nullptr, dialogue);
-    press(dialogue, Screen_Dialogue::DW_OK);
-    run(0.6f);
+    TestSupport::tapWidget(dialogue, Screen_Dialogue::DW_OK);
+    TestSupport::runScreens(0.6f);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{16, -1}}), log.answers);
 }
 
@@ -250,7 +233,7 @@ TEST_F(Screen_DialogueTest, ThePanelOpensFromHalfItsSizeOverHalfASecond)
     EXPECT_NEAR(380.0f, panel->getBaseSize().x, 5.0f) << "about half of 760";
     Tavrin::Widget* ok = dialogue->getWidgetManager()->getWidget(Screen_Dialogue::DW_OK);
     EXPECT_GT(ok->getLocalPosition().y, 720.0f) << "the OK button rises from below the screen";
-    run(0.5f);
+    TestSupport::runScreens(0.5f);
     EXPECT_FLOAT_EQ(760.0f, panel->getBaseSize().x);
     EXPECT_FLOAT_EQ(480.0f, ok->getLocalPosition().y);
 }
@@ -270,7 +253,7 @@ TEST_F(Screen_DialogueTest, AButtonWhileOpeningClosesFromTheFullyOpenedLook)
     ScreenManager::update(0.01f);
     Tavrin::Widget* panel = dialogue->getWidgetManager()->getWidget(Screen_Dialogue::DW_PANEL);
     EXPECT_NEAR(760.0f, panel->getBaseSize().x, 5.0f);
-    run(0.6f);
+    TestSupport::runScreens(0.6f);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{15, 2}}), log.answers);
 }
 

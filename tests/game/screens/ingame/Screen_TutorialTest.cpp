@@ -14,7 +14,9 @@
 #include "game/app/ScreenTypes.h"
 #include "game/screens/StandInScreen.h"
 #include "support/FileSearchFront.h"
+#include "support/GameMessageLog.h"
 #include "support/LogCapture.h"
+#include "support/ScreenSteps.h"
 #include "support/TempDir.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
@@ -47,19 +49,7 @@ void loadScreen(void* data)
         record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
-// Every category-16 message with its list, in order; never consumes one.
-class MessageLog : public Tavrin::MessageReceiver {
-public:
-    MessageLog() : Tavrin::MessageReceiver(16) {}
-    bool messageRx(Message const& message) override
-    {
-        ids.push_back(message.mId);
-        lists.push_back(message.mProperties);
-        return false;
-    }
-    std::vector<int> ids;
-    std::vector<PropertyList> lists;
-};
+using MessageLog = TestSupport::GameMessageLog;
 
 class Screen_TutorialTest : public OverlayTest::OverlayFixture {
 protected:
@@ -90,27 +80,9 @@ protected:
         ScreenManager::commitScreenChanges();
         ScreenManager::update(0.0f);
         Varno::ScreenSettings::goTutorial(fromMainMenu);
-        run(2.0f);
+        TestSupport::runScreens(2.0f);
         gLoaded.clear();
         return dynamic_cast<Screen_Tutorial*>(ScreenManager::peekTop());
-    }
-
-    static void run(float seconds)
-    {
-        for (float t = 0.0f; t < seconds; t += 0.05f)
-            ScreenManager::update(0.05f);
-    }
-
-    static void press(Screen_Tutorial* page, int id)
-    {
-        Tavrin::Widget* button = page->getWidgetManager()->getWidget(id);
-        ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(button->isVisible()) << id;
-        Tavrin::Vector2 const at = button->getWorldPosition() / Tavrin::ScreenCoord::sScreenSize;
-        ScreenManager::touchDown(0, at);
-        ScreenManager::update(0.01f);
-        ScreenManager::touchUp(0, at);
-        ScreenManager::update(0.01f);
     }
 
     static size_t loads(unsigned int type) { return size_t(std::count(gLoaded.begin(), gLoaded.end(), type)); }
@@ -163,8 +135,8 @@ TEST_F(Screen_TutorialTest, ForwardAndBackLeadWhereThePageCameFrom)
         EXPECT_EQ(Screen_Tutorial::RECORDED_NAME, page->getName());
         EXPECT_EQ(c.forwardShown, visible(page, Screen_Tutorial::TW_FORWARD));
         EXPECT_TRUE(visible(page, Screen_Tutorial::TW_BACK));
-        press(page, c.button);
-        run(2.0f);
+        TestSupport::tapWidget(page, c.button);
+        TestSupport::runScreens(2.0f);
         EXPECT_EQ(1u, loads(c.destination));
         ASSERT_NE(nullptr, ScreenManager::peekTop());
         EXPECT_EQ(c.destination, ScreenManager::peekTop()->getName());
@@ -177,7 +149,7 @@ TEST_F(Screen_TutorialTest, FromTheSettings_AForwardEventAlsoReturnsToTheSetting
     ASSERT_NE(nullptr, page);
     page->handleEvent(Screen_Tutorial::TW_FORWARD, Tavrin::Widget::WidgetActionRet(), nullptr);
     EXPECT_TRUE(page->isForwardPressed());
-    run(2.0f);
+    TestSupport::runScreens(2.0f);
     EXPECT_EQ(1u, loads(Varno::ST_SETTINGS));
     EXPECT_EQ(0u, loads(Varno::ST_WORLD_SELECT));
     EXPECT_EQ(Varno::ST_SETTINGS, ScreenManager::peekTop()->getName());
@@ -200,7 +172,7 @@ TEST_F(Screen_TutorialTest, SecondPressesDoNothing)
         ScreenManager::update(0.0f);
         // Both presses land before the page has gone.
         page->handleEvent(c.button, Tavrin::Widget::WidgetActionRet(), nullptr);
-        run(2.0f);
+        TestSupport::runScreens(2.0f);
         EXPECT_EQ(1u, loads(c.destination));
     }
 }
@@ -221,14 +193,14 @@ TEST_F(Screen_TutorialTest, BackDuringATransitionIsIgnoredAndSetsNoFlag)
     ASSERT_TRUE(ScreenManager::isTransitioning());
     page->backKeyPressed();
     EXPECT_FALSE(page->isLeaving());
-    run(2.0f);
+    TestSupport::runScreens(2.0f);
     ASSERT_FALSE(ScreenManager::isTransitioning());
     EXPECT_EQ(0u, loads(Varno::ST_MAIN_MENU));
 
     // Once the transition is over the back key is taken.
     page->backKeyPressed();
     EXPECT_TRUE(page->isLeaving());
-    run(2.0f);
+    TestSupport::runScreens(2.0f);
     EXPECT_EQ(1u, loads(Varno::ST_MAIN_MENU));
 }
 
@@ -303,7 +275,7 @@ TEST_F(Screen_TutorialTest, TheBackdropScrolls)
         return greens;
     };
     std::vector<int> const before = row();
-    run(10.0f);
+    TestSupport::runScreens(10.0f);
     EXPECT_NE(before, row());
 }
 
@@ -323,8 +295,8 @@ TEST_F(Screen_TutorialTest, ALayoutWithoutTheBackdropOrForward_SkipsThoseStepsWi
     EXPECT_TRUE(capture.contains("no widget 1"));
     EXPECT_EQ(1, std::count(log.ids.begin(), log.ids.end(), 19)) << "the layout was built";
     drawPage(page);
-    press(page, Screen_Tutorial::TW_BACK);
-    run(2.0f);
+    TestSupport::tapWidget(page, Screen_Tutorial::TW_BACK);
+    TestSupport::runScreens(2.0f);
     EXPECT_EQ(Varno::ST_SETTINGS, ScreenManager::peekTop()->getName());
 }
 
@@ -341,7 +313,7 @@ TEST_F(Screen_TutorialTest, AMissingLayout_SendsNoVersionRequestAndBackStillWork
     EXPECT_EQ(0, std::count(log.ids.begin(), log.ids.end(), 19));
     drawPage(page);
     page->backKeyPressed();
-    run(2.0f);
+    TestSupport::runScreens(2.0f);
     EXPECT_EQ(Varno::ST_MAIN_MENU, ScreenManager::peekTop()->getName());
 }
 

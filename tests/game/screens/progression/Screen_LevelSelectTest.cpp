@@ -29,8 +29,10 @@
 #include "support/ChannelTableScope.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
+#include "support/GameMessageLog.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
+#include "support/StandInLoader.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 #include "support/TextTables.h"
@@ -67,36 +69,7 @@ int fixedRandom()
     return sRandomValue;
 }
 
-// Every message of the game's category, passed on.
-class MessageLog : public Tavrin::MessageReceiver {
-public:
-    MessageLog() : Tavrin::MessageReceiver(16) {}
-    bool messageRx(Tavrin::Message const& message) override
-    {
-        ids.push_back(message.mId);
-        lists.push_back(message.mProperties);
-        return false;
-    }
-    int count(int id) const { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
-    PropertyList const* last(int id) const
-    {
-        for (size_t i = ids.size(); i > 0; --i)
-            if (ids[i - 1] == id)
-                return &lists[i - 1];
-        return nullptr;
-    }
-    std::vector<int> ids;
-    std::vector<PropertyList> lists;
-};
-
-void loadScreen(void* data)
-{
-    auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_LEVEL_SELECT)
-        record->screen = new Screen_LevelSelect();
-    else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
-}
+using MessageLog = TestSupport::GameMessageLog;
 
 // One LevelInfo row of the test pack "LP_T".
 struct Level {
@@ -117,7 +90,7 @@ protected:
         TestSupport::GLTest::SetUp();
         mSavedSize = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Vector2(1280, 720);
-        mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadScreen));
+        mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&TestSupport::loadOrStandIn<Varno::ST_LEVEL_SELECT, Screen_LevelSelect>));
         ScreenManager::addScreenLoader(50, mLoader);
         Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         TestSupport::addTexts(Tavrin::LANGUAGE_ENGLISH_NTSC, {{"DO_NOT_OPEN", "Opens %Y-%m-%d"}});
@@ -257,7 +230,7 @@ TEST_F(Screen_LevelSelectTest, Entry_UnlocksTheFirstRowAndCountsOnlyCountedStars
     auto* stars = dynamic_cast<Tavrin::Widget_Label*>(screen->widget(100));
     ASSERT_NE(nullptr, stars);
     EXPECT_EQ("2/6", stars->getText());
-    EXPECT_EQ(0, log.count(53));
+    EXPECT_EQ(0u, log.count(53));
     ASSERT_NE(nullptr, screen->buttonInfo(0));
     EXPECT_TRUE(screen->buttonInfo(0)->unlocked);
     EXPECT_EQ("/Varno/Levels/LP_T/a", screen->buttonInfo(0)->filename);
@@ -713,13 +686,13 @@ TEST_F(Screen_LevelSelectTest, NetworkAnswers_CountOnlyAfterTheFacebookButton)
     Tavrin::Message answer(16, 30);
     answer.mProperties.setValueForKey("IsConnected", Property(1));
     EXPECT_FALSE(screen->messageRx(answer));
-    EXPECT_EQ(0, log.count(64));
+    EXPECT_EQ(0u, log.count(64));
     screen->widget(210)->setVisible(true);
     press(screen, 210);
-    EXPECT_EQ(1, log.count(29));
+    EXPECT_EQ(1u, log.count(29));
     EXPECT_TRUE(screen->isWaitingForNetwork());
     EXPECT_TRUE(screen->messageRx(answer));
-    EXPECT_EQ(1, log.count(64));
+    EXPECT_EQ(1u, log.count(64));
     EXPECT_FALSE(screen->messageRx(answer));
 
     press(screen, 210);
@@ -776,7 +749,7 @@ TEST_F(Screen_LevelSelectTest, ATweet_TakesTwoSecondsSendsOnceAndHoldsTheButtons
     while (screen->isSharing() && frame++ < 400)
         frames(1);
     EXPECT_NEAR(2.0f, frame * FRAME, 4 * FRAME);
-    EXPECT_EQ(1, log.count(59));
+    EXPECT_EQ(1u, log.count(59));
     ASSERT_NE(nullptr, log.last(59));
     std::string const text = (*log.last(59))["message"].asString();
     EXPECT_EQ(0u, text.find("@"));

@@ -19,6 +19,7 @@
 #include "support/ButtonSounds.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
+#include "support/SeededContent.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -87,12 +88,7 @@ protected:
             return;
         mSavedScreen = Tavrin::ScreenCoord::sScreenSize;
         Tavrin::ScreenCoord::sScreenSize = Tavrin::Vector2(1280.0f, 720.0f);
-        Tavrin::FileManager* files = Tavrin::FileManager::getInstancePtr();
-        files->getDefaultHandler()->clearSearchPrefixes();
-        files->getDefaultHandler()->addSearchPrefix(1, mFront.path());
-        files->getDefaultHandler()->addSearchPrefix(2, VARNO_CONTENT_BUILD_DIR);
-        files->resetRequests();
-        Tavrin::TextureManager::getInstancePtr()->reset();
+        TestSupport::searchInFrontOf(mFront.path(), VARNO_CONTENT_BUILD_DIR);
         Tavrin::CurveManager::destroyInstance();
         freshDatabase("save.db");
         Tavrin::TextManager::clearAll();
@@ -118,10 +114,8 @@ protected:
         ScreenManager::removeScreenLoader(mLoader);
         ScreenManager::update(0.0f);
         mSounds.reset();
-        Tavrin::DatabaseManager::closeDatabase();
-        Tavrin::TextureManager::getInstancePtr()->reset();
+        TestSupport::dropSeededContent();
         Tavrin::CurveManager::destroyInstance();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->clearSearchPrefixes();
         Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
         GameSettings::currentLevelPackName = "";
         GameSettings::currentLevelPackIndex = -1;
@@ -135,8 +129,7 @@ protected:
     {
         Tavrin::DatabaseManager::closeDatabase();
         mDbPath = mDir.file(name);
-        ASSERT_TRUE(TestSupport::TestDatabase::make(mDbPath, {TestSupport::readWholeFile(VARNO_SEED_SQL)}));
-        ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(mDbPath));
+        ASSERT_TRUE(TestSupport::openSeededSave(mDbPath, VARNO_SEED_SQL));
     }
 
     // The player's stars, spread over the seed's first three levels.
