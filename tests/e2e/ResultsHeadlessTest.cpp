@@ -127,7 +127,8 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
     std::string const playedBefore = level("TimesPlayed", "down_the_chute");
 
     // The same win again, then Next once the buttons are in.
-    unsigned const press = notice + 60;
+    // Well after the notice: the buttons wait, and this run may be slower than the probe.
+    unsigned const press = notice + 200;
     std::string const script = winThenTap("next.txt", press, 1170);
     TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 400),
                                                  "--capture=" + std::to_string(press + 390),
@@ -151,7 +152,8 @@ TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)
     int played = 0, retried = 0;
     ASSERT_EQ(2, std::sscanf(level("TimesPlayed, TimesRetried", "first_drops").c_str(), "%d|%d", &played, &retried));
 
-    unsigned const press = notice + 60;
+    // Well after the notice: the buttons wait, and this run may be slower than the probe.
+    unsigned const press = notice + 200;
     std::string const script = winThenTap("replay.txt", press, 470);
     TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 400)});
     ASSERT_EQ(0, run.exitStatus) << run.output;
