@@ -117,7 +117,8 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
     unsigned const notice = winUntilNotice(before);
     ASSERT_NE(0u, notice) << "no notice after the win";
     Frame const playing(framePath(before));
-    Frame const results(framePath(notice + 60));
+    // The probe's last frame, long after the sequence: the held notice stays.
+    Frame const results(framePath(before + 5 + 1100));
     ASSERT_TRUE(playing.loaded());
     ASSERT_TRUE(results.loaded());
     // The board covers the level; the notice is held (a new best score).
@@ -130,15 +131,15 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
     // Well after the notice: the buttons wait, and this run may be slower than the probe.
     unsigned const press = notice + 200;
     std::string const script = winThenTap("next.txt", press, 1170);
-    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 400),
-                                                 "--capture=" + std::to_string(press + 390),
+    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 700),
+                                                 "--capture=" + std::to_string(press + 690),
                                                  "--capture-dir=" + mDir.file("next")});
     ASSERT_EQ(0, run.exitStatus) << run.output;
     EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
     EXPECT_EQ(std::to_string(std::stoi(playedBefore) + 1), level("TimesPlayed", "down_the_chute"));
     // The pop-up is gone: no notice over the next level.
     char name[64];
-    std::snprintf(name, sizeof name, "next/frame-%06u.png", press + 390);
+    std::snprintf(name, sizeof name, "next/frame-%06u.png", press + 690);
     Frame const next(mDir.file(name));
     ASSERT_TRUE(next.loaded());
     EXPECT_LT(noticePixels(next), 10);
