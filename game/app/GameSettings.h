@@ -160,6 +160,7 @@ public:
     static int const mLanguageCount;
 
 private:
+    // Settings rows and name suffixes.
     // Reads the integer in valueColumn of the row whose keyColumn is key; false,
     // after a diagnostic, when there is no usable number.
     static bool _readInt(std::string const& table, std::string const& valueColumn,
@@ -168,11 +169,15 @@ private:
     static void _updateRow(std::string const& table, std::string const& assignments,
                            std::string const& keyColumn, std::string const& key);
     static std::string _withSuffix(std::string const& name, std::string const& suffix);
-    static Tavrin::SharedPtr<Tavrin::Callback> sFontsReloadedCallback;
+
+    // Level and star counts.
     // Counted levels (IgnoreInStarCount = 0) of the storyline's level packs, or
     // of the whole table when the storyline has none.
     static std::string _countedLevelsOfStoryline(GC::StorylineType storyline);
     static int64_t _sumStars(std::string const& where);
+
+    // Fonts: told when the game fonts were reloaded.
+    static Tavrin::SharedPtr<Tavrin::Callback> sFontsReloadedCallback;
 };
 
 } // namespace Varno

@@ -180,31 +180,42 @@ public:
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& menuSound() const { return mMenuSound; }
 
 private:
-    static bool _isOnPlace(Tavrin::Vector2 const& position, int place);
-    static Tavrin::Vector2 _gnomePlace(int place);
+    // Layout and going live.
+    void _setVisible(int id, bool visible);
     static std::string _selectString(std::string const& table, std::string const& column, std::string const& name,
                                      bool& found);
-    bool _heroCanPlay() const;
-    void _broadcast(int id) const;
-    void _broadcast(int id, Tavrin::PropertyList const& list) const;
-    void _setVisible(int id, bool visible);
-    void _pressPlay();
-    void _tapGnome();
-    void _tapFaucet();
-    void _trailLeaves(Tavrin::Widget* catcher);
+
+    // Frame.
     void _updateGnome(float elapsedSeconds);
     void _updateButtonsOut(float elapsedSeconds);
     void _updateJiggles(float elapsedSeconds);
     void _updateSlide(float elapsedSeconds);
-    void _runLoadStep();
-    void _completeLoading();
+
+    // Scene.
+    static bool _isOnPlace(Tavrin::Vector2 const& position, int place);
+    static Tavrin::Vector2 _gnomePlace(int place);
+    bool _heroCanPlay() const;
+    void _pressPlay();
+    void _tapGnome();
+    void _tapFaucet();
+    void _trailLeaves(Tavrin::Widget* catcher);
+
+    // Messages.
+    void _broadcast(int id) const;
+    void _broadcast(int id, Tavrin::PropertyList const& list) const;
     void _buildInfoDialogue(Tavrin::Message const& message);
     void _moveForDeviceModel(Tavrin::Message const& message);
 
+    // Staged loading.
+    void _runLoadStep();
+    void _completeLoading();
+
+    // The clock Play reads the weekday from.
     static Clock sClock;
+
+    // Staged loading: the steps, the atlas cursor, the bar and the fade.
     static int mCurrentAtlas;
     static int mLoadingAlpha;
-
     bool mFirstLoad = false;
     bool mLoaded = false;
     std::vector<Tavrin::SharedPtr<Tavrin::Callback>> mLoadSteps;
@@ -213,7 +224,10 @@ private:
     int32_t mLoadProgressTotal = 0;
     bool mLoadedMessagesSent = false;
 
+    // The hero on his spot.
     Tavrin::SkeletonActor* mVarnoActor = nullptr;
+
+    // Layout: the widgets' homes and the slide between the loading and resting places.
     bool mLayoutReady = false;
     std::map<Tavrin::Widget*, Tavrin::Vector2> mHomePositions;
     float mLoadingOffsetX = 0.0f;
@@ -222,18 +236,28 @@ private:
     Tavrin::Vector2 mSlideTo;
     float mSlideElapsed = 0.0f;
     float mSlideDuration = 0.0f;
+
+    // Play: the buttons' ways out.
     std::map<Tavrin::Widget*, std::pair<Tavrin::Vector2, Tavrin::Vector2>> mButtonTargets;
     float mButtonsOutTimer = 0.0f;
     bool mPlayPressed = false;
+
+    // The gnome.
     Tavrin::Sprite* mGnome = nullptr;
     Tavrin::Widget* mGnomeButton = nullptr;
     float mGnomeTimer = 0.0f;
+
+    // The menu's sound.
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mMenuSound;
     bool mResumeMenuSound = false;
+
+    // The faucet and the leaves.
     Tavrin::ParticleEmitter* mFaucetEmitter = nullptr;
     Tavrin::ParticleEmitter* mLeafEmitter = nullptr;
     Tavrin::Vector2 mLastLeafPosition;
     float mLeafSoundTimer = 0.0f;
+
+    // The jiggles of tapped widgets, and the brick bounce.
     Tavrin::SharedPtr<Tavrin::Curve> mJiggleCurve;
     std::map<int, float> mJiggleTimers;
     Tavrin::SharedPtr<Tavrin::Curve> mBrickCurve;
