@@ -33,6 +33,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "engine/widgets/Widget_PushButton.h"
+#include "game/app/GameClock.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
@@ -86,7 +87,7 @@ float clamp01(float value)
 
 std::time_t systemClock()
 {
-    return std::time(nullptr);
+    return GameClock::calendarNow();
 }
 
 // Creates and loads the hero under its id.
