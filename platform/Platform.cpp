@@ -78,6 +78,7 @@ int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* cal
     mSeed = options.seed;
     mDayFixed = mFrameTime && options.dayFixed;
     mFixedNoon = mDayFixed ? localNoon(options.day) : 0;
+    mSamples = options.samples;
     PlatformLog::print(Tavrin::Logger::LOG_TRACE, "started the %s platform", mBackend->name());
     return 0;
 }
@@ -222,6 +223,12 @@ int64_t Platform::calendarTime() const
 uint32_t Platform::randomSeed() const
 {
     return mBackend && mFrameTime ? mSeed : static_cast<uint32_t>(std::time(nullptr));
+}
+
+int Platform::surfaceSamples() const
+{
+    // The window draws as the television does; only a headless run may go without.
+    return mBackend && mFrameTime ? mSamples : 4;
 }
 
 void Platform::pointer(int x, int y, int keyCode, int condition, int eventType, int amount)

@@ -42,6 +42,7 @@ public:
     int64_t timeMilliseconds() const;
     int64_t calendarTime() const;
     uint32_t randomSeed() const;
+    int surfaceSamples() const;
 
     void pointer(int x, int y, int keyCode, int condition, int eventType, int amount) override;
     void key(int keyCode, int condition) override;
@@ -60,6 +61,7 @@ private:
     uint32_t mSeed = 1;
     bool mDayFixed = false;
     int64_t mFixedNoon = 0;
+    int mSamples = 0;
 
     Mixer mMixer;
     bool mMediaActive = false;

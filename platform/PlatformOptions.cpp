@@ -190,6 +190,14 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
         dayFixed = true;
         return true;
     }
+    if (name == "--samples") {
+        if (value != "0" && value != "4") {
+            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--samples needs 0 or 4, got \"%s\"", value.c_str());
+            return false;
+        }
+        samples = value == "4" ? 4 : 0;
+        return true;
+    }
     PlatformLog::print(Tavrin::Logger::LOG_TRACE, "argument ignored: %s", argument.c_str());
     return true;
 }

@@ -1,6 +1,6 @@
 // What the program's arguments ask of the platform: the backend and, for a
 // headless run, its input script, quit frame, frame captures, sound file,
-// frame length, random seed and date.
+// frame length, random seed, date and multisampling.
 #pragma once
 
 #include "platform/FrameClock.h"
@@ -37,6 +37,8 @@ public:
     };
     bool dayFixed = false;
     Day day = {0, 0, 0};
+    // Samples per pixel of the game's surface: 0 or 4.
+    int samples = 0;
 
 private:
     bool _parseOption(std::string const& argument, bool& backendChosen);

@@ -43,6 +43,8 @@ int64_t OVTV_SYSTEM_GetCalendarTime(void) { return Platform::instance().calendar
 
 uint32_t OVTV_SYSTEM_GetRandomSeed(void) { return Platform::instance().randomSeed(); }
 
+int OVTV_SYSTEM_GetSurfaceSamples(void) { return Platform::instance().surfaceSamples(); }
+
 int OVTV_MEDIA_Initialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const* config)
 {
     return Platform::instance().mediaInitialize(callback, config);

@@ -21,6 +21,9 @@
 //   --seed=N             headless: the random seed, 0 to 4294967295 (default 1)
 //   --date=YYYY-MM-DD    headless: the calendar starts at local noon of that
 //                        day (default: the calendar is the wall clock's)
+//   --samples=N          headless: samples per pixel of the game's surface, 0
+//                        or 4 (default 0: the software rasteriser draws a
+//                        4-sample surface several times slower)
 // A malformed value of one of these makes the initialisation fail.
 //
 // Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its
@@ -140,6 +143,9 @@ int64_t OVTV_SYSTEM_GetCalendarTime(void);
 // The seed for the game's random numbers. Headless: --seed (default 1);
 // otherwise the time of day in seconds.
 uint32_t OVTV_SYSTEM_GetRandomSeed(void);
+// The samples per pixel the game's surface asks for, 0 or 4. Headless:
+// --samples (default 0); otherwise 4, as on the television.
+int OVTV_SYSTEM_GetSurfaceSamples(void);
 
 // ---- Media ------------------------------------------------------------------
 

@@ -340,6 +340,21 @@ TEST_F(HeadlessPlatform, SeedIsTheOptionsOrOne)
     }
 }
 
+TEST_F(HeadlessPlatform, SurfaceSamplesAreNoneUnlessAskedFor)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        int samples;
+    };
+    for (Row const& row : std::vector<Row>{{{}, 0}, {{"--samples=4"}, 4}, {{"--samples=0"}, 0}}) {
+        ASSERT_EQ(0, start(row.arguments));
+        EXPECT_EQ(row.samples, OVTV_SYSTEM_GetSurfaceSamples()) << row.arguments.size();
+        ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
+    }
+    // Before a start the game draws as on the television.
+    EXPECT_EQ(4, OVTV_SYSTEM_GetSurfaceSamples());
+}
+
 TEST_F(HeadlessPlatform, DateStartsTheCalendarAtLocalNoonAndTheFrameClockMovesIt)
 {
     struct Row {

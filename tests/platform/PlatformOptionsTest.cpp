@@ -61,6 +61,16 @@ TEST(PlatformOptions, TimeSettingsDefaultToAFortiethSeedOneAndTheRealDay)
     EXPECT_EQ(1u, options.frameClock.denominator());
     EXPECT_EQ(1u, options.seed);
     EXPECT_FALSE(options.dayFixed);
+    EXPECT_EQ(0, options.samples);
+}
+
+TEST(PlatformOptions, ReadsTheSurfacesSamples)
+{
+    for (int samples : {0, 4}) {
+        PlatformOptions options;
+        EXPECT_TRUE(parse(options, {"--samples=4", "--samples=" + std::to_string(samples)}, false));
+        EXPECT_EQ(samples, options.samples);
+    }
 }
 
 TEST(PlatformOptions, ReadsFrameLengthsAsDecimalsOrFractions)
@@ -119,6 +129,7 @@ TEST(PlatformOptions, RejectsMalformedValues)
         {"--date="}, {"--date=2026-13-01"}, {"--date=2026-00-10"}, {"--date=2026-04-31"}, {"--date=2023-02-29"},
         {"--date=1900-02-29"}, {"--date=1969-12-31"}, {"--date=2026-1-5"}, {"--date=2026/01/05"},
         {"--date=2026-01-05T12"}, {"--date=20260105"},
+        {"--samples="}, {"--samples=2"}, {"--samples=8"}, {"--samples=04"}, {"--samples=four"},
     };
     for (std::vector<std::string> const& row : rows) {
         TestSupport::LogCapture log;
