@@ -26,6 +26,8 @@ public:
     virtual bool isOffscreen() const = 0;
     virtual int setResolution(int width, int height) = 0;
     virtual void setCursorShape(int shape) = 0;
+    // True when time moves one fixed frame per dispatch, not with the wall clock.
+    virtual bool keepsFrameTime() const = 0;
 
     // True when a device now pulls the mixer's output on its own thread;
     // false means the platform mixes one frame's worth per dispatch.

@@ -19,6 +19,7 @@ public:
     bool isOffscreen() const override { return false; }
     int setResolution(int width, int height) override;
     void setCursorShape(int shape) override;
+    bool keepsFrameTime() const override { return false; }
 
     bool openAudio(Mixer& mixer) override;
     void closeAudio() override;

@@ -48,7 +48,7 @@ int HeadlessBackend::setResolution(int width, int height) { return width > 0 && 
 bool HeadlessBackend::openAudio(Mixer& mixer)
 {
     (void)mixer;
-    // Mixed per dispatch, a fixed 1/60 s each, so runs are repeatable.
+    // Mixed per dispatch, one frame's length each, so runs are repeatable.
     return false;
 }
 

@@ -21,6 +21,7 @@ public:
     bool isOffscreen() const override { return true; }
     int setResolution(int width, int height) override;
     void setCursorShape(int shape) override { (void)shape; }
+    bool keepsFrameTime() const override { return true; }
 
     bool openAudio(Mixer& mixer) override;
     void closeAudio() override {}

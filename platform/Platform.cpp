@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <sys/time.h>
 
 namespace Ovtv {
 
@@ -24,13 +26,28 @@ Platform::~Platform()
         finalize();
 }
 
-size_t Platform::samplesForFrame(unsigned frame)
+namespace {
+
+int64_t wallMilliseconds()
 {
-    if (frame == 0)
-        return 0;
-    uint64_t rate = OVTV_MEDIA_SAMPLE_RATE;
-    return static_cast<size_t>(frame * rate / 60 - (frame - 1) * rate / 60);
+    timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_usec / 1000;
 }
+
+// Noon, so that no zone's offset or summer-time change moves it off the day.
+int64_t localNoon(PlatformOptions::Day const& day)
+{
+    std::tm local = {};
+    local.tm_year = day.year - 1900;
+    local.tm_mon = day.month - 1;
+    local.tm_mday = day.day;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&local));
+}
+
+} // namespace
 
 int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* callbacks)
 {
@@ -53,6 +70,15 @@ int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* cal
     mCallbacks = callbacks != nullptr ? *callbacks : OVTV_SYSTEM_CALLBACKS{nullptr, nullptr, nullptr};
     mCursor = OVTV_SYSTEM_CUSTOM_CURSOR{};
     mFrame = 0;
+    mFrameTime = mBackend->keepsFrameTime();
+    mFrameClock = options.frameClock;
+    // Without an audio device the desktop mixes 1/60 s per dispatch.
+    if (!mFrameTime)
+        mFrameClock.setLength(1000, 60);
+    mSeed = options.seed;
+    mDayFixed = mFrameTime && options.dayFixed;
+    mFixedNoon = mDayFixed ? localNoon(options.day) : 0;
+    mSamples = options.samples;
     PlatformLog::print(Tavrin::Logger::LOG_TRACE, "started the %s platform", mBackend->name());
     return 0;
 }
@@ -103,7 +129,7 @@ int Platform::dispatch()
     ++mFrame;
     mBackend->beginFrame(mFrame);
     if (!mAudioPulled) {
-        mFrameSamples.resize(samplesForFrame(mFrame));
+        mFrameSamples.resize(mFrameClock.samplesOfFrame(mFrame, OVTV_MEDIA_SAMPLE_RATE));
         mMixer.mix(mFrameSamples.data(), mFrameSamples.size());
         mBackend->frameAudio(mFrameSamples.data(), mFrameSamples.size());
     }
@@ -180,6 +206,29 @@ int Platform::mediaFinalize()
     mMediaActive = false;
     mMediaCallback = nullptr;
     return 0;
+}
+
+int64_t Platform::timeMilliseconds() const
+{
+    return mBackend && mFrameTime ? mFrameClock.millisecondsAfter(mFrame) : wallMilliseconds();
+}
+
+int64_t Platform::calendarTime() const
+{
+    if (mBackend && mDayFixed)
+        return mFixedNoon + mFrameClock.millisecondsAfter(mFrame) / 1000;
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+uint32_t Platform::randomSeed() const
+{
+    return mBackend && mFrameTime ? mSeed : static_cast<uint32_t>(std::time(nullptr));
+}
+
+int Platform::surfaceSamples() const
+{
+    // The window draws as the television does; only a headless run may go without.
+    return mBackend && mFrameTime ? mSamples : 4;
 }
 
 void Platform::pointer(int x, int y, int keyCode, int condition, int eventType, int amount)

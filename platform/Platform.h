@@ -1,9 +1,11 @@
 // The state behind the open API calls: the chosen backend, the game's
-// callbacks, the media channels and the frame count. One instance per process.
+// callbacks, the media channels, the frame count and the clocks. One instance
+// per process.
 #pragma once
 
 #include "platform/Backend.h"
 #include "platform/EventSink.h"
+#include "platform/FrameClock.h"
 #include "platform/Mixer.h"
 #include "platform/ovtv.h"
 
@@ -36,13 +38,15 @@ public:
     int stop(OVTV_CHANNEL channel);
     int mediaFinalize();
 
+    // The frame loop's clock, the calendar and the random seed, as ovtv.h tells.
+    int64_t timeMilliseconds() const;
+    int64_t calendarTime() const;
+    uint32_t randomSeed() const;
+    int surfaceSamples() const;
+
     void pointer(int x, int y, int keyCode, int condition, int eventType, int amount) override;
     void key(int keyCode, int condition) override;
     void systemMessage(int message) override;
-
-    // The samples one dispatch mixes when no device pulls them: 1/60 s,
-    // spread so that every 60 frames make exactly one second.
-    static size_t samplesForFrame(unsigned frame);
 
 private:
     std::unique_ptr<Backend> mBackend;
@@ -50,6 +54,14 @@ private:
     OVTV_SYSTEM_CUSTOM_CURSOR mCursor = {};
     unsigned mFrame = 0;
     bool mDispatching = false;
+
+    // Time: the frame's length, and what a headless run fixes.
+    FrameClock mFrameClock;
+    bool mFrameTime = false;
+    uint32_t mSeed = 1;
+    bool mDayFixed = false;
+    int64_t mFixedNoon = 0;
+    int mSamples = 0;
 
     Mixer mMixer;
     bool mMediaActive = false;

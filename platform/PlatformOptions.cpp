@@ -39,6 +39,73 @@ bool parseFrameList(std::string const& text, std::set<unsigned>& frames)
     }
 }
 
+bool allDigits(std::string const& text, size_t longest)
+{
+    if (text.empty() || text.size() > longest)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Milliseconds as a decimal with at most three places ("40", "33.5") or as a
+// fraction ("1000/30").
+bool parseFrameLength(std::string const& text, FrameClock& clock)
+{
+    size_t const slash = text.find('/');
+    if (slash != std::string::npos) {
+        std::string const top = text.substr(0, slash);
+        std::string const bottom = text.substr(slash + 1);
+        if (!allDigits(top, 7) || !allDigits(bottom, 7))
+            return false;
+        return clock.setLength(static_cast<uint32_t>(strtoul(top.c_str(), nullptr, 10)),
+                               static_cast<uint32_t>(strtoul(bottom.c_str(), nullptr, 10)));
+    }
+    size_t const point = text.find('.');
+    std::string const whole = text.substr(0, point);
+    std::string const places = point == std::string::npos ? "" : text.substr(point + 1);
+    if (!allDigits(whole, 4) || (point != std::string::npos && !allDigits(places, 3)))
+        return false;
+    uint32_t numerator = static_cast<uint32_t>(strtoul(whole.c_str(), nullptr, 10));
+    uint32_t denominator = 1;
+    for (char c : places) {
+        numerator = numerator * 10 + static_cast<uint32_t>(c - '0');
+        denominator *= 10;
+    }
+    return clock.setLength(numerator, denominator);
+}
+
+bool parseSeed(std::string const& text, uint32_t& seed)
+{
+    if (!allDigits(text, 10))
+        return false;
+    unsigned long long const value = strtoull(text.c_str(), nullptr, 10);
+    if (value > UINT32_MAX)
+        return false;
+    seed = static_cast<uint32_t>(value);
+    return true;
+}
+
+// YYYY-MM-DD, a day that exists, from 1970.
+bool parseDay(std::string const& text, PlatformOptions::Day& day)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !allDigits(text.substr(0, 4), 4)
+        || !allDigits(text.substr(5, 2), 2) || !allDigits(text.substr(8, 2), 2))
+        return false;
+    int const year = atoi(text.substr(0, 4).c_str());
+    int const month = atoi(text.substr(5, 2).c_str());
+    int const date = atoi(text.substr(8, 2).c_str());
+    static int const lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || month < 1 || month > 12 || date < 1)
+        return false;
+    bool const leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (date > lengths[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    day = PlatformOptions::Day{year, month, date};
+    return true;
+}
+
 } // namespace
 
 bool PlatformOptions::parse(int argc, char** argv, bool displayAvailable)
@@ -95,6 +162,40 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
                                value.c_str());
             return false;
         }
+        return true;
+    }
+    if (name == "--frame-ms") {
+        if (!parseFrameLength(value, frameClock)) {
+            PlatformLog::print(Tavrin::Logger::LOG_WARNING,
+                               "--frame-ms needs milliseconds above 0 and at most 1000, as 40, 33.5 or 1000/30, got \"%s\"",
+                               value.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (name == "--seed") {
+        if (!parseSeed(value, seed)) {
+            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--seed needs a number from 0 to 4294967295, got \"%s\"",
+                               value.c_str());
+            return false;
+        }
+        return true;
+    }
+    if (name == "--date") {
+        if (!parseDay(value, day)) {
+            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--date needs a day from 1970 as YYYY-MM-DD, got \"%s\"",
+                               value.c_str());
+            return false;
+        }
+        dayFixed = true;
+        return true;
+    }
+    if (name == "--samples") {
+        if (value != "0" && value != "4") {
+            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--samples needs 0 or 4, got \"%s\"", value.c_str());
+            return false;
+        }
+        samples = value == "4" ? 4 : 0;
         return true;
     }
     PlatformLog::print(Tavrin::Logger::LOG_TRACE, "argument ignored: %s", argument.c_str());

@@ -1,7 +1,11 @@
 // What the program's arguments ask of the platform: the backend and, for a
-// headless run, its input script, quit frame, frame captures and sound file.
+// headless run, its input script, quit frame, frame captures, sound file,
+// frame length, random seed, date and multisampling.
 #pragma once
 
+#include "platform/FrameClock.h"
+
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -23,6 +27,18 @@ public:
     std::set<unsigned> captureFrames;
     std::string captureDir = ".";
     std::string wavPath;
+    FrameClock frameClock;
+    uint32_t seed = 1;
+    // A day of the calendar; fixed only when the arguments name one.
+    struct Day {
+        int year;
+        int month;
+        int day;
+    };
+    bool dayFixed = false;
+    Day day = {0, 0, 0};
+    // Samples per pixel of the game's surface: 0 or 4.
+    int samples = 0;
 
 private:
     bool _parseOption(std::string const& argument, bool& backendChosen);

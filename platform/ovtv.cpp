@@ -37,6 +37,14 @@ int OVTV_SYSTEM_Dispatch(void) { return Platform::instance().dispatch(); }
 
 int OVTV_SYSTEM_Finalize(void) { return Platform::instance().finalize(); }
 
+int64_t OVTV_SYSTEM_GetTimeMilliseconds(void) { return Platform::instance().timeMilliseconds(); }
+
+int64_t OVTV_SYSTEM_GetCalendarTime(void) { return Platform::instance().calendarTime(); }
+
+uint32_t OVTV_SYSTEM_GetRandomSeed(void) { return Platform::instance().randomSeed(); }
+
+int OVTV_SYSTEM_GetSurfaceSamples(void) { return Platform::instance().surfaceSamples(); }
+
 int OVTV_MEDIA_Initialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const* config)
 {
     return Platform::instance().mediaInitialize(callback, config);

@@ -13,12 +13,29 @@
 //   --capture-dir=DIR    headless: folder of the saved frames, named
 //                        frame-NNNNNN.png (default: the working folder)
 //   --wav=PATH           headless: write the mixed sound to a WAV file
+//   --frame-ms=MS        headless: the length of a frame of the frame clock,
+//                        in milliseconds above 0 and at most 1000: a decimal
+//                        with at most three places (40, 33.5) or a fraction
+//                        (1000/30); default 40, the slow chip's longest level
+//                        step
+//   --seed=N             headless: the random seed, 0 to 4294967295 (default 1)
+//   --date=YYYY-MM-DD    headless: the calendar starts at local noon of that
+//                        day (default: the calendar is the wall clock's)
+//   --samples=N          headless: samples per pixel of the game's surface, 0
+//                        or 4 (default 0: the software rasteriser draws a
+//                        4-sample surface several times slower)
 // A malformed value of one of these makes the initialisation fail.
 //
 // Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its
 // buffer swap. All callbacks (system, key, pointer, media) are made from
 // inside that call, on the calling thread, and never anywhere else. The n-th
 // dispatch is frame n (the first is frame 1).
+//
+// Time: a headless run never reads the wall clock for its frames. Its frame
+// clock starts at 0 and each dispatch advances it by exactly one frame's
+// length; its sound is mixed frame by frame to the same length; its seed is
+// fixed. So a script, content and save folder give the same run however busy
+// the machine is. The desktop keeps the wall clock and the time-of-day seed.
 #pragma once
 
 #include <stddef.h>
@@ -107,11 +124,28 @@ int OVTV_SYSTEM_SetCustomCursor(OVTV_SYSTEM_CUSTOM_CURSOR const* cursor);
 int OVTV_SYSTEM_SetCursorShape(int shape, int param1, int param2);
 // Once per frame, after the buffer swap: delivers everything that happened
 // since the previous call. In this order: the frame's capture (headless),
-// one frame of sound when no audio device takes it (headless always: 1/60 s),
+// one frame of sound when no audio device takes it (headless always: the
+// frame clock's length, whole samples spread so that N frames hold N lengths;
+// the desktop: 1/60 s),
 // the input and system messages (headless: the frame's scripted events, then
 // the quit message), then the media events.
 int OVTV_SYSTEM_Dispatch(void);
 int OVTV_SYSTEM_Finalize(void);
+// Milliseconds for timing frames. Headless: the frame clock, 0 until the
+// first dispatch, rounded down to whole milliseconds. Otherwise (the desktop,
+// or no platform started): the wall clock, seconds x 1000 plus microseconds /
+// 1000 of gettimeofday.
+int64_t OVTV_SYSTEM_GetTimeMilliseconds(void);
+// Seconds since the epoch, as time() counts them, for the calendar. Headless
+// with --date: local noon of that day plus the frame clock's whole seconds;
+// otherwise the wall clock.
+int64_t OVTV_SYSTEM_GetCalendarTime(void);
+// The seed for the game's random numbers. Headless: --seed (default 1);
+// otherwise the time of day in seconds.
+uint32_t OVTV_SYSTEM_GetRandomSeed(void);
+// The samples per pixel the game's surface asks for, 0 or 4. Headless:
+// --samples (default 0); otherwise 4, as on the television.
+int OVTV_SYSTEM_GetSurfaceSamples(void);
 
 // ---- Media ------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "game/app/DroppedFrameLog.h"
 #include "game/app/FrameLoopFlags.h"
 #include "game/app/FrameTimeStep.h"
+#include "game/app/GameClock.h"
 #include "game/app/GameSettings.h"
 #include "game/app/OpenGLES.h"
 #include "game/main/initgame.h"
@@ -15,8 +16,6 @@
 #include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <GLES/glext.h>
-
-#include <sys/time.h>
 
 #include <cstdint>
 #include <exception>
@@ -53,9 +52,9 @@ void Game_Run()
 void run_nembo()
 {
     static int64_t mPrevTime = 0;
-    timeval clock;
-    gettimeofday(&clock, nullptr);
-    int64_t const now = FrameTimeStep::clockMilliseconds(clock.tv_sec, clock.tv_usec);
+    // Counted as the frame clock always counted, wrapping in 32 bits.
+    int64_t const clock = Varno::GameClock::frameMilliseconds();
+    int64_t const now = FrameTimeStep::clockMilliseconds(clock / 1000, clock % 1000 * 1000);
     float const measured = FrameTimeStep::measuredStep(now, mPrevTime);
     mPrevTime = now;
     float const step = FrameTimeStep::stepForState(measured, GameSettings::inPuppetShow, GameSettings::levelOn,

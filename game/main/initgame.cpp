@@ -16,6 +16,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/CustomTransitionLoader.h"
+#include "game/app/GameClock.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
@@ -26,7 +27,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 using Tavrin::Logger;
 
@@ -209,7 +209,7 @@ bool messageRx_game(Tavrin::Message const& message)
 
 void initGame()
 {
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    std::srand(Varno::GameClock::randomSeed());
 
     Tavrin::ScreenCoord::sScreenSize = Tavrin::Vector2(1280.0f, 720.0f);
     Tavrin::ScreenCoord::sDesignRes = Tavrin::Vector2(320.0f, 480.0f);

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         OVTV_SYSTEM_Finalize();
         return 1;
     }
-    int const graphics = OpenGLES_Initialize(1280, 720, 32, 1);
+    int const graphics = OpenGLES_Initialize(1280, 720, 32, OVTV_SYSTEM_GetSurfaceSamples() != 0 ? 1 : 0);
     installCursor();
 
     if (graphics == 1)

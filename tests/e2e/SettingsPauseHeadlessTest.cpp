@@ -54,12 +54,14 @@ std::vector<int16_t> readSamples(std::string const& path)
     return samples;
 }
 
-// The loudest sample the platform mixed for frames first to last (each frame
-// is 1/60 s at 16 kHz, frame 1 first).
+// A headless frame is 40 ms of sound at 16 kHz.
+size_t const kSamplesPerFrame = 640;
+
+// The loudest sample the platform mixed for frames first to last (frame 1 first).
 int loudest(std::vector<int16_t> const& samples, unsigned first, unsigned last)
 {
-    size_t const from = size_t(first - 1) * 800 / 3;
-    size_t const to = std::min(samples.size(), size_t(last) * 800 / 3);
+    size_t const from = size_t(first - 1) * kSamplesPerFrame;
+    size_t const to = std::min(samples.size(), size_t(last) * kSamplesPerFrame);
     int peak = 0;
     for (size_t i = from; i < to; ++i)
         peak = std::max(peak, std::abs(int(samples[i])));
@@ -130,7 +132,7 @@ TEST_F(SettingsPauseHeadlessTest, BackInALevelShowsThePauseMenuAndTheLevelIsSile
     EXPECT_FALSE(resumed.greenButton(930, 270));
 
     std::vector<int16_t> const samples = readSamples(sound);
-    ASSERT_GE(samples.size(), size_t(resume + 90) * 800 / 3);
+    ASSERT_GE(samples.size(), size_t(resume + 90) * kSamplesPerFrame);
     EXPECT_GT(loudest(samples, back - 60, back - 1), 1000) << "the level sounds before the pause";
     EXPECT_EQ(0, loudest(samples, back + 10, resume - 1));
     EXPECT_GT(loudest(samples, resume + 10, resume + 90), 1000) << "and again after resume";

@@ -43,12 +43,14 @@ int logoPixels(Frame const& frame)
 
 TEST_F(VarnoHeadlessTest, MainMenuLoadsBehindABarThenShowsLogoAndPlay_APressWhileLoadingIsIgnored)
 {
-    // Play stands at (490, 360) to (790, 440) once loaded.
+    // Play stands at (490, 360) to (790, 440) once loaded. Drawn with 4
+    // samples as on the television, the one run that asks for them.
     std::string const script = mDir.write("input.txt", "11 press 640 400\n12 release 640 400\n");
     TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=90", "--capture=1,10,20,80",
-                                                 "--capture-dir=" + mDir.file("frames")});
+                                                 "--capture-dir=" + mDir.file("frames"), "--samples=4"});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("pbuffer surface 1280x720 opened, 4 samples")) << run.output;
     Frame const first(mDir.file("frames/frame-000001.png"));
     Frame const tenth(mDir.file("frames/frame-000010.png"));
     Frame const twentieth(mDir.file("frames/frame-000020.png"));

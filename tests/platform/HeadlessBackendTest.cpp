@@ -1,4 +1,3 @@
-#include "platform/Platform.h"
 #include "platform/ovtv.h"
 #include "support/ImageFiles.h"
 #include "support/LogCapture.h"
@@ -10,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -222,9 +222,9 @@ TEST_F(HeadlessPlatform, MediaEventsArriveInTheDispatchThatMixedThem)
     ASSERT_EQ(0, start({}));
     OVTV_MEDIA_CONFIG config = {{1, 5, 0, 20}};
     ASSERT_EQ(0, OVTV_MEDIA_Initialize(&onMedia, &config));
-    // The first frame mixes 266 samples: 300 last into the second frame.
-    std::vector<int16_t> effect(300, 1);
-    ASSERT_EQ(0, OVTV_MEDIA_PlayBuffer(2, effect.data(), 600));
+    // The first frame mixes 640 samples: 700 last into the second frame.
+    std::vector<int16_t> effect(700, 1);
+    ASSERT_EQ(0, OVTV_MEDIA_PlayBuffer(2, effect.data(), 1400));
     dispatchFrames(3);
     EXPECT_EQ((std::vector<Call>{media(1, 2, OVTV_MEDIA_EVENT_NEXT_CHUNK), media(2, 2, OVTV_MEDIA_EVENT_CHANNEL_FINISHED)}),
               callsOf('m'));
@@ -269,39 +269,142 @@ TEST_F(HeadlessPlatform, StoppedChannelRaisesNoMoreEvents)
     EXPECT_NE(0, OVTV_MEDIA_Stop(8));
 }
 
-TEST_F(HeadlessPlatform, SoundFileHoldsOneSixtiethOfASecondPerFrame)
+TEST_F(HeadlessPlatform, SoundFileHoldsExactlyTheFramesLengthsOfSound)
 {
-    std::string path = mDir.file("sound.wav");
-    ASSERT_EQ(0, start({"--wav=" + path}));
-    ASSERT_EQ(0, OVTV_MEDIA_Initialize(&onMedia, nullptr));
-    std::vector<int16_t> tone(16000);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<int16_t>(i);
-    ASSERT_EQ(0, OVTV_MEDIA_PlayBuffer(3, tone.data(), 32000));
-    dispatchFrames(120);
-    ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
+    struct Row {
+        std::string frameLength;
+        unsigned frames;
+        size_t samples;
+    };
+    for (Row const& row : std::vector<Row>{{"", 120, 76800},
+                                           {"--frame-ms=1000/60", 120, 32000},
+                                           {"--frame-ms=1000/30", 7, 3733},
+                                           {"--frame-ms=1000/30", 61, 32533},
+                                           {"--frame-ms=33.5", 9, 4824}}) {
+        SCOPED_TRACE(row.frameLength + " x " + std::to_string(row.frames));
+        std::string path = mDir.file("sound.wav");
+        std::vector<std::string> arguments = {"--wav=" + path};
+        if (!row.frameLength.empty())
+            arguments.push_back(row.frameLength);
+        ASSERT_EQ(0, start(arguments));
+        ASSERT_EQ(0, OVTV_MEDIA_Initialize(&onMedia, nullptr));
+        std::vector<int16_t> tone(16000);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<int16_t>(i);
+        ASSERT_EQ(0, OVTV_MEDIA_PlayBuffer(3, tone.data(), 32000));
+        dispatchFrames(row.frames);
+        ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
 
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(44u + 2u * 32000u, bytes.size());
-    EXPECT_EQ(64000u, bytes[40] | (bytes[41] << 8) | (bytes[42] << 16) | (static_cast<uint32_t>(bytes[43]) << 24));
-    for (size_t i = 0; i < 32000; ++i) {
-        int16_t sample = static_cast<int16_t>(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8));
-        ASSERT_EQ(i < 16000 ? static_cast<int16_t>(i) : 0, sample) << i;
+        std::ifstream file(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(44u + 2u * row.samples, bytes.size());
+        EXPECT_EQ(2u * row.samples,
+                  bytes[40] | (bytes[41] << 8) | (bytes[42] << 16) | (static_cast<uint32_t>(bytes[43]) << 24));
+        for (size_t i = 0; i < row.samples; ++i) {
+            int16_t sample = static_cast<int16_t>(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8));
+            ASSERT_EQ(i < 16000 ? static_cast<int16_t>(i) : 0, sample) << i;
+        }
     }
 }
 
-TEST(HeadlessFrameSamples, SixtyFramesMakeExactlyOneSecond)
+TEST_F(HeadlessPlatform, FrameClockAdvancesByExactlyOneLengthPerDispatch)
 {
-    size_t total = 0;
-    for (unsigned frame = 1; frame <= 600; ++frame) {
-        size_t count = Ovtv::Platform::samplesForFrame(frame);
-        EXPECT_TRUE(count == 266 || count == 267) << frame;
-        total += count;
-        if (frame % 60 == 0) {
-            EXPECT_EQ(frame / 60 * 16000u, total);
+    struct Row {
+        std::string frameLength;
+        int64_t numerator;
+        int64_t denominator;
+    };
+    for (Row const& row : std::vector<Row>{{"", 40, 1}, {"--frame-ms=1000/30", 1000, 30}, {"--frame-ms=12.5", 125, 10}}) {
+        SCOPED_TRACE(row.frameLength);
+        ASSERT_EQ(0, start(row.frameLength.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.frameLength}));
+        for (int64_t frame = 0; frame <= 300; ++frame) {
+            // Read twice: only a dispatch moves it, however long the wait.
+            ASSERT_EQ(frame * row.numerator / row.denominator, OVTV_SYSTEM_GetTimeMilliseconds()) << frame;
+            ASSERT_EQ(frame * row.numerator / row.denominator, OVTV_SYSTEM_GetTimeMilliseconds()) << frame;
+            dispatchFrames(1);
         }
+        ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
     }
+}
+
+TEST_F(HeadlessPlatform, SeedIsTheOptionsOrOne)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        uint32_t seed;
+    };
+    for (Row const& row : std::vector<Row>{{{}, 1u}, {{"--seed=4242"}, 4242u}, {{"--seed=0"}, 0u}}) {
+        ASSERT_EQ(0, start(row.arguments));
+        EXPECT_EQ(row.seed, OVTV_SYSTEM_GetRandomSeed()) << row.arguments.size();
+        ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
+    }
+}
+
+TEST_F(HeadlessPlatform, SurfaceSamplesAreNoneUnlessAskedFor)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        int samples;
+    };
+    for (Row const& row : std::vector<Row>{{{}, 0}, {{"--samples=4"}, 4}, {{"--samples=0"}, 0}}) {
+        ASSERT_EQ(0, start(row.arguments));
+        EXPECT_EQ(row.samples, OVTV_SYSTEM_GetSurfaceSamples()) << row.arguments.size();
+        ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
+    }
+    // Before a start the game draws as on the television.
+    EXPECT_EQ(4, OVTV_SYSTEM_GetSurfaceSamples());
+}
+
+TEST_F(HeadlessPlatform, DateStartsTheCalendarAtLocalNoonAndTheFrameClockMovesIt)
+{
+    struct Row {
+        std::string date;
+        int year;
+        int month;
+        int day;
+    };
+    for (Row const& row : std::vector<Row>{{"2030-01-01", 2030, 1, 1}, {"2026-12-14", 2026, 12, 14},
+                                           {"2024-07-31", 2024, 7, 31}}) {
+        SCOPED_TRACE(row.date);
+        ASSERT_EQ(0, start({"--date=" + row.date, "--frame-ms=20"}));
+        std::time_t noon = static_cast<std::time_t>(OVTV_SYSTEM_GetCalendarTime());
+        std::tm local = {};
+        ASSERT_NE(nullptr, localtime_r(&noon, &local));
+        EXPECT_EQ(row.year, local.tm_year + 1900);
+        EXPECT_EQ(row.month, local.tm_mon + 1);
+        EXPECT_EQ(row.day, local.tm_mday);
+        EXPECT_EQ(12, local.tm_hour);
+        EXPECT_EQ(0, local.tm_min);
+        EXPECT_EQ(0, local.tm_sec);
+        // 149 frames of 20 ms are 2.98 s: two whole seconds.
+        dispatchFrames(149);
+        EXPECT_EQ(static_cast<int64_t>(noon) + 2, OVTV_SYSTEM_GetCalendarTime());
+        ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
+    }
+}
+
+TEST_F(HeadlessPlatform, WithoutADateOrAStartedPlatformTheClocksAreTheWallClocks)
+{
+    auto expectWall = []() {
+        int64_t const before = static_cast<int64_t>(std::time(nullptr));
+        int64_t const calendar = OVTV_SYSTEM_GetCalendarTime();
+        int64_t const after = static_cast<int64_t>(std::time(nullptr));
+        EXPECT_LE(before, calendar);
+        EXPECT_GE(after, calendar);
+    };
+    ASSERT_EQ(0, start({}));
+    expectWall();
+    ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
+
+    expectWall();
+    int64_t const before = static_cast<int64_t>(std::time(nullptr));
+    int64_t const milliseconds = OVTV_SYSTEM_GetTimeMilliseconds();
+    uint32_t const seed = OVTV_SYSTEM_GetRandomSeed();
+    int64_t const after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_LE(before * 1000, milliseconds);
+    EXPECT_GT((after + 1) * 1000, milliseconds);
+    EXPECT_LE(static_cast<uint32_t>(before), seed);
+    EXPECT_GE(static_cast<uint32_t>(after), seed);
 }
 
 // A surfaceless context with a 1280x720 pbuffer, as the game makes headless.

@@ -15,6 +15,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/sound/SoundManager.h"
+#include "game/app/GameClock.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/screens/frontend/Screen_MainMenuInternal.h"
@@ -44,7 +45,7 @@ float clamp01(float value)
 
 std::time_t systemClock()
 {
-    return std::time(nullptr);
+    return GameClock::calendarNow();
 }
 
 } // namespace

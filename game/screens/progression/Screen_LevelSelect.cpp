@@ -22,6 +22,7 @@
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
+#include "game/app/GameClock.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
@@ -50,7 +51,7 @@ float const PI = 3.14159265358979f;
 
 std::time_t systemClock()
 {
-    return std::time(nullptr);
+    return GameClock::calendarNow();
 }
 
 int systemRandom()

@@ -228,7 +228,8 @@ TEST_F(PlatformCallbacksTest, QuitMessage_StopsTheLoopAndIsRemembered)
 namespace {
 
 // The real headless platform with its media service reporting to the game's
-// media callback, and the mixed sound kept in a WAV file.
+// media callback, and the mixed sound kept in a WAV file. Frames of 1/60 s,
+// so a frame count reads as sixtieths.
 class MediaEventsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -236,7 +237,7 @@ protected:
         mChannels.reset(new TestSupport::ChannelTableScope());
         trial = 0;
         mWavPath = mDir.file("out.wav");
-        mArguments = {"varno", "--headless", "--wav=" + mWavPath};
+        mArguments = {"varno", "--headless", "--wav=" + mWavPath, "--frame-ms=1000/60"};
         std::vector<char*> argv;
         for (std::string& argument : mArguments)
             argv.push_back(&argument[0]);

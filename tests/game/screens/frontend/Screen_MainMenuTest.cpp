@@ -32,6 +32,7 @@
 #include "support/FileSearchScope.h"
 #include "support/GameMessageLog.h"
 #include "support/GLTest.h"
+#include "support/HeadlessPlatformScope.h"
 #include "support/LogCapture.h"
 #include "support/StandInLoader.h"
 #include "support/TempDir.h"
@@ -289,6 +290,26 @@ TEST_F(Screen_MainMenuTest, Play_RunsTheDaysEntranceAndIgnoresEverythingAfter)
         EXPECT_FLOAT_EQ(-640.0f, menu->widget(200)->getLocalPosition().x);
         EXPECT_FLOAT_EQ(900.0f, menu->widget(202)->getLocalPosition().y);
         EXPECT_FLOAT_EQ(400.0f, menu->widget(200)->getLocalPosition().y);
+    }
+}
+
+TEST_F(Screen_MainMenuTest, Play_TakesTheWeekdayFromAHeadlessRunsDate)
+{
+    Screen_MainMenu::setClock(nullptr);
+    struct Case {
+        char const* date;
+        char const* animation;
+    };
+    for (Case const c : {Case{"2026-12-14", "t"}, Case{"2026-12-15", "s"}, Case{"2026-12-21", "t"}}) {
+        SCOPED_TRACE(c.date);
+        TestSupport::HeadlessPlatformScope platform({std::string("--date=") + c.date});
+        ASSERT_TRUE(platform.started());
+        Screen_MainMenu* menu = pushLive();
+        ASSERT_NE(nullptr, menu->hero());
+        Tavrin::Widget::WidgetActionRet press;
+        press.boolValue = true;
+        menu->handleEvent(Screen_MainMenu::MW_PLAY, press, menu->widget(200));
+        EXPECT_EQ(c.animation, menu->hero()->getCurrentAnimationName());
     }
 }
 

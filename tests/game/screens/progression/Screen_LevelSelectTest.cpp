@@ -30,6 +30,7 @@
 #include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/GameMessageLog.h"
+#include "support/HeadlessPlatformScope.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/StandInLoader.h"
@@ -336,6 +337,28 @@ TEST_F(Screen_LevelSelectTest, AStartDatePast2038_IsStillToCome)
     EXPECT_EQ(1u, screen->calendarSprites().size());
     EXPECT_TRUE(screen->unlockSprites().empty());
     EXPECT_EQ((std::vector<std::string>{"0"}), rows("SELECT Unlocked FROM LevelInfo WHERE Name = 'far'"));
+}
+
+TEST_F(Screen_LevelSelectTest, AHeadlessRunsDate_IsTheListsNow)
+{
+    Screen_LevelSelect::setClock(nullptr);
+    struct Case {
+        char const* date;
+        bool tomorrowOpen;
+    };
+    for (Case const c : {Case{"2030-01-01", false}, Case{"2030-01-02", true}}) {
+        SCOPED_TRACE(c.date);
+        TestSupport::HeadlessPlatformScope platform({std::string("--date=") + c.date});
+        ASSERT_TRUE(platform.started());
+        Tavrin::DatabaseManager::closeDatabase();
+        std::remove(mPath.c_str());
+        openPack({level("first", 1), dated("today", 0, "'2030-01-01'"), dated("tomorrow", 0, "'2030-01-02'")});
+        Screen_LevelSelect* screen = push();
+        ASSERT_NE(nullptr, screen);
+        ASSERT_NE(nullptr, screen->buttonInfo(2));
+        EXPECT_TRUE(screen->buttonInfo(1)->unlocked);
+        EXPECT_EQ(c.tomorrowOpen, screen->buttonInfo(2)->unlocked);
+    }
 }
 
 TEST_F(Screen_LevelSelectTest, Calendars_TakeTheirPictureByButtonIndexModuloThree)
