@@ -60,7 +60,7 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     if (argument == "--headless" || argument == "--desktop") {
         Backend chosen = argument == "--headless" ? BACKEND_HEADLESS : BACKEND_DESKTOP;
         if (backendChosen && chosen != backend) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "both --headless and --desktop given");
+            PlatformLog::print(PlatformLog::LOG_WARNING, "both --headless and --desktop given");
             return false;
         }
         backend = chosen;
@@ -69,14 +69,14 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     size_t equals = argument.find('=');
     if (argument.compare(0, 2, "--") != 0 || equals == std::string::npos) {
-        PlatformLog::print(Tavrin::Logger::LOG_TRACE, "argument ignored: %s", argument.c_str());
+        PlatformLog::print(PlatformLog::LOG_TRACE, "argument ignored: %s", argument.c_str());
         return true;
     }
     std::string name = argument.substr(0, equals);
     std::string value = argument.substr(equals + 1);
     if (name == "--script" || name == "--capture-dir" || name == "--wav") {
         if (value.empty()) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "%s needs a path", name.c_str());
+            PlatformLog::print(PlatformLog::LOG_WARNING, "%s needs a path", name.c_str());
             return false;
         }
         (name == "--script" ? scriptPath : name == "--wav" ? wavPath : captureDir) = value;
@@ -84,20 +84,20 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     if (name == "--quit-frame") {
         if (!parseFrame(value, quitFrame)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--quit-frame needs a frame number from 1, got \"%s\"", value.c_str());
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--quit-frame needs a frame number from 1, got \"%s\"", value.c_str());
             return false;
         }
         return true;
     }
     if (name == "--capture") {
         if (!parseFrameList(value, captureFrames)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--capture needs frame numbers from 1 separated by commas, got \"%s\"",
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--capture needs frame numbers from 1 separated by commas, got \"%s\"",
                                value.c_str());
             return false;
         }
         return true;
     }
-    PlatformLog::print(Tavrin::Logger::LOG_TRACE, "argument ignored: %s", argument.c_str());
+    PlatformLog::print(PlatformLog::LOG_TRACE, "argument ignored: %s", argument.c_str());
     return true;
 }
 
