@@ -1,4 +1,4 @@
-// Frames go through libpng, encoded to memory and written in one piece.
+// Frames go through libpng, encoded to memory and then written with one call.
 #include "platform/PngWriter.h"
 
 #include "platform/PlatformLog.h"
