@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build -G Ninja >/dev/null
+source tools/ccache-env.sh
+cmake -S . -B build -G Ninja "${ccache_launcher[@]}" >/dev/null
 cmake --build build
 mkdir -p run
 ln -sfn "$PWD/build/content/Varno" run/Varno

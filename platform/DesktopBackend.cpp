@@ -18,14 +18,14 @@ bool DesktopBackend::open(PlatformOptions const& options)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     setenv("EGL_PLATFORM", "x11", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "no desktop video: %s", SDL_GetError());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "no desktop video: %s", SDL_GetError());
         return false;
     }
     mWindow = SDL_CreateWindow("Varno", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_SHOWN);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (mWindow == nullptr || !SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "no desktop window: %s", SDL_GetError());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "no desktop window: %s", SDL_GetError());
         close();
         return false;
     }
@@ -60,7 +60,7 @@ void DesktopBackend::setCursorShape(int shape)
 bool DesktopBackend::openAudio(Mixer& mixer)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "no audio device, sound is mixed silently: %s", SDL_GetError());
+        PlatformLog::print(PlatformLog::LOG_WARNING, "no audio device, sound is mixed silently: %s", SDL_GetError());
         return false;
     }
     SDL_AudioSpec wanted;
@@ -75,7 +75,7 @@ bool DesktopBackend::openAudio(Mixer& mixer)
     SDL_AudioSpec obtained;
     mAudioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (mAudioDevice == 0) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "no audio device, sound is mixed silently: %s", SDL_GetError());
+        PlatformLog::print(PlatformLog::LOG_WARNING, "no audio device, sound is mixed silently: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -58,7 +58,7 @@ int EventScript::parse(std::string const& text)
             continue;
         Event event{};
         if (!_parseLine(line, event)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "script line %d skipped: %s", number, line.c_str());
+            PlatformLog::print(PlatformLog::LOG_WARNING, "script line %d skipped: %s", number, line.c_str());
             ++skipped;
             continue;
         }
@@ -73,7 +73,7 @@ bool EventScript::load(std::string const& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot read the input script %s", path.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot read the input script %s", path.c_str());
         return false;
     }
     std::ostringstream text;

@@ -32,7 +32,7 @@ bool HeadlessBackend::open(PlatformOptions const& options)
     mCaptureFrames = options.captureFrames;
     mCaptureDir = options.captureDir;
     if (!mCaptureFrames.empty() && mkdir(mCaptureDir.c_str(), 0777) != 0 && errno != EEXIST)
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "cannot create the capture folder %s", mCaptureDir.c_str());
+        PlatformLog::print(PlatformLog::LOG_WARNING, "cannot create the capture folder %s", mCaptureDir.c_str());
     return true;
 }
 
@@ -102,7 +102,7 @@ void HeadlessBackend::_capture(unsigned frame)
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_READ);
     if (eglGetCurrentContext() == EGL_NO_CONTEXT || surface == EGL_NO_SURFACE) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "frame %u not saved: no current GL surface", frame);
+        PlatformLog::print(PlatformLog::LOG_WARNING, "frame %u not saved: no current GL surface", frame);
         return;
     }
     EGLint width = 0;
@@ -110,7 +110,7 @@ void HeadlessBackend::_capture(unsigned frame)
     eglQuerySurface(display, surface, EGL_WIDTH, &width);
     eglQuerySurface(display, surface, EGL_HEIGHT, &height);
     if (width <= 0 || height <= 0) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "frame %u not saved: the surface has no size", frame);
+        PlatformLog::print(PlatformLog::LOG_WARNING, "frame %u not saved: the surface has no size", frame);
         return;
     }
     size_t rowBytes = static_cast<size_t>(width) * 4;

@@ -52,7 +52,7 @@ int64_t localNoon(PlatformOptions::Day const& day)
 int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* callbacks)
 {
     if (mBackend) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "the platform is already started");
+        PlatformLog::print(PlatformLog::LOG_WARNING, "the platform is already started");
         return -1;
     }
     char const* display = getenv("DISPLAY");
@@ -79,7 +79,7 @@ int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* cal
     mDayFixed = mFrameTime && options.dayFixed;
     mFixedNoon = mDayFixed ? localNoon(options.day) : 0;
     mSamples = options.samples;
-    PlatformLog::print(Tavrin::Logger::LOG_TRACE, "started the %s platform", mBackend->name());
+    PlatformLog::print(PlatformLog::LOG_TRACE, "started the %s platform", mBackend->name());
     return 0;
 }
 
@@ -147,7 +147,7 @@ int Platform::finalize()
     if (!mBackend)
         return -1;
     if (mDispatching) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "the platform cannot be finalised from inside its own callback");
+        PlatformLog::print(PlatformLog::LOG_ERROR, "the platform cannot be finalised from inside its own callback");
         return -1;
     }
     if (mMediaActive)
@@ -162,7 +162,7 @@ int Platform::finalize()
 int Platform::mediaInitialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const* config)
 {
     if (!mBackend || mMediaActive) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "media needs a started platform and starts once");
+        PlatformLog::print(PlatformLog::LOG_WARNING, "media needs a started platform and starts once");
         return -1;
     }
     mMediaCallback = callback;

@@ -1,22 +1,32 @@
 #include "platform/PlatformLog.h"
 
-#include "engine/core/Logger.h"
-
 #include <cstdarg>
 #include <cstdio>
 
 namespace Ovtv {
 
-void PlatformLog::print(Tavrin::Logger::Severity severity, char const* format, ...)
+namespace {
+
+PlatformLog::Sink sSink = nullptr;
+
+} // namespace
+
+void PlatformLog::print(Severity severity, char const* format, ...)
 {
     char text[1024];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    Tavrin::Logger::printf(Tavrin::Logger::TAG_PLATFORM, severity, "%s", text);
-    if (severity >= Tavrin::Logger::LOG_WARNING)
+    if (sSink != nullptr)
+        sSink(severity, text);
+    if (severity >= LOG_WARNING)
         fprintf(stderr, "ovtv: %s\n", text);
+}
+
+void PlatformLog::setSink(Sink sink)
+{
+    sSink = sink;
 }
 
 } // namespace Ovtv

@@ -1,15 +1,30 @@
-// The platform layer's own diagnostics: every line goes to the engine's
-// logger under the tag "OVTV", and problems also to the debug console.
+// The platform layer's own diagnostics. The layer sits below the engine, so
+// it hands each line to a sink installed from above (the engine's logger
+// puts its own there at start-up), and problems also go to the debug console.
 #pragma once
-
-#include "engine/core/Logger.h"
 
 namespace Ovtv {
 
 class PlatformLog {
 public:
+    // The engine logger's numbers, so a line keeps its level on the way up.
+    enum Severity : int {
+        LOG_DETAIL = 0,
+        LOG_TRACE = 1,
+        LOG_NOTICE = 2,
+        LOG_WARNING = 3,
+        LOG_ERROR = 4,
+        LOG_FATAL = 5,
+    };
+
+    // Receives every formatted line while installed.
+    typedef void (*Sink)(Severity severity, char const* text);
+
     // Warnings and above are also printed.
-    static void print(Tavrin::Logger::Severity severity, char const* format, ...) __attribute__((format(printf, 2, 3)));
+    static void print(Severity severity, char const* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Null removes the sink.
+    static void setSink(Sink sink);
 };
 
 } // namespace Ovtv

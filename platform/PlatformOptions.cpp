@@ -127,7 +127,7 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     if (argument == "--headless" || argument == "--desktop") {
         Backend chosen = argument == "--headless" ? BACKEND_HEADLESS : BACKEND_DESKTOP;
         if (backendChosen && chosen != backend) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "both --headless and --desktop given");
+            PlatformLog::print(PlatformLog::LOG_WARNING, "both --headless and --desktop given");
             return false;
         }
         backend = chosen;
@@ -136,14 +136,14 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     size_t equals = argument.find('=');
     if (argument.compare(0, 2, "--") != 0 || equals == std::string::npos) {
-        PlatformLog::print(Tavrin::Logger::LOG_TRACE, "argument ignored: %s", argument.c_str());
+        PlatformLog::print(PlatformLog::LOG_TRACE, "argument ignored: %s", argument.c_str());
         return true;
     }
     std::string name = argument.substr(0, equals);
     std::string value = argument.substr(equals + 1);
     if (name == "--script" || name == "--capture-dir" || name == "--wav") {
         if (value.empty()) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "%s needs a path", name.c_str());
+            PlatformLog::print(PlatformLog::LOG_WARNING, "%s needs a path", name.c_str());
             return false;
         }
         (name == "--script" ? scriptPath : name == "--wav" ? wavPath : captureDir) = value;
@@ -151,14 +151,14 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     if (name == "--quit-frame") {
         if (!parseFrame(value, quitFrame)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--quit-frame needs a frame number from 1, got \"%s\"", value.c_str());
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--quit-frame needs a frame number from 1, got \"%s\"", value.c_str());
             return false;
         }
         return true;
     }
     if (name == "--capture") {
         if (!parseFrameList(value, captureFrames)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--capture needs frame numbers from 1 separated by commas, got \"%s\"",
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--capture needs frame numbers from 1 separated by commas, got \"%s\"",
                                value.c_str());
             return false;
         }
@@ -166,7 +166,7 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     if (name == "--frame-ms") {
         if (!parseFrameLength(value, frameClock)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING,
+            PlatformLog::print(PlatformLog::LOG_WARNING,
                                "--frame-ms needs milliseconds above 0 and at most 1000, as 40, 33.5 or 1000/30, got \"%s\"",
                                value.c_str());
             return false;
@@ -175,7 +175,7 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     if (name == "--seed") {
         if (!parseSeed(value, seed)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--seed needs a number from 0 to 4294967295, got \"%s\"",
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--seed needs a number from 0 to 4294967295, got \"%s\"",
                                value.c_str());
             return false;
         }
@@ -183,7 +183,7 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     if (name == "--date") {
         if (!parseDay(value, day)) {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--date needs a day from 1970 as YYYY-MM-DD, got \"%s\"",
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--date needs a day from 1970 as YYYY-MM-DD, got \"%s\"",
                                value.c_str());
             return false;
         }
@@ -192,13 +192,13 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     if (name == "--samples") {
         if (value != "0" && value != "4") {
-            PlatformLog::print(Tavrin::Logger::LOG_WARNING, "--samples needs 0 or 4, got \"%s\"", value.c_str());
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--samples needs 0 or 4, got \"%s\"", value.c_str());
             return false;
         }
         samples = value == "4" ? 4 : 0;
         return true;
     }
-    PlatformLog::print(Tavrin::Logger::LOG_TRACE, "argument ignored: %s", argument.c_str());
+    PlatformLog::print(PlatformLog::LOG_TRACE, "argument ignored: %s", argument.c_str());
     return true;
 }
 

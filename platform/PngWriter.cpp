@@ -1,64 +1,62 @@
+// Frames go through libpng, encoded to memory and then written with one call.
 #include "platform/PngWriter.h"
 
 #include "platform/PlatformLog.h"
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdio>
-#include <zlib.h>
 
 namespace Ovtv {
 
 namespace {
 
-void putU32(std::vector<uint8_t>& out, uint32_t value)
+void appendBytes(png_structp png, png_bytep data, size_t length)
 {
-    out.push_back(static_cast<uint8_t>(value >> 24));
-    out.push_back(static_cast<uint8_t>(value >> 16));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-    out.push_back(static_cast<uint8_t>(value));
+    std::vector<uint8_t>* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
 
-// Length, type, data, then the CRC over type and data.
-void putChunk(std::vector<uint8_t>& out, char const* type, std::vector<uint8_t> const& data)
+// Nothing is buffered outside the vector.
+void flushNothing(png_structp) {}
+
+// libpng reports a failure by a long jump back to the setjmp here; this
+// function holds only plain data, so the jump skips no destructor.
+bool writeImage(png_structp png, png_infop info, int width, int height, png_bytepp rows, std::vector<uint8_t>* out)
 {
-    putU32(out, static_cast<uint32_t>(data.size()));
-    size_t typeAt = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, out.data() + typeAt, static_cast<uInt>(4 + data.size()));
-    putU32(out, static_cast<uint32_t>(crc));
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_set_write_fn(png, out, appendBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Frames are saved while the game runs: no row filtering keeps that quick.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
 }
 
 } // namespace
 
 std::vector<uint8_t> PngWriter::encode(int width, int height, uint8_t const* rgba)
 {
-    // The 16384 bound keeps the row buffer far inside zlib's 32-bit sizes.
+    // Frames are far smaller; the bound keeps a picture's bytes well inside 32-bit sizes.
     if (rgba == nullptr || width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return {};
     size_t rowBytes = static_cast<size_t>(width) * 4;
-    // Each row is preceded by its filter type; 0 (none) keeps the encoder trivial.
-    std::vector<uint8_t> raw((rowBytes + 1) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = &raw[(rowBytes + 1) * y];
-        row[0] = 0;
-        std::copy(rgba + rowBytes * y, rgba + rowBytes * (y + 1), row + 1);
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packedSize);
-    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
+    // libpng only reads the rows.
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(rgba + rowBytes * y);
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool const written = info != nullptr && writeImage(png, info, width, height, rows.data(), &out);
+    png_destroy_write_struct(&png, &info);
+    if (!written)
         return {};
-    packed.resize(packedSize);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    putU32(header, static_cast<uint32_t>(width));
-    putU32(header, static_cast<uint32_t>(height));
-    // Bit depth 8, colour type 6 (RGBA), deflate, adaptive filtering, no interlace.
-    header.insert(header.end(), {8, 6, 0, 0, 0});
-    putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", packed);
-    putChunk(out, "IEND", {});
     return out;
 }
 
@@ -66,19 +64,19 @@ bool PngWriter::save(std::string const& path, int width, int height, uint8_t con
 {
     std::vector<uint8_t> png = encode(width, height, rgba);
     if (png.empty()) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot encode a %dx%d picture for %s", width, height, path.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot encode a %dx%d picture for %s", width, height, path.c_str());
         return false;
     }
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot open %s for writing", path.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot open %s for writing", path.c_str());
         return false;
     }
     bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
     if (fclose(file) != 0)
         written = false;
     if (!written)
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot write %s", path.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot write %s", path.c_str());
     return written;
 }
 

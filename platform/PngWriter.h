@@ -11,7 +11,7 @@ namespace Ovtv {
 class PngWriter {
 public:
     // rgba holds width * height * 4 bytes, the top row first. Empty on a bad
-    // size or when compression fails.
+    // size or when libpng fails.
     static std::vector<uint8_t> encode(int width, int height, uint8_t const* rgba);
     // False (with a diagnostic) when encoding or writing fails.
     static bool save(std::string const& path, int width, int height, uint8_t const* rgba);

@@ -19,13 +19,13 @@ bool WavReader::load(std::string const& path, std::vector<int16_t>& samples)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "cannot open the music file %s", path.c_str());
+        PlatformLog::print(PlatformLog::LOG_WARNING, "cannot open the music file %s", path.c_str());
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string problem;
     if (!decode(bytes, samples, problem)) {
-        PlatformLog::print(Tavrin::Logger::LOG_WARNING, "music file %s not played: %s", path.c_str(), problem.c_str());
+        PlatformLog::print(PlatformLog::LOG_WARNING, "music file %s not played: %s", path.c_str(), problem.c_str());
         return false;
     }
     return true;

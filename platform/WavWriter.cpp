@@ -30,7 +30,7 @@ bool WavWriter::open(std::string const& path, int sampleRate)
     close();
     mFile = fopen(path.c_str(), "wb");
     if (mFile == nullptr) {
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot create the sound file %s", path.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot create the sound file %s", path.c_str());
         return false;
     }
     mPath = path;
@@ -39,7 +39,7 @@ bool WavWriter::open(std::string const& path, int sampleRate)
     if (!_writeHeader()) {
         fclose(mFile);
         mFile = nullptr;
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot write the sound file %s", path.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot write the sound file %s", path.c_str());
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ bool WavWriter::close()
         ok = false;
     mFile = nullptr;
     if (!ok)
-        PlatformLog::print(Tavrin::Logger::LOG_ERROR, "cannot finish the sound file %s", mPath.c_str());
+        PlatformLog::print(PlatformLog::LOG_ERROR, "cannot finish the sound file %s", mPath.c_str());
     return ok;
 }
 

@@ -11,17 +11,21 @@ import tempfile
 # The folders that are libraries, and their layer: a folder may never include
 # one of a higher layer, even through a link that should not be there.
 LAYERS = {
-    'engine/core': 0,
-    'platform': 1,
-    'engine/graphics': 1,
-    'engine/animation': 2,
-    'engine/sound': 2,
-    'engine/screens': 2,
-    'engine/widgets': 2,
-    'engine/particles': 2,
-    'engine/content': 2,
-    'game/app': 3,
+    'platform': 0,
+    'engine/core': 1,
+    'engine/graphics': 2,
+    'engine/animation': 3,
+    'engine/sound': 3,
+    'engine/screens': 3,
+    'engine/widgets': 3,
+    'engine/particles': 3,
+    'engine/content': 3,
+    'game/app': 4,
 }
+
+# The platform stands in for the television's own library, so nothing of the
+# engine or the game may reach into it, library or not.
+BELOW_EVERYTHING = {'platform': ('engine/', 'game/')}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 LIBRARY = re.compile(r'add_library\(\s*(\w+)')
@@ -66,6 +70,9 @@ def check(root):
             path = os.path.join(folder, name)
             text = open(os.path.join(root, path), encoding='utf-8').read()
             for included in INCLUDE.findall(text):
+                if included.startswith(BELOW_EVERYTHING.get(folder, ())):
+                    faults.append('%s includes %s, but %s is the lowest layer' % (path, included, folder))
+                    continue
                 other = os.path.dirname(included)
                 if other not in folder_target or other == folder:
                     continue
@@ -91,11 +98,18 @@ def self_test():
         write('engine/graphics/B.cpp', '#include "engine/core/A.h"\n#include "engine/sound/C.h"\n')
         write('engine/sound/C.h', '#include "engine/graphics/B.h"\n')
         write('engine/core/D.cpp', '#include "engine/graphics/B.h"\n')
+        # Even a link that should not be there does not let the platform include the engine.
+        write('platform/CMakeLists.txt', 'add_library(ovtv_platform STATIC x)\n'
+              'target_link_libraries(ovtv_platform PRIVATE tavrin_core)\n')
+        write('platform/E.cpp', '#include "platform/F.h"\n#include "engine/core/A.h"\n'
+              '#include "game/world/World.h"\n')
         faults = check(root)
         expected = [
             'engine/core/D.cpp includes engine/graphics/B.h, a library above its own',
             'engine/graphics/B.cpp includes engine/sound/C.h, a library above its own',
             'engine/sound/C.h includes engine/graphics/B.h, but tavrin_sound does not link tavrin_graphics',
+            'platform/E.cpp includes engine/core/A.h, but platform is the lowest layer',
+            'platform/E.cpp includes game/world/World.h, but platform is the lowest layer',
         ]
         if sorted(faults) != expected:
             print('self-test: expected\n  %s\ngot\n  %s' % ('\n  '.join(expected), '\n  '.join(faults)))

@@ -1,6 +1,8 @@
 // The silent logger: formats a line only when an observer listens.
 #include "engine/core/Logger.h"
 
+#include "platform/PlatformLog.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -29,5 +31,25 @@ void Logger::setObserver(Observer* observer)
 {
     sObserver = observer;
 }
+
+namespace {
+
+static_assert(int(Ovtv::PlatformLog::LOG_DETAIL) == int(Logger::LOG_DETAIL) &&
+                  int(Ovtv::PlatformLog::LOG_TRACE) == int(Logger::LOG_TRACE) &&
+                  int(Ovtv::PlatformLog::LOG_NOTICE) == int(Logger::LOG_NOTICE) &&
+                  int(Ovtv::PlatformLog::LOG_WARNING) == int(Logger::LOG_WARNING) &&
+                  int(Ovtv::PlatformLog::LOG_ERROR) == int(Logger::LOG_ERROR) &&
+                  int(Ovtv::PlatformLog::LOG_FATAL) == int(Logger::LOG_FATAL),
+              "a platform line keeps its level");
+
+void forwardPlatformLine(Ovtv::PlatformLog::Severity severity, char const* text)
+{
+    Logger::printf(Logger::TAG_PLATFORM, static_cast<Logger::Severity>(severity), "%s", text);
+}
+
+// Installed before main, so the platform's first line already reaches the logger.
+bool const sPlatformSinkInstalled = (Ovtv::PlatformLog::setSink(&forwardPlatformLine), true);
+
+} // namespace
 
 } // namespace Tavrin

@@ -31,7 +31,8 @@ void expectDecodesTo(std::vector<uint8_t> const& png, int width, int height, std
 
 TEST(PngWriter, EncodedPicturesDecodeToTheSamePixels)
 {
-    std::vector<std::pair<int, int>> sizes = {{1, 1}, {3, 5}, {5, 3}, {64, 2}};
+    // The last is the game's own frame.
+    std::vector<std::pair<int, int>> sizes = {{1, 1}, {3, 5}, {5, 3}, {64, 2}, {1280, 720}};
     for (auto const& size : sizes) {
         std::vector<uint8_t> rgba = testPicture(size.first, size.second);
         SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
