@@ -384,33 +384,63 @@ private:
     void _playTouchSprites(char const* animation);
     void _logBadSpriteIndex(int index, size_t size);
 
+    // Where the object comes from, and its loading until it completes.
     std::string mDefinitionFile;
     std::string mParentName;
     WorldServices* mWorld = nullptr;
     Tavrin::PropertyList mProperties;
+    // The level's properties, applied after the definition file's defaults.
+    Tavrin::PropertyList mLevelProperties;
     int32_t mObjectType = OT_PLAIN;
     bool mDeleteMe = false;
-    std::vector<std::vector<Tavrin::Vector2>> mShapes;
-    std::vector<std::vector<Tavrin::Vector2>> mGlobalShapes;
+    bool mAwaitingFile = false;
+    int32_t mPendingLoads = 0;
+    bool mComplete = false;
+    Tavrin::SharedPtr<Tavrin::Callback> mInitFinishedCallback;
+    static std::map<std::string, Tavrin::SharedPtr<Tavrin::Callback>> mPropertiesCallbacks;
+
+    // What the properties switch on and off.
     bool mInteractive = false;
     bool mActive = true;
+    bool mIgnoreInEditorObjectSelect = false;
+    bool mClearMaterialGrid = false;
+    bool mFluidsCollide = true;
+    bool mPopsBalloons = false;
+    bool mPulse = true;
+    int32_t mCollectibleState = 0;
+
+    // Dragging by touch, and the sprites a touch plays.
     bool mDraggable = false;
     Tavrin::Vector2 mGrabOffset;
     Tavrin::Vector2 mDragTarget;
     bool mDragging = false;
     bool mDragMoved = false;
+    float mMaxDragVelocity;
+    std::set<int> mTouchSprites;
+
+    // Free movement: velocity, gravity and damping.
     Tavrin::Vector2 mVelocity;
     float mAngularVelocity = 0.0f;
     Tavrin::Vector2 mLastPosition;
     float mGravityScale = 0.0f;
     Tavrin::Vector2 mGravityDirection{0.0f, -1.0f};
-    Tavrin::AABB mAABB;
     float mVelDamping = 0.99f;
     float mOmegaDamping = 0.99f;
+
+    // Polygons in the object's own space and in the world, their box, and the cell size it was made at.
+    std::vector<std::vector<Tavrin::Vector2>> mShapes;
+    std::vector<std::vector<Tavrin::Vector2>> mGlobalShapes;
+    Tavrin::AABB mAABB;
+    Tavrin::Vector2 mCellSize;
+
+    // Sprites by list, and the pivots that pump them.
     std::vector<SpriteInfo> mBackgroundSprites;
     std::vector<SpriteInfo> mSprites;
-    bool mIgnoreInEditorObjectSelect = false;
-    int32_t mConstraintMode = CM_NONE;
+    std::vector<PumpInfo> mPumps;
+    std::vector<PumpInfo> mBackgroundPumps;
+    bool mBadSpriteIndexLogged = false;
+
+    // The motor: the switches holding it, its path commands, its turning.
     int32_t mMotorOnCount = 0;
     bool mMotorRunning = false;
     bool mMotorPingPong = false;
@@ -428,6 +458,14 @@ private:
     float mMotorAngleTo = 0.0f;
     int32_t mMotorDirection = 1;
     int32_t mGearIndex = -1;
+    float mRotationSpeed = 0.0f;
+    float mRotationDirection = 1.0f;
+    float mBaseAngle = 0.0f;
+    float mMaxRelativeAngle = 0.0f;
+    int32_t mSwitchBehavior = SB_NONE;
+
+    // The path or the pin that holds the object.
+    int32_t mConstraintMode = CM_NONE;
     std::vector<Tavrin::Vector2> mPath;
     bool mPathIsClosed = false;
     Tavrin::Vector2 mPinPoint;
@@ -436,7 +474,8 @@ private:
     float mPinAngle = 0.0f;
     float mPinMinAngle = 0.0f;
     float mPinMaxAngle = 0.0f;
-    float mMaxDragVelocity;
+
+    // The vacuum zone, its rays and the World's fan callbacks.
     int32_t mVacuumShapeIndex = -1;
     float mVacuumMinAngle = -45.0f;
     float mVacuumMaxAngle = 45.0f;
@@ -453,47 +492,30 @@ private:
     int32_t mVacuumOcclusionCountdown = 0;
     int32_t mVacuumRayCount = 0;
     int32_t mVacuumCenterCount = 0;
+    float mVacuumSwitchTime = 0.0f;
+    Tavrin::SharedPtr<Tavrin::Callback> mVacuumStateCallback;
+    Tavrin::SharedPtr<Tavrin::Callback> mVacuumParticleCallback;
+    Tavrin::SharedPtr<Tavrin::Callback> mRaycastFilter;
+    std::vector<GC::MaterialType> mVacuumIgnoredMaterials;
+
+    // The wind drawn over the vacuum zone.
     std::vector<Tavrin::Vector2> mWindVertices;
     std::vector<Tavrin::Vector2> mWindTexCoords;
     std::vector<Tavrin::Color> mWindColors;
-    float mVacuumSwitchTime = 0.0f;
     float mWindScrollTime = 0.0f;
     float mWindSpeedMin = 0.8f;
     float mWindSpeedMax = 2.0f;
     float mWindTextureScaleU = 0.0325f;
     float mWindTextureScaleV = 0.0325f;
-    Tavrin::SharedPtr<Tavrin::Callback> mVacuumStateCallback;
-    Tavrin::SharedPtr<Tavrin::Callback> mVacuumParticleCallback;
-    Tavrin::SharedPtr<Tavrin::Callback> mRaycastFilter;
-    std::vector<GC::MaterialType> mVacuumIgnoredMaterials;
-    std::vector<PumpInfo> mPumps;
-    std::vector<PumpInfo> mBackgroundPumps;
+
+    // Timer steps that switch the object on and off.
     std::vector<TimerSetting> mTimers;
     int32_t mTimerIndex = 0;
     float mTimerElapsed = 0.0f;
-    int32_t mPendingLoads = 0;
-    bool mComplete = false;
-    Tavrin::SharedPtr<Tavrin::Callback> mInitFinishedCallback;
-    float mRotationSpeed = 0.0f;
-    float mRotationDirection = 1.0f;
-    float mBaseAngle = 0.0f;
-    float mMaxRelativeAngle = 0.0f;
-    int32_t mSwitchBehavior = SB_NONE;
-    bool mClearMaterialGrid = false;
+
+    // The object's own sound.
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSound;
     bool mMute = false;
-    bool mFluidsCollide = true;
-    bool mPopsBalloons = false;
-    bool mPulse = true;
-    std::set<int> mTouchSprites;
-    int32_t mCollectibleState = 0;
-    Tavrin::Vector2 mCellSize;
-    bool mBadSpriteIndexLogged = false;
-    // The level's properties, applied after the definition file's defaults.
-    Tavrin::PropertyList mLevelProperties;
-    bool mAwaitingFile = false;
-
-    static std::map<std::string, Tavrin::SharedPtr<Tavrin::Callback>> mPropertiesCallbacks;
 };
 
 } // namespace Varno
