@@ -224,10 +224,12 @@ public:
 
     static bool eventActionPtrPredicate(SharedPtr<EventActionData> const& a, SharedPtr<EventActionData> const& b);
 
+    // What the actor is made of: its skeleton, props and emitters.
     Skeleton* mSkeleton; // owned
     std::map<std::string, Prop*> mProps; // owned
     std::map<std::string, Prop*> mShownProps;
     std::vector<ParticleEmitter*> mEmitters; // owned
+    // Where it stands, the scenes it shows, and what plays now.
     Vector2 mPosition;
     float mAngle; // radians
     Vector2 mScale;
@@ -237,6 +239,7 @@ public:
     bool mInitApplied;
     int mLastEvent; // an AnimationEventType other than marker
     AnimationSoundState mSoundState;
+    // An init that arrived before the description, applied once it is read.
     bool mInitPending;
     Vector2 mPendingPosition;
     Vector2 mPendingScale;
@@ -254,8 +257,10 @@ public:
     bool mLoaded;
 
 private:
+    // Playing.
     static AnimationPlaybackMode _modeFromLoops(int loops);
 
+    // Reading the description.
     void _readScenes(_xmlNode* section);
     void _readGroups(_xmlNode* section);
     void _readAnimations(_xmlNode* section);
@@ -265,8 +270,12 @@ private:
     // Entered with bits 0 when unknown, as the description's own lookups do.
     unsigned _sceneBitsFor(std::string const& name);
     int _groupBitsFor(std::string const& name);
+
+    // Events.
     // The index of the first animation played through that armature animation; -1 for none.
     int _indexForArmature(std::string const& armatureName) const;
+
+    // Life cycle and placing.
     void _applyInit(Vector2 const& position, unsigned sceneMask, Vector2 const& scale, bool screenSpace);
     // Props and emitters hung under skeleton nodes have no parent any more.
     void _deleteSkeleton();

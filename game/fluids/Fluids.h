@@ -175,36 +175,58 @@ public:
     static float elapsed;
 
 private:
+    // Model: the grid over the bounds, and the checks of a type or a particle's slot.
     void _initFluidsWithBounds(Tavrin::AABB const& bounds);
-    void _buildCollisionBehaviorGrid();
     // False, with a diagnostic, for a radius or bounds that give no cell.
     bool _gridCountsFor(float h, int& columns, int& rows) const;
+    Tavrin::FluidParticle* _record(ParticleDescription const& particle);
+    static bool _typeUsable(int fluidType);
+
+    // The step.
     void _fillNeighborGrid();
     void _clearParticlesInsideGrid();
     void _reserveCellLists();
     void _rebuildGridIfNeeded();
     void _updateFluidGrid();
+    void _flattenCellLists();
     void _calculate_densities();
+    // Pairs A with the flattened entry it came within h of; false once the pair table is full.
+    bool _pairUp(int a, int32_t i, Tavrin::FluidParticle& A, int32_t entry);
     void _calculate_pressure();
     void _calculate_forces(float dt);
     void _update_orphans(float dt);
-    void _handleParticleCollisions();
     void _easeSizes(int fluidType);
     void _applyDampingList();
     void _spray(int a, Tavrin::FluidParticle const& A, Tavrin::FluidParticle const& B);
     void _removeFromCellList(int32_t cell, ParticleDescription const& particle);
-    Tavrin::FluidParticle* _record(ParticleDescription const& particle);
+    static constexpr int HIT_CHUNK = 64;
+    static int32_t _pairKey(int fluidType, int32_t index) { return (fluidType << 24) | index; }
+
+    // Particles.
     // The new slot's record, filled as a converted copy of source; null when full.
     Tavrin::FluidParticle* _takeConverted(int fluidType, Tavrin::FluidParticle const& source, int32_t& slot);
     static void _scaleDisplacement(Tavrin::FluidParticle& particle, float damping);
-    static bool _typeUsable(int fluidType);
+
+    // Reactions.
+    void _buildCollisionBehaviorGrid();
+    void _handleParticleCollisions();
 
     // Decor.
     void _initParticles();
     void _updateTrails();
     void _moveDecor();
     void _spawnBubbles(float dt);
-    static int _decorKind(int fluidType, float temperature);
+    // Here, so that the step's spray and the decor both inline it.
+    static int _decorKind(int fluidType, float temperature)
+    {
+        if (fluidType != GC::FLUID_TYPE_BLACK_OOZE)
+            return fluidType;
+        if (temperature < 0.0f)
+            return DK_COLD_BLACK_OOZE;
+        if (temperature > 0.0f)
+            return DK_HOT_BLACK_OOZE;
+        return DK_BLACK_OOZE;
+    }
 
     // Drawing.
     void _initVertexBuffer();
@@ -223,33 +245,37 @@ private:
     void _drawDecor(Tavrin::SpriteBatch& batch);
     static unsigned _graphicsLevel();
 
+    // The fluid types with their particle sets, and the tilt that turns gravity.
     std::vector<Fluid> mFluids;
     Tavrin::Vector2 mAccelerometer;
     int32_t mMaxParticles;
-    std::array<ParticlePair, MAX_PAIRS> mPairs;
-    unsigned mNumPairs;
+
+    // Reactions: the behaviours owned, and each pair of types' behaviour at a * 3 + b.
     std::vector<CollisionBehavior*> mCollisionBehaviors;
     std::array<CollisionBehavior*, 9> mCollisionBehaviorGrid;
     // Handed to the callbacks; kept so that a step never allocates for them.
     std::vector<FluidCollisionRecord> mRecordsCopy;
+
+    // The cell grid over the bounds: each cell's neighbours and its particles.
     Tavrin::AABB mBounds;
     std::unique_ptr<Grid> mGrid;
     std::unique_ptr<IndexGrid<NeighborList>> mNeighborGrid;
     std::unique_ptr<IndexGrid<std::vector<ParticleDescription>>> mParticleGrid;
+
+    // The step: the pairs it found, the cell lists flattened for it, the damping it applies.
+    std::array<ParticlePair, MAX_PAIRS> mPairs;
+    unsigned mNumPairs;
     // The cell lists laid end to end for the density pass, in their own
     // order: cell c's entries run from mCellStarts[c] to mCellStarts[c + 1].
     // An entry's key orders it as (type, slot) do.
-    void _flattenCellLists();
-    // Pairs A with the flattened entry it came within h of; false once the pair table is full.
-    bool _pairUp(int a, int32_t i, Tavrin::FluidParticle& A, int32_t entry);
-    static constexpr int HIT_CHUNK = 64;
-    static int32_t _pairKey(int fluidType, int32_t index) { return (fluidType << 24) | index; }
     std::vector<int32_t> mCellStarts;
     std::vector<int32_t> mCellKeys;
     std::vector<float> mCellX;
     std::vector<float> mCellY;
     std::vector<Tavrin::FluidParticle*> mCellRecords;
     std::list<CustomParticleDamping> mDampingList;
+
+    // Tuning: the values open to the value tweaker and what the step derives from them.
     Tavrin::Vector2 mGravity;
     float mCollisionDistance;
     float mLastH;
@@ -258,6 +284,8 @@ private:
     float mConstraintDistance;
     float mParticleSizeDensityMin;
     float mParticleSizeDensityMax;
+
+    // Decor.
     std::unique_ptr<Tavrin::ParticleSet> mDecorParticles;
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mDecorTextures;
     std::vector<int32_t> mDecorTextureIndices[NUM_DECOR_KINDS];

@@ -1,0 +1,337 @@
+// Drawing the fluid: its particles into a vertex buffer per type, the
+// off-screen targets with the refracted background at high quality, and the decor.
+#include "game/fluids/Fluids.h"
+
+#include "engine/core/Logger.h"
+#include "engine/core/PlatformManager.h"
+#include "engine/core/Rect.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/QuadHelper.h"
+#include "game/app/GameSettings.h"
+#include "game/fluids/FluidBackgroundDrawParameters.h"
+#include "game/fluids/FluidsInternal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Varno {
+
+using Tavrin::FluidParticleSet;
+using Tavrin::GraphicsGL;
+using Tavrin::Logger;
+using Tavrin::Vector2;
+using detail::REFRACTION_COLUMNS;
+using detail::REFRACTION_ROWS;
+
+float Fluids::elapsed = 0.0f;
+
+// ---------------------------------------------------------------- drawing
+
+unsigned Fluids::_graphicsLevel()
+{
+    return Tavrin::PlatformManager::getInstancePtr()->getGraphicsLevel();
+}
+
+void Fluids::_setupRenderTextureBuffer()
+{
+    unsigned const level = _graphicsLevel();
+    if (level < 128)
+        return;
+    int width = int(Tavrin::ScreenCoord::sScreenSize.x);
+    int height = int(Tavrin::ScreenCoord::sScreenSize.y);
+    if (level < 512) {
+        width = int(float(width) * 0.5f);
+        height = int(float(height) * 0.5f);
+    }
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_TRACE, "Fluids::setupRenderTexture() - pre gl error check");
+    GraphicsGL::checkForError();
+    mFluidTarget = Tavrin::createRenderTexture2D(unsigned(std::max(width, 0)), unsigned(std::max(height, 0)),
+                                                 Tavrin::RenderTexture2D::BF_RGBA4444);
+    mBackgroundTarget = Tavrin::createRenderTexture2D(unsigned(std::max(width / 2, 0)),
+                                                      unsigned(std::max(height / 2, 0)),
+                                                      Tavrin::RenderTexture2D::BF_RGBA4444);
+}
+
+void Fluids::recreateGraphicsContext()
+{
+    if (!mFluidTarget.isNull())
+        mFluidTarget->invalidate();
+    if (!mBackgroundTarget.isNull())
+        mBackgroundTarget->invalidate();
+    _setupRenderTextureBuffer();
+    _initVertexBuffer();
+}
+
+void Fluids::recreateFluidRTTs()
+{
+    _setupRenderTextureBuffer();
+}
+
+void Fluids::_initVertexBuffer()
+{
+    GraphicsGL::setActiveTextureUnit(0);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    mVertexBuffer = buffer;
+    mVertexArray.reset(mVertexBuffer);
+    // A region per type holds a teardrop for every slot of the type's set.
+    mVertsPerFluid = mMaxParticles * FluidParticleSet::VERTS_PER_TEARDROP;
+    mTotalVerts = mVertsPerFluid * NUM_FLUID_TYPES;
+    mVertexData.reset(new Tavrin::PositionTextureColorVert[size_t(mTotalVerts)]());
+    for (int32_t& count : mVertexCounts)
+        count = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mTotalVerts) * GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert)),
+                 nullptr, GL_DYNAMIC_DRAW);
+    mVertexArray.bind();
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    mVertexArray.setVertexSlot(2, GL_FLOAT, 20, 0);
+    mVertexArray.setTexCoordSlot(2, GL_FLOAT, 20, 8);
+    mVertexArray.setColorSlot(4, GL_UNSIGNED_BYTE, 20, 16);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mVertexArray.unbind();
+}
+
+void Fluids::_releaseVertexBuffer()
+{
+    mVertexData.reset();
+    mVertexArray.reset(0);
+    if (mVertexBuffer != 0) {
+        GLuint buffer = mVertexBuffer;
+        glDeleteBuffers(1, &buffer);
+    }
+    mVertexBuffer = 0;
+}
+
+int32_t Fluids::getVertexCount(int fluid) const
+{
+    if (fluid < 0 || fluid >= NUM_FLUID_TYPES)
+        return 0;
+    return mVertexCounts[fluid];
+}
+
+int Fluids::_trailIndex(bool radiusRange, bool temperature) const
+{
+    if (Varno::GameSettings::TargetFramerate != 0)
+        return 7;
+    unsigned const level = _graphicsLevel();
+    if (radiusRange || temperature)
+        return level <= 128 ? 7 : 3;
+    return level == 64 ? 7 : 3;
+}
+
+void Fluids::_updateDrawBufferSubData(int fluid, bool outline)
+{
+    if (!_typeUsable(fluid))
+        return;
+    float const extra = outline ? 0.5f : 0.0f;
+    FluidParticleSet const& set = *mFluids[size_t(fluid)].particles;
+    GC::FluidDescription const& d = mFluids[size_t(fluid)].description;
+    if (set.getLiveCount() <= 0) {
+        mVertexCounts[fluid] = 0;
+    } else {
+        unsigned const start = unsigned(mVertsPerFluid * fluid);
+        unsigned const end = start + unsigned(mVertsPerFluid);
+        unsigned count = start;
+        if (d.temperatureColors == 1) {
+            set.drawIntoVertBuffer(mVertexData.get(), end, count, outline ? d.coldColor2 : d.coldColor,
+                                   outline ? d.color2 : d.color, outline ? d.hotColor2 : d.hotColor, 1, true,
+                                   _trailIndex(false, true), extra);
+        } else {
+            Tavrin::Color const colour = outline ? d.color2 : d.color;
+            set.drawIntoVertBuffer(mVertexData.get(), end, count, colour, colour, Tavrin::Color::White,
+                                   d.colorDensityMin, d.colorDensityMax, 1, true, _trailIndex(false, false), extra);
+        }
+        mVertexCounts[fluid] = int32_t(count - start);
+    }
+    GLsizeiptr const stride = GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert));
+    GLsizeiptr const bytes = GLsizeiptr(mTotalVerts) * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    // The pass that follows draws only this fluid's vertices, so only they go
+    // into the fresh storage: not the whole buffer six times a frame.
+    if (mVertexCounts[fluid] > 0) {
+        GLintptr const first = GLintptr(mVertsPerFluid) * GLintptr(fluid);
+        glBufferSubData(GL_ARRAY_BUFFER, first * stride, GLsizeiptr(mVertexCounts[fluid]) * stride,
+                        mVertexData.get() + first);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Fluids::_drawDrawBuffer(int fluid, Tavrin::SpriteBatch& batch, Vector2 const& cameraPos,
+                             Vector2 const& cameraSize)
+{
+    renderOffscreenTargets(fluid, batch, cameraPos, cameraSize);
+}
+
+void Fluids::renderOffscreenTargets(int fluid, Tavrin::SpriteBatch&, Vector2 const&, Vector2 const&)
+{
+    GraphicsGL::setBlendingEnabled(true);
+    GraphicsGL::setActiveTextureUnit(0);
+    GraphicsGL::setTextureEnabled(true);
+    mVertexArray.bind();
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+    if (mVertexCounts[fluid] != 0) {
+        Tavrin::SharedPtr<Tavrin::Texture> const& texture = mFluids[size_t(fluid)].description.colorTexture;
+        if (!texture.isNull() && texture->getGLName() >= 0) {
+            GraphicsGL::bindTexture(unsigned(texture->getGLName()));
+        } else {
+            // Without its sprite the fluid still shows, in plain vertex colour.
+            GraphicsGL::setTextureEnabled(false);
+        }
+        glDrawArrays(GL_TRIANGLE_STRIP, mVertsPerFluid * fluid, mVertexCounts[fluid]);
+    }
+    mVertexArray.unbind();
+}
+
+void Fluids::_pass(int fluid, bool outline, Tavrin::SpriteBatch& batch, Vector2 const& cameraPos,
+                   Vector2 const& cameraSize)
+{
+    _updateDrawBufferSubData(fluid, outline);
+    _drawDrawBuffer(fluid, batch, cameraPos, cameraSize);
+}
+
+void Fluids::_buildRefractionGrid(Vector2 const& cameraPos, Vector2 const& cameraSize, unsigned char brightness)
+{
+    float const W = cameraSize.x;
+    float const H = cameraSize.y;
+    Vector2 const maxUV = mBackgroundTarget.isNull() ? Vector2(1.0f, 1.0f) : mBackgroundTarget->getMaxUV();
+    float const umax = maxUV.x;
+    float const vmax = maxUV.y;
+    float const s = std::sin(elapsed);
+    float const c = std::cos(elapsed);
+    int const lastColumn = REFRACTION_COLUMNS - 1;
+    int const lastRow = REFRACTION_ROWS - 1;
+    mRefractionVerts.clear();
+    auto vertex = [&](int row, int column) {
+        int const m = (row + column) % 9;
+        float const du = m < 4 ? c : s;
+        float const dv = m < 5 ? s : c;
+        Tavrin::PositionTextureColorVert v;
+        v.x = cameraPos.x - W / 2 + float(column) * W / float(lastColumn);
+        v.y = cameraPos.y + H / 2 - float(row) * H / float(lastRow);
+        v.u = float(column) * umax / float(lastColumn) + 0.005f * du;
+        v.v = vmax - float(row) * vmax / float(lastRow) + 0.005f * dv;
+        v.setColor(Tavrin::Color(brightness, brightness, brightness, 0));
+        return v;
+    };
+    for (int r = 0; r < lastRow; ++r) {
+        for (int k = 0; k < REFRACTION_COLUMNS; ++k) {
+            Tavrin::PositionTextureColorVert const top = vertex(r, k);
+            mRefractionVerts.push_back(top);
+            if (k == 0)
+                mRefractionVerts.push_back(top);
+            Tavrin::PositionTextureColorVert const bottom = vertex(r + 1, k);
+            mRefractionVerts.push_back(bottom);
+            if (k == lastColumn)
+                mRefractionVerts.push_back(bottom);
+        }
+    }
+    elapsed += 0.1f;
+}
+
+void Fluids::draw(Tavrin::SpriteBatch& batch, Vector2 cameraPos, Vector2 cameraSize)
+{
+    if (_graphicsLevel() >= 128) {
+        // The quality may have been raised since the targets were made.
+        if (mFluidTarget.isNull() || mBackgroundTarget.isNull())
+            _setupRenderTextureBuffer();
+        if (!mFluidTarget.isNull() && !mBackgroundTarget.isNull() && mFluidTarget->hasFramebuffer()
+            && mBackgroundTarget->hasFramebuffer())
+            _drawHighQuality(batch, cameraPos, cameraSize);
+        else {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Fluids: no render targets, drawn straight");
+            _drawLowQuality(batch, cameraPos, cameraSize);
+        }
+    } else {
+        _drawLowQuality(batch, cameraPos, cameraSize);
+    }
+    _drawDecor(batch);
+}
+
+void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraPos, Vector2 const& cameraSize)
+{
+    mBackgroundTarget->bind();
+    mBackgroundTarget->setViewport();
+    glClear(GL_COLOR_BUFFER_BIT);
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    if (!mBackgroundCallback.isNull()) {
+        FluidBackgroundDrawParameters record{&batch, cameraPos, cameraSize};
+        mBackgroundCallback->invoke(&record);
+    }
+    batch.flush();
+    mBackgroundTarget->unbind();
+
+    mFluidTarget->bind();
+    mFluidTarget->setViewport();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    _pass(GC::FLUID_TYPE_STEAM, false, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_WATER, false, batch, cameraPos, cameraSize);
+
+    // The background is added to the colour only; the composite shows it where the base left alpha.
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    _buildRefractionGrid(cameraPos, cameraSize, 150);
+    GraphicsGL::setActiveTextureUnit(0);
+    GraphicsGL::setTextureEnabled(true);
+    GraphicsGL::bindTexture(unsigned(std::max(0, mBackgroundTarget->getGLName())));
+    Tavrin::PositionTextureColorVert const* verts = mRefractionVerts.data();
+    glVertexPointer(2, GL_FLOAT, 20, &verts->x);
+    glTexCoordPointer(2, GL_FLOAT, 20, &verts->u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 20, &verts->r);
+    GraphicsGL::setVertexArrayEnabled(true);
+    GraphicsGL::setTexCoordArrayEnabled(true);
+    GraphicsGL::setColorArrayEnabled(true);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(mRefractionVerts.size()));
+    GraphicsGL::setVertexArrayEnabled(false);
+    GraphicsGL::setTexCoordArrayEnabled(false);
+    GraphicsGL::setColorArrayEnabled(false);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    // The outline shows only where the base left no alpha.
+    GraphicsGL::setAlphaBlending(true, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA);
+    _pass(GC::FLUID_TYPE_STEAM, true, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_WATER, true, batch, cameraPos, cameraSize);
+
+    GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    _pass(GC::FLUID_TYPE_BLACK_OOZE, true, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_BLACK_OOZE, false, batch, cameraPos, cameraSize);
+
+    mFluidTarget->unbind();
+    GraphicsGL::setActiveTextureUnit(0);
+    GraphicsGL::setTextureEnabled(true);
+    GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Vector2 const minUV = mFluidTarget->getMinUV();
+    Vector2 const maxUV = mFluidTarget->getMaxUV();
+    Tavrin::QuadHelper::drawQuad(unsigned(std::max(0, mFluidTarget->getGLName())), cameraPos, 0.0f,
+                                 Vector2(cameraSize.x, -cameraSize.y),
+                                 Tavrin::Rect(minUV.x, minUV.y, maxUV.x - minUV.x, maxUV.y - minUV.y),
+                                 GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, Tavrin::Color::White, false);
+}
+
+void Fluids::_drawLowQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraPos, Vector2 const& cameraSize)
+{
+    GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    _pass(GC::FLUID_TYPE_STEAM, true, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_WATER, true, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_STEAM, false, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_WATER, false, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_BLACK_OOZE, true, batch, cameraPos, cameraSize);
+    _pass(GC::FLUID_TYPE_BLACK_OOZE, false, batch, cameraPos, cameraSize);
+}
+
+void Fluids::_drawDecor(Tavrin::SpriteBatch& batch)
+{
+    GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!mDecorParticles)
+        return;
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    mDecorParticles->drawParticles(batch, mDecorTextures, Tavrin::Color::White, 0);
+    batch.flush();
+}
+
+} // namespace Varno
