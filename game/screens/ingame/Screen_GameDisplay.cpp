@@ -43,6 +43,24 @@ uint8_t channel(int base, float alpha)
 
 } // namespace
 
+std::string detail::game_screen::currentLevelTitle()
+{
+    if (GameSettings::currentLevelName != "NULL")
+        return Tavrin::TextManager::getString(GameSettings::currentLevelName);
+    int const index = GameSettings::currentLevelIndex;
+    if (index < 0 || static_cast<size_t>(index) >= GameSettings::mLevelList.size())
+        return std::string();
+    return Tavrin::StringHelper::removePath(
+        Tavrin::StringHelper::removeExtension(GameSettings::mLevelList[static_cast<size_t>(index)]));
+}
+
+std::string detail::game_screen::currentLevelShorthand()
+{
+    return GameSettings::levelShorthand(GameSettings::currentLevelPackIndex, GameSettings::currentLevelIndex,
+                                        static_cast<int>(GameSettings::currentStoryline),
+                                        GameSettings::currentLevelIsBonus, true);
+}
+
 // ---- Display and widget events --------------------------------------------------
 
 void Screen_Game::_buildUI()
@@ -65,9 +83,7 @@ void Screen_Game::_finishedLoadingWidgets(void* built)
         if (Tavrin::Widget_Label* title = _label(WI_TITLE))
             title->setText(Tavrin::TextManager::getString(GameSettings::currentLevelName));
         if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
-            shortName->setText(GameSettings::levelShorthand(
-                GameSettings::currentLevelPackIndex, GameSettings::currentLevelIndex,
-                static_cast<int>(GameSettings::currentStoryline), GameSettings::currentLevelIsBonus, true));
+            shortName->setText(currentLevelShorthand());
         mCameraSlider = dynamic_cast<Tavrin::Widget_Slider*>(_widget(WI_CAMERA_SLIDER));
         if (mCameraSlider != nullptr) {
             mCameraSlider->setLargestChange(0.1f);
@@ -140,22 +156,10 @@ void Screen_Game::_updateSpecialAnimations(float dt)
     mTitleDelay = -1.0f;
     if (Tavrin::Widget_Label* title = _label(WI_TITLE)) {
         mTitleTimer = TITLE_TIME;
-        std::string text;
-        if (GameSettings::currentLevelName == "NULL") {
-            int const index = GameSettings::currentLevelIndex;
-            if (index >= 0 && static_cast<size_t>(index) < GameSettings::mLevelList.size())
-                text = Tavrin::StringHelper::removePath(
-                    Tavrin::StringHelper::removeExtension(GameSettings::mLevelList[static_cast<size_t>(index)]));
-        } else {
-            text = Tavrin::TextManager::getString(GameSettings::currentLevelName);
-        }
-        title->setText(text);
+        title->setText(currentLevelTitle());
     }
     if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
-        shortName->setText(GameSettings::levelShorthand(GameSettings::currentLevelPackIndex,
-                                                        GameSettings::currentLevelIndex,
-                                                        static_cast<int>(GameSettings::currentStoryline),
-                                                        GameSettings::currentLevelIsBonus, true));
+        shortName->setText(currentLevelShorthand());
 }
 
 void Screen_Game::_updateStarCounter()

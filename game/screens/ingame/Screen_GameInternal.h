@@ -1,5 +1,6 @@
 // What the in-game screen's files share: its message category, the goal slots,
-// the save database's level table, and the makers of callbacks and textures.
+// the save database's level table, the makers of callbacks and textures, and
+// the level's title texts.
 #pragma once
 
 #include "engine/core/MemberCallback.h"
@@ -48,5 +49,11 @@ inline Tavrin::SharedPtr<Tavrin::Texture> texture(char const* name)
 {
     return Tavrin::TextureManager::getInstancePtr()->getTexture(name);
 }
+
+// The title of the level played: its name's text or, for a level without a
+// name, its file's name; empty when the file is not in the level list.
+std::string currentLevelTitle();
+// The short name the title shows beside the hero: pack and level number.
+std::string currentLevelShorthand();
 
 } // namespace Varno::detail::game_screen

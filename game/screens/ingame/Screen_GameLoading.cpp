@@ -11,8 +11,6 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
-#include "engine/core/StringHelper.h"
-#include "engine/core/TextManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
 #include "engine/screens/ScreenManager.h"
@@ -24,6 +22,7 @@
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
+#include "game/app/ScreenTypes.h"
 #include "game/app/VoiceController.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
@@ -141,22 +140,10 @@ void Screen_Game::_finalLoadStep()
         mTitleTimer = TITLE_TIME;
         title->setLocalPosition(Vector2(screen.x * 0.5f, title->getLocalPosition().y));
         _setTitleWidgetsVisible(false);
-        std::string text;
-        if (GameSettings::currentLevelName == "NULL") {
-            int const index = GameSettings::currentLevelIndex;
-            if (index >= 0 && static_cast<size_t>(index) < GameSettings::mLevelList.size())
-                text = Tavrin::StringHelper::removePath(Tavrin::StringHelper::removePath(
-                    Tavrin::StringHelper::removeExtension(GameSettings::mLevelList[static_cast<size_t>(index)])));
-        } else {
-            text = Tavrin::TextManager::getString(GameSettings::currentLevelName);
-        }
-        title->setText(text);
+        title->setText(currentLevelTitle());
     }
     if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
-        shortName->setText(GameSettings::levelShorthand(GameSettings::currentLevelPackIndex,
-                                                        GameSettings::currentLevelIndex,
-                                                        static_cast<int>(GameSettings::currentStoryline),
-                                                        GameSettings::currentLevelIsBonus, true));
+        shortName->setText(currentLevelShorthand());
 
     // Secondary-goal icons by goal type, left to right.
     GameState* rules = mWorld ? mWorld->getGameState() : nullptr;
