@@ -141,10 +141,12 @@ public:
     void _gameLost();
     void _pushLevelResultsScreen();
     void _updateDatabase(bool finished);
+    // Hero rides.
     void _animateVarno(bool entrance, AnimateVarnoHeadPreference preference);
     void _updateAnimatingVarno(float dt);
     // The hero actor's animation events (Tavrin::AnimationEventCallbackParameters).
     void _animationEventCallback(void* record);
+    // Voice lines.
     void _goIntroVoice();
     void _updateIdleTimer(float dt);
     void _playTalkAnimation(std::string const& speaker);
@@ -176,15 +178,29 @@ public:
     Tavrin::PropertyList const& getResultsProperties() const { return mResultsProperties; }
 
 private:
-    void _reload();
-    void _runOutcome(float dt);
-    void _startLevelMusic();
-    void _applyTitleColour(float alpha);
-    void _setTitleWidgetsVisible(bool visible);
+    // Life cycle and frame.
     void _curveLoadCallback(void* name);
     void _drawEndcaps();
+
+    // Level loading.
+    void _reload();
+    void _startLevelMusic();
+
+    // Display and widget lookups.
+    void _applyTitleColour(float alpha);
+    void _setTitleWidgetsVisible(bool visible);
+    // Logged once per missing id and lookup site; null when missing.
+    Tavrin::Widget* _widget(int id);
+    Tavrin::Widget_Label* _label(int id);
+    void _show(int id, bool visible);
+
+    // Outcome and the save database.
+    void _runOutcome(float dt);
     void _broadcastAnalytics(std::string const& action, std::string const& type, Tavrin::Property const* message);
     InteractiveObject* _firstPortal() const;
+    std::string _levelRowCondition() const;
+
+    // Hero rides.
     // The tube's world point at pipe parameter t.
     Tavrin::Vector2 _tubePoint(float t) const;
     void _landHero();
@@ -198,59 +214,40 @@ private:
     void _flashGoalDoor(int flashes, bool silent);
     // The actor's armature animation just started; empty when nothing plays.
     std::string _heroAnimation() const;
-    // Logged once per missing id and lookup site; null when missing.
-    Tavrin::Widget* _widget(int id);
-    Tavrin::Widget_Label* _label(int id);
-    void _show(int id, bool visible);
-    std::string _levelRowCondition() const;
+
+    // Voice lines.
     // storyline-pack-level, as the voice lines are keyed.
     std::string _levelVoiceKey() const;
 
+    // The world and how it runs.
     int mPlayMode = 1;
     float mPhysicsAccumulator = 0.0f;
     std::unique_ptr<World> mWorld;
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalEmptyTextures;
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalDoneTextures;
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalFailedTextures;
-    int mStarsCollected = 0;
-    int mStarsFailed = 0;
-    Tavrin::SharedPtr<Tavrin::Texture> mEndcapTexture;
-    bool mShowTopEdge = true;
-    bool mShowBottomEdge = true;
-    bool mIsReplay = false;
-    std::string mLevelPath;
     bool mPaused = false;
-    float mOutcomeTimer = 0.0f;
-    float mTitleTimer = 0.0f;
-    float mPlayTime = 0.0f;
-    bool mWon = false;
-    bool mLost = false;
+    bool mDrawPaused = false;
+    bool mPerformanceTest = false;
     bool mCameFromEditor = false;
+    // The back key and the pause button act once until the menu closes.
+    bool mMenuRequested = false;
+    bool mSkipIntro = false;
+    int mStepsLastUpdate = 0;
+
+    // Level loading, the reload fade and the level's edges.
+    std::string mLevelPath;
+    bool mIsReplay = false;
+    bool mFirstAttempt = true;
     bool mLevelLoaded = false;
     bool mWidgetsLoaded = false;
     bool mLevelReady = false;
     bool mLoadComplete = true;
-    int mPendingPlays = 0;
-    int mPendingFinishes = 0;
-    int mPendingRetries = 0;
-    int mRetryPresses = 0;
-    int mParTime = 0;
-    bool mFirstAttempt = true;
-    bool mNewBestScore = false;
-    std::string mFoundCollectible;
-    float mCollectibleTimer = 0.0f;
-    Tavrin::Vector2 mCollectibleIconSize;
-    Tavrin::SharedPtr<Tavrin::Curve> mBounceCurve;
-    bool mBounceCurveLoaded = false;
-    float mHintLoopTimer = 0.0f;
-    float mHintFadeTimer = 0.0f;
-    Tavrin::Widget* mHintWidget = nullptr;
-    Tavrin::Widget* mHintTextWidget = nullptr;
-    Tavrin::Vector2 mHintHomePosition;
-    Tavrin::Vector2 mHintTextPosition;
-    bool mWinZoomDone = false;
-    bool mWinAnimationStarted = false;
-    float mTitleDelay = 0.0f;
+    int mFinalLoadSteps = 0;
+    std::unique_ptr<Tavrin::Transition> mTransition;
+    bool mTransitionCovered = false;
+    Tavrin::SharedPtr<Tavrin::Texture> mEndcapTexture;
+    bool mShowTopEdge = true;
+    bool mShowBottomEdge = true;
+
+    // The camera and its slider.
     bool mCameraFocused = false;
     std::unique_ptr<Tavrin::Camera> mCamera;
     std::unique_ptr<Tavrin::CameraController> mCameraController;
@@ -262,17 +259,54 @@ private:
     Tavrin::Widget_Slider* mCameraSlider = nullptr;
     bool mSliderShown = false;
     Tavrin::Vector2 mSliderHome;
-    std::unique_ptr<Tavrin::Transition> mTransition;
-    bool mTransitionCovered = false;
+
+    // The display: goal icons, title, collectible, hint and touches.
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalEmptyTextures;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalDoneTextures;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mGoalFailedTextures;
+    int mStarsCollected = 0;
+    int mStarsFailed = 0;
+    float mTitleTimer = 0.0f;
+    float mTitleDelay = 0.0f;
     int mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
+    std::string mFoundCollectible;
+    float mCollectibleTimer = 0.0f;
+    Tavrin::Vector2 mCollectibleIconSize;
+    Tavrin::SharedPtr<Tavrin::Curve> mBounceCurve;
+    bool mBounceCurveLoaded = false;
+    float mHintLoopTimer = 0.0f;
+    float mHintFadeTimer = 0.0f;
+    Tavrin::Widget* mHintWidget = nullptr;
+    Tavrin::Widget* mHintTextWidget = nullptr;
+    Tavrin::Vector2 mHintHomePosition;
+    Tavrin::Vector2 mHintTextPosition;
+    // Fingers the play field reported lost, copied before they are handled.
+    std::vector<int> mLostFingerIds;
+    // Ids already reported missing from the layout.
+    std::set<int> mMissingWidgets;
+
+    // The outcome, its music fade and what the save database is owed.
+    float mOutcomeTimer = 0.0f;
+    float mPlayTime = 0.0f;
+    bool mWon = false;
+    bool mLost = false;
+    bool mWinZoomDone = false;
+    bool mWinAnimationStarted = false;
+    bool mMusicFadeIn = false;
+    float mMusicFadeTime = 0.0f;
+    int mPendingPlays = 0;
+    int mPendingFinishes = 0;
+    int mPendingRetries = 0;
+    int mRetryPresses = 0;
+    int mParTime = 0;
+    bool mNewBestScore = false;
+    Tavrin::PropertyList mResultsProperties;
+
+    // The hero, his rides and the animations awaited.
     Tavrin::SkeletonActor* mHero = nullptr;
     // The actor this screen listens to, told to forget it when the screen goes.
     Tavrin::SkeletonActor* mListenedHero = nullptr;
     bool mIdleTapPlaying = false;
-    bool mDrawPaused = false;
-    bool mPerformanceTest = false;
-    bool mMusicFadeIn = false;
-    float mMusicFadeTime = 0.0f;
     bool mRidingTube = false;
     InteractiveObject* mTube = nullptr;
     bool mRideForward = true;
@@ -282,32 +316,24 @@ private:
     // The ride made the hero smaller, so its end makes him big again.
     bool mRideScaled = false;
     bool mHeadUp = false;
-    float mNoInputTime = 0.0f;
-    float mIdleTime = 0.0f;
-    int mIntroVoiceCount = 0;
     std::string mLandAnimation;
     std::string mFailAnimation;
     std::string mWinAnimation;
     std::string mRockExitAnimation;
     std::string mRockEnterAnimation;
+    bool mFailAnimationDone = false;
+
+    // Voice lines, idle barks and the talk animations.
+    float mNoInputTime = 0.0f;
+    float mIdleTime = 0.0f;
+    int mIntroVoiceCount = 0;
+    bool mIntroVoicePending = false;
     std::string mTalkInAnimation;
     std::string mTalkLoopAnimation;
     std::string mTalkOutAnimation;
     bool mTalking = false;
-    bool mFailAnimationDone = false;
-    bool mIntroVoicePending = false;
     // The location type of the line last about to play.
     int mVoiceLineType = -1;
-    // The back key and the pause button act once until the menu closes.
-    bool mMenuRequested = false;
-    bool mSkipIntro = false;
-    int mStepsLastUpdate = 0;
-    int mFinalLoadSteps = 0;
-    Tavrin::PropertyList mResultsProperties;
-    // Fingers the play field reported lost, copied before they are handled.
-    std::vector<int> mLostFingerIds;
-    // Ids already reported missing from the layout.
-    std::set<int> mMissingWidgets;
 };
 
 } // namespace Varno

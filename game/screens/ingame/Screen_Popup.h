@@ -180,26 +180,36 @@ public:
     bool hasVillainPicture() const { return !mRenderBuffer.isNull(); }
 
 private:
+    // Lookups and sizes.
     Tavrin::Widget* _widget(int id);
     Tavrin::Widget_Label* _label(int id);
     // Logs the step that is skipped for lack of the widget, once per id.
     Tavrin::Widget* _required(int id, char const* step);
     Screen_Game* _gameScreen() const;
+    float _diagonalRatio() const;
+
+    // The widget animator and the notices.
     void _addSlideRecord(Tavrin::Widget* widget, float delay, float duration, Tavrin::Vector2 const& direction);
     void _runAnimator(float dt);
-    void _updateWind(float dt);
     void _updateNotifications(float dt);
+
+    // The wind and the characters.
+    void _updateWind(float dt);
     void _updateCharacters(float dt);
+
+    // The buttons and the hand-over.
     void _updateHandOver(float dt);
     // Where the back key leads, by level kind.
     void _navigateBack();
+
+    // The social network.
     void _sendMessage(int id, Tavrin::PropertyList const& properties);
     void _sendLikeLevelMessage(int id);
     void _showDialogue(int type, std::string const& header, std::string const& body, int dialogueId);
     Tavrin::PropertyList _post(std::string const& action, std::string const& object, std::string const& title,
                                std::string const& album, int caption) const;
-    float _diagonalRatio() const;
 
+    // The results of the level, as the in-game screen handed them over.
     int mStars = 0;
     int mBonusTime = -1;
     int mScoreStars = 0;
@@ -210,33 +220,52 @@ private:
     bool mIsBonus = false;
     bool mIsSecret = false;
     std::string mLocationTag;
-    Tavrin::SkeletonActor* mVarno = nullptr;
-    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mResultsSound;
+
+    // The layout, the animated widgets and the tube's tiles.
+    bool mLayoutBuilt = false;
+    // Ids already reported missing from the layout.
+    std::vector<int> mMissingWidgets;
     std::map<Tavrin::Widget*, AnimationInformation> mAnimations;
-    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mRenderBuffer;
+    Tavrin::Widget* mTubeTileA = nullptr;
+    Tavrin::Widget* mTubeTileB = nullptr;
+    Tavrin::Vector2 mTubeTileHome;
+
+    // The notices.
+    std::vector<std::string> mNotifications;
+    unsigned int mNotificationIndex = 0;
+    float mNotificationTimer = 0.0f;
+    Tavrin::Color mNotificationColor = Tavrin::Color(0, 0, 0, 255);
+    bool mHoldLastNotification = false;
+
+    // The characters, the villain's picture and the wind.
+    Tavrin::SkeletonActor* mVarno = nullptr;
+    // The hero this screen listens to, told to forget it when the screen goes.
+    Tavrin::SkeletonActor* mListenedVarno = nullptr;
+    bool mVarnoHeadUp = false;
+    bool mTapAnimationPlaying = false;
+    bool mVarnoFollowsPanel = true;
     std::unique_ptr<Tavrin::SkeletonActor> mVilm;
     std::unique_ptr<Tavrin::SkeletonActor> mPuffwicke;
     std::unique_ptr<SeaweedStrand> mBalloonString;
     Tavrin::Node* mBalloonStringAnchor = nullptr;
     float mVilmIdleTimer = 0.0f;
-    Tavrin::Widget* mTubeTileA = nullptr;
-    Tavrin::Widget* mTubeTileB = nullptr;
-    Tavrin::Vector2 mTubeTileHome;
+    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mRenderBuffer;
     std::unique_ptr<Tavrin::RibbonParticleSet<10>> mWindParticles;
     Tavrin::SharedPtr<Tavrin::Texture> mWindTexture;
     float mLastDelta = 0.0f;
-    unsigned int mNotificationIndex = 0;
-    float mNotificationTimer = 0.0f;
-    Tavrin::Color mNotificationColor = Tavrin::Color(0, 0, 0, 255);
-    bool mHoldLastNotification = false;
-    bool mVarnoHeadUp = false;
-    bool mTapAnimationPlaying = false;
-    std::vector<std::string> mNotifications;
-    bool mVarnoFollowsPanel = true;
+
+    // The results sound.
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mResultsSound;
+
+    // Leaving: the buttons pressed and the hand-over.
+    bool mButtonPressed = false;
     bool mReplay = false;
     bool mLeaving = false;
     float mExitTimer = 0.0f;
     float mDrawPauseTimer = 0.0f;
+    float mProfileTimer = 0.0f;
+
+    // The like and the posts.
     bool mLikePending = false;
     int mLikeCount = 0;
     bool mUserLikes = false;
@@ -245,13 +274,6 @@ private:
     bool mEnlargeLikeLabel = true;
     std::vector<Tavrin::PropertyList> mPublishActions;
     int mPublishActionIndex = 0;
-    float mProfileTimer = 0.0f;
-    bool mButtonPressed = false;
-    // The hero this screen listens to, told to forget it when the screen goes.
-    Tavrin::SkeletonActor* mListenedVarno = nullptr;
-    bool mLayoutBuilt = false;
-    // Ids already reported missing from the layout.
-    std::vector<int> mMissingWidgets;
 };
 
 } // namespace Varno

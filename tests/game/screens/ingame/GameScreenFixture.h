@@ -130,13 +130,14 @@ protected:
     }
 
     // A screen made and entered as the screen manager does, for a level of the
-    // given pack position.
-    std::unique_ptr<Screen_Game> open(std::string const& level, int levelIndex = 1, Tavrin::PropertyList parameters = {})
+    // given pack position and name.
+    std::unique_ptr<Screen_Game> open(std::string const& level, int levelIndex = 1, Tavrin::PropertyList parameters = {},
+                                      std::string const& levelName = "TEST_LEVEL")
     {
         GameSettings::currentLevelPackName = "LP_TEST";
         GameSettings::currentLevelPackIndex = 0;
         GameSettings::currentLevelIndex = levelIndex;
-        GameSettings::currentLevelName = "TEST_LEVEL";
+        GameSettings::currentLevelName = levelName;
         parameters.setValueForKey("Level", Tavrin::Property(level));
         if (parameters.getValueForKey("CameraSize") == nullptr)
             parameters.setValueForKey("CameraSize", Tavrin::Property(Vector2(64.0f, 96.0f)));

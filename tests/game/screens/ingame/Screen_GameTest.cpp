@@ -2,12 +2,14 @@
 // fixed steps, the display, the reload behind its own fade.
 #include "GameScreenFixture.h"
 
+#include "engine/core/TextManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/VoiceController.h"
 #include "game/world/GameState.h"
+#include "support/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +206,48 @@ TEST_F(Screen_GameTest, TitleFadesInFromItsFirstStillFrame)
     EXPECT_EQ(255, title->getTextColor().a);
     frames(*screen, 100, 1.0f / 30.0f);
     EXPECT_FALSE(title->isVisible());
+}
+
+// The title names the level by its name's text, or a level without a name by
+// its file's name; a pack's first level writes it again when the pan to the
+// hero has ended.
+TEST_F(Screen_GameTest, TheTitleIsTheNamesTextOrANamelessLevelsFileName)
+{
+    registerPortals();
+    writeBasinLevel("named", portalXml(45, 5));
+    TestSupport::addTexts(Tavrin::TextManager::getCurrentLanguage(), {{"TITLE_TEST_LEVEL", "Titled Level"}});
+    std::vector<std::string> const list = {"/Varno/Levels/LP_TEST/first_drops.png",
+                                           "/Varno/Levels/LP_TEST/down_the_chute.png"};
+    struct Case {
+        char const* what;
+        std::string name;
+        int index;
+        size_t listed;
+        std::string wanted;
+    };
+    std::vector<Case> const cases = {
+        {"named", "TITLE_TEST_LEVEL", 1, 2, "Titled Level"},
+        {"nameless", "NULL", 1, 2, "down_the_chute"},
+        {"nameless, outside the list", "NULL", 1, 1, ""},
+        {"a pack's first, named", "TITLE_TEST_LEVEL", 0, 2, "Titled Level"},
+        {"a pack's first, nameless", "NULL", 0, 2, "first_drops"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSettings::mLevelList.assign(list.begin(), list.begin() + long(c.listed));
+        std::unique_ptr<Screen_Game> screen = open("/named.png", c.index, {}, c.name);
+        auto* title = dynamic_cast<Tavrin::Widget_Label*>(screen->getWidgetManager()->getWidget(110));
+        ASSERT_NE(nullptr, title);
+        EXPECT_EQ(c.wanted, title->getText());
+        if (c.index != 0)
+            continue;
+        ASSERT_NE(nullptr, screen->getWorld()->getHero());
+        title->setText("-");
+        for (int i = 0; i < 400 && title->getText() == "-"; ++i)
+            screen->update(0.05f, true);
+        EXPECT_EQ(c.wanted, title->getText());
+    }
+    GameSettings::mLevelList.clear();
 }
 
 // A level with three star seeds in the air: three secondary goals.

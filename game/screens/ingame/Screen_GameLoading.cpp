@@ -1,0 +1,379 @@
+// How the in-game screen loads a level: the world and its textures, the HUD and
+// the camera set for it, and the replay or the next level through a fade.
+#include "game/screens/ingame/Screen_Game.h"
+
+#include "game/screens/ingame/Screen_GameInternal.h"
+
+#include "engine/animation/SkeletonActor.h"
+#include "engine/core/AABB.h"
+#include "engine/core/BroadcastManager.h"
+#include "engine/core/DatabaseIterator.h"
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/Logger.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraController.h"
+#include "engine/screens/ScreenManager.h"
+#include "engine/screens/Transition.h"
+#include "engine/screens/TransitionLoader.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_Slider.h"
+#include "game/app/GameConstants.h"
+#include "game/app/GameSettings.h"
+#include "game/app/ScreenSettings.h"
+#include "game/app/ScreenTypes.h"
+#include "game/app/VoiceController.h"
+#include "game/world/GameState.h"
+#include "game/world/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Varno {
+
+using Tavrin::Logger;
+using Tavrin::PropertyList;
+using Tavrin::Vector2;
+using namespace detail::game_screen;
+
+namespace {
+
+// The engine's plain fade.
+unsigned int const kFadeTransition = 1;
+float const kSlowReplayFade = 0.25f;
+float const kFastReplayFade = 0.01f;
+float const kFastNextLevelFade = 0.001f;
+
+} // namespace
+
+int Screen_Game::gridWidthForScreen(Vector2 const& screenSize)
+{
+    if (screenSize.y <= 0.0f)
+        return 90;
+    int const width = static_cast<int>(screenSize.x / (screenSize.y / 120.0f) + 0.5f);
+    return std::min(90, std::max(80, width));
+}
+
+void Screen_Game::loadLevel(std::string const& levelPath, std::string const& metaFile)
+{
+    ++mPendingPlays;
+    _updateDatabase(false);
+    if (!mIsReplay)
+        GameSettings::levelStarted();
+    mLevelPath = levelPath;
+    mLost = false;
+    mWon = false;
+    mStarsCollected = 0;
+    mStarsFailed = 0;
+    mCameraFocused = false;
+    mOutcomeTimer = 0.0f;
+    mTitleTimer = 0.0f;
+    mTitleDelay = 0.0f;
+    mWinZoomDone = false;
+    mWinAnimationStarted = false;
+    mIdleTapPlaying = false;
+
+    mWorld.reset(new World(0.8f, gridWidthForScreen(Tavrin::ScreenCoord::sScreenSize)));
+    mWorld->addMaterialTexture(texture("/Varno/Textures/materials_dirt.pvr"));
+    mWorld->addMaterialTexture(texture("/Varno/Textures/materials_stone_small.pvr"));
+    mWorld->addMaterialTexture(texture("/Varno/Textures/materials_ice.pvr"));
+    mWorld->setBackgroundTextures(texture("/Varno/Textures/materials_rock_backdrop.pvr"),
+                                  texture("/Varno/Textures/materials_rock_backdrop-bright.pvr"));
+    Tavrin::SharedPtr<Tavrin::Callback> done = memberCallback(this, &Screen_Game::_loadLevelPart2);
+    if (metaFile.size() > 1)
+        mWorld->loadLevel(levelPath, metaFile, done);
+    else
+        mWorld->loadLevel(levelPath, done);
+}
+
+void Screen_Game::_loadLevelPart2(void*)
+{
+    mPlayTime = 0.0f;
+    mNoInputTime = 0.0f;
+    mIdleTime = 0.0f;
+    mHero = mWorld ? mWorld->getHero() : nullptr;
+    if (mHero != nullptr) {
+        mHero->registerAnimationEventCallback(this, memberCallback(this, &Screen_Game::_animationEventCallback));
+        mListenedHero = mHero;
+    }
+    mShowTopEdge = false;
+    mShowBottomEdge = true;
+    if (mWorld) {
+        PropertyList const& level = mWorld->getLevelProperties();
+        if (level.keyExists("ShowTopEdge"))
+            mShowTopEdge = level.getValueForKey("ShowTopEdge")->asInt() == 1;
+        if (level.keyExists("ShowBottomEdge"))
+            mShowBottomEdge = level.getValueForKey("ShowBottomEdge")->asInt() == 1;
+    }
+    mLevelLoaded = true;
+    if (mWidgetsLoaded)
+        _finalLoadStep();
+}
+
+void Screen_Game::_finalLoadStep()
+{
+    ++mFinalLoadSteps;
+    mLoadComplete = true;
+    mLevelReady = true;
+    // The hero stands in front of the objects until a ride takes him behind them.
+    if (mWorld)
+        mWorld->setHeroLayer(HL_FRONT_OF_OBJECTS);
+    GameSettings::AllowDeviceRotation = true;
+    Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
+
+    // Title side: beside the hero, on the side away from the middle.
+    mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
+    if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME)) {
+        Tavrin::Widget_Label::HAlign align = Tavrin::Widget_Label::HA_LEFT;
+        InteractiveObject* portal = _firstPortal();
+        if (mHero != nullptr && portal != nullptr && (portal->getWorldPosition() + GC::BODRICK_OFFSET).x < 0.0f) {
+            align = Tavrin::Widget_Label::HA_RIGHT;
+            mTitleSideWidgetId = WI_TITLE_SIDE_RIGHT;
+        }
+        shortName->setAlignment(shortName->getVAlign(), align);
+        shortName->_setTextTopLeft();
+    }
+
+    if (Tavrin::Widget_Label* title = _label(WI_TITLE)) {
+        mTitleTimer = TITLE_TIME;
+        title->setLocalPosition(Vector2(screen.x * 0.5f, title->getLocalPosition().y));
+        _setTitleWidgetsVisible(false);
+        title->setText(currentLevelTitle());
+    }
+    if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
+        shortName->setText(currentLevelShorthand());
+
+    // Secondary-goal icons by goal type, left to right.
+    GameState* rules = mWorld ? mWorld->getGameState() : nullptr;
+    if (rules != nullptr) {
+        int offset = 0;
+        int const total = rules->getNumSecondaryGoalsOfType(-1);
+        for (int type = 0; type < kGoalSlots; ++type) {
+            int const count = std::max(0, std::min(kGoalSlots, rules->getNumSecondaryGoalsOfType(type)));
+            for (int i = 0; i < count; ++i) {
+                int const slot = offset + i;
+                if (slot < total && slot < kGoalSlots) {
+                    if (Tavrin::Widget_Label* icon = _label(WI_GOAL_ICON_FIRST + slot))
+                        icon->setBGTexture(mGoalEmptyTextures[static_cast<size_t>(type)]);
+                }
+            }
+            offset += count;
+        }
+    }
+
+    // No kind of collectible exists yet, so no level holds one.
+    mFoundCollectible.clear();
+    mCollectibleTimer = 0.0f;
+    _show(WI_COLLECTIBLE_SLOT, false);
+    _show(WI_COLLECTIBLE_ICON, false);
+
+    // Initial camera placement.
+    mCameraController->restoreOrig();
+    if (mWorld && mWorld->hasLevel()) {
+        Tavrin::AABB const& bounds = mWorld->getBounds();
+        float const worldWidth = bounds.max.x - bounds.min.x;
+        float const worldHeight = bounds.max.y - bounds.min.y;
+        float const cellHeight = std::fabs(mWorld->getGrid()->getCellSize().y);
+        if (mCameraSize.x < worldWidth && mCameraSize.x > 0.0f) {
+            float const k = worldWidth / mCameraSize.x;
+            mCameraSize = Vector2(worldWidth, k * mCameraSize.y);
+            mCamera->setSize(mCameraSize);
+            mCameraController->initCamera(mCamera.get());
+            mCameraClipMargin = Vector2(0.0f, mCameraSize.y - 120.0f * cellHeight);
+        }
+        if (worldHeight - mCameraSize.y < kScrollSlack) {
+            mSliderShown = false;
+            if (mCameraSlider != nullptr)
+                mCameraSlider->setVisible(false);
+            mCameraPosition = Vector2(bounds.min.x + mCameraSize.x * 0.5f, bounds.min.y + mCameraSize.y * 0.5f);
+            mCamera->setPosition(mCameraPosition);
+            mCameraController->initCamera(mCamera.get());
+        } else {
+            if (!mWorld->isBonusLevel()) {
+                mSliderShown = true;
+                if (mCameraSlider != nullptr)
+                    mCameraSlider->setVisible(true);
+            }
+            _setSliderFromCamera();
+        }
+    }
+    if (mPlayMode != 1) {
+        mSliderShown = false;
+        if (mCameraSlider != nullptr)
+            mCameraSlider->setVisible(false);
+    }
+
+    if (mHero != nullptr) {
+        mHero->playAnimationFromGroup("TubeLandHeadUp", Tavrin::APM_ONCE, -1, true);
+        mLandAnimation = _heroAnimation();
+    }
+    // Without a hero the button would only swallow the digs under it.
+    _show(WI_HERO_BUTTON, mHero != nullptr);
+    _show(WI_HINT_TEXT, false);
+    _show(WI_HINT, false);
+    mRidingTube = false;
+    mTube = nullptr;
+
+    bool const packStart = GameSettings::currentLevelIndex == 0 && !GameSettings::currentLevelIsBonus;
+    if (packStart) {
+        if (mFirstAttempt) {
+            _flashGoalDoor(GC::NUM_FLASHES_ON_FIRST_LEVEL, false);
+            _focusOnBodrick(false);
+            _animateVarno(true, AVHP_NONE);
+        }
+        if (GameSettings::currentLevelPackIndex == 0 && mHintWidget != nullptr && mHintTextWidget != nullptr) {
+            mHintTextWidget->setVisible(true);
+            mHintWidget->setVisible(true);
+            mHintLoopTimer = 3.125f;
+            mHintWidget->setLocalPosition(mHintHomePosition);
+        }
+    }
+
+    if (mPlayMode == 1)
+        _startLevelMusic();
+
+    if (mWorld) {
+        if (mShowTopEdge)
+            mWorld->setShowTopEdge(true, mWorld->getBounds().max.y);
+        else
+            _setScreenTopInWorld(mWorld->getBounds());
+    }
+    if (mPerformanceTest)
+        ScreenSettings::goPerformanceTest();
+    if (mWorld && mWorld->isBonusLevel()) {
+        if (InteractiveObject* balloon = mWorld->getBonusBalloon())
+            mCamera->setPosition(Vector2(mCamera->mPosition.x, balloon->getWorldPosition().y));
+        _clipCameraToWorld();
+        _show(WI_HERO_BUTTON, false);
+        for (int id = WI_GOAL_ICON_FIRST; id <= WI_GOAL_ICON_LAST; ++id)
+            _show(id, false);
+    }
+    if (Tavrin::Widget* pause = _widget(WI_PAUSE))
+        pause->setEnabled(true);
+    VoiceController* voices = VoiceController::getInstancePtr();
+    voices->setVoiceStatusCallback(memberCallback(this, &Screen_Game::_voiceEventCallback));
+    voices->setVoiceWillPlayCallback(memberCallback(this, &Screen_Game::_voiceWillPlayCallback));
+    Tavrin::Message loaded(kGameCategory, GM_LEVEL_LOADED);
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(loaded);
+}
+
+void Screen_Game::_startLevelMusic()
+{
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    int const tracks = sounds->getMusicTrackCount(LEVEL_MUSIC_GROUP);
+    if (tracks <= 0) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "Screen_Game: music group %d has no track; no level music",
+                       LEVEL_MUSIC_GROUP);
+        return;
+    }
+    int const track = static_cast<int>(static_cast<uint32_t>(GameSettings::currentLevelIndex) %
+                                       static_cast<uint32_t>(tracks));
+    if (sounds->getCurrentMusicGroup() == LEVEL_MUSIC_GROUP && sounds->getCurrentMusicTrack(LEVEL_MUSIC_GROUP) == track) {
+        if (sounds->isMusicPaused())
+            sounds->resumeMusic();
+        else if (!sounds->isMusicPlaying())
+            sounds->playSpecificMusicFromGroup(LEVEL_MUSIC_GROUP, track);
+        return;
+    }
+    sounds->playSpecificMusicFromGroup(LEVEL_MUSIC_GROUP, track);
+}
+
+void Screen_Game::replayLevel(bool slow)
+{
+    // A replay or next level already under way keeps its own fade.
+    if (mTransition) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "Screen_Game: replay during the own fade ignored");
+        return;
+    }
+    mLoadComplete = false;
+    mFirstAttempt = false;
+    ++mPendingRetries;
+    mPaused = false;
+    mTransition.reset(Tavrin::TransitionLoader::createTransition(kFadeTransition));
+    mTransitionCovered = false;
+    if (mTransition)
+        mTransition->setup(slow ? kSlowReplayFade : kFastReplayFade, PropertyList());
+    if (!mLost)
+        VoiceController::getInstancePtr()->stopVoices();
+    mIsReplay = true;
+    if (!mTransition)
+        _reload();
+}
+
+void Screen_Game::nextLevel(bool fade, bool)
+{
+    if (mTransition) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "Screen_Game: next level during the own fade ignored");
+        return;
+    }
+    mLoadComplete = false;
+    mFirstAttempt = true;
+    if (GameSettings::onLastLevelInPack()) {
+        ScreenSettings::goPayoff(GameSettings::currentLevelPackIndex);
+        return;
+    }
+    if (GameSettings::currentLevelName == "NULL")
+        return;
+    std::string nextPath;
+    if (GameSettings::currentLevelIndex == -1) {
+        GameSettings::getNextLevelPath(nextPath);
+    } else {
+        GameSettings::unlockNextLevel();
+        std::string const& id = GC::LevelInfoFieldNames[0];
+        Tavrin::DatabaseIterator rows(levelColumn(LIC_NAME) + ", " + levelColumn(LIC_FILENAME) + ", " +
+                                          levelColumn(LIC_PAR_TIME) + ", " + levelColumn(LIC_IGNORE_IN_STAR_COUNT) +
+                                          ", " + levelColumn(LIC_IS_BONUS),
+                                      kLevelTable,
+                                      levelColumn(LIC_PACK_NAME) + " = " +
+                                          Tavrin::DatabaseManager::quote(GameSettings::currentLevelPackName),
+                                      id);
+        int index = 0;
+        bool found = false;
+        while (rows.next()) {
+            if (index == GameSettings::currentLevelIndex + 1) {
+                GameSettings::currentLevelName = rows.getStringAtIndex(0);
+                nextPath = rows.getStringAtIndex(1) + ".png";
+                found = true;
+                break;
+            }
+            ++index;
+        }
+        if (found)
+            ++GameSettings::currentLevelIndex;
+    }
+    if (nextPath.empty()) {
+        // Nothing follows: back to the world select rather than loading nothing.
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_Game: no level follows in pack \"%s\"",
+                       GameSettings::currentLevelPackName.c_str());
+        mLoadComplete = true;
+        Tavrin::ScreenManager::popScreen();
+        Tavrin::ScreenManager::pushScreen(ST_WORLD_SELECT);
+        Tavrin::ScreenManager::commitScreenChanges();
+        return;
+    }
+    mLevelPath = nextPath;
+    mTransition.reset(Tavrin::TransitionLoader::createTransition(kFadeTransition));
+    mTransitionCovered = false;
+    if (mTransition)
+        mTransition->setup(fade ? GC::DEFAULT_TRANSITION_FADE_LENGTH : kFastNextLevelFade, PropertyList());
+    mPaused = false;
+    mSliderShown = false;
+    _show(WI_TITLE, false);
+    if (!mTransition)
+        _reload();
+}
+
+void Screen_Game::_reload()
+{
+    mTransitionCovered = false;
+    mWorld.reset();
+    mHero = nullptr;
+    mLevelLoaded = false;
+    mLevelReady = false;
+    Tavrin::SoundManager::getInstancePtr()->stopAllSoundChannels();
+    loadLevel(mLevelPath, "");
+}
+
+} // namespace Varno
