@@ -4,8 +4,8 @@
 #include "game/world/WorldInternal.h"
 
 #include "engine/core/MemberCallback.h"
-#include "engine/core/VectorTools.h"
 #include "engine/sound/SoundManager.h"
+#include "game/world/FluidPoolSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,27 +110,13 @@ template <class Policy>
 void World::_addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
                                      Tavrin::FluidParticleSet* particleSet, Policy policy)
 {
-    pool.insert(particle);
-    Tavrin::FluidParticle const* p = particleSet->getParticle(int32_t(particle));
-    float const reach = hScale * mFluids->getH();
-    float const close = 2.0f * mCellSize;
-    for (int32_t j = 0; j <= particleSet->getHighestIndex(); ++j) {
-        Tavrin::FluidParticle const* q = particleSet->getParticle(j);
-        if (q == nullptr || !q->alive || unsigned(j) == particle)
-            continue;
-        float const d2 = Tavrin::VectorTools::distanceBetweenLineSegmentsSquared(p->pos, p->oldPos, q->pos, q->oldPos);
-        if (!(d2 < reach * reach))
-            continue;
-        if (d2 > close * close && mGrid) {
-            // Terrain between two particles keeps them apart.
-            GridCell const middle = mGrid->getCellForPos((p->pos + q->pos) * 0.5f);
-            if (_materialAt(middle.x, middle.y) != GC::MATERIAL_EMPTY)
-                continue;
-        }
-        if (!policy.consider(q->temperature) || pool.count(unsigned(j)) != 0)
-            continue;
-        _addParticleAndNeighbors(unsigned(j), hScale, pool, particleSet, policy);
-    }
+    FluidPoolSearch const search(particleSet, hScale * mFluids->getH(), 2.0f * mCellSize, [this](Vector2 const& p) {
+        if (!mGrid)
+            return false;
+        GridCell const cell = mGrid->getCellForPos(p);
+        return _materialAt(cell.x, cell.y) != GC::MATERIAL_EMPTY;
+    });
+    search.addParticleAndNeighbors(particle, pool, policy);
 }
 
 template void World::_findFluidPool<World::ConsiderPoolAny>(ParticleDescription const&, float, std::set<unsigned>&,
