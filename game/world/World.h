@@ -576,52 +576,35 @@ public:
     }
 
 private:
+    // Life cycle, the grid's cells and the object lists.
     void _initLookupTables();
     void _deleteObjects();
+    bool _cellInGrid(int x, int y) const;
+    MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
+    int _materialAt(int x, int y) const;
+    void _removeObjectReferences(InteractiveObject* object);
+    // The list as a vector; null for the map and the two single pointers.
+    std::vector<InteractiveObject*>* _objectVector(ObjectList list);
+    std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
+    void _clearObjectLists();
+
+    // Frame and touches.
+    void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
+
+    // Loading.
     void _finishLoad();
     // Ends a load whose image gave no usable pixels: no level is held.
     void _failLoad();
     void _levelDoneLoadingCheck();
+    void _applyRegionVelocities();
+
+    // The objects of the level's file.
+    void _setupHero();
     void _addAutomaticTrack(InteractiveObject* object);
     // The World's part of a loaded object: room cut in the dirt around it,
     // the fluids it can give, its place in the World's lists.
     void _setupLoadedObject(InteractiveObject* object);
     void _addAlgaeHiderAlgaeDots(InteractiveObject* hider);
-    // Terrain meshes and drawing.
-    void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
-    void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
-    TerrainVert _terrainVert(Tavrin::Vector2 const& p, Tavrin::Vector2 const& origin, int material,
-                             Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
-                             Tavrin::Vector2 const& rockUVOffset) const;
-    Tavrin::SharedPtr<Tavrin::Texture> _fillTexture(int material) const;
-    void _appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material);
-    void _drawMeshes(int material, GridCell const& topLeft, GridCell const& bottomRight, bool outline);
-    void _drawBackdrop(Tavrin::SpriteBatch* batch, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
-                       Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
-    void _loadEffects();
-    void _collisionForParticle(int fluidType, int index);
-    // The soft body of a floater, temperature ball or water balloon; null for others.
-    static Floater* _softBody(InteractiveObject* object);
-    void _resolveSoftBodyAgainstTerrain(Floater* body);
-    // One point mass against the terrain; true when it moved.
-    bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
-    void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
-    void _requestSounds();
-    // The looping sounds' timers and fades, once per step.
-    void _updateSounds(float dt);
-    void _setupHero();
-    // The arrival record's sound when it is of the group range's list; -1 else.
-    static int _soundTypeOf(void* params, int firstGroup, int count, int step,
-                            Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
-    int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
-    bool _cellInGrid(int x, int y) const;
-    MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
-    int _materialAt(int x, int y) const;
-    void _clearCellForCleanup(int x, int y);
-    void _widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight);
-    void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
-                       EdgeStripCell const& to);
-    void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
     // One "Connected..." key of an object, applied once every object of the file exists.
     struct PendingLink {
         InteractiveObject* from = nullptr;
@@ -635,14 +618,56 @@ private:
     // Loads the doors every portal made, names them "PORTAL_DOOR_n" and takes them in.
     void _adoptPortalDoors(std::map<std::string, InteractiveObject*>& names);
     void _readRegion(_xmlNode* node);
-    void _removeObjectReferences(InteractiveObject* object);
-    // The list as a vector; null for the map and the two single pointers.
-    std::vector<InteractiveObject*>* _objectVector(ObjectList list);
-    std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
-    void _clearObjectLists();
+
+    // Collisions and soft bodies.
+    void _collisionForParticle(int fluidType, int index);
+    // The soft body of a floater, temperature ball or water balloon; null for others.
+    static Floater* _softBody(InteractiveObject* object);
+    void _resolveSoftBodyAgainstTerrain(Floater* body);
+    // One point mass against the terrain; true when it moved.
+    bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
+    void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
+
+    // Terrain.
+    int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
+    void _clearCellForCleanup(int x, int y);
+    void _widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight);
+    void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
+                       EdgeStripCell const& to);
+
+    // Pools and temperature.
     // The splash and puff over a cell of melting ice that held a frozen particle.
     void _meltEffects(Tavrin::Vector2 const& centre);
-    void _applyRegionVelocities();
+    // Cold or hot temperature balls, rays and spouts, as the counts above take them.
+    int _objectTemperatureSources(bool cold);
+
+    // Terrain meshes and drawing.
+    void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
+    void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
+    TerrainVert _terrainVert(Tavrin::Vector2 const& p, Tavrin::Vector2 const& origin, int material,
+                             Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
+                             Tavrin::Vector2 const& rockUVOffset) const;
+    Tavrin::SharedPtr<Tavrin::Texture> _fillTexture(int material) const;
+    void _appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material);
+    void _drawMeshes(int material, GridCell const& topLeft, GridCell const& bottomRight, bool outline);
+    void _drawBackdrop(Tavrin::SpriteBatch* batch, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                       Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
+
+    // Load completion.
+    void _loadEffects();
+
+    // Sounds.
+    void _requestSounds();
+    // The looping sounds' timers and fades, once per step.
+    void _updateSounds(float dt);
+    // The arrival record's sound when it is of the group range's list; -1 else.
+    static int _soundTypeOf(void* params, int firstGroup, int count, int step,
+                            Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
+
+    // Object events.
+    // One call in two, a drop at the spout a filling balloon hangs on.
+    void _balloonSpoutDrop(InteractiveObject* balloon);
+
     // Effect particles: the crumbs and chips a dig throws, an explosion's
     // smoke, and the sets' steps with what the level's decorations feed them.
     void _emitDirtCrumb(Tavrin::Vector2 const& centre);
@@ -652,12 +677,8 @@ private:
     void _updateDecorEffects(float dt);
     void _updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling);
     void _updateIceGlints(float dt);
-    // Cold or hot temperature balls, rays and spouts, as the counts above take them.
-    int _objectTemperatureSources(bool cold);
     // A switch's pulse ring, at the switch or an object it drives.
     void _emitSwitchPulse(Tavrin::Vector2 const& pos);
-    // One call in two, a drop at the spout a filling balloon hangs on.
-    void _balloonSpoutDrop(InteractiveObject* balloon);
 
     // Terrain.
     std::unique_ptr<Grid> mGrid;
@@ -769,6 +790,7 @@ private:
     int mCollectBurstCountdown = 0;
     bool mStarSeedDead = false;
 
+    // The frame's clocks.
     float mLastDt = 0.0f;
     float mSideExitTime = 0.0f;
     float mLevelTime = 0.0f;

@@ -1,0 +1,553 @@
+// The objects of a level's file: the kinds the World can make, their links,
+// regions, the character, automatic tracks and what each loaded object sets up.
+#include "game/world/World.h"
+#include "game/world/WorldInternal.h"
+
+#include "engine/animation/CharacterManager.h"
+#include "engine/animation/SkeletonActor.h"
+#include "engine/core/Logger.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/StringHelper.h"
+#include "engine/core/XML.h"
+#include "game/app/GameSettings.h"
+#include "game/objects/Door.h"
+#include "game/objects/Generator.h"
+#include "game/objects/Pipe.h"
+#include "game/objects/Portal.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace Varno {
+
+using Tavrin::Vector2;
+using namespace detail;
+
+namespace {
+
+// "%i,%i"; numbers that do not parse count as 0.
+GridCell parseCell(std::string const& text)
+{
+    int x = 0;
+    int y = 0;
+    if (std::sscanf(text.c_str(), "%d,%d", &x, &y) < 2)
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: cell '%s' does not parse, 0 taken", text.c_str());
+    return cellAt(x, y);
+}
+
+std::map<std::string, World::ObjectCreator>& objectTypes()
+{
+    static std::map<std::string, World::ObjectCreator> table;
+    return table;
+}
+
+// The kinds of object the game ships, by lower-case "Type"; a registered row wins.
+std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
+{
+    static std::map<std::string, World::ObjectCreator> const table = {
+        {"pipe", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             return new Pipe(position, angle, cellSize);
+         }},
+        {"door", [](World&, Vector2 const& position, float angle,
+                    Vector2 const& cellSize) -> InteractiveObject* { return new Door(position, angle, cellSize); }},
+        {"generator", [](World&, Vector2 const& position, float angle,
+                         Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
+        {"portal", [](World&, Vector2 const& position, float angle,
+                      Vector2 const& cellSize) -> InteractiveObject* { return new Portal(position, angle, cellSize); }},
+        {"spout",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* spout = new Spout(position, angle, cellSize, world.getFluids());
+             spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
+             spout->setFanCallbacks(
+                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)),
+                 Tavrin::SharedPtr<Tavrin::Callback>(
+                     new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             return spout;
+         }},
+    };
+    return table;
+}
+
+World::ObjectCreator const* findObjectType(std::string const& type)
+{
+    auto row = objectTypes().find(type);
+    if (row != objectTypes().end() && row->second)
+        return &row->second;
+    auto builtIn = builtInObjectTypes().find(type);
+    if (builtIn != builtInObjectTypes().end() && builtIn->second)
+        return &builtIn->second;
+    return nullptr;
+}
+
+_xmlNode* childNamed(_xmlNode* node, char const* name)
+{
+    _xmlNode* found = nullptr;
+    for (_xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<char const*>(child->name), name) == 0)
+            found = child;
+    }
+    return found;
+}
+
+} // namespace
+
+void World::registerObjectType(std::string const& lowerCaseType, ObjectCreator creator)
+{
+    objectTypes()[lowerCaseType] = creator;
+}
+
+void World::clearObjectTypes() { objectTypes().clear(); }
+
+bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
+{
+    if (link.from->getObjectType() == InteractiveObject::OT_SPOUT) {
+        Spout* spout = dynamic_cast<Spout*>(link.from);
+        if (spout != nullptr && link.key == "ConnectedSpout" && target->getObjectType() == InteractiveObject::OT_SPOUT) {
+            if (Spout* to = dynamic_cast<Spout*>(target)) {
+                spout->addConnectedSpout(to, link.probability);
+                return true;
+            }
+        }
+        if (spout != nullptr && link.key == "ConnectedGenerator") {
+            if (Generator* generator = dynamic_cast<Generator*>(target)) {
+                spout->addGenerator(generator);
+                return true;
+            }
+        }
+    }
+    if (link.from->getObjectType() == InteractiveObject::OT_SWITCH && link.key == "ConnectedObject") {
+        link.from->connectObject(target);
+        return true;
+    }
+    if (link.from->getObjectType() == InteractiveObject::OT_WATER_BALLOON && link.key == "ConnectedSpout") {
+        if (target->getObjectType() != InteractiveObject::OT_SPOUT)
+            return false;
+        link.from->attachToSpout(target);
+        return true;
+    }
+    if (link.key == "ConnectedDoor") {
+        auto* generator = dynamic_cast<Generator*>(link.from);
+        auto* door = dynamic_cast<Door*>(target);
+        if (generator == nullptr || door == nullptr)
+            return false;
+        door->addGenerator(generator);
+        return true;
+    }
+    return false;
+}
+
+void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
+{
+    // Within a portal the doors count down from its last to its first, which
+    // gets the lowest number; the next portal starts on the last one's number.
+    int counter = 0;
+    for (InteractiveObject* object : mPortals) {
+        auto* portal = dynamic_cast<Portal*>(object);
+        if (portal == nullptr)
+            continue;
+        std::vector<Door*> const doors = portal->getDoors();
+        if (doors.empty())
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "World: portal '%s' has no doors yet; its goal counts as reached", portal->getName());
+        for (size_t i = doors.size(); i-- > 0;) {
+            Door* door = doors[i];
+            // Named first, so what its load logs names it.
+            std::string const name = "PORTAL_DOOR_" + std::to_string(counter + int(i));
+            door->setName(name);
+            door->setWorld(this);
+            mPendingLoads += 1;
+            mObjects.push_back(door);
+            door->init(Portal::DOOR_FILE, Tavrin::PropertyList(),
+                       Tavrin::SharedPtr<Tavrin::Callback>(
+                           new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
+            names[name] = door;
+        }
+        if (!doors.empty())
+            counter += int(doors.size()) - 1;
+    }
+}
+
+void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links)
+{
+    std::string name;
+    if (!Tavrin::XML::readAttribute(node, "name", name))
+        name = std::to_string(mObjects.size());
+    Vector2 position(0.0f, 0.0f);
+    Tavrin::PropertyList properties;
+    for (_xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        char const* element = reinterpret_cast<char const*>(child->name);
+        std::string value;
+        if (std::strcmp(element, "GridLocation") == 0) {
+            Tavrin::XML::readAttribute(child, "value", value);
+            GridCell const c = parseCell(value);
+            position = mGrid != nullptr ? mGrid->getCellPos(c) : Vector2(0.0f, 0.0f);
+        } else if (std::strcmp(element, "AbsoluteLocation") == 0) {
+            Tavrin::XML::readAttribute(child, "value", value);
+            float x = 0.0f;
+            float y = 0.0f;
+            if (std::sscanf(value.c_str(), "%f %f", &x, &y) < 2) {
+                Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: location '%s' does not parse, 0 taken", value.c_str());
+                x = x == x ? x : 0.0f;
+            }
+            position = Vector2(x, y);
+        } else if (std::strcmp(element, "Properties") == 0) {
+            readProperties(child, properties);
+        }
+    }
+    std::string type;
+    if (Tavrin::Property const* typeProperty = properties.getValueForKey("Type"))
+        type = Tavrin::StringHelper::toLower(typeProperty->asString());
+    std::string file;
+    if (Tavrin::Property const* fileProperty = properties.getValueForKey("Filename"))
+        file = fileProperty->asString();
+    if (mPoisonStars && file == "/Varno/Objects/star.hs")
+        file = "/Varno/Objects/star_poison.hs";
+    float angle = 0.0f;
+    if (Tavrin::Property const* angleProperty = properties.getValueForKey("Angle"))
+        angle = angleProperty->asFloat() * DEG_TO_RAD;
+    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+
+    InteractiveObject* object = nullptr;
+    if (ObjectCreator const* creator = findObjectType(type))
+        object = (*creator)(*this, position, angle, cellSize);
+    if (object == nullptr) {
+        if (!type.empty())
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object '%s' of type '%s' is made a plain object", name.c_str(),
+                                   type.c_str());
+        object = new InteractiveObject(position, angle, cellSize, true, false);
+    }
+
+    // Links, numbered ones read from 0 while the key exists.
+    auto addLink = [&](char const* key, std::string const& target, float probability) {
+        PendingLink link;
+        link.from = object;
+        link.key = key;
+        link.target = target;
+        link.probability = probability;
+        links.push_back(link);
+    };
+    auto numbered = [&](char const* prefix) {
+        for (int i = 0;; ++i) {
+            Tavrin::Property const* target = properties.getValueForKey(prefix + std::to_string(i));
+            if (target == nullptr)
+                break;
+            float probability = 1.0f;
+            if (std::strcmp(prefix, "ConnectedSpout") == 0) {
+                if (Tavrin::Property const* p = properties.getValueForKey("ConnectedSpoutProbability" + std::to_string(i)))
+                    probability = p->asFloat();
+            }
+            addLink(prefix, target->asString(), probability);
+        }
+    };
+    numbered("ConnectedSpout");
+    numbered("ConnectedObject");
+    numbered("ConnectedGenerator");
+    numbered("ConnectedDoor");
+    if (Tavrin::Property const* converter = properties.getValueForKey("ConnectedConverter"))
+        addLink("ConnectedConverter", converter->asString(), 1.0f);
+    int const objectType = object->getObjectType();
+    if (objectType == InteractiveObject::OT_PORTAL)
+        mPortals.push_back(object);
+    else if (objectType == InteractiveObject::OT_STAR_SEED)
+        mStarSeeds.push_back(object);
+    if (objectType == InteractiveObject::OT_WATER_BALLOON || objectType == InteractiveObject::OT_FAN) {
+        if (Tavrin::Property const* spout = properties.getValueForKey("ConnectedSpout"))
+            addLink("ConnectedSpout", spout->asString(), 1.0f);
+    }
+
+    mPendingLoads += 1;
+    object->setName(name);
+    object->setWorld(this);
+    mObjects.push_back(object);
+    object->init(file, properties,
+                 Tavrin::SharedPtr<Tavrin::Callback>(
+                     new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
+    names[name] = object;
+}
+
+void World::_setupHero()
+{
+    Tavrin::CharacterManager* characters = Tavrin::CharacterManager::getInstancePtr();
+    Tavrin::SkeletonActor* hero = characters->getSkeletonActorWithID(HERO_ACTOR_ID);
+    if (hero == nullptr) {
+        hero = characters->createSkeletonActorWithID(HERO_ACTOR_ID);
+        if (hero == nullptr)
+            return;
+        // Missing files leave an actor that shows nothing; the level still loads.
+        hero->loadSkeletonWithAnimationDescriptions("VARNO", "/Varno/Skeletons/varno-skel.skeleton",
+                                                    "/Varno/Animations/varno-skel.xml");
+    }
+    mHero = hero;
+    bool const firstLevel = GameSettings::currentLevelPackIndex == 0 && GameSettings::currentLevelIndex == 0;
+    mHero->init(mPortals.front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
+                Vector2(0.075f, 0.075f), false);
+    mHero->setAngle(0.0f);
+    mHero->setColor(Tavrin::Color(255, 255, 255, 255));
+    mHero->playAnimationFromGroup("Idle", Tavrin::SkeletonActor::ASS_SOUNDS_ON, Tavrin::APM_ONCE, 0, false);
+}
+
+void World::_readRegion(_xmlNode* node)
+{
+    std::string tl;
+    std::string br;
+    if (!Tavrin::XML::readAttribute(node, "tlCell", tl) || !Tavrin::XML::readAttribute(node, "brCell", br)) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: a Region without tlCell or brCell is skipped");
+        return;
+    }
+    RegionInfo region;
+    region.tlCell = parseCell(tl);
+    region.brCell = parseCell(br);
+    if (_xmlNode* properties = childNamed(node, "Properties"))
+        readProperties(properties, region.properties);
+    mRegions.push_back(region);
+}
+
+void World::_applyRegionVelocities()
+{
+    if (mGrid == nullptr || mFluids == nullptr)
+        return;
+    Vector2 const half = mGrid->getHalfCellSize();
+    Vector2 const absHalf(std::fabs(half.x), std::fabs(half.y));
+    for (RegionInfo const& region : mRegions) {
+        Vector2 const tl = mGrid->getCellPos(region.tlCell);
+        Vector2 const br = mGrid->getCellPos(region.brCell);
+        Tavrin::AABB const box(Vector2(tl.x - absHalf.x, br.y - absHalf.y), Vector2(br.x + absHalf.x, tl.y + absHalf.y));
+        int type = GC::FLUID_TYPE_WATER;
+        if (Tavrin::Property const* fluid = region.properties.getValueForKey("FluidType"))
+            type = GC::stringToFluidType(fluid->asString());
+        Vector2 velocity(0.0f, 0.0f);
+        if (Tavrin::Property const* v = region.properties.getValueForKey("InitialVelocity"))
+            velocity = v->asVector2();
+        Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(type);
+        if (set == nullptr)
+            continue;
+        for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle* p = set->getParticle(i);
+            if (p != nullptr && p->alive && box.contains(p->pos))
+                p->oldPos = p->pos - velocity * GC::PhysicsUpdateRate;
+        }
+    }
+}
+
+void World::interactiveObjectLoaded(void* params)
+{
+    InteractiveObject* object = params != nullptr ? *static_cast<InteractiveObject**>(params) : nullptr;
+    if (object != nullptr)
+        _setupLoadedObject(object);
+    mPendingLoads -= 1;
+    if (object != nullptr)
+        _addAutomaticTrack(object);
+    _levelDoneLoadingCheck();
+}
+
+std::string const World::AUTOTRACK_PREFIX = "_autotrack";
+char const* const World::TRACK_FILE = "/Varno/Objects/obj_tracks.hs";
+char const* const World::TRACK_FILE_SMOOTH = "/Varno/Objects/obj_tracks_smooth.hs";
+
+namespace {
+// Tracks are numbered across levels, not per World.
+int sTrackCount = 0;
+} // namespace
+
+void World::_addAutomaticTrack(InteractiveObject* object)
+{
+    std::vector<Vector2> points;
+    bool closed = false;
+    if (object == nullptr || !object->getMotorPath(points, closed))
+        return;
+    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+    Pipe* track = new Pipe(object->getWorldPosition(), object->getWorldAngle(), cellSize);
+    mPendingLoads += 1;
+    Tavrin::PropertyList properties;
+    properties.setValueForKey("ReferenceObject", Tavrin::Property(std::string(object->getName())));
+    // Named and listed before its load: a load that completes at once finds it in place.
+    track->setName(AUTOTRACK_PREFIX + std::to_string(sTrackCount++));
+    track->setWorld(this);
+    mObjects.push_back(track);
+    track->init(object->getGravityScale() > 0.0f ? TRACK_FILE_SMOOTH : TRACK_FILE, properties,
+                Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::trackObjectLoaded)));
+}
+
+void World::trackObjectLoaded(void* params)
+{
+    InteractiveObject** loaded = static_cast<InteractiveObject**>(params);
+    Pipe* track = loaded != nullptr ? dynamic_cast<Pipe*>(*loaded) : nullptr;
+    if (track != nullptr) {
+        std::string reference;
+        if (Tavrin::Property const* p = track->getProperties().getValueForKey("ReferenceObject"))
+            reference = p->asString();
+        std::vector<Vector2> points;
+        for (InteractiveObject* object : mObjects) {
+            bool closed = false;
+            if (reference != object->getName() || !object->getMotorPath(points, closed))
+                continue;
+            if (closed && !points.empty())
+                points.push_back(points.front());
+            for (Vector2& p : points)
+                p = track->inverseTransformPoint(p);
+            track->updateCollisionByPath(points);
+            track->updateVisualsByPath(points);
+        }
+    }
+    mPendingLoads -= 1;
+    _levelDoneLoadingCheck();
+}
+
+namespace {
+
+std::string propertyText(InteractiveObject const* object, char const* key)
+{
+    Tavrin::Property const* p = object->getProperties().getValueForKey(key);
+    return p != nullptr ? Tavrin::StringHelper::toLower(p->asString()) : std::string();
+}
+
+int propertyInt(InteractiveObject const* object, char const* key, int absent)
+{
+    Tavrin::Property const* p = object->getProperties().getValueForKey(key);
+    return p != nullptr ? p->asInt() : absent;
+}
+
+} // namespace
+
+void World::_setupLoadedObject(InteractiveObject* object)
+{
+    // The cuts remove dirt only, silently.
+    std::vector<int> const dirt(1, GC::MATERIAL_DIRT);
+    auto cut = [&](Vector2 const& at, float radius) { _clearMaterialInCapsule(at, at, radius, dirt, false, false); };
+    Vector2 const pos = object->getWorldPosition();
+    float const a = object->getWorldAngle();
+    Vector2 const up(std::cos(a + 0.5f * float(M_PI)), std::sin(a + 0.5f * float(M_PI)));
+    // The scale vector's length over sqrt 2: a uniform scale s counts as s.
+    float const scale = object->getWorldScale().length() * 0.70710678f;
+    std::string const& file = object->getFilename();
+    int const type = object->getObjectType();
+
+    if (type == InteractiveObject::OT_STAR_SEED) {
+        cut(pos, float(GC::STAR_SEED_CUT_RADIUS));
+    } else if (file.find("basic_drain") != std::string::npos || file.find("broken_pipe.hs") != std::string::npos ||
+               file.find("broken_pipe_tolvar.hs") != std::string::npos) {
+        if (propertyInt(object, "NoCutHole", 0) == 0)
+            cut(pos + up * (2.0f * scale), float(GC::DRAIN_CUT_RADIUS));
+    } else if (type == InteractiveObject::OT_SWITCH) {
+        if (object->getSwitchType() == 0)
+            cut(pos + up * (5.0f * scale), float(GC::SWITCH_CUT_RADIUS));
+    } else if (type == InteractiveObject::OT_SPOUT) {
+        // Which fluids can still arrive without limit, for the level rules.
+        auto* spout = dynamic_cast<Spout*>(object);
+        int const fluid = object->getFirstQueuedFluid();
+        if (spout != nullptr && fluid >= 0 && fluid < 3 && !spout->isMouthBlocked()) {
+            if (spout->getSpoutType() == Spout::ST_TOUCH)
+                mTouchSpoutFluidTypes[fluid] = true;
+            else if (spout->getSpoutType() == Spout::ST_OPEN && spout->isEndless())
+                mEndlessSpoutFluidTypes[fluid] = true;
+        }
+    } else if (type == InteractiveObject::OT_ICY_HOT) {
+        if (propertyText(object, "TemperatureType") == "cold" && propertyText(object, "ObjectType") == "icicle")
+            listObject(OL_ICY_HOTS, object);
+    } else if (type == InteractiveObject::OT_ALGAE_HIDER) {
+        _addAlgaeHiderAlgaeDots(object);
+    } else if (object->getClearMaterialGrid()) {
+        _fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
+    }
+}
+
+void World::_addAlgaeHiderAlgaeDots(InteractiveObject* hider)
+{
+    if (mGrid == nullptr || mMaterialGrid == nullptr)
+        return;
+    int const wanted = hider->getAlgaeCount();
+    int placed = 0;
+    auto grow = [&](GridCell const& cell) {
+        MaterialInfo& info = _info(cell.x, cell.y);
+        info.material = GC::MATERIAL_ALGAE;
+        info.algaeCount = 0;
+        _addAlgaeDot(cell);
+        ++placed;
+    };
+    Tavrin::AABB const& box = hider->getWorldAABB();
+    auto clampCell = [&](Vector2 const& p) {
+        GridCell c = mGrid->getCellForPos(p);
+        c.x = std::min(std::max(c.x, 0), mGrid->getColumns() - 1);
+        c.y = std::min(std::max(c.y, 0), mGrid->getRows() - 1);
+        return c;
+    };
+    GridCell const first = clampCell(box.min);
+    GridCell const last = clampCell(box.max);
+    bool full = false;
+    // Rows run from the minimum corner's down to the maximum corner's.
+    int const rowStep = last.y >= first.y ? 1 : -1;
+    for (int y = first.y; !full; y += rowStep) {
+        for (int x = std::min(first.x, last.x); x <= std::max(first.x, last.x) && !full; ++x) {
+            GridCell const cell = cellAt(x, y);
+            int shape = -1;
+            if (_materialAt(x, y) != GC::MATERIAL_EMPTY || !hider->contains(mGrid->getCellPos(cell), shape))
+                continue;
+            if (!hider->addAlgae(cell))
+                full = true;
+            else
+                grow(cell);
+        }
+        if (y == last.y)
+            break;
+    }
+    GridCell const centre = mGrid->getCellForPos((box.min + box.max) * 0.5f);
+    while (!full && placed < wanted) {
+        GridCell const cell = _getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
+        if (cell == centre || !hider->addAlgae(cell))
+            break;
+        grow(cell);
+    }
+}
+
+void World::_setupObjectParents()
+{
+    for (InteractiveObject* child : mObjects) {
+        std::string const& parentName = child->getParentName();
+        if (parentName.empty())
+            continue;
+        InteractiveObject* parent = nullptr;
+        for (InteractiveObject* candidate : mObjects) {
+            if (parentName == candidate->getName()) {
+                parent = candidate;
+                break;
+            }
+        }
+        if (parent == nullptr)
+            continue;
+        if (parent == child) {
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object '%s' names itself as its parent; skipped", child->getName());
+            continue;
+        }
+        Vector2 const p = parent->getWorldPosition();
+        float const a = parent->getWorldAngle();
+        Vector2 const s = parent->getWorldScale();
+        Vector2 const o = child->getWorldPosition();
+        float const b = child->getWorldAngle();
+        Vector2 const r = child->getWorldScale();
+        // addChild refuses an ancestor, which is how a loop shows.
+        if (!parent->addChild(child)) {
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: parent '%s' of '%s' would close a loop; skipped",
+                                   parentName.c_str(), child->getName());
+            continue;
+        }
+        Vector2 d((o.x - p.x) / s.x, (o.y - p.y) / s.y);
+        float const c = std::cos(-a);
+        float const sn = std::sin(-a);
+        child->setLocalPosition(Vector2(d.x * c - d.y * sn, d.x * sn + d.y * c));
+        child->setLocalScale(Vector2(r.x / s.x, r.y / s.y));
+        child->setLocalAngle(b - a);
+        child->setWorldPosDirty(true);
+        child->setWorldScaleDirty(true);
+        child->setWorldAngleDirty(true);
+    }
+}
+
+} // namespace Varno

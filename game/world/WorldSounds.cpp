@@ -1,0 +1,188 @@
+// The World's sounds: asked for when it is made, filed as they arrive, and
+// the looping ones kept playing while their sources report.
+#include "game/world/World.h"
+#include "game/world/WorldInternal.h"
+
+#include "engine/core/Logger.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/sound/SoundManager.h"
+
+#include <algorithm>
+
+namespace Varno {
+
+using Tavrin::Vector2;
+using namespace detail;
+
+void World::_requestSounds()
+{
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    auto bound = [this](void (World::*method)(void*)) {
+        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+    };
+    Tavrin::PropertyList const none;
+    sounds->newSoundFromGroup(SG_DIG, bound(&World::_gotOtherSE), none);
+    for (int t = 0; t < NUM_SPOUT_SOUNDS; ++t)
+        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&World::_gotSpoutSE), none);
+    sounds->newSoundFromGroup(SG_SWITCH, bound(&World::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&World::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&World::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_VACUUM, bound(&World::_gotOtherSE), none);
+    for (int t = 0; t < NUM_LASER_SOUNDS; ++t)
+        sounds->newSoundFromGroup(SG_LASER + t, bound(&World::_gotLaserSE), none);
+}
+
+int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
+                        Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound)
+{
+    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
+    if (record == nullptr || record->instance.isNull())
+        return -1;
+    int const offset = record->group - firstGroup;
+    if (offset < 0 || offset % step != 0 || offset / step >= count) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "World: sound of group %d is not one this list files; ignored", record->group);
+        return -1;
+    }
+    sound = record->instance;
+    return offset / step;
+}
+
+void World::_gotOtherSE(void* params)
+{
+    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
+    if (record == nullptr || record->instance.isNull())
+        return;
+    if (record->group == SG_DIG)
+        mDigSound = record->instance;
+    else if (record->group == SG_SWITCH)
+        mSwitchSound = record->instance;
+    else if (record->group == SG_VACUUM)
+        mVacuumSound = record->instance;
+}
+
+void World::_gotSpoutSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
+    if (type >= 0) {
+        mSpoutSounds[size_t(type)] = sound;
+        mSpoutSoundTimers[size_t(type)] = 0.0f;
+    }
+}
+
+void World::_gotFanSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
+    if (type >= 0) {
+        mFanSounds[size_t(type)] = sound;
+        mFanTimers[size_t(type)] = -1.0f;
+        mFanCounts[size_t(type)] = 0;
+    }
+}
+
+void World::_gotLaserSE(void* params)
+{
+    Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
+    int const type = _soundTypeOf(params, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
+    if (type >= 0) {
+        mLaserSounds[size_t(type)] = sound;
+        mLaserCounts[size_t(type)] = 0;
+    }
+}
+
+namespace {
+
+// A sound that plays while its timer, refreshed by its source, runs.
+void runTimedSound(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound, float& timer, float dt)
+{
+    if (timer <= 0.0f) {
+        pauseIfPlaying(sound);
+        return;
+    }
+    timer -= dt;
+    if (timer <= 0.0f)
+        pauseIfPlaying(sound);
+    else
+        restartOrResume(sound);
+}
+
+} // namespace
+
+void World::_updateSounds(float dt)
+{
+    for (size_t i = 0; i < mSpoutSounds.size(); ++i)
+        runTimedSound(mSpoutSounds[i], mSpoutSoundTimers[i], dt);
+    runTimedSound(mVacuumSound, mVacuumSoundTimer, dt);
+    for (size_t i = 0; i < mFanSounds.size(); ++i) {
+        float& timer = mFanTimers[i];
+        if (timer == -1.0f) {
+            pauseIfPlaying(mFanSounds[i]);
+            continue;
+        }
+        if (mFanCounts[i] == 0 && timer < GC::FAN_ACTIVATE_LENGTH) {
+            timer += dt;
+            // The fade-out is over: silent from this step, not one step later.
+            if (timer >= GC::FAN_ACTIVATE_LENGTH) {
+                timer = -1.0f;
+                pauseIfPlaying(mFanSounds[i]);
+                continue;
+            }
+        } else if (mFanCounts[i] > 0 && timer > 0.0f) {
+            timer -= dt;
+        }
+        restartOrResume(mFanSounds[i]);
+        if (mFanSounds[i].isNull())
+            continue;
+        float const t0 = mFanTimers[0];
+        float const volume = i == 0 ? std::min(std::max(1.0f - t0 / GC::FAN_ACTIVATE_LENGTH, 0.0f), 1.0f)
+                             : t0 != -1.0f ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
+                                           : 1.0f;
+        mFanSounds[i]->setVolume(volume);
+    }
+    for (size_t i = 0; i < mLaserSounds.size(); ++i) {
+        if (mLaserCounts[i] <= 0 || mLaserSounds[i].isNull())
+            continue;
+        mLaserSounds[i]->setVolume(1.0f - 0.5f * std::min(std::max(mLevelTime / 5.0f, 0.0f), 1.0f));
+        restartOrResume(mLaserSounds[i]);
+    }
+}
+
+Tavrin::SoundEffectInstance* World::getSpoutSound(int fluidType) const
+{
+    return fluidType >= 0 && fluidType < NUM_SPOUT_SOUNDS ? mSpoutSounds[size_t(fluidType)].get() : nullptr;
+}
+
+Tavrin::SoundEffectInstance* World::getFanSound(int fanType) const
+{
+    return fanType >= 0 && fanType < NUM_FAN_SOUNDS ? mFanSounds[size_t(fanType)].get() : nullptr;
+}
+
+Tavrin::SoundEffectInstance* World::getLaserSound(int rayType) const
+{
+    return rayType >= 0 && rayType < NUM_LASER_SOUNDS ? mLaserSounds[size_t(rayType)].get() : nullptr;
+}
+
+void World::stopSounds()
+{
+    auto stop = [](Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound) {
+        if (!sound.isNull())
+            sound->stop();
+    };
+    stop(mDigSound);
+    for (size_t i = 0; i < mSpoutSounds.size(); ++i) {
+        stop(mSpoutSounds[i]);
+        mSpoutSoundTimers[i] = 0.0f;
+    }
+    for (auto const& sound : mFanSounds)
+        stop(sound);
+    for (auto const& sound : mLaserSounds)
+        stop(sound);
+    stop(mVacuumSound);
+    stop(mSwitchSound);
+    for (InteractiveObject* object : mObjects)
+        object->stopSounds();
+}
+
+} // namespace Varno

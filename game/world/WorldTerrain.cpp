@@ -1,0 +1,796 @@
+// The terrain grid: contour clean-up, edge strips, the collision segments
+// written from them and the queries on cells and materials.
+#include "game/world/World.h"
+#include "game/world/WorldInternal.h"
+
+#include "engine/core/VectorTools.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Varno {
+
+using Tavrin::Vector2;
+using namespace detail;
+
+namespace {
+
+GridCell stepCell(GridCell c, int direction)
+{
+    if (direction == World::EDGE_UP)
+        --c.y;
+    else if (direction == World::EDGE_RIGHT)
+        ++c.x;
+    else if (direction == World::EDGE_DOWN)
+        ++c.y;
+    else
+        --c.x;
+    return c;
+}
+
+int rotate(int direction, World::MovementDirection pass)
+{
+    if (pass == World::MOVE_FORWARD)
+        return direction == 1 ? 8 : direction == 2 ? 1 : direction == 4 ? 2 : 4;
+    return direction == 1 ? 2 : direction == 2 ? 4 : direction == 4 ? 8 : 1;
+}
+
+bool emptyish(int material)
+{
+    return material == GC::MATERIAL_EMPTY || material == GC::MATERIAL_ALGAE || material == GC::MATERIAL_COAL;
+}
+
+bool open(int material) { return material == GC::MATERIAL_EMPTY || material == GC::MATERIAL_ALGAE; }
+
+} // namespace
+
+int World::_getGridContourValue(GridCell const& c) const
+{
+    int sum = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (_materialAt(c.x + dx, c.y + dy) != GC::MATERIAL_EMPTY)
+                sum += mContourBits[size_t((dx + 1) + 3 * (dy + 1))];
+        }
+    }
+    return sum;
+}
+
+int World::_getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
+{
+    bool const f = direction == MOVE_FORWARD;
+    switch (mask) {
+    case 1:
+    case 5: return 1;
+    case 2:
+    case 10: return 2;
+    case 3: return f ? 2 : 1;
+    case 4: return 4;
+    case 6: return f ? 4 : 2;
+    case 7: return f ? 4 : 1;
+    case 8: return 8;
+    case 9: return f ? 1 : 8;
+    case 11: return f ? 2 : 8;
+    case 12: return f ? 8 : 4;
+    case 13: return f ? 1 : 4;
+    case 14: return f ? 8 : 2;
+    default: return 0;
+    }
+}
+
+Vector2 World::_getEdgeStripCellPosition(EdgeStripCell const& entry, Vector2 const& half,
+                                         MovementDirection direction) const
+{
+    EdgeTypeInfo const& info = mEdgeTypeInfo[entry.edgeType & 15];
+    Vector2 const corner = direction == MOVE_FORWARD ? info.startCorner : info.endCorner;
+    return mGrid->getCellPos(entry.cell) + half * corner;
+}
+
+template <class Policy>
+void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                       EdgeTypeFlag layer, int flags, int window)
+{
+    _walkStrip<Policy>(start, topLeft, bottomRight, material, layer, mFillVerts, mEdgeVerts, flags, window);
+}
+
+template <class Policy>
+void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                       EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+                       int flags, int window)
+{
+    int const materialIndex = std::min(std::max(material, 0), 6);
+    int const W = window == -1 ? mSmoothingWindow[materialIndex] : window;
+    int const capacity = mEdgeStripCellCount;
+    int f = 0;
+    int b = capacity;
+    bool closed = false;
+    Vector2 const hs = mGrid->getHalfCellSize();
+    Vector2 const half(std::fabs(hs.x), std::fabs(hs.y));
+    auto inRegion = [&](GridCell const& c) { return Policy::same(_materialAt(c.x, c.y), material); };
+    auto mask = [&](GridCell const& c) { return int(mMaterialGrid->at(c.x, c.y).edgeTypes[layer]); };
+    auto full = [&]() { return f + (capacity - b) >= capacity; };
+    auto store = [&](GridCell const& c, int edgeType, MovementDirection pass) {
+        EdgeStripCell entry;
+        entry.cell = c;
+        entry.ownerCell = c;
+        entry.edgeType = edgeType;
+        if (pass == MOVE_FORWARD)
+            mEdgeStripCells[size_t(f++)] = entry;
+        else
+            mEdgeStripCells[size_t(--b)] = entry;
+    };
+
+    bool finished = false;
+    for (int passIndex = 0; passIndex < 2 && !finished; ++passIndex) {
+        MovementDirection const pass = passIndex == 0 ? MOVE_FORWARD : MOVE_BACKWARD;
+        GridCell current = start;
+        int dir = mEdgeTypeInfo[mask(start) & 15].forwardDir;
+        if (pass == MOVE_BACKWARD) {
+            dir = mEdgeTypeInfo[mask(start) & 15].backwardDir;
+            current = stepCell(start, dir);
+            if (current.x < topLeft.x || current.x >= bottomRight.x || current.y < topLeft.y ||
+                current.y >= bottomRight.y || !_cellInGrid(current.x, current.y))
+                break;
+        }
+        bool turned = false;
+        int previous = 0;
+        while (true) {
+            if (!inRegion(current) || (*mCellMarks).at(current.x, current.y) != 0) {
+                if (material == GC::MATERIAL_DIRT && (flags & STRIP_COLLISION) == 0 && !full())
+                    store(current, _getEdgeTypeStraightAfterMe(previous, pass), pass);
+                break;
+            }
+            int const e = mask(current);
+            if (e == 0) {
+                if (turned)
+                    break;
+                dir = rotate(dir, pass);
+                turned = true;
+            } else {
+                // A full ring ends the walk.
+                if (full()) {
+                    finished = true;
+                    break;
+                }
+                store(current, e, pass);
+                mCellMarks->at(current.x, current.y) = 1;
+                dir = pass == MOVE_FORWARD ? mEdgeTypeInfo[e].forwardDir : mEdgeTypeInfo[e].backwardDir;
+                turned = false;
+            }
+            GridCell next = stepCell(current, dir);
+            if (next.x < topLeft.x - 1 || next.x > bottomRight.x + 1 || next.y < topLeft.y - 1 ||
+                next.y > bottomRight.y + 1 || !_cellInGrid(next.x, next.y))
+                break;
+            if (e != 0 && inRegion(next)) {
+                int const n = mask(next);
+                if (n != 0) {
+                    GridCell const back = stepCell(next, pass == MOVE_FORWARD ? mEdgeTypeInfo[n].backwardDir
+                                                                              : mEdgeTypeInfo[n].forwardDir);
+                    if (back != current) {
+                        if (turned)
+                            break;
+                        dir = rotate(dir, pass);
+                        next = stepCell(next, dir);
+                        turned = true;
+                        if (!_cellInGrid(next.x, next.y))
+                            break;
+                    }
+                }
+            }
+            previous = e;
+            current = next;
+            if (current == start) {
+                closed = true;
+                finished = true;
+                break;
+            }
+        }
+    }
+
+    int const n = f + (capacity - b);
+    if (n == 0)
+        return;
+    // Every index wraps into the strip, whatever its length.
+    auto at = [&](int i) -> EdgeStripCell& {
+        int const k = ((i % n) + n) % n;
+        return mEdgeStripCells[size_t((b + k) % capacity)];
+    };
+    auto centre = [&](EdgeStripCell const& e) { return mGrid->getCellPos(e.cell); };
+    auto info = [&](EdgeStripCell const& e) -> EdgeTypeInfo const& { return mEdgeTypeInfo[e.edgeType & 15]; };
+    int const limit = closed ? n + std::min(n, W) : n - 1;
+
+    bool const fill = (flags & STRIP_FILL) != 0;
+    int const clampedMaterial = std::min(std::max(material, 0), 3);
+    Tavrin::SharedPtr<Tavrin::Texture> const fillTexture = fill ? _fillTexture(material) : Tavrin::SharedPtr<Tavrin::Texture>();
+    Vector2 const uvOrigin(mBounds.min.x, mBounds.max.y);
+    auto triangle = [&](Vector2 const& p0, Vector2 const& p1, Vector2 const& p2) {
+        _addSmoothingTriangle(fillTexture, fillVerts, uvOrigin, p0, p1, p2, mMaterialColors[clampedMaterial],
+                              mRockUVOffsets[clampedMaterial], material);
+    };
+
+    int prevType = -1;
+    for (int i = 0; i < limit; ++i) {
+        EdgeStripCell& A = at(i);
+        EdgeStripCell const& B = at(i + 1);
+        int const fd = info(A).forwardDir;
+        if ((fd == 1 && B.cell.x < A.cell.x) || (fd == 2 && B.cell.y < A.cell.y) || (fd == 4 && B.cell.x > A.cell.x) ||
+            (fd == 8 && B.cell.y > A.cell.y)) {
+            A.cornerState = CORNER_INNER;
+        } else {
+            static int const sharp[12][3] = {{1, 3, 2},  {1, 3, 6},  {9, 3, 2},  {2, 6, 4}, {2, 6, 12}, {3, 6, 4},
+                                             {4, 12, 8}, {4, 12, 9}, {6, 12, 8}, {8, 9, 1}, {8, 9, 3},  {12, 9, 1}};
+            for (auto const& row : sharp) {
+                if (row[0] == prevType && row[1] == A.edgeType && row[2] == B.edgeType) {
+                    A.cornerState = CORNER_SHARP;
+                    A.hasSecondPoint = true;
+                    A.secondPoint = centre(A) + half * info(A).startCorner;
+                    break;
+                }
+            }
+        }
+        prevType = A.edgeType;
+    }
+
+    for (int i = 0; i < limit; ++i) {
+        int const cur = ((i % n) + n) % n;
+        EdgeStripCell& A = at(cur);
+        EdgeStripCell& B = at(cur + 1);
+        if (A.cornerState != CORNER_INNER)
+            continue;
+        int L = window;
+        if (L == -1) {
+            int const ma = std::min(std::max(_materialAt(A.cell.x, A.cell.y), 0), 6);
+            int const mb = std::min(std::max(_materialAt(B.cell.x, B.cell.y), 0), 6);
+            L = std::min(mSmoothingWindow[mb], mSmoothingWindow[ma]);
+        }
+        int count0 = 0;
+        {
+            int const T = info(A).runTypes[0];
+            int j = cur + 1 < n ? cur + 1 : (closed ? 0 : n);
+            int guard = 0;
+            while (j >= 0 && j < n && count0 <= 2 * L && guard++ < 4 * n + 8) {
+                EdgeStripCell const& C = at(j);
+                if (C.edgeType == T) {
+                    if (C.cornerState == CORNER_INNER) {
+                        count0 = (count0 + 1) / 2;
+                        break;
+                    }
+                    ++count0;
+                    ++j;
+                } else {
+                    ++count0;
+                    break;
+                }
+                if (j == n) {
+                    if (!closed)
+                        break;
+                    j = 0;
+                }
+            }
+        }
+        int count1 = 0;
+        {
+            int const T = info(A).runTypes[1];
+            int j = cur;
+            int guard = 0;
+            while (j >= 0 && j < n && count1 <= 2 * L && guard++ < 4 * n + 8) {
+                EdgeStripCell const& C = at(j);
+                if (C.edgeType == T) {
+                    if (j != cur)
+                        ++count1;
+                    --j;
+                } else {
+                    if (j == cur)
+                        break;
+                    if (C.cornerState != CORNER_INNER) {
+                        ++count1;
+                        break;
+                    }
+                    if (at(j + 1).edgeType == T) {
+                        count1 = (count1 + 1) / 2 - 1;
+                        break;
+                    }
+                    --j;
+                }
+                if (j < 0) {
+                    if (!closed)
+                        break;
+                    j = n - 1;
+                }
+            }
+        }
+        int const c0 = std::min(count0, L);
+        int const c1 = std::min(count1, L - 1);
+        Vector2 const M = centre(A) + (centre(B) - centre(A)) * 0.5f;
+        if (c0 >= 2 && c1 >= 1) {
+            GridCell D = A.cell;
+            if (A.edgeType == 1)
+                --D.y;
+            else if (A.edgeType == 2)
+                ++D.x;
+            else if (A.edgeType == 4)
+                ++D.y;
+            else
+                --D.x;
+            A.secondPoint = mGrid->getCellPos(D) + half * info(A).startCorner;
+            A.hasSecondPoint = true;
+            A.ownerCell = D;
+            EdgeStripCell& P = at(cur - c1);
+            P.secondPoint = centre(P) + half * info(P).startCorner;
+            P.hasSecondPoint = true;
+            EdgeStripCell& Q = at(cur + c0);
+            Q.firstPoint = centre(Q) + half * info(Q).endCorner;
+            Q.hasFirstPoint = true;
+            if (fill) {
+                triangle(P.secondPoint, A.secondPoint, M);
+                triangle(A.secondPoint, Q.firstPoint, M);
+            }
+        } else if (c0 < 2 && c1 < 1) {
+            A.secondPoint = _getEdgeStripCellPosition(A, half, MOVE_FORWARD);
+            A.hasSecondPoint = true;
+            B.firstPoint = _getEdgeStripCellPosition(B, half, MOVE_BACKWARD);
+            B.hasFirstPoint = true;
+            if (fill)
+                triangle(A.secondPoint, B.firstPoint, M);
+        } else if (c0 < 2) {
+            EdgeStripCell& P = at(cur - c1);
+            P.secondPoint = centre(P) + half * info(P).startCorner;
+            P.hasSecondPoint = true;
+            B.firstPoint = centre(B) + half * info(B).endCorner;
+            B.hasFirstPoint = true;
+            if (fill)
+                triangle(P.secondPoint, B.firstPoint, M);
+        } else {
+            EdgeStripCell& Q = at(cur + c0);
+            Q.firstPoint = centre(Q) + half * info(Q).endCorner;
+            Q.hasFirstPoint = true;
+            A.secondPoint = centre(A) + half * info(A).startCorner;
+            A.hasSecondPoint = true;
+            if (fill)
+                triangle(A.secondPoint, Q.firstPoint, M);
+        }
+    }
+
+    int const count = closed ? n + W : n;
+    int points = 0;
+    int lastEntry = -1;
+    auto append = [&](Vector2 const& point, int entry, bool distanceTest) {
+        if (points >= int(mEdgeStripPoints.size()))
+            return false;
+        if (distanceTest && points > 0) {
+            Vector2 const d = point - mEdgeStripPoints[size_t(points - 1)];
+            if (dot(d, d) <= 0.01f)
+                return true;
+        }
+        if ((flags & STRIP_COLLISION) != 0 && points > 0 && lastEntry >= 0)
+            _writeSegment(mEdgeStripPoints[size_t(points - 1)], point, at(lastEntry), at(entry));
+        mEdgeStripPoints[size_t(points++)] = point;
+        lastEntry = entry;
+        return true;
+    };
+    for (int idx = 0; idx < count; ++idx) {
+        EdgeStripCell const& E = at(idx);
+        bool room = true;
+        if (E.hasFirstPoint)
+            room = append(E.firstPoint, idx, true);
+        else if (idx == 0)
+            room = append(centre(E) + half * info(E).startCorner, idx, false);
+        else if (idx == count - 1)
+            room = append(centre(E) + half * info(E).endCorner, idx, false);
+        if (room && E.hasSecondPoint)
+            room = append(E.secondPoint, idx, true);
+        // A full point list ends the walk.
+        if (!room)
+            break;
+    }
+    if ((flags & STRIP_OUTLINE) != 0)
+        _appendOutline(outlineVerts, points, material);
+}
+
+template void World::_walkStrip<World::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                            EdgeTypeFlag, int, int);
+template void World::_walkStrip<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                                EdgeTypeFlag, int, int);
+template void World::_walkStrip<World::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                        EdgeTypeFlag, int, int);
+template void World::_walkStrip<World::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                            EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                            std::vector<TerrainVert>&, int, int);
+template void World::_walkStrip<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                                EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                                std::vector<TerrainVert>&, int, int);
+template void World::_walkStrip<World::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
+                                                        EdgeTypeFlag, std::vector<TerrainVert>&,
+                                                        std::vector<TerrainVert>&, int, int);
+
+void World::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell const& from, EdgeStripCell const& to)
+{
+    Vector2 const d = a - b;
+    if (dot(d, d) <= 0.01f)
+        return;
+    int const columns = mGrid->getColumns();
+    int const rows = mGrid->getRows();
+    int const x0 = std::max(0, std::min(from.ownerCell.x, to.ownerCell.x));
+    int const x1 = std::min(columns - 1, std::max(from.ownerCell.x, to.ownerCell.x));
+    int const y0 = std::max(0, std::min(from.ownerCell.y, to.ownerCell.y));
+    int const y1 = std::min(rows - 1, std::max(from.ownerCell.y, to.ownerCell.y));
+    GridCell const producer = cellAt(std::min(std::max(from.cell.x, 0), columns - 1),
+                                     std::min(std::max(from.cell.y, 0), rows - 1));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            MaterialInfo& info = _info(x, y);
+            bool replace = true;
+            if (info.collision == COLLISION_EDGE) {
+                Vector2 const c = mGrid->getCellPos(cellAt(x, y));
+                float tOld = 0.0f;
+                float tNew = 0.0f;
+                Tavrin::VectorTools::closestPointOnLineSegment(info.segmentStart, info.segmentEnd, c, tOld);
+                Tavrin::VectorTools::closestPointOnLineSegment(a, b, c, tNew);
+                replace = std::fabs(0.5f - tNew) < std::fabs(0.5f - tOld);
+            }
+            if (replace) {
+                info.segmentStart = a;
+                info.segmentEnd = b;
+                info.segmentMaterial = uint8_t(_materialAt(producer.x, producer.y));
+            }
+            info.collision = COLLISION_EDGE;
+        }
+    }
+}
+
+void World::_flagCellForRedraw(GridCell const& cell)
+{
+    if (!mVisBlockRedraw)
+        return;
+    int const bx = cell.x >> GC::VIS_BLOCK_SHIFT_SIZE;
+    int const by = cell.y >> GC::VIS_BLOCK_SHIFT_SIZE;
+    int const columns = mVisBlockRedraw->getWidth();
+    int const rows = mVisBlockRedraw->getHeight();
+    if (bx < 0 || by < 0 || bx >= columns || by >= rows)
+        return;
+    bool const left = cell.x - bx * BLOCK <= 10 && bx > 0;
+    bool const right = (bx + 1) * BLOCK - cell.x <= 10 && bx < columns - 1;
+    bool const up = cell.y - by * BLOCK <= 10 && by > 0;
+    bool const down = (by + 1) * BLOCK - cell.y <= 10 && by < rows - 1;
+    mVisBlockRedraw->at(bx, by) = 1;
+    if (left)
+        mVisBlockRedraw->at(bx - 1, by) = 1;
+    if (right)
+        mVisBlockRedraw->at(bx + 1, by) = 1;
+    if (up)
+        mVisBlockRedraw->at(bx, by - 1) = 1;
+    if (down)
+        mVisBlockRedraw->at(bx, by + 1) = 1;
+    if (left && up)
+        mVisBlockRedraw->at(bx - 1, by - 1) = 1;
+    if (left && down)
+        mVisBlockRedraw->at(bx - 1, by + 1) = 1;
+    if (right && up)
+        mVisBlockRedraw->at(bx + 1, by - 1) = 1;
+    if (right && down)
+        mVisBlockRedraw->at(bx + 1, by + 1) = 1;
+}
+
+GridCell World::_getClosestGridCell(GridCell const& cell, int radius, int material) const
+{
+    int const r = std::min(radius, GC::GRID_NEAREST_SEARCH_MAX_RADIUS);
+    for (int d = 1; d < r; ++d) {
+        for (int dy = -d; dy <= d; ++dy) {
+            if (dy == -d || dy == d) {
+                for (int k = 0; k <= 2 * d; ++k) {
+                    int const dx = k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2));
+                    if (_cellInGrid(cell.x + dx, cell.y + dy) && _materialAt(cell.x + dx, cell.y + dy) == material)
+                        return cellAt(cell.x + dx, cell.y + dy);
+                }
+            } else {
+                for (int dx : {d, -d}) {
+                    if (_cellInGrid(cell.x + dx, cell.y + dy) && _materialAt(cell.x + dx, cell.y + dy) == material)
+                        return cellAt(cell.x + dx, cell.y + dy);
+                }
+            }
+        }
+    }
+    return cell;
+}
+
+GridCell World::_getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const
+{
+    int const r = std::min(radius, GC::GRID_NEAREST_EDGE_SEARCH_MAX_RADIUS);
+    for (int d = 1; d < r; ++d) {
+        for (int dy = -d; dy <= d; ++dy) {
+            if (dy == -d || dy == d) {
+                for (int k = 0; k <= 2 * d; ++k) {
+                    int const dx = k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2));
+                    if (_cellInGrid(cell.x + dx, cell.y + dy) &&
+                        mMaterialGrid->at(cell.x + dx, cell.y + dy).collision == status)
+                        return cellAt(cell.x + dx, cell.y + dy);
+                }
+            } else {
+                for (int dx : {d, -d}) {
+                    if (_cellInGrid(cell.x + dx, cell.y + dy) &&
+                        mMaterialGrid->at(cell.x + dx, cell.y + dy).collision == status)
+                        return cellAt(cell.x + dx, cell.y + dy);
+                }
+            }
+        }
+    }
+    return cell;
+}
+
+int World::getMaterialForPosition(Vector2 const& pos) const
+{
+    if (mGrid == nullptr)
+        return GC::MATERIAL_EMPTY;
+    GridCell const c = mGrid->getCellForPos(pos);
+    return _materialAt(c.x, c.y);
+}
+
+void World::_clearCell(GridCell const& cell)
+{
+    if (!_cellInGrid(cell.x, cell.y))
+        return;
+    MaterialInfo& info = _info(cell.x, cell.y);
+    if (info.material == GC::MATERIAL_ALGAE)
+        mAlgaeDots.erase(cell);
+    else if (info.material == GC::MATERIAL_COAL)
+        mCoalDots.erase(cell);
+    else if (info.material == GC::MATERIAL_ICE)
+        mFrozenParticleCells.erase(cell);
+    info.material = GC::MATERIAL_EMPTY;
+    info.collision = COLLISION_NONE;
+    info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
+    _flagCellForRedraw(cell);
+}
+
+void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
+
+void World::_collectibleIsRevealedCheck(InteractiveObject* object)
+{
+    if (object == nullptr || mGrid == nullptr)
+        return;
+    Tavrin::AABB const& box = object->getWorldAABB();
+    GridCell const a = mGrid->getCellForPos(box.min);
+    GridCell const b = mGrid->getCellForPos(box.max);
+    int covered = 0;
+    int open = 0;
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            int shape = 0;
+            if (!object->contains(mGrid->getCellPos(cellAt(x, y)), shape))
+                continue;
+            ++covered;
+            open += _materialAt(x, y) == GC::MATERIAL_EMPTY ? 1 : 0;
+        }
+    }
+    object->setExposed(open == covered ? 2 : (open > 0 ? 1 : 0));
+}
+
+void World::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)
+{
+    auto solid = [&](int cx, int cy) { return _cellInGrid(cx, cy) && !emptyish(_materialAt(cx, cy)); };
+    auto dirt = [&](int cx, int cy) { return _cellInGrid(cx, cy) && _materialAt(cx, cy) == GC::MATERIAL_DIRT; };
+    int cx = x;
+    int cy = y;
+    while (_cellInGrid(cx, cy) && emptyish(_materialAt(cx, cy))) {
+        int ax, ay, bx, by;
+        if (direction == EDGE_UP) {
+            ax = cx - 1; ay = cy; bx = cx + 1; by = cy;
+        } else if (direction == EDGE_RIGHT) {
+            ax = cx; ay = cy - 1; bx = cx; by = cy + 1;
+        } else if (direction == EDGE_DOWN) {
+            ax = cx + 1; ay = cy; bx = cx - 1; by = cy;
+        } else {
+            ax = cx; ay = cy + 1; bx = cx; by = cy - 1;
+        }
+        if (solid(ax, ay) && dirt(ax, ay)) {
+            _clearCellForCleanup(ax, ay);
+            if (!solid(bx, by))
+                return;
+        } else {
+            if (solid(bx, by) && dirt(bx, by))
+                _clearCellForCleanup(bx, by);
+            if (!solid(ax, ay) || !solid(bx, by))
+                return;
+        }
+        GridCell const next = stepCell(cellAt(cx, cy), direction);
+        cx = next.x;
+        cy = next.y;
+        if (cx < topLeft.x || cx >= bottomRight.x || cy < topLeft.y || cy >= bottomRight.y)
+            return;
+    }
+}
+
+void World::calculateCollisionForGrid(GridCell const& block)
+{
+    _calculateCollisionGrid(cellAt(block.x * BLOCK, block.y * BLOCK),
+                            cellAt(std::min((block.x + 1) * BLOCK, mGrid->getColumns()),
+                                   std::min((block.y + 1) * BLOCK, mGrid->getRows())));
+}
+
+void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
+{
+    int const columns = mGrid->getColumns();
+    int const rows = mGrid->getRows();
+    int const x0 = std::max(0, topLeft.x);
+    int const y0 = std::max(0, topLeft.y);
+    int const x1 = std::min(columns - 1, bottomRight.x);
+    int const y1 = std::min(rows - 1, bottomRight.y);
+
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            int const m = _materialAt(x, y);
+            if (m == GC::MATERIAL_ALGAE || m == GC::MATERIAL_COAL) {
+                bool same = false;
+                for (int dy = -1; dy <= 1 && !same; ++dy)
+                    for (int dx = -1; dx <= 1 && !same; ++dx)
+                        same = (dx != 0 || dy != 0) && _cellInGrid(x + dx, y + dy) && _materialAt(x + dx, y + dy) == m;
+                if (!same)
+                    _clearCellForCleanup(x, y);
+            } else if (m == GC::MATERIAL_EMPTY) {
+                bool const up = _cellInGrid(x, y - 1) && open(_materialAt(x, y - 1));
+                bool const down = _cellInGrid(x, y + 1) && open(_materialAt(x, y + 1));
+                bool const left = _cellInGrid(x - 1, y) && open(_materialAt(x - 1, y));
+                bool const right = _cellInGrid(x + 1, y) && open(_materialAt(x + 1, y));
+                int const openCount = int(up) + int(down) + int(left) + int(right);
+                int const direction = down ? EDGE_DOWN : left ? EDGE_LEFT : right ? EDGE_RIGHT : EDGE_UP;
+                if (openCount == 0) {
+                    bool cleared = false;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            if (_cellInGrid(x + dx, y + dy) && _materialAt(x + dx, y + dy) == GC::MATERIAL_DIRT) {
+                                _clearCellForCleanup(x + dx, y + dy);
+                                cleared = true;
+                            }
+                        }
+                    }
+                    if (cleared) {
+                        x = _stepBack(x);
+                        y = _stepBack(y);
+                    }
+                } else if (openCount == 1) {
+                    _widenTunnel(x, y, direction, topLeft, bottomRight);
+                } else if (openCount == 2) {
+                    if (up && down)
+                        _widenTunnel(x, y, EDGE_UP, topLeft, bottomRight);
+                    else if (left && right)
+                        _widenTunnel(x, y, EDGE_LEFT, topLeft, bottomRight);
+                }
+            } else if (x > 0 && y > 0 && x < columns - 1 && y < rows - 1) {
+                int const k = _getGridContourValue(cellAt(x, y));
+                bool remove = false;
+                if (m == GC::MATERIAL_DIRT || m == GC::MATERIAL_ROCK || m == GC::MATERIAL_ICE) {
+                    if (k == 104)
+                        remove = !(x <= 1 || y >= rows - 2) &&
+                                 !(emptyish(_materialAt(x - 2, y)) && emptyish(_materialAt(x, y + 2)));
+                    else if (k == 11)
+                        remove = !(x <= 1 || y <= 1) &&
+                                 !(emptyish(_materialAt(x, y - 2)) && emptyish(_materialAt(x - 2, y)));
+                    else if (k == 22)
+                        remove = !(x >= columns - 2 || y <= 1) &&
+                                 !(emptyish(_materialAt(x + 2, y)) && emptyish(_materialAt(x, y - 2)));
+                    else if (k == 208) {
+                        remove = true;
+                        if (m == GC::MATERIAL_DIRT && x < columns - 2 && y < rows - 2 &&
+                            _getGridContourValue(cellAt(x + 1, y)) == 104 &&
+                            _getGridContourValue(cellAt(x, y + 1)) == 22 &&
+                            _getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
+                            _clearCell(cellAt(x, y));
+                            _clearCell(cellAt(x + 1, y));
+                            _clearCell(cellAt(x, y + 1));
+                            _clearCell(cellAt(x + 1, y + 1));
+                        }
+                    }
+                    if (m == GC::MATERIAL_ROCK && _materialAt(x, y - 1) != GC::MATERIAL_ROCK &&
+                        _materialAt(x, y + 1) != GC::MATERIAL_ROCK && _materialAt(x - 1, y) != GC::MATERIAL_ROCK &&
+                        _materialAt(x + 1, y) != GC::MATERIAL_ROCK)
+                        remove = true;
+                }
+                if (mRemovableContours.count(k) != 0 || remove) {
+                    _clearCellForCleanup(x, y);
+                    x = _stepBack(x);
+                    y = _stepBack(y);
+                }
+            }
+        }
+    }
+
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            MaterialInfo& info = _info(x, y);
+            int const m = info.material;
+            int masks[3] = {0, 0, 0};
+            int const dxs[4] = {0, 1, 0, -1};
+            int const dys[4] = {-1, 0, 1, 0};
+            for (int side = 0; side < 4; ++side) {
+                int const nx = x + dxs[side];
+                int const ny = y + dys[side];
+                if (!_cellInGrid(nx, ny))
+                    continue;
+                int const o = _materialAt(nx, ny);
+                int const bit = 1 << side;
+                bool l0 = false;
+                bool l1 = false;
+                bool l2 = o == GC::MATERIAL_EMPTY || o == GC::MATERIAL_ALGAE;
+                switch (m) {
+                case GC::MATERIAL_DIRT:
+                    l0 = l1 = o == 0 || o == 4 || o == 5;
+                    break;
+                case GC::MATERIAL_ROCK:
+                    l0 = o != 2;
+                    l1 = o != 2 && (o == 0 || o == 1 || o == 4 || o == 5);
+                    break;
+                case GC::MATERIAL_ICE:
+                    l0 = l1 = o == 0 || o == 1 || o == 2 || o == 4 || o == 5;
+                    break;
+                case GC::MATERIAL_ALGAE:
+                    l1 = o == 0;
+                    l2 = false;
+                    break;
+                case GC::MATERIAL_COAL:
+                    l0 = l1 = o != 5;
+                    break;
+                case GC::MATERIAL_SOLID:
+                    l0 = l1 = o != 6;
+                    break;
+                default:
+                    l2 = false;
+                    break;
+                }
+                masks[0] |= l0 ? bit : 0;
+                masks[1] |= l1 ? bit : 0;
+                masks[2] |= l2 ? bit : 0;
+            }
+            for (int l = 0; l < 3; ++l)
+                info.edgeTypes[l] = uint8_t(masks[l]);
+        }
+    }
+}
+
+void World::createCollisionForGrid(GridCell const& block)
+{
+    for (int32_t i = 0; i < mCellMarks->size(); ++i)
+        (*mCellMarks)[i] = 0;
+    int const x0 = block.x * BLOCK;
+    int const y0 = block.y * BLOCK;
+    int const xl = std::min((block.x + 1) * BLOCK, mGrid->getColumns() - 1);
+    int const yl = std::min((block.y + 1) * BLOCK, mGrid->getRows() - 1);
+    for (int x = x0; x <= xl; ++x) {
+        for (int y = y0; y <= yl; ++y) {
+            MaterialInfo const& info = _info(x, y);
+            if (isSolid(info.material) && mCellMarks->at(x, y) == 0 && info.edgeTypes[EDGE_LAYER_COLLISION] != 0)
+                _walkStrip<ConsiderSameAll>(cellAt(x, y), cellAt(x0, y0), cellAt(xl, yl), GC::MATERIAL_DIRT,
+                                            EDGE_LAYER_COLLISION, STRIP_COLLISION, -1);
+        }
+    }
+}
+
+void World::_calculateClosestEdgeCellsForVisBlock(GridCell const& block)
+{
+    int const width = mGrid->getColumns();
+    int const x1 = std::min((block.x + 1) * BLOCK, mGrid->getColumns());
+    int const y1 = std::min((block.y + 1) * BLOCK, mGrid->getRows());
+    for (int y = block.y * BLOCK; y < y1; ++y) {
+        for (int x = block.x * BLOCK; x < x1; ++x) {
+            MaterialInfo& info = _info(x, y);
+            if (info.collision != COLLISION_SOLID)
+                continue;
+            GridCell const found = _getClosestGridCellFromColStatus(cellAt(x, y), 2, COLLISION_EDGE);
+            info.nearestEdgeIndex = found == cellAt(x, y) ? -1 : found.x + found.y * width;
+        }
+    }
+}
+
+void World::_resetCollisionForVisBlock(GridCell const& block)
+{
+    int const x1 = std::min((block.x + 1) * BLOCK, mGrid->getColumns());
+    int const y1 = std::min((block.y + 1) * BLOCK, mGrid->getRows());
+    for (int y = block.y * BLOCK; y < y1; ++y) {
+        for (int x = block.x * BLOCK; x < x1; ++x) {
+            MaterialInfo& info = _info(x, y);
+            info.collision = info.material != GC::MATERIAL_EMPTY ? COLLISION_SOLID : COLLISION_NONE;
+            info.segmentMaterial = 0;
+        }
+    }
+}
+
+} // namespace Varno
