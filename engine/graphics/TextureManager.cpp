@@ -331,6 +331,11 @@ void TextureManager::memoryWarning(bool force)
     GraphicsGL::State& state = GraphicsGL::getState();
     state.textureUnits[0].boundTexture = 0;
     state.textureUnits[1].boundTexture = 0;
+    // A driver that still has drawing to do keeps the storage of the textures
+    // it reads, deleted or not, and Mesa's software one keeps it for good:
+    // finishing lets go of every texture deleted so far (the screen's own and
+    // those of the screens just gone), so each screen change starts level.
+    glFinish();
 }
 
 void TextureManager::_clearSubtextureParents()

@@ -64,6 +64,7 @@ public:
     void reloadTextureFromDisk(std::string const& name, SharedPtr<Callback> callback);
 
     // Frees what only the cache holds; a forced one also what is kept in memory.
+    // Waits for GL to finish, so the storage of every deleted texture goes.
     void memoryWarning(bool force);
     void _clearSubtextureParents();
     void _removeUnusedTextures(bool force);

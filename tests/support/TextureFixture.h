@@ -1,6 +1,6 @@
 // Shared ground for the texture cache tests: a temp content folder behind
 // the file manager with the "-HD" tag, an emptied texture manager, tiny PNG
-// writers, callback receivers and a draw-and-read-back of one texture.
+// writers, callback receivers and a draw (and read-back) of one texture.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -122,9 +122,22 @@ protected:
     // picture's top row first. Empty for a texture without GL texture.
     Colors drawn(Tavrin::Texture const& texture)
     {
-        using Cache = Tavrin::GraphicsGL;
         if (texture.mGLName == -1)
             return Colors();
+        draw(texture);
+        std::vector<uint8_t> bytes = gl().readPixels(0, 0, int(texture.mContentSize.x), int(texture.mContentSize.y));
+        Colors out;
+        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+            out.push_back(Tavrin::Color(bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]));
+        return out;
+    }
+
+    // The same drawing, left to GL to do whenever it likes (nothing read back).
+    void draw(Tavrin::Texture const& texture)
+    {
+        using Cache = Tavrin::GraphicsGL;
+        if (texture.mGLName == -1)
+            return;
         int const w = int(texture.mContentSize.x);
         int const h = int(texture.mContentSize.y);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -150,11 +163,6 @@ protected:
         glVertexPointer(2, GL_FLOAT, 0, vertices);
         glTexCoordPointer(2, GL_FLOAT, 0, uvs);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        std::vector<uint8_t> bytes = gl().readPixels(0, 0, w, h);
-        Colors out;
-        for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-            out.push_back(Tavrin::Color(bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]));
-        return out;
     }
 
     // What a lost context leaves: the names mean nothing any more.

@@ -1,6 +1,7 @@
 #include "engine/graphics/TextureManager.h"
 
 #include "engine/graphics/Texture2D.h"
+#include "support/HeapInUse.h"
 #include "support/LogCapture.h"
 #include "support/TextureFixture.h"
 
@@ -224,6 +225,30 @@ TEST_F(TextureManagerTest, MemoryWarningForgetsBindingsAndReturnsToUnitZeroInGLT
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(GL_TEXTURE0, active);
+}
+
+// Each screen change sweeps what only the cache holds. The storage of the
+// swept textures must leave the process too, or every visit of a screen
+// (its pictures drawn, then dropped) leaves its pictures behind.
+TEST_F(TextureManagerTest, SweptTexturesGiveTheirMemoryBackOnEveryScreenChange)
+{
+    int const kPictures = 8;
+    for (int i = 0; i < kPictures; ++i)
+        writePng("/tex/visit" + std::to_string(i) + ".png", 256, 256, picture(256, 256, i));
+    std::vector<size_t> inUse;
+    for (int visit = 0; visit < 6; ++visit) {
+        std::vector<SharedPtr<Texture>> shown;
+        for (int i = 0; i < kPictures; ++i) {
+            shown.push_back(request("/tex/visit" + std::to_string(i) + ".png"));
+            draw(*shown.back());
+        }
+        shown.clear();
+        textures->memoryWarning(false);
+        ASSERT_TRUE(textures->textures.empty());
+        inUse.push_back(TestSupport::heapInUse());
+    }
+    // A visit's pictures take 2 MB; from the second visit on the heap stays within one picture.
+    EXPECT_LT(static_cast<long>(inUse.back()) - static_cast<long>(inUse[1]), 256L * 1024);
 }
 
 TEST_F(TextureManagerTest, ReloadCursorAdvancesOnePlacePerCall)

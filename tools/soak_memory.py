@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+# Plays first_drops over and over in the real game headless (level select ->
+# level 1 -> dig -> win -> Levels) and prints the resident memory after each
+# cycle; fails when the last cycle's figure is more than the tolerance above
+# the second's, which would mean each level kept something of its own.
+#
+# Usage: soak_memory.py [--cycles N] [--tolerance PERCENT] [--build DIR]
+#                       [--keep DIR] [-- GAME ARGUMENTS...]
+# Game arguments after "--" are added to the headless run (a clock option,
+# for example). The script goes by frame number with wide margins; the saved
+# frame of each cycle's results is checked for the pop-up's buttons, so a run
+# that drifted out of step fails instead of measuring something else.
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+# The steps into first_drops from the main menu (as tests/e2e/HeadlessGame.cpp).
+PLAY_PRESS = 70
+WORLD_TILE_PRESS = 320
+FIRST_LEVEL_PRESS = 460
+# From the level's press: the level is on screen, then the intro pan ends.
+LEVEL_ON_SCREEN = 80
+DIG_AFTER_ON_SCREEN = 205
+# From the first stroke: the results' buttons are in some 260 frames later on
+# a busy machine (the longest level step), up to 40 % more on a quiet one.
+# Memory is read while the pop-up stands, from the look to the look's end:
+# the lowest reading, so a passing peak of one frame does not count.
+RESULTS_LOOK = 440
+RESULTS_LOOK_END = 490
+LEVELS_PRESS = 500
+# From the press on Levels to the press on level 1 in the level select.
+LEVEL_SELECT_WAIT = 200
+
+LEVELS_BUTTON = (640, 650)
+FIRST_LEVEL_BUTTON = (400, 180)
+BUTTON_BLUE = (40, 120, 190)
+
+
+def tap(frame, x, y):
+    return f"{frame} press {x} {y}\n{frame + 2} release {x} {y}\n"
+
+
+def dig(frame):
+    """Three strokes down through first_drops' shelf from the frame given."""
+    lines = ""
+    for stroke in range(3):
+        start = frame + stroke * 12
+        x = 610 + 30 * stroke
+        lines += f"{start} press {x} 320\n"
+        for step in range(1, 9):
+            lines += f"{start + step} move {x} {320 + 6 * step}\n"
+        lines += f"{start + 9} release {x} 368\n"
+    return lines
+
+
+def cycle_script(cycles):
+    """The script, the frames of each cycle's look at its results (start, end), and the last frame."""
+    lines = tap(PLAY_PRESS, 640, 400) + tap(WORLD_TILE_PRESS, 640, 380)
+    press = FIRST_LEVEL_PRESS
+    looks = []
+    for _ in range(cycles):
+        lines += tap(press, *FIRST_LEVEL_BUTTON)
+        stroke = press + LEVEL_ON_SCREEN + DIG_AFTER_ON_SCREEN
+        lines += dig(stroke)
+        looks.append((stroke + RESULTS_LOOK, stroke + RESULTS_LOOK_END))
+        levels = stroke + LEVELS_PRESS
+        lines += tap(levels, *LEVELS_BUTTON)
+        press = levels + LEVEL_SELECT_WAIT
+    return lines, looks, looks[-1][1] + 20
+
+
+def pixel(path, x, y):
+    """The colour at (x, y) of an 8-bit RGB or RGBA PNG, top row first."""
+    data = open(path, "rb").read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + size]
+        pos += 12 + size
+        if kind == b"IHDR":
+            width, _, _, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    bpp = 4 if colour == 6 else 3
+    stride = width * bpp
+    prev = bytearray(stride)
+    for row in range(y + 1):
+        start = row * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + ((a + b) >> 1)) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+    return tuple(prev[x * bpp:x * bpp + 3])
+
+
+def resident_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def run(game, folder, arguments, log):
+    return subprocess.Popen([game, "--headless"] + arguments, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Resident memory of the game over level cycles.")
+    parser.add_argument("--cycles", type=int, default=10)
+    parser.add_argument("--tolerance", type=float, default=5.0, help="percent over the second cycle")
+    parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
+    parser.add_argument("--keep", help="run in this folder and keep it (frames, log)")
+    parser.add_argument("extra", nargs="*", help="arguments for the game, after --")
+    options = parser.parse_args()
+    if options.cycles < 2:
+        parser.error("--cycles needs at least 2")
+    game = os.path.abspath(os.path.join(options.build, "varno"))
+    content = os.path.abspath(os.path.join(options.build, "content", "Varno"))
+    if not os.access(game, os.X_OK) or not os.path.isdir(content):
+        sys.exit(f"soak_memory: no built game in {options.build}")
+
+    folder = options.keep or tempfile.mkdtemp(prefix="varno-soak-")
+    os.makedirs(folder, exist_ok=True)
+    if not os.path.lexists(os.path.join(folder, "Varno")):
+        os.symlink(content, os.path.join(folder, "Varno"))
+    frames = os.path.join(folder, "frames")
+    shutil.rmtree(frames, ignore_errors=True)
+    os.makedirs(frames)
+    log = open(os.path.join(folder, "soak.log"), "w")
+    try:
+        # The tutorial comes on a fresh folder's first Play; pass it once.
+        with open(os.path.join(folder, "first.txt"), "w") as first:
+            first.write(tap(PLAY_PRESS, 640, 400))
+        if run(game, folder, ["--script=first.txt", "--quit-frame=300"] + options.extra, log).wait() != 0:
+            sys.exit("soak_memory: the first run failed (see soak.log)")
+
+        lines, looks, last = cycle_script(options.cycles)
+        with open(os.path.join(folder, "soak.txt"), "w") as script:
+            script.write(lines)
+        captures = ",".join(f"{start},{end}" for start, end in looks)
+        arguments = ["--script=soak.txt", f"--quit-frame={last}", "--capture=" + captures,
+                     "--capture-dir=frames"] + options.extra
+        started = time.time()
+        game_run = run(game, folder, arguments, log)
+        saved = lambda frame: os.path.exists(os.path.join(frames, f"frame-{frame:06d}.png"))
+        resident = []
+        while len(resident) < len(looks) and game_run.poll() is None:
+            start, end = looks[len(resident)]
+            if not saved(start):
+                time.sleep(0.05)
+                continue
+            readings = []
+            while not saved(end) and game_run.poll() is None:
+                readings.append(resident_kib(game_run.pid))
+                time.sleep(0.05)
+            readings = [r for r in readings if r is not None]
+            if not readings:
+                break
+            resident.append(min(readings))
+            print(f"cycle {len(resident):2d}: {resident[-1] / 1024:7.1f} MB resident "
+                  f"({time.time() - started:5.0f} s)", flush=True)
+        status = game_run.wait()
+        if status != 0 or len(resident) < len(looks):
+            sys.exit(f"soak_memory: the run ended with status {status} after {len(resident)} cycles (see soak.log)")
+        for number, (look, _) in enumerate(looks, 1):
+            colour = pixel(os.path.join(frames, f"frame-{look:06d}.png"), *LEVELS_BUTTON)
+            if any(abs(got - wanted) > 8 for got, wanted in zip(colour, BUTTON_BLUE)):
+                sys.exit(f"soak_memory: cycle {number} shows no results at frame {look}: the script drifted")
+        growth = 100.0 * (resident[-1] - resident[1]) / resident[1]
+        verdict = "pass" if growth <= options.tolerance else "FAIL"
+        print(f"cycle {len(resident)} against cycle 2: {growth:+.1f} % (at most {options.tolerance:g} %): {verdict}")
+        return 0 if verdict == "pass" else 1
+    finally:
+        log.close()
+        if not options.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
