@@ -27,12 +27,11 @@ World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWi
     mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
     mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
     mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
-    mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, 0.0f);
+    mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, LoopingSoundTimer());
     mFanSounds.resize(NUM_FAN_SOUNDS);
-    mFanTimers.assign(NUM_FAN_SOUNDS, -1.0f);
-    mFanCounts.assign(NUM_FAN_SOUNDS, 0);
+    mFanSoundTimers.assign(NUM_FAN_SOUNDS, LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT));
     mLaserSounds.resize(NUM_LASER_SOUNDS);
-    mLaserCounts.assign(NUM_LASER_SOUNDS, 0);
+    mLaserSoundTimers.assign(NUM_LASER_SOUNDS, LoopingSoundTimer());
     _requestSounds();
     mGameState.reset(new GameState(this));
     _calcUVScaleFactor();

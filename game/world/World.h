@@ -25,6 +25,7 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WorldServices.h"
+#include "game/world/LoopingSoundTimer.h"
 
 #include <cstdint>
 #include <functional>
@@ -489,7 +490,7 @@ public:
     float getFanTimer(int fanType) const;
     int getLaserCount(int rayType) const;
     float getSpoutSoundTimer(int fluidType) const;
-    float getVacuumSoundTimer() const { return mVacuumSoundTimer; }
+    float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
     std::vector<InteractiveObject*> const& getPressedSwitches() const { return mPressedSwitches; }
     Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return fanType == 0 ? mFanRibbons.get() : mFanRibbonsBack.get(); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
@@ -774,14 +775,13 @@ private:
     // Sounds, one entry per type whether or not its sound has arrived.
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mSpoutSounds;
-    std::vector<float> mSpoutSoundTimers;
+    std::vector<LoopingSoundTimer> mSpoutSoundTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mFanSounds;
-    std::vector<float> mFanTimers;
-    std::vector<int> mFanCounts;
+    std::vector<LoopingSoundTimer> mFanSoundTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mLaserSounds;
-    std::vector<int> mLaserCounts;
+    std::vector<LoopingSoundTimer> mLaserSoundTimers;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
-    float mVacuumSoundTimer = 0.0f;
+    LoopingSoundTimer mVacuumSoundTimer;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;
 
     // Object events.

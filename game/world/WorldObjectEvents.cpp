@@ -65,10 +65,8 @@ void World::_spoutStateChangeCallback(void* record)
         if (spout->fluidType != -1 && !spout->silent) {
             // A fluid without its sound entry plays nothing.
             if (spout->fluidType >= 0 && size_t(spout->fluidType) < mSpoutSoundTimers.size()) {
-                float& timer = mSpoutSoundTimers[size_t(spout->fluidType)];
-                if (timer <= 0.0f)
+                if (mSpoutSoundTimers[size_t(spout->fluidType)].refresh(SPOUT_PLAY_LENGTH))
                     Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(80 + spout->fluidType, 1.0f, 1.0f);
-                timer = SPOUT_PLAY_LENGTH;
             }
         }
         Vector2 const mouth = spout->position;
@@ -93,7 +91,7 @@ void World::_spoutStateChangeCallback(void* record)
                 drop->useForce = false;
         }
         if (spout->suction && !spout->silent && spout->fluidType != GC::FLUID_TYPE_STEAM)
-            mVacuumSoundTimer = VACUUM_LIQUID_LENGTH;
+            mVacuumSoundTimer.refresh(VACUUM_LIQUID_LENGTH);
     }
     if (mGameState)
         mGameState->_notifySpoutActivity(spout->spout);
@@ -238,18 +236,14 @@ void World::_fanCallback(void* record)
         return;
     auto const* fan = static_cast<InteractiveObject::VacuumStateCallbackParameters const*>(record);
     int const t = fan->fromDrain;
-    if (t < 0 || size_t(t) >= mFanCounts.size() || size_t(t) >= mFanTimers.size())
+    if (t < 0 || size_t(t) >= mFanSoundTimers.size())
         return;
     if (fan->on) {
-        if (mFanTimers[size_t(t)] == -1.0f && size_t(t) < mFanSounds.size() && !mFanSounds[size_t(t)].isNull()) {
+        bool const audible = size_t(t) < mFanSounds.size() && !mFanSounds[size_t(t)].isNull();
+        if (mFanSoundTimers[size_t(t)].fadeHold(audible, GC::FAN_ACTIVATE_LENGTH))
             mFanSounds[size_t(t)]->setVolume(0.0f);
-            mFanTimers[size_t(t)] = GC::FAN_ACTIVATE_LENGTH;
-        }
-        ++mFanCounts[size_t(t)];
     } else {
-        int const count = --mFanCounts[size_t(t)];
-        if (count <= 0 && count != -1)
-            mFanTimers[size_t(t)] = 0.0f;
+        mFanSoundTimers[size_t(t)].fadeRelease();
     }
 }
 
@@ -313,17 +307,16 @@ void World::_temperatureRayStateChangeCallback(void* record)
     if (record == nullptr)
         return;
     TemperatureRayStateRecord const* ray = static_cast<TemperatureRayStateRecord const*>(record);
-    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserCounts.size())
+    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserSoundTimers.size())
         return;
-    int& count = mLaserCounts[size_t(ray->rayType)];
+    LoopingSoundTimer& timer = mLaserSoundTimers[size_t(ray->rayType)];
     if (ray->on) {
-        ++count;
+        timer.hold();
         return;
     }
-    if (count > 0)
-        --count;
-    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserCounts.size(); ++i) {
-        if (mLaserCounts[i] <= 0)
+    timer.release();
+    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserSoundTimers.size(); ++i) {
+        if (!mLaserSoundTimers[i].isHeld())
             pauseIfPlaying(mLaserSounds[i]);
     }
 }
@@ -419,23 +412,26 @@ void World::_collectibleCollected(void* record)
 
 int World::getFanCount(int fanType) const
 {
-    return fanType >= 0 && size_t(fanType) < mFanCounts.size() ? mFanCounts[size_t(fanType)] : 0;
+    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getCount() : 0;
 }
 
 float World::getFanTimer(int fanType) const
 {
-    return fanType >= 0 && size_t(fanType) < mFanTimers.size() ? mFanTimers[size_t(fanType)] : -1.0f;
+    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getTimer()
+                                                                    : LoopingSoundTimer::FADE_SILENT;
 }
 
 int World::getLaserCount(int rayType) const
 {
-    return rayType >= 0 && size_t(rayType) < mLaserCounts.size() ? mLaserCounts[size_t(rayType)] : 0;
+    return rayType >= 0 && size_t(rayType) < mLaserSoundTimers.size() ? mLaserSoundTimers[size_t(rayType)].getCount()
+                                                                        : 0;
 }
 
 float World::getSpoutSoundTimer(int fluidType) const
 {
-    return fluidType >= 0 && size_t(fluidType) < mSpoutSoundTimers.size() ? mSpoutSoundTimers[size_t(fluidType)]
-                                                                          : 0.0f;
+    return fluidType >= 0 && size_t(fluidType) < mSpoutSoundTimers.size()
+               ? mSpoutSoundTimers[size_t(fluidType)].getTimer()
+               : 0.0f;
 }
 
 } // namespace Varno
