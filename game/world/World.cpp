@@ -50,11 +50,7 @@ World::~World()
     mVisBlockRedraw.reset();
     mVisBlockGrid.reset();
     _deleteObjects();
-    mParticles.reset();
-    mTopParticles.reset();
-    mHazeParticles.reset();
-    mFanRibbons.reset();
-    mFanRibbonsBack.reset();
+    mEffects.clear();
 }
 
 void World::_calcUVScaleFactor()
@@ -447,8 +443,8 @@ void World::postUpdate(float dt)
         if (object->getObjectType() == InteractiveObject::OT_TEMPERATURE_RAY)
             object->rayIntersectCheck();
     }
-    _updateRibbons(mFanRibbons.get(), dt, true);
-    _updateRibbons(mFanRibbonsBack.get(), dt, false);
+    _updateRibbons(mEffects.getFanRibbons(0), dt, true);
+    _updateRibbons(mEffects.getFanRibbons(1), dt, false);
     _updateIceGlints(dt);
     mLastDt = dt;
     createPolygonsForGrid();

@@ -72,7 +72,7 @@ void World::_spoutStateChangeCallback(void* record)
         Vector2 const mouth = spout->position;
         float const s = 0.75f + unitRandom() * 0.5f;
         Tavrin::Particle* spray =
-            addEffect(mParticles.get(), mouth,
+            addEffect(mEffects.getParticles(), mouth,
                       mouth + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), float(std::rand() % 360),
                       Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 37 + std::rand() % 9);
         if (spray != nullptr)
@@ -84,7 +84,7 @@ void World::_spoutStateChangeCallback(void* record)
             float const y = unitRandom() * 0.2f - 0.1f;
             float const size = 1.0f + unitRandom() * 0.75f;
             Vector2 const at = balloon->getWorldPosition();
-            Tavrin::Particle* drop = addEffect(mParticles.get(), at, at + Vector2(x, y),
+            Tavrin::Particle* drop = addEffect(mEffects.getParticles(), at, at + Vector2(x, y),
                                                90.0f + std::atan2(y, x) / DEG_TO_RAD, Vector2(size, size),
                                                1.0f + unitRandom() * 0.5f, 0.0f, 36);
             if (drop != nullptr)
@@ -129,13 +129,13 @@ void World::_starSeedStateChangeCallback(void* record)
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
     Vector2 const pos = seed->position;
     if (seed->state == STAR_SEED_HATCHED) {
-        addRing(mParticles.get(), pos, 10, 0.8f);
+        addRing(mEffects.getParticles(), pos, 10, 0.8f);
         sounds->playSoundFromGroup(seed->starType == STAR_NORMAL ? 11 : 10, 1.0f, 1.0f);
     } else if (seed->state == STAR_SEED_DEAD) {
         mStarSeedDead = true;
-        if (mParticles) {
+        if (mEffects.getParticles()) {
             float const s = 3.0f + unitRandom();
-            Tavrin::Particle* cloud = addEffect(mParticles.get(), pos,
+            Tavrin::Particle* cloud = addEffect(mEffects.getParticles(), pos,
                                                 pos + Vector2(0.0f, unitRandom() * 0.025f - 0.075f), 0.0f,
                                                 Vector2(s, s), 1.15f + unitRandom() * 0.1f, 0.0f, 47);
             if (cloud != nullptr) {
@@ -145,7 +145,7 @@ void World::_starSeedStateChangeCallback(void* record)
             }
             for (int i = 0; i < 5; ++i) {
                 float const size = 1.0f + unitRandom();
-                addEffect(mParticles.get(), pos,
+                addEffect(mEffects.getParticles(), pos,
                           pos + Vector2(unitRandom() * 0.3f - 0.15f, unitRandom() * 0.375f - 0.25f), 0.0f,
                           Vector2(size, size), 0.5f + unitRandom() * 0.1f, 0.0f, 48);
             }
@@ -159,7 +159,7 @@ void World::_starSeedStateChangeCallback(void* record)
             Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
                                    "World: the count of killed star seeds was not raised");
     } else {
-        addRing(mParticles.get(), pos, 3, 0.5f);
+        addRing(mEffects.getParticles(), pos, 3, 0.5f);
         sounds->playSoundFromGroup(13, 1.0f, 1.0f);
     }
 }
@@ -196,7 +196,7 @@ void World::_waterBalloonCallback(void* record)
         if (std::rand() % 5 == 0)
             s *= 0.25f;
         Tavrin::Particle* burst =
-            addEffect(mParticles.get(), pos,
+            addEffect(mEffects.getParticles(), pos,
                       pos + Vector2(unitRandom() * 0.4f - 0.2f, unitRandom() * 0.4f - 0.2f) * k,
                       float(std::rand() % 360), Vector2(s, s), 0.75f + unitRandom() * 0.25f, spinRandom(), 36);
         if (burst != nullptr)
@@ -226,7 +226,7 @@ void World::_balloonSpoutDrop(InteractiveObject* balloon)
         return;
     Vector2 const at = spout->getWorldPosition();
     float const s = 0.75f + unitRandom() * 0.5f;
-    addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), 0.0f,
+    addEffect(mEffects.getParticles(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), 0.0f,
               Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 36);
 }
 
@@ -256,7 +256,7 @@ void World::_fanParticleCallback(void* record)
     int const type = fan->fromDrain;
     if (object == nullptr || (type != 0 && type != 1))
         return;
-    Tavrin::RibbonParticleSet<10>* set = type == 0 ? mFanRibbons.get() : mFanRibbonsBack.get();
+    Tavrin::RibbonParticleSet<10>* set = mEffects.getFanRibbons(type);
     std::vector<std::vector<Vector2>> const& shapes = object->getShapes();
     int const pathIndex = object->getVacuumShapeIndex();
     // The ribbon runs between two path points from the third on: a shorter
@@ -323,7 +323,7 @@ void World::_temperatureRayStateChangeCallback(void* record)
 
 void World::_icyHotStateChangeCallback(void* record)
 {
-    if (record == nullptr || !mTopParticles)
+    if (record == nullptr || !mEffects.getTopParticles())
         return;
     IcyHotStateRecord const* icyHot = static_cast<IcyHotStateRecord const*>(record);
     if (icyHot->state != ICY_HOT_FROSTING)
@@ -333,7 +333,7 @@ void World::_icyHotStateChangeCallback(void* record)
     float const life = 0.65f + unitRandom() * 0.1f;
     float const spin = float(90 + std::rand() % 90) * DEG_TO_RAD;
     Tavrin::Particle* frost =
-        addEffect(mTopParticles.get(), pos, Vector2(pos.x, icyHot->position.y + 0.02f + unitRandom() * 0.02f),
+        addEffect(mEffects.getTopParticles(), pos, Vector2(pos.x, icyHot->position.y + 0.02f + unitRandom() * 0.02f),
                   float(std::rand() % 360) * DEG_TO_RAD, Vector2(s, s), life, std::rand() % 2 == 0 ? spin : -spin,
                   73 + std::rand() % 3);
     if (frost != nullptr) {
@@ -364,7 +364,7 @@ void World::_tolvarChompAnimationCallback(void* record)
     Vector2 const at = hider->getWorldPosition();
     for (int i = 0; i < 5; ++i) {
         float const s = 0.5f + unitRandom() * 0.5f;
-        addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f),
+        addEffect(mEffects.getParticles(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f),
                   float(std::rand() % 360), Vector2(s, s), 0.9f + unitRandom() * 0.2f, 0.0f, 36);
     }
     // Gone as an object deleted in a step goes: out of every list first.
