@@ -27,12 +27,11 @@ World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWi
     mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
     mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
     mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
-    mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, 0.0f);
+    mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, LoopingSoundTimer());
     mFanSounds.resize(NUM_FAN_SOUNDS);
-    mFanTimers.assign(NUM_FAN_SOUNDS, -1.0f);
-    mFanCounts.assign(NUM_FAN_SOUNDS, 0);
+    mFanSoundTimers.assign(NUM_FAN_SOUNDS, LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT));
     mLaserSounds.resize(NUM_LASER_SOUNDS);
-    mLaserCounts.assign(NUM_LASER_SOUNDS, 0);
+    mLaserSoundTimers.assign(NUM_LASER_SOUNDS, LoopingSoundTimer());
     _requestSounds();
     mGameState.reset(new GameState(this));
     _calcUVScaleFactor();
@@ -51,11 +50,7 @@ World::~World()
     mVisBlockRedraw.reset();
     mVisBlockGrid.reset();
     _deleteObjects();
-    mParticles.reset();
-    mTopParticles.reset();
-    mHazeParticles.reset();
-    mFanRibbons.reset();
-    mFanRibbonsBack.reset();
+    mEffects.clear();
 }
 
 void World::_calcUVScaleFactor()
@@ -448,8 +443,8 @@ void World::postUpdate(float dt)
         if (object->getObjectType() == InteractiveObject::OT_TEMPERATURE_RAY)
             object->rayIntersectCheck();
     }
-    _updateRibbons(mFanRibbons.get(), dt, true);
-    _updateRibbons(mFanRibbonsBack.get(), dt, false);
+    _updateRibbons(mEffects.getFanRibbons(0), dt, true);
+    _updateRibbons(mEffects.getFanRibbons(1), dt, false);
     _updateIceGlints(dt);
     mLastDt = dt;
     createPolygonsForGrid();

@@ -25,6 +25,8 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WorldServices.h"
+#include "game/world/EffectParticleSets.h"
+#include "game/world/LoopingSoundTimer.h"
 
 #include <cstdint>
 #include <functional>
@@ -395,9 +397,9 @@ public:
     Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
     Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeRockingCurve() const { return mAlgaeRockingCurve; }
     std::vector<int> const& getDiggableMaterials() const { return mDiggableMaterials; }
-    Tavrin::ParticleSet* getEffectParticles() { return mParticles.get(); }
-    Tavrin::ParticleSet* getTopParticles() { return mTopParticles.get(); }
-    Tavrin::ParticleSet* getHazeParticles() { return mHazeParticles.get(); }
+    Tavrin::ParticleSet* getEffectParticles() { return mEffects.getParticles(); }
+    Tavrin::ParticleSet* getTopParticles() { return mEffects.getTopParticles(); }
+    Tavrin::ParticleSet* getHazeParticles() { return mEffects.getHazeParticles(); }
     void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
     void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
     void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
@@ -489,9 +491,9 @@ public:
     float getFanTimer(int fanType) const;
     int getLaserCount(int rayType) const;
     float getSpoutSoundTimer(int fluidType) const;
-    float getVacuumSoundTimer() const { return mVacuumSoundTimer; }
+    float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
     std::vector<InteractiveObject*> const& getPressedSwitches() const { return mPressedSwitches; }
-    Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return fanType == 0 ? mFanRibbons.get() : mFanRibbonsBack.get(); }
+    Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     // Sounds. Each arrives with the group it was asked for and is filed under
@@ -717,11 +719,7 @@ private:
     bool mRockRTTDirty = true;
 
     // Effects and the textures of particles and cell decorations.
-    std::unique_ptr<Tavrin::ParticleSet> mParticles;
-    std::unique_ptr<Tavrin::ParticleSet> mTopParticles;
-    std::unique_ptr<Tavrin::ParticleSet> mHazeParticles;
-    std::unique_ptr<Tavrin::RibbonParticleSet<10>> mFanRibbons;
-    std::unique_ptr<Tavrin::RibbonParticleSet<10>> mFanRibbonsBack;
+    EffectParticleSets mEffects;
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mParticleTextures;
     // The list the effect sets draw with: mParticleTextures and, past it, the
     // stand-ins for the indices the effects ask beyond it.
@@ -774,14 +772,13 @@ private:
     // Sounds, one entry per type whether or not its sound has arrived.
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mDigSound;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mSpoutSounds;
-    std::vector<float> mSpoutSoundTimers;
+    std::vector<LoopingSoundTimer> mSpoutSoundTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mFanSounds;
-    std::vector<float> mFanTimers;
-    std::vector<int> mFanCounts;
+    std::vector<LoopingSoundTimer> mFanSoundTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mLaserSounds;
-    std::vector<int> mLaserCounts;
+    std::vector<LoopingSoundTimer> mLaserSoundTimers;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
-    float mVacuumSoundTimer = 0.0f;
+    LoopingSoundTimer mVacuumSoundTimer;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;
 
     // Object events.

@@ -49,7 +49,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
     // Longer strokes throw crumbs from more of their cells: 1 in 10 up to 1 in 5.
     float const strokeLength2 = dot(from - to, from - to);
     int const crumbChance = int(10.0f - 5.0f * std::min(std::max((strokeLength2 - 100.0f) / 200.0f, 0.0f), 1.0f));
-    bool const throwBits = effects && mParticles != nullptr;
+    bool const throwBits = effects && mEffects.getParticles() != nullptr;
     // Collectibles under this box are told how far they are uncovered.
     Tavrin::AABB box;
     if (x0 <= x1 && y0 <= y1) {

@@ -130,10 +130,10 @@ void World::draw(Tavrin::SpriteBatch* batch, Vector2 cameraPos, Vector2 cameraSi
 
     glTranslatef(0.0f, 0.0f, 0.01f);
     batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    if (mParticles)
-        mParticles->drawParticles(*batch, mEffectTextures, Tavrin::Color::White, GC::WORLD_LAYER_PARTICLES);
-    if (mFanRibbonsBack)
-        mFanRibbonsBack->drawParticles(*batch, mRibbonTexture, Tavrin::Color::White, GC::WORLD_LAYER_PARTICLES);
+    if (mEffects.getParticles())
+        mEffects.getParticles()->drawParticles(*batch, mEffectTextures, Tavrin::Color::White, GC::WORLD_LAYER_PARTICLES);
+    if (mEffects.getFanRibbons(1))
+        mEffects.getFanRibbons(1)->drawParticles(*batch, mRibbonTexture, Tavrin::Color::White, GC::WORLD_LAYER_PARTICLES);
     batch->flush();
 
     glTranslatef(0.0f, 0.0f, 0.05f);
@@ -160,10 +160,10 @@ void World::draw(Tavrin::SpriteBatch* batch, Vector2 cameraPos, Vector2 cameraSi
 
     glTranslatef(0.0f, 0.0f, 0.05f);
     batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    if (mTopParticles)
-        mTopParticles->drawParticles(*batch, mEffectTextures, Tavrin::Color::White, GC::WORLD_LAYER_TOP_PARTICLES);
-    if (mFanRibbons)
-        mFanRibbons->drawParticles(*batch, mRibbonTexture, Tavrin::Color::White, GC::WORLD_LAYER_TOP_PARTICLES);
+    if (mEffects.getTopParticles())
+        mEffects.getTopParticles()->drawParticles(*batch, mEffectTextures, Tavrin::Color::White, GC::WORLD_LAYER_TOP_PARTICLES);
+    if (mEffects.getFanRibbons(0))
+        mEffects.getFanRibbons(0)->drawParticles(*batch, mRibbonTexture, Tavrin::Color::White, GC::WORLD_LAYER_TOP_PARTICLES);
     batch->flush();
 
     glDisable(GL_DEPTH_TEST);

@@ -1,5 +1,5 @@
-// Effect particles: dig crumbs, rock chips, smoke, the sets' steps and what
-// the level's decorations feed them.
+// Effect particles: dig crumbs, rock chips, smoke, and what the level's
+// decorations feed the sets EffectParticleSets holds and steps.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
 
@@ -15,9 +15,6 @@ using Tavrin::Vector2;
 using namespace detail;
 
 namespace {
-
-// a to b in steps of 1/10000 of the range.
-float randomRange(float a, float b) { return a + (b - a) * unitRandom(); }
 
 // (base + rand() % range) degrees in radians: positive on an odd draw, negative on an even one.
 float signedSpin(int base, int range)
@@ -36,7 +33,7 @@ void World::_emitDirtCrumb(Vector2 const& centre)
     float const angle = float(std::rand() % 360);
     float const omega = signedSpin(30, 30);
     int slot = -1;
-    mParticles->addParticle(0.5f, centre, centre + drift, angle, Vector2(s, s), Vector2(), Vector2(), life, omega,
+    mEffects.getParticles()->addParticle(0.5f, centre, centre + drift, angle, Vector2(s, s), Vector2(), Vector2(), life, omega,
                             std::rand() % 13, slot);
 }
 
@@ -51,26 +48,26 @@ void World::_emitRockChip(Vector2 const& centre, Vector2 const& from)
     float const angle = float(std::rand() % 360);
     float const omega = signedSpin(30, 30);
     int slot = -1;
-    mParticles->addParticle(0.5f, centre, centre + away, angle, Vector2(s, s), Vector2(), Vector2(), life, omega,
+    mEffects.getParticles()->addParticle(0.5f, centre, centre + away, angle, Vector2(s, s), Vector2(), Vector2(), life, omega,
                             13 + std::rand() % 10, slot);
 }
 
 void World::_emitSmokePuffs(Vector2 const& pos)
 {
-    if (!mParticles)
+    if (!mEffects.getParticles())
         return;
     for (int i = 0; i < 5; ++i) {
-        if (mParticles->getFreeCount() == 0)
+        if (mEffects.getParticles()->getFreeCount() == 0)
             return;
         Vector2 const at = pos + Vector2(unitRandom() * 10.0f - 5.0f, unitRandom() * 10.0f - 5.0f);
         float const s = 2.0f + unitRandom() * 4.0f;
         float const angle = float(std::rand() % 360);
         int const texture = 33 + std::rand() % 2;
         int slot = -1;
-        if (!mParticles->addParticle(0.1f, at, at, angle, Vector2(s, s), Vector2(), Vector2(), 0.5f, 0.0f, texture,
+        if (!mEffects.getParticles()->addParticle(0.1f, at, at, angle, Vector2(s, s), Vector2(), Vector2(), 0.5f, 0.0f, texture,
                                      slot))
             return;
-        Tavrin::Particle* puff = mParticles->getParticle(slot);
+        Tavrin::Particle* puff = mEffects.getParticles()->getParticle(slot);
         puff->useForce = false;
         float const g = 18.0f + unitRandom() * 2.0f;
         puff->growToSize = Vector2(g, g);
@@ -80,38 +77,26 @@ void World::_emitSmokePuffs(Vector2 const& pos)
 
 void World::_updateEffectSets(float dt)
 {
-    // Falling bits feel gravity; smoke, glows and the like were told not to.
-    for (Tavrin::ParticleSet* set : {mParticles.get(), mTopParticles.get()}) {
-        if (set == nullptr)
-            continue;
-        set->updateParticles(dt);
-        for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
-            Tavrin::Particle* p = set->getParticle(i);
-            if (p != nullptr && p->alive && p->useForce)
-                p->force += Vector2(0.0f, -10.0f);
-        }
-    }
-    if (mHazeParticles)
-        mHazeParticles->updateParticles(dt);
+    mEffects.update(dt);
 }
 
 void World::_updateDecorEffects(float dt)
 {
     for (auto& entry : mCoalDots) {
         CoalDot& dot = entry.second;
-        if (mParticles && std::rand() % 400 == 0) {
+        if (mEffects.getParticles() && std::rand() % 400 == 0) {
             float const d = randomRange(-0.015f, 0.015f);
             Vector2 const step(-d, 0.025f);
             float const s = randomRange(0.5f, 0.75f);
             float const life = randomRange(3.0f, 4.0f);
             float const angle = float(std::rand() % 360);
             float const spin = signedSpin(90, 90);
-            Tavrin::Particle* ember = addEffect(mParticles.get(), dot.pos, dot.pos - step, angle, Vector2(s, s), life,
+            Tavrin::Particle* ember = addEffect(mEffects.getParticles(), dot.pos, dot.pos - step, angle, Vector2(s, s), life,
                                                 spin, 71 + std::rand() % 2);
             if (ember != nullptr) {
                 ember->useForce = false;
                 Tavrin::Particle* haze =
-                    addEffect(mHazeParticles.get(), dot.pos, dot.pos - step, float(std::rand() % 360),
+                    addEffect(mEffects.getHazeParticles(), dot.pos, dot.pos - step, float(std::rand() % 360),
                               Vector2(s, s) * 15.0f, life - 0.25f, 0.0f, 0);
                 if (haze != nullptr)
                     haze->growToSize = Vector2(s, s) * 6.0f;
@@ -150,15 +135,15 @@ void World::_updateDecorEffects(float dt)
     for (InteractiveObject* icyHot : mIcyHots) {
         Vector2 const p = icyHot->getWorldPosition();
         Vector2 const size = icyHot->getSpriteWorldSizeAt(0);
-        if (mParticles && std::rand() % 50 == 0) {
+        if (mEffects.getParticles() && std::rand() % 50 == 0) {
             Vector2 const at = p + Vector2(size.x * randomRange(-0.45f, 0.45f), size.y * randomRange(-0.35f, 0.25f));
             float const s = randomRange(0.5f, 0.75f);
-            Tavrin::Particle* steam = addEffect(mParticles.get(), at, at - Vector2(0.0f, -0.01f), 0.0f,
+            Tavrin::Particle* steam = addEffect(mEffects.getParticles(), at, at - Vector2(0.0f, -0.01f), 0.0f,
                                                 Vector2(s, s), randomRange(6.0f, 8.0f), 0.0f, 77);
             if (steam != nullptr)
                 steam->useForce = false;
         }
-        if (!mTopParticles)
+        if (!mEffects.getTopParticles())
             continue;
         if (std::rand() % 300 == 0) {
             Vector2 const at = p + Vector2(size.x * randomRange(-0.35f, 0.35f), size.y * randomRange(-0.35f, 0.15f));
@@ -166,7 +151,7 @@ void World::_updateDecorEffects(float dt)
             float const life = randomRange(1.0f, 1.5f);
             float const angle = float(std::rand() % 360);
             Tavrin::Particle* glint =
-                addEffect(mTopParticles.get(), at, at, angle, Vector2(s, s), life, signedSpin(135, 45), 78);
+                addEffect(mEffects.getTopParticles(), at, at, angle, Vector2(s, s), life, signedSpin(135, 45), 78);
             if (glint != nullptr)
                 glint->useForce = false;
         }
@@ -175,7 +160,7 @@ void World::_updateDecorEffects(float dt)
             float const s = randomRange(3.0f, 4.5f);
             float const life = randomRange(8.0f, 12.0f);
             Tavrin::Particle* mist =
-                addEffect(mTopParticles.get(), at, at - Vector2(0.0f, -0.01f), 0.0f, Vector2(s, s), life, 0.0f, 76);
+                addEffect(mEffects.getTopParticles(), at, at - Vector2(0.0f, -0.01f), 0.0f, Vector2(s, s), life, 0.0f, 76);
             if (mist != nullptr) {
                 mist->fadeOutTime = 3.0f * life;
                 mist->useForce = false;
@@ -183,31 +168,31 @@ void World::_updateDecorEffects(float dt)
         }
     }
 
-    if (mCollectBurstCountdown > 0 && mParticles) {
+    if (mCollectBurstCountdown > 0 && mEffects.getParticles()) {
         if (mCollectBurstCountdown-- == 1) {
             mCollectBurstCountdown = -1;
             for (int k = 0; k < 10; ++k) {
                 float const a = float(k) * 36.0f * DEG_TO_RAD;
                 Vector2 const step = Vector2(std::cos(a), std::sin(a)) * 0.8f;
-                addEffect(mParticles.get(), mCollectBurstPos, mCollectBurstPos - step, 180.0f, Vector2(2.5f, 2.5f),
+                addEffect(mEffects.getParticles(), mCollectBurstPos, mCollectBurstPos - step, 180.0f, Vector2(2.5f, 2.5f),
                           0.6f, 0.0f, 36);
             }
         }
     }
 
     for (InteractiveObject* bomb : mLitBombs) {
-        if (!mParticles || std::rand() % 3 != 0)
+        if (!mEffects.getParticles() || std::rand() % 3 != 0)
             continue;
         Vector2 const p = bomb->getWorldPosition();
         Vector2 const step(-randomRange(-0.25f, 0.25f), 0.35f);
         float const s = randomRange(3.0f, 4.0f);
         float const life = randomRange(0.5f, 0.6f);
         float const angle = float(std::rand() % 360);
-        addEffect(mParticles.get(), p, p - step, angle, Vector2(s, s), life, signedSpin(90, 90), 36);
+        addEffect(mEffects.getParticles(), p, p - step, angle, Vector2(s, s), life, signedSpin(90, 90), 36);
     }
 
     for (InteractiveObject* button : mPressedSwitches) {
-        if (!mParticles || std::rand() % 3 != 0)
+        if (!mEffects.getParticles() || std::rand() % 3 != 0)
             continue;
         Vector2 const p = button->getWorldPosition();
         float const dx = -randomRange(-0.1f, 0.1f);
@@ -215,7 +200,7 @@ void World::_updateDecorEffects(float dt)
         float const s = randomRange(0.75f, 1.25f);
         float const life = randomRange(0.75f, 1.25f);
         float const angle = float(std::rand() % 360);
-        addEffect(mParticles.get(), p, p - step, angle, Vector2(s, s), life, signedSpin(30, 30), 36);
+        addEffect(mEffects.getParticles(), p, p - step, angle, Vector2(s, s), life, signedSpin(30, 30), 36);
     }
 
     float const pulseInterval = SWITCH_ANIM_LENGTH / float(SWITCH_ANIM_STEPS);
@@ -243,7 +228,7 @@ void World::_updateDecorEffects(float dt)
 void World::_emitSwitchPulse(Vector2 const& pos)
 {
     float const s = 10.0f * mCellSize;
-    Tavrin::Particle* pulse = addEffect(mParticles.get(), pos, pos, 0.0f, Vector2(s, s), 1.25f, 0.0f, 50);
+    Tavrin::Particle* pulse = addEffect(mEffects.getParticles(), pos, pos, 0.0f, Vector2(s, s), 1.25f, 0.0f, 50);
     if (pulse != nullptr) {
         pulse->useForce = false;
         pulse->growToSize = Vector2(s, s) * 3.0f;
@@ -252,38 +237,7 @@ void World::_emitSwitchPulse(Vector2 const& pos)
 
 void World::_updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling)
 {
-    if (set == nullptr)
-        return;
-    set->updateParticles(dt);
-    if (set->getLiveCount() <= 0)
-        return;
-    set->updateTrails();
-    for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
-        Tavrin::RibbonParticle<10>* p = set->getParticle(i);
-        if (p == nullptr || !p->alive)
-            continue;
-        float const remaining = p->lifeLeft;
-        float const half = p->lifeTime / 2.0f;
-        float curl = p->turn;
-        if (!curling) {
-            curl = 0.035f * std::sin(15.0f * remaining);
-        } else {
-            // Past the middle of its life a ribbon curls off to its side, ever tighter.
-            if (remaining <= half && half < remaining + dt) {
-                curl = randomRange(0.15f, 0.225f);
-                if (p->mode == 0)
-                    curl = -curl;
-                else if (p->mode == 1)
-                    curl = 0.0f;
-            }
-            curl = remaining > half ? 0.035f * std::sin(15.0f * remaining) : curl * 1.175f;
-        }
-        p->turn = curl;
-        Vector2 const step = p->pos - p->oldPos;
-        float const c = std::cos(curl);
-        float const sn = std::sin(curl);
-        p->oldPos = p->pos - Vector2(step.x * c - step.y * sn, step.x * sn + step.y * c);
-    }
+    EffectParticleSets::updateRibbons(set, dt, curling);
 }
 
 void World::_updateIceGlints(float dt)
@@ -296,7 +250,7 @@ void World::_updateIceGlints(float dt)
     mFrostTimer = FROST_GLINT_INTERVAL;
     float const count = float(mFrozenParticleCells.size());
     float const chance = std::min(std::max(count / 200.0f, 0.05f), 1.0f);
-    if (!(randomRange(0.0f, 1.0f) < chance) || !mTopParticles)
+    if (!(randomRange(0.0f, 1.0f) < chance) || !mEffects.getTopParticles())
         return;
     auto it = mFrozenParticleCells.begin();
     std::advance(it, std::rand() % int(mFrozenParticleCells.size()));
@@ -305,7 +259,7 @@ void World::_updateIceGlints(float dt)
     float const life = randomRange(1.0f, 1.3f);
     float const spin = randomRange(-3.0f, 3.0f);
     Tavrin::Particle* glint =
-        addEffect(mTopParticles.get(), centre, centre, angle, Vector2(4.0f, -4.0f), life, spin, 68 + std::rand() % 3);
+        addEffect(mEffects.getTopParticles(), centre, centre, angle, Vector2(4.0f, -4.0f), life, spin, 68 + std::rand() % 3);
     if (glint != nullptr) {
         glint->useForce = false;
         glint->fadeOutTime = 1.2f;

@@ -54,6 +54,9 @@ inline void restartOrResume(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const
 
 inline float unitRandom() { return float(std::rand() % 10001) / 10000.0f; }
 
+// a to b in steps of 1/10000 of the range.
+inline float randomRange(float a, float b) { return a + (b - a) * unitRandom(); }
+
 inline Tavrin::Particle* addEffect(Tavrin::ParticleSet* set, Tavrin::Vector2 const& pos, Tavrin::Vector2 const& oldPos,
                                    float angle, Tavrin::Vector2 const& size, float life, float omega, int texture)
 {

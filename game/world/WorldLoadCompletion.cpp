@@ -5,7 +5,6 @@
 #include "engine/core/CurveManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/particles/RibbonParticleSet.h"
 #include "game/world/GameState.h"
 
 namespace Varno {
@@ -19,13 +18,7 @@ void World::_loadEffects()
     mCoalColors.push_back(Tavrin::Color(255, 167, 0, 255));
     mCoalColors.push_back(Tavrin::Color(150, 10, 0, 255));
 
-    mParticles.reset(new Tavrin::ParticleSet(MAX_PARTICLES));
-    mTopParticles.reset(new Tavrin::ParticleSet(MAX_TOP_PARTICLES));
-    mHazeParticles.reset(new Tavrin::ParticleSet(MAX_HAZE_PARTICLES));
-    mFanRibbons.reset(new Tavrin::RibbonParticleSet<10>(MAX_FAN_PARTICLES));
-    mFanRibbons->setDamping(0.02f);
-    mFanRibbonsBack.reset(new Tavrin::RibbonParticleSet<10>(MAX_FAN_PARTICLES));
-    mFanRibbonsBack->setDamping(-0.02f);
+    mEffects.create(MAX_PARTICLES, MAX_TOP_PARTICLES, MAX_HAZE_PARTICLES, MAX_FAN_PARTICLES);
 
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
     auto texture = [&](std::string const& name) {

@@ -59,8 +59,8 @@ void World::loadLevel(std::string const& imageFile, std::string const& xmlFile,
     }
     if (mGameState)
         mGameState->reset();
-    for (float& timer : mFanTimers)
-        timer = -1.0f;
+    for (LoopingSoundTimer& timer : mFanSoundTimers)
+        timer.silence();
     mGoalPreset.clear();
     mFluids.reset();
     _deleteObjects();

@@ -65,16 +65,14 @@ void World::_spoutStateChangeCallback(void* record)
         if (spout->fluidType != -1 && !spout->silent) {
             // A fluid without its sound entry plays nothing.
             if (spout->fluidType >= 0 && size_t(spout->fluidType) < mSpoutSoundTimers.size()) {
-                float& timer = mSpoutSoundTimers[size_t(spout->fluidType)];
-                if (timer <= 0.0f)
+                if (mSpoutSoundTimers[size_t(spout->fluidType)].refresh(SPOUT_PLAY_LENGTH))
                     Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(80 + spout->fluidType, 1.0f, 1.0f);
-                timer = SPOUT_PLAY_LENGTH;
             }
         }
         Vector2 const mouth = spout->position;
         float const s = 0.75f + unitRandom() * 0.5f;
         Tavrin::Particle* spray =
-            addEffect(mParticles.get(), mouth,
+            addEffect(mEffects.getParticles(), mouth,
                       mouth + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), float(std::rand() % 360),
                       Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 37 + std::rand() % 9);
         if (spray != nullptr)
@@ -86,14 +84,14 @@ void World::_spoutStateChangeCallback(void* record)
             float const y = unitRandom() * 0.2f - 0.1f;
             float const size = 1.0f + unitRandom() * 0.75f;
             Vector2 const at = balloon->getWorldPosition();
-            Tavrin::Particle* drop = addEffect(mParticles.get(), at, at + Vector2(x, y),
+            Tavrin::Particle* drop = addEffect(mEffects.getParticles(), at, at + Vector2(x, y),
                                                90.0f + std::atan2(y, x) / DEG_TO_RAD, Vector2(size, size),
                                                1.0f + unitRandom() * 0.5f, 0.0f, 36);
             if (drop != nullptr)
                 drop->useForce = false;
         }
         if (spout->suction && !spout->silent && spout->fluidType != GC::FLUID_TYPE_STEAM)
-            mVacuumSoundTimer = VACUUM_LIQUID_LENGTH;
+            mVacuumSoundTimer.refresh(VACUUM_LIQUID_LENGTH);
     }
     if (mGameState)
         mGameState->_notifySpoutActivity(spout->spout);
@@ -131,13 +129,13 @@ void World::_starSeedStateChangeCallback(void* record)
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
     Vector2 const pos = seed->position;
     if (seed->state == STAR_SEED_HATCHED) {
-        addRing(mParticles.get(), pos, 10, 0.8f);
+        addRing(mEffects.getParticles(), pos, 10, 0.8f);
         sounds->playSoundFromGroup(seed->starType == STAR_NORMAL ? 11 : 10, 1.0f, 1.0f);
     } else if (seed->state == STAR_SEED_DEAD) {
         mStarSeedDead = true;
-        if (mParticles) {
+        if (mEffects.getParticles()) {
             float const s = 3.0f + unitRandom();
-            Tavrin::Particle* cloud = addEffect(mParticles.get(), pos,
+            Tavrin::Particle* cloud = addEffect(mEffects.getParticles(), pos,
                                                 pos + Vector2(0.0f, unitRandom() * 0.025f - 0.075f), 0.0f,
                                                 Vector2(s, s), 1.15f + unitRandom() * 0.1f, 0.0f, 47);
             if (cloud != nullptr) {
@@ -147,7 +145,7 @@ void World::_starSeedStateChangeCallback(void* record)
             }
             for (int i = 0; i < 5; ++i) {
                 float const size = 1.0f + unitRandom();
-                addEffect(mParticles.get(), pos,
+                addEffect(mEffects.getParticles(), pos,
                           pos + Vector2(unitRandom() * 0.3f - 0.15f, unitRandom() * 0.375f - 0.25f), 0.0f,
                           Vector2(size, size), 0.5f + unitRandom() * 0.1f, 0.0f, 48);
             }
@@ -161,7 +159,7 @@ void World::_starSeedStateChangeCallback(void* record)
             Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
                                    "World: the count of killed star seeds was not raised");
     } else {
-        addRing(mParticles.get(), pos, 3, 0.5f);
+        addRing(mEffects.getParticles(), pos, 3, 0.5f);
         sounds->playSoundFromGroup(13, 1.0f, 1.0f);
     }
 }
@@ -198,7 +196,7 @@ void World::_waterBalloonCallback(void* record)
         if (std::rand() % 5 == 0)
             s *= 0.25f;
         Tavrin::Particle* burst =
-            addEffect(mParticles.get(), pos,
+            addEffect(mEffects.getParticles(), pos,
                       pos + Vector2(unitRandom() * 0.4f - 0.2f, unitRandom() * 0.4f - 0.2f) * k,
                       float(std::rand() % 360), Vector2(s, s), 0.75f + unitRandom() * 0.25f, spinRandom(), 36);
         if (burst != nullptr)
@@ -228,7 +226,7 @@ void World::_balloonSpoutDrop(InteractiveObject* balloon)
         return;
     Vector2 const at = spout->getWorldPosition();
     float const s = 0.75f + unitRandom() * 0.5f;
-    addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), 0.0f,
+    addEffect(mEffects.getParticles(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f), 0.0f,
               Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 36);
 }
 
@@ -238,18 +236,14 @@ void World::_fanCallback(void* record)
         return;
     auto const* fan = static_cast<InteractiveObject::VacuumStateCallbackParameters const*>(record);
     int const t = fan->fromDrain;
-    if (t < 0 || size_t(t) >= mFanCounts.size() || size_t(t) >= mFanTimers.size())
+    if (t < 0 || size_t(t) >= mFanSoundTimers.size())
         return;
     if (fan->on) {
-        if (mFanTimers[size_t(t)] == -1.0f && size_t(t) < mFanSounds.size() && !mFanSounds[size_t(t)].isNull()) {
+        bool const audible = size_t(t) < mFanSounds.size() && !mFanSounds[size_t(t)].isNull();
+        if (mFanSoundTimers[size_t(t)].fadeHold(audible, GC::FAN_ACTIVATE_LENGTH))
             mFanSounds[size_t(t)]->setVolume(0.0f);
-            mFanTimers[size_t(t)] = GC::FAN_ACTIVATE_LENGTH;
-        }
-        ++mFanCounts[size_t(t)];
     } else {
-        int const count = --mFanCounts[size_t(t)];
-        if (count <= 0 && count != -1)
-            mFanTimers[size_t(t)] = 0.0f;
+        mFanSoundTimers[size_t(t)].fadeRelease();
     }
 }
 
@@ -262,7 +256,7 @@ void World::_fanParticleCallback(void* record)
     int const type = fan->fromDrain;
     if (object == nullptr || (type != 0 && type != 1))
         return;
-    Tavrin::RibbonParticleSet<10>* set = type == 0 ? mFanRibbons.get() : mFanRibbonsBack.get();
+    Tavrin::RibbonParticleSet<10>* set = mEffects.getFanRibbons(type);
     std::vector<std::vector<Vector2>> const& shapes = object->getShapes();
     int const pathIndex = object->getVacuumShapeIndex();
     // The ribbon runs between two path points from the third on: a shorter
@@ -313,24 +307,23 @@ void World::_temperatureRayStateChangeCallback(void* record)
     if (record == nullptr)
         return;
     TemperatureRayStateRecord const* ray = static_cast<TemperatureRayStateRecord const*>(record);
-    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserCounts.size())
+    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserSoundTimers.size())
         return;
-    int& count = mLaserCounts[size_t(ray->rayType)];
+    LoopingSoundTimer& timer = mLaserSoundTimers[size_t(ray->rayType)];
     if (ray->on) {
-        ++count;
+        timer.hold();
         return;
     }
-    if (count > 0)
-        --count;
-    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserCounts.size(); ++i) {
-        if (mLaserCounts[i] <= 0)
+    timer.release();
+    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserSoundTimers.size(); ++i) {
+        if (!mLaserSoundTimers[i].isHeld())
             pauseIfPlaying(mLaserSounds[i]);
     }
 }
 
 void World::_icyHotStateChangeCallback(void* record)
 {
-    if (record == nullptr || !mTopParticles)
+    if (record == nullptr || !mEffects.getTopParticles())
         return;
     IcyHotStateRecord const* icyHot = static_cast<IcyHotStateRecord const*>(record);
     if (icyHot->state != ICY_HOT_FROSTING)
@@ -340,7 +333,7 @@ void World::_icyHotStateChangeCallback(void* record)
     float const life = 0.65f + unitRandom() * 0.1f;
     float const spin = float(90 + std::rand() % 90) * DEG_TO_RAD;
     Tavrin::Particle* frost =
-        addEffect(mTopParticles.get(), pos, Vector2(pos.x, icyHot->position.y + 0.02f + unitRandom() * 0.02f),
+        addEffect(mEffects.getTopParticles(), pos, Vector2(pos.x, icyHot->position.y + 0.02f + unitRandom() * 0.02f),
                   float(std::rand() % 360) * DEG_TO_RAD, Vector2(s, s), life, std::rand() % 2 == 0 ? spin : -spin,
                   73 + std::rand() % 3);
     if (frost != nullptr) {
@@ -371,7 +364,7 @@ void World::_tolvarChompAnimationCallback(void* record)
     Vector2 const at = hider->getWorldPosition();
     for (int i = 0; i < 5; ++i) {
         float const s = 0.5f + unitRandom() * 0.5f;
-        addEffect(mParticles.get(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f),
+        addEffect(mEffects.getParticles(), at, at + Vector2(unitRandom() * 0.2f - 0.1f, unitRandom() * 0.2f - 0.1f),
                   float(std::rand() % 360), Vector2(s, s), 0.9f + unitRandom() * 0.2f, 0.0f, 36);
     }
     // Gone as an object deleted in a step goes: out of every list first.
@@ -419,23 +412,26 @@ void World::_collectibleCollected(void* record)
 
 int World::getFanCount(int fanType) const
 {
-    return fanType >= 0 && size_t(fanType) < mFanCounts.size() ? mFanCounts[size_t(fanType)] : 0;
+    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getCount() : 0;
 }
 
 float World::getFanTimer(int fanType) const
 {
-    return fanType >= 0 && size_t(fanType) < mFanTimers.size() ? mFanTimers[size_t(fanType)] : -1.0f;
+    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getTimer()
+                                                                    : LoopingSoundTimer::FADE_SILENT;
 }
 
 int World::getLaserCount(int rayType) const
 {
-    return rayType >= 0 && size_t(rayType) < mLaserCounts.size() ? mLaserCounts[size_t(rayType)] : 0;
+    return rayType >= 0 && size_t(rayType) < mLaserSoundTimers.size() ? mLaserSoundTimers[size_t(rayType)].getCount()
+                                                                        : 0;
 }
 
 float World::getSpoutSoundTimer(int fluidType) const
 {
-    return fluidType >= 0 && size_t(fluidType) < mSpoutSoundTimers.size() ? mSpoutSoundTimers[size_t(fluidType)]
-                                                                          : 0.0f;
+    return fluidType >= 0 && size_t(fluidType) < mSpoutSoundTimers.size()
+               ? mSpoutSoundTimers[size_t(fluidType)].getTimer()
+               : 0.0f;
 }
 
 } // namespace Varno

@@ -226,7 +226,7 @@ void World::_addParticlesOverPool(ParticleDescription const& particle, std::set<
                                   float offset, float lifeMin, float lifeMax, float omegaMin, float omegaMax,
                                   float sizeScaleMin, float sizeScaleMax, float endScaleMin, float endScaleMax)
 {
-    if (!mParticles || pool.empty())
+    if (!mEffects.getParticles() || pool.empty())
         return;
     // Slots of particles just removed or converted still hold where they were.
     Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(particle.fluidType);
@@ -263,11 +263,11 @@ void World::_addParticlesOverPool(ParticleDescription const& particle, std::set<
         Vector2 const size = fluidParticle->size * uniform(sizeScaleMin, sizeScaleMax);
         float const life = uniform(lifeMin, lifeMax);
         int const texture = textureMin + std::rand() % (textureMax - textureMin + 1);
-        if (!mParticles->addParticle(1.0f, fluidParticle->pos, fluidParticle->pos - step, 0.0f, size,
+        if (!mEffects.getParticles()->addParticle(1.0f, fluidParticle->pos, fluidParticle->pos - step, 0.0f, size,
                                      Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f), life, uniform(omegaMin, omegaMax),
                                      texture, slot))
             continue;
-        Tavrin::Particle* effect = mParticles->getParticle(slot);
+        Tavrin::Particle* effect = mEffects.getParticles()->getParticle(slot);
         effect->useForce = false;
         effect->fadeOutTime = 0.5f;
         effect->growToSize = fluidParticle->size * uniform(endScaleMin, endScaleMax);
@@ -303,23 +303,23 @@ int World::changeMaterialPoolTemperature(GridCell const& cell, TempChange change
 
 void World::_meltEffects(Vector2 const& centre)
 {
-    if (!mParticles)
+    if (!mEffects.getParticles())
         return;
     int slot = -1;
     if (std::rand() % 10001 <= 3000) {
         float const a = float(std::rand() % 360) * DEG_TO_RAD;
         Vector2 const step = Vector2(std::cos(a), std::sin(a)) * 0.1f;
-        if (mParticles->addParticle(1.0f, centre, centre - step, 0.0f, Vector2(5.0f, 5.0f), Vector2(0.0f, 0.0f),
+        if (mEffects.getParticles()->addParticle(1.0f, centre, centre - step, 0.0f, Vector2(5.0f, 5.0f), Vector2(0.0f, 0.0f),
                                     Vector2(0.0f, 0.0f), uniform(0.5f, 1.0f), uniform(-3.0f, 3.0f),
                                     58 + std::rand() % 2, slot))
-            mParticles->getParticle(slot)->useForce = false;
+            mEffects.getParticles()->getParticle(slot)->useForce = false;
     }
     if (std::rand() % 10001 <= 4000) {
         float const a = uniform(-0.1f, 0.1f);
         Vector2 const step = Vector2(-std::sin(a), std::cos(a)) * uniform(0.13f, 0.22f);
-        if (mParticles->addParticle(1.0f, centre, centre - step, 0.0f, Vector2(5.0f, 5.0f), Vector2(0.0f, 0.0f),
+        if (mEffects.getParticles()->addParticle(1.0f, centre, centre - step, 0.0f, Vector2(5.0f, 5.0f), Vector2(0.0f, 0.0f),
                                     Vector2(0.0f, 0.0f), uniform(0.5f, 0.8f), uniform(-3.0f, 3.0f), 36, slot))
-            mParticles->getParticle(slot)->useForce = false;
+            mEffects.getParticles()->getParticle(slot)->useForce = false;
     }
 }
 

@@ -67,7 +67,7 @@ void World::_gotSpoutSE(void* params)
     int const type = _soundTypeOf(params, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
     if (type >= 0) {
         mSpoutSounds[size_t(type)] = sound;
-        mSpoutSoundTimers[size_t(type)] = 0.0f;
+        mSpoutSoundTimers[size_t(type)] = LoopingSoundTimer();
     }
 }
 
@@ -77,8 +77,7 @@ void World::_gotFanSE(void* params)
     int const type = _soundTypeOf(params, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
     if (type >= 0) {
         mFanSounds[size_t(type)] = sound;
-        mFanTimers[size_t(type)] = -1.0f;
-        mFanCounts[size_t(type)] = 0;
+        mFanSoundTimers[size_t(type)] = LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT);
     }
 }
 
@@ -88,24 +87,21 @@ void World::_gotLaserSE(void* params)
     int const type = _soundTypeOf(params, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
     if (type >= 0) {
         mLaserSounds[size_t(type)] = sound;
-        mLaserCounts[size_t(type)] = 0;
+        mLaserSoundTimers[size_t(type)] = LoopingSoundTimer();
     }
 }
 
 namespace {
 
-// A sound that plays while its timer, refreshed by its source, runs.
-void runTimedSound(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound, float& timer, float dt)
+// Does with the sound what its timer asks this step; true when it plays.
+bool apply(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound, LoopingSoundTimer::Action action)
 {
-    if (timer <= 0.0f) {
+    if (action == LoopingSoundTimer::ACTION_PAUSE) {
         pauseIfPlaying(sound);
-        return;
+        return false;
     }
-    timer -= dt;
-    if (timer <= 0.0f)
-        pauseIfPlaying(sound);
-    else
-        restartOrResume(sound);
+    restartOrResume(sound);
+    return true;
 }
 
 } // namespace
@@ -113,36 +109,21 @@ void runTimedSound(Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& sound, 
 void World::_updateSounds(float dt)
 {
     for (size_t i = 0; i < mSpoutSounds.size(); ++i)
-        runTimedSound(mSpoutSounds[i], mSpoutSoundTimers[i], dt);
-    runTimedSound(mVacuumSound, mVacuumSoundTimer, dt);
+        apply(mSpoutSounds[i], mSpoutSoundTimers[i].step(dt));
+    apply(mVacuumSound, mVacuumSoundTimer.step(dt));
     for (size_t i = 0; i < mFanSounds.size(); ++i) {
-        float& timer = mFanTimers[i];
-        if (timer == -1.0f) {
-            pauseIfPlaying(mFanSounds[i]);
+        if (!apply(mFanSounds[i], mFanSoundTimers[i].stepFade(dt, GC::FAN_ACTIVATE_LENGTH)))
             continue;
-        }
-        if (mFanCounts[i] == 0 && timer < GC::FAN_ACTIVATE_LENGTH) {
-            timer += dt;
-            // The fade-out is over: silent from this step, not one step later.
-            if (timer >= GC::FAN_ACTIVATE_LENGTH) {
-                timer = -1.0f;
-                pauseIfPlaying(mFanSounds[i]);
-                continue;
-            }
-        } else if (mFanCounts[i] > 0 && timer > 0.0f) {
-            timer -= dt;
-        }
-        restartOrResume(mFanSounds[i]);
         if (mFanSounds[i].isNull())
             continue;
-        float const t0 = mFanTimers[0];
+        float const t0 = mFanSoundTimers[0].getTimer();
         float const volume = i == 0 ? std::min(std::max(1.0f - t0 / GC::FAN_ACTIVATE_LENGTH, 0.0f), 1.0f)
-                             : t0 != -1.0f ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
-                                           : 1.0f;
+                             : t0 != LoopingSoundTimer::FADE_SILENT ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
+                                                                    : 1.0f;
         mFanSounds[i]->setVolume(volume);
     }
     for (size_t i = 0; i < mLaserSounds.size(); ++i) {
-        if (mLaserCounts[i] <= 0 || mLaserSounds[i].isNull())
+        if (!mLaserSoundTimers[i].isHeld() || mLaserSounds[i].isNull())
             continue;
         mLaserSounds[i]->setVolume(1.0f - 0.5f * std::min(std::max(mLevelTime / 5.0f, 0.0f), 1.0f));
         restartOrResume(mLaserSounds[i]);
@@ -173,7 +154,7 @@ void World::stopSounds()
     stop(mDigSound);
     for (size_t i = 0; i < mSpoutSounds.size(); ++i) {
         stop(mSpoutSounds[i]);
-        mSpoutSoundTimers[i] = 0.0f;
+        mSpoutSoundTimers[i] = LoopingSoundTimer();
     }
     for (auto const& sound : mFanSounds)
         stop(sound);
