@@ -43,6 +43,9 @@ public:
     int64_t calendarTime() const;
     uint32_t randomSeed() const;
 
+    // A line of the debug print, handed to the backend.
+    void printed(char const* text);
+
     void pointer(int x, int y, int keyCode, int condition, int eventType, int amount) override;
     void key(int keyCode, int condition) override;
     void systemMessage(int message) override;

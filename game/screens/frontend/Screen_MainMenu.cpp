@@ -43,6 +43,7 @@
 #include "game/screens/ingame/HDAssetsNotification.h"
 #include "game/screens/ingame/Notification.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -190,8 +191,7 @@ void Screen_MainMenu::loadPropertyList(Tavrin::PropertyList const& parameters)
 
 void Screen_MainMenu::enter()
 {
-    std::printf("[Screen_MainMenu] enter\n");
-    std::fflush(stdout);
+    OVTV_LOG_DBGPrint("[Screen_MainMenu] enter\n");
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
     textures->loadTextureAtlas("/Varno/Textures/ui_atlas.imagelist", Tavrin::SharedPtr<Tavrin::Callback>());
     textures->loadTextureAtlas("/Varno/Textures/ui_atlas_ingame.imagelist", Tavrin::SharedPtr<Tavrin::Callback>());

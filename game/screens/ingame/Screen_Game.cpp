@@ -38,6 +38,7 @@
 #include "game/objects/Portal.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -181,6 +182,8 @@ void Screen_Game::loadPropertyList(PropertyList const& parameters)
 
 void Screen_Game::enter()
 {
+    // The end-to-end scripts wait for this line.
+    OVTV_LOG_DBGPrint("[Screen_Game] enter\n");
     GameSettings::levelOn = true;
     Tavrin::CurveManager::getInstancePtr()->getCurve(&mBounceCurve, "/Varno/Curves/one_to_one_bounce_fade.xml",
                                                      memberCallback(this, &Screen_Game::_curveLoadCallback));

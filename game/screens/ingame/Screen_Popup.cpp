@@ -38,6 +38,7 @@
 #include "game/fluids/SeaweedStrand.h"
 #include "game/screens/ingame/Screen_Dialogue.h"
 #include "game/screens/ingame/Screen_Game.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -1198,7 +1199,7 @@ PropertyList Screen_Popup::_post(std::string const& action, std::string const& o
 
 void Screen_Popup::_publishLevelResultsToFacebook()
 {
-    std::printf("_publishLevelResultsToFacebook()\n");
+    OVTV_LOG_DBGPrint("_publishLevelResultsToFacebook()\n");
     if (GameSettings::getAllowFacebookPublishing() != 1) {
         std::printf("Facebook publishing NOT allowed by the user\n");
         return;
