@@ -12,12 +12,13 @@
 //   FRAME quit             system message 3 (quit)
 //   wait "TEXT" [FRAMES]   hold the lines below until a line containing TEXT
 //                          has been printed through OVTV_LOG_DBGPrint since the
-//                          line above was played (since the start, for a first
-//                          wait); unseen within FRAMES dispatches (default
-//                          1500, a minute of 40 ms frames) the run reports the
-//                          wait's line and quits
+//                          last input or quit line above was played (since the
+//                          start when there is none); unseen within FRAMES
+//                          dispatches (default 1500, a minute of 40 ms
+//                          frames) the run reports the wait's line and quits
 // FRAME counts dispatches from 1 up to the first wait; after a wait it counts
-// from the dispatch that saw the text, so "1 press ..." is the next one.
+// from the dispatch that saw the text, so "1 press ..." is the next one. That
+// dispatch is printed: "ovtv: script line N: heard at frame F".
 // X and Y are screen pixels, origin top left. Words are separated by spaces or
 // tabs; TEXT is everything between the two quotes. A malformed line is
 // reported with its line number and skipped. Between two waits the lines are

@@ -8,6 +8,7 @@
 #include <EGL/egl.h>
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,9 @@ bool HeadlessBackend::open(PlatformOptions const& options)
     mCaptureNames.clear();
     mCaptureDir = options.captureDir;
     _scheduleCaptures(0);
-    if (!(mCaptureFrames.empty() && mCaptureNames.empty()) && mkdir(mCaptureDir.c_str(), 0777) != 0 && errno != EEXIST)
+    bool const named = std::any_of(mScript.events().begin(), mScript.events().end(),
+                                   [](EventScript::Event const& e) { return e.kind == EventScript::CAPTURE; });
+    if ((named || !mCaptureFrames.empty()) && mkdir(mCaptureDir.c_str(), 0777) != 0 && errno != EEXIST)
         PlatformLog::print(Tavrin::Logger::LOG_WARNING, "cannot create the capture folder %s", mCaptureDir.c_str());
     return true;
 }
@@ -96,8 +99,8 @@ void HeadlessBackend::pollInput(unsigned frame, EventSink& sink)
         if (mAnchor + event.frame > frame)
             break;
         ++mNextEvent;
-        {
-            // A wait below listens from here on.
+        if (event.kind != EventScript::CAPTURE) {
+            // A wait below listens from here on; a picture changes nothing it could hear.
             std::lock_guard<std::mutex> hold(mHeardLock);
             mHeard.clear();
         }
@@ -128,6 +131,8 @@ bool HeadlessBackend::_waitOver(EventScript::Event const& wait, unsigned frame, 
     }
     if (heard) {
         mWaiting = false;
+        // On the console too: a run's record of where its later frames count from.
+        fprintf(stderr, "ovtv: script line %d: heard at frame %u\n", wait.line, frame);
         return true;
     }
     if (frame - mWaitFrom >= static_cast<unsigned>(wait.value)) {

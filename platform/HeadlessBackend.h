@@ -37,7 +37,7 @@ public:
 
 private:
     void _play(EventScript::Event const& event, EventSink& sink);
-    // True when the text was printed since the last event played; false, with
+    // True when the text was printed since the last input or quit played; false, with
     // the run told to quit, once the wait has lasted its bound.
     bool _waitOver(EventScript::Event const& wait, unsigned frame, EventSink& sink);
     // The script's captures up to its next wait, from the frame its steps count from.
@@ -50,7 +50,7 @@ private:
     unsigned mAnchor = 0;
     bool mWaiting = false;
     unsigned mWaitFrom = 0;
-    // What was printed since the last event played.
+    // What was printed since the last input or quit played.
     std::mutex mHeardLock;
     std::string mHeard;
 

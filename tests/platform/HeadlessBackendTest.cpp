@@ -196,6 +196,15 @@ TEST_F(HeadlessPlatform, AWaitHearsOnlyWhatIsPrintedAfterTheLineAboveWasPlayed)
               sCalls);
 }
 
+TEST_F(HeadlessPlatform, ACaptureAboveAWaitDoesNotHideWhatWasPrintedBeforeIt)
+{
+    std::string script = mDir.write("input.txt", "3 capture early\nwait \"ready\"\n1 quit\n");
+    ASSERT_EQ(0, start({"--script=" + script, "--capture-dir=" + mDir.path()}));
+    OVTV_LOG_DBGPrint("ready\n");
+    dispatchFrames(6);
+    EXPECT_EQ((std::vector<Call>{message(4, OVTV_SYSTEM_MSG_QUIT)}), sCalls);
+}
+
 TEST_F(HeadlessPlatform, AWaitPastItsBoundReportsItsLineAndQuitsOnce)
 {
     TestSupport::LogCapture log;

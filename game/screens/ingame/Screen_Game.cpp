@@ -182,8 +182,6 @@ void Screen_Game::loadPropertyList(PropertyList const& parameters)
 
 void Screen_Game::enter()
 {
-    // The end-to-end scripts wait for this line.
-    OVTV_LOG_DBGPrint("[Screen_Game] enter\n");
     GameSettings::levelOn = true;
     Tavrin::CurveManager::getInstancePtr()->getCurve(&mBounceCurve, "/Varno/Curves/one_to_one_bounce_fade.xml",
                                                      memberCallback(this, &Screen_Game::_curveLoadCallback));
@@ -264,6 +262,8 @@ int Screen_Game::gridWidthForScreen(Vector2 const& screenSize)
 
 void Screen_Game::loadLevel(std::string const& levelPath, std::string const& metaFile)
 {
+    // The end-to-end scripts wait for this line.
+    OVTV_LOG_DBGPrint("[Screen_Game] loading %s\n", levelPath.c_str());
     ++mPendingPlays;
     _updateDatabase(false);
     if (!mIsReplay)
