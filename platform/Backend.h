@@ -38,6 +38,9 @@ public:
     virtual void beginFrame(unsigned frame) { (void)frame; }
     virtual void frameAudio(int16_t const* samples, size_t count) { (void)samples; (void)count; }
     virtual void pollInput(unsigned frame, EventSink& sink) = 0;
+
+    // A line the game printed through the debug print; any thread may call it.
+    virtual void printed(char const* text) { (void)text; }
 };
 
 } // namespace Ovtv

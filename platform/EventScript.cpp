@@ -4,6 +4,7 @@
 #include "platform/ovtv.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -57,6 +58,7 @@ int EventScript::parse(std::string const& text)
         if (words.empty() || words[0][0] == '#')
             continue;
         Event event{};
+        event.line = number;
         if (!_parseLine(line, event)) {
             PlatformLog::print(PlatformLog::LOG_WARNING, "script line %d skipped: %s", number, line.c_str());
             ++skipped;
@@ -64,8 +66,13 @@ int EventScript::parse(std::string const& text)
         }
         mEvents.push_back(event);
     }
-    std::stable_sort(mEvents.begin(), mEvents.end(),
-                     [](Event const& a, Event const& b) { return a.frame < b.frame; });
+    // A wait keeps its place: only the lines between two waits are ordered by frame.
+    auto from = mEvents.begin();
+    while (from != mEvents.end()) {
+        auto to = std::find_if(from, mEvents.end(), [](Event const& e) { return e.kind == WAIT; });
+        std::stable_sort(from, to, [](Event const& a, Event const& b) { return a.frame < b.frame; });
+        from = to == mEvents.end() ? to : to + 1;
+    }
     return skipped;
 }
 
@@ -82,9 +89,24 @@ bool EventScript::load(std::string const& path)
     return true;
 }
 
+bool EventScript::_parseWait(std::string const& line, Event& event) const
+{
+    size_t const open = line.find('"');
+    size_t const close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close == std::string::npos || close == open + 1 || splitWords(line.substr(0, open)).size() != 1)
+        return false;
+    event.kind = WAIT;
+    event.text = line.substr(open + 1, close - open - 1);
+    std::vector<std::string> const bound = splitWords(line.substr(close + 1));
+    event.value = static_cast<int>(kWaitFrames);
+    return bound.empty() || (bound.size() == 1 && parseInt(bound[0], 1, INT_MAX, event.value));
+}
+
 bool EventScript::_parseLine(std::string const& line, Event& event) const
 {
     std::vector<std::string> words = splitWords(line);
+    if (!words.empty() && words[0] == "wait")
+        return _parseWait(line, event);
     int frame = 0;
     if (words.size() < 2 || !parseInt(words[0], 1, INT_MAX, frame))
         return false;
@@ -98,6 +120,18 @@ bool EventScript::_parseLine(std::string const& line, Event& event) const
     if (verb == "wheel") {
         event.kind = WHEEL;
         return words.size() == 3 && parseInt(words[2], INT_MIN, INT_MAX, event.value) && event.value != 0;
+    }
+    if (verb == "capture") {
+        event.kind = CAPTURE;
+        if (words.size() != 3)
+            return false;
+        event.text = words[2];
+        return std::all_of(event.text.begin(), event.text.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
+    }
+    if (verb == "quit") {
+        event.kind = QUIT;
+        return words.size() == 2;
     }
     if (verb == "key") {
         event.kind = KEY;

@@ -8,6 +8,7 @@
 #include <EGL/egl.h>
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,13 +26,24 @@ bool HeadlessBackend::open(PlatformOptions const& options)
     if (!options.wavPath.empty() && !mWav.open(options.wavPath, OVTV_MEDIA_SAMPLE_RATE))
         return false;
     mNextEvent = 0;
+    mAnchor = 0;
+    mWaiting = false;
+    mWaitFrom = 0;
+    {
+        std::lock_guard<std::mutex> hold(mHeardLock);
+        mHeard.clear();
+    }
     mPointerDown = false;
     mPointerX = 0;
     mPointerY = 0;
     mQuitFrame = options.quitFrame;
     mCaptureFrames = options.captureFrames;
+    mCaptureNames.clear();
     mCaptureDir = options.captureDir;
-    if (!mCaptureFrames.empty() && mkdir(mCaptureDir.c_str(), 0777) != 0 && errno != EEXIST)
+    _scheduleCaptures(0);
+    bool const named = std::any_of(mScript.events().begin(), mScript.events().end(),
+                                   [](EventScript::Event const& e) { return e.kind == EventScript::CAPTURE; });
+    if ((named || !mCaptureFrames.empty()) && mkdir(mCaptureDir.c_str(), 0777) != 0 && errno != EEXIST)
         PlatformLog::print(PlatformLog::LOG_WARNING, "cannot create the capture folder %s", mCaptureDir.c_str());
     return true;
 }
@@ -41,6 +53,7 @@ void HeadlessBackend::close()
     mWav.close();
     mScript.parse("");
     mCaptureFrames.clear();
+    mCaptureNames.clear();
 }
 
 int HeadlessBackend::setResolution(int width, int height) { return width > 0 && height > 0 ? 0 : -1; }
@@ -54,8 +67,14 @@ bool HeadlessBackend::openAudio(Mixer& mixer)
 
 void HeadlessBackend::beginFrame(unsigned frame)
 {
-    if (mCaptureFrames.count(frame) != 0)
-        _capture(frame);
+    if (mCaptureFrames.count(frame) != 0) {
+        char name[32];
+        snprintf(name, sizeof(name), "frame-%06u", frame);
+        _capture(frame, name);
+    }
+    auto const named = mCaptureNames.find(frame);
+    if (named != mCaptureNames.end())
+        _capture(frame, named->second);
 }
 
 void HeadlessBackend::frameAudio(int16_t const* samples, size_t count)
@@ -67,37 +86,108 @@ void HeadlessBackend::frameAudio(int16_t const* samples, size_t count)
 void HeadlessBackend::pollInput(unsigned frame, EventSink& sink)
 {
     std::vector<EventScript::Event> const& events = mScript.events();
-    while (mNextEvent < events.size() && events[mNextEvent].frame <= frame) {
-        EventScript::Event const& event = events[mNextEvent++];
-        switch (event.kind) {
-        case EventScript::PRESS:
-        case EventScript::RELEASE:
-            mPointerDown = event.kind == EventScript::PRESS;
-            mPointerX = event.x;
-            mPointerY = event.y;
-            sink.pointer(event.x, event.y, OVTV_KEY_POINTER_SELECT,
-                         mPointerDown ? OVTV_CONDITION_PRESS : OVTV_CONDITION_RELEASE, 0, 0);
-            break;
-        case EventScript::MOVE:
-            mPointerX = event.x;
-            mPointerY = event.y;
-            // The remote reports motion only while its select key is held.
-            if (mPointerDown)
-                sink.pointer(event.x, event.y, OVTV_KEY_POINTER_SELECT, OVTV_CONDITION_MOVE, 0, 0);
-            break;
-        case EventScript::WHEEL:
-            sink.pointer(mPointerX, mPointerY, 0, OVTV_CONDITION_WHEEL, OVTV_EVENT_TYPE_WHEEL, event.value);
-            break;
-        case EventScript::KEY:
-            sink.key(event.value, event.condition);
-            break;
+    while (mNextEvent < events.size()) {
+        EventScript::Event const& event = events[mNextEvent];
+        if (event.kind == EventScript::WAIT) {
+            if (!_waitOver(event, frame, sink))
+                break;
+            mAnchor = frame;
+            ++mNextEvent;
+            _scheduleCaptures(mAnchor);
+            continue;
         }
+        if (mAnchor + event.frame > frame)
+            break;
+        ++mNextEvent;
+        if (event.kind != EventScript::CAPTURE) {
+            // A wait below listens from here on; a picture changes nothing it could hear.
+            std::lock_guard<std::mutex> hold(mHeardLock);
+            mHeard.clear();
+        }
+        _play(event, sink);
     }
     if (frame == mQuitFrame)
         sink.systemMessage(OVTV_SYSTEM_MSG_QUIT);
 }
 
-void HeadlessBackend::_capture(unsigned frame)
+void HeadlessBackend::printed(char const* text)
+{
+    std::lock_guard<std::mutex> hold(mHeardLock);
+    mHeard += text;
+}
+
+bool HeadlessBackend::_waitOver(EventScript::Event const& wait, unsigned frame, EventSink& sink)
+{
+    if (!mWaiting) {
+        mWaiting = true;
+        mWaitFrom = frame;
+    }
+    bool heard = false;
+    {
+        std::lock_guard<std::mutex> hold(mHeardLock);
+        heard = mHeard.find(wait.text) != std::string::npos;
+        if (heard)
+            mHeard.clear();
+    }
+    if (heard) {
+        mWaiting = false;
+        // On the console too: a run's record of where its later frames count from.
+        fprintf(stderr, "ovtv: script line %d: heard at frame %u\n", wait.line, frame);
+        return true;
+    }
+    if (frame - mWaitFrom >= static_cast<unsigned>(wait.value)) {
+        PlatformLog::print(PlatformLog::LOG_ERROR, "script line %d: \"%s\" not printed within %d frames; quitting",
+                           wait.line, wait.text.c_str(), wait.value);
+        mNextEvent = mScript.events().size();
+        mWaiting = false;
+        sink.systemMessage(OVTV_SYSTEM_MSG_QUIT);
+    }
+    return false;
+}
+
+void HeadlessBackend::_scheduleCaptures(unsigned anchor)
+{
+    std::vector<EventScript::Event> const& events = mScript.events();
+    for (size_t i = mNextEvent; i < events.size() && events[i].kind != EventScript::WAIT; ++i)
+        if (events[i].kind == EventScript::CAPTURE)
+            mCaptureNames[anchor + events[i].frame] = events[i].text;
+}
+
+void HeadlessBackend::_play(EventScript::Event const& event, EventSink& sink)
+{
+    switch (event.kind) {
+    case EventScript::PRESS:
+    case EventScript::RELEASE:
+        mPointerDown = event.kind == EventScript::PRESS;
+        mPointerX = event.x;
+        mPointerY = event.y;
+        sink.pointer(event.x, event.y, OVTV_KEY_POINTER_SELECT,
+                     mPointerDown ? OVTV_CONDITION_PRESS : OVTV_CONDITION_RELEASE, 0, 0);
+        break;
+    case EventScript::MOVE:
+        mPointerX = event.x;
+        mPointerY = event.y;
+        // The remote reports motion only while its select key is held.
+        if (mPointerDown)
+            sink.pointer(event.x, event.y, OVTV_KEY_POINTER_SELECT, OVTV_CONDITION_MOVE, 0, 0);
+        break;
+    case EventScript::WHEEL:
+        sink.pointer(mPointerX, mPointerY, 0, OVTV_CONDITION_WHEEL, OVTV_EVENT_TYPE_WHEEL, event.value);
+        break;
+    case EventScript::KEY:
+        sink.key(event.value, event.condition);
+        break;
+    case EventScript::QUIT:
+        sink.systemMessage(OVTV_SYSTEM_MSG_QUIT);
+        break;
+    // A capture is saved by beginFrame, scheduled when its stretch of the script began.
+    case EventScript::CAPTURE:
+    case EventScript::WAIT:
+        break;
+    }
+}
+
+void HeadlessBackend::_capture(unsigned frame, std::string const& name)
 {
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_READ);
@@ -122,9 +212,7 @@ void HeadlessBackend::_capture(unsigned frame)
     for (EGLint y = 0; y < height; ++y)
         std::copy(&pixels[rowBytes * y], &pixels[rowBytes * y] + rowBytes,
                   &flipped[rowBytes * (height - 1 - y)]);
-    char name[32];
-    snprintf(name, sizeof(name), "/frame-%06u.png", frame);
-    PngWriter::save(mCaptureDir + name, width, height, flipped.data());
+    PngWriter::save(mCaptureDir + "/" + name + ".png", width, height, flipped.data());
 }
 
 } // namespace Ovtv

@@ -6,6 +6,8 @@
 #include "platform/EventScript.h"
 #include "platform/WavWriter.h"
 
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -30,17 +32,37 @@ public:
     void beginFrame(unsigned frame) override;
     void frameAudio(int16_t const* samples, size_t count) override;
     void pollInput(unsigned frame, EventSink& sink) override;
+    // Kept for the script's next wait.
+    void printed(char const* text) override;
 
 private:
-    void _capture(unsigned frame);
+    void _play(EventScript::Event const& event, EventSink& sink);
+    // True when the text was printed since the last input or quit played; false, with
+    // the run told to quit, once the wait has lasted its bound.
+    bool _waitOver(EventScript::Event const& wait, unsigned frame, EventSink& sink);
+    // The script's captures up to its next wait, from the frame its steps count from.
+    void _scheduleCaptures(unsigned anchor);
+    void _capture(unsigned frame, std::string const& name);
 
+    // The script and where its playback stands.
     EventScript mScript;
     size_t mNextEvent = 0;
+    unsigned mAnchor = 0;
+    bool mWaiting = false;
+    unsigned mWaitFrom = 0;
+    // What was printed since the last input or quit played.
+    std::mutex mHeardLock;
+    std::string mHeard;
+
+    // The pointer as the script left it.
     bool mPointerDown = false;
     int mPointerX = 0;
     int mPointerY = 0;
+
+    // Quitting, pictures and sound.
     unsigned mQuitFrame = 0;
     std::set<unsigned> mCaptureFrames;
+    std::map<unsigned, std::string> mCaptureNames;
     std::string mCaptureDir;
     WavWriter mWav;
 };

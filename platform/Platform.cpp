@@ -142,6 +142,12 @@ int Platform::dispatch()
     return 0;
 }
 
+void Platform::printed(char const* text)
+{
+    if (mBackend)
+        mBackend->printed(text);
+}
+
 int Platform::finalize()
 {
     if (!mBackend)

@@ -44,6 +44,9 @@ public:
     uint32_t randomSeed() const;
     int surfaceSamples() const;
 
+    // A line of the debug print, handed to the backend.
+    void printed(char const* text);
+
     void pointer(int x, int y, int keyCode, int condition, int eventType, int amount) override;
     void key(int keyCode, int condition) override;
     void systemMessage(int message) override;

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 using Ovtv::Platform;
 
@@ -75,6 +76,18 @@ void OVTV_LOG_DBGPrint(char const* format, ...)
         return;
     va_list args;
     va_start(args, format);
-    vfprintf(stderr, format, args);
+    std::vector<char> text(1024);
+    va_list again;
+    va_copy(again, args);
+    int const length = vsnprintf(text.data(), text.size(), format, args);
+    if (length >= static_cast<int>(text.size())) {
+        text.resize(static_cast<size_t>(length) + 1);
+        vsnprintf(text.data(), text.size(), format, again);
+    }
+    va_end(again);
     va_end(args);
+    if (length < 0)
+        return;
+    fputs(text.data(), stderr);
+    Platform::instance().printed(text.data());
 }

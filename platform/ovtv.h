@@ -6,12 +6,14 @@
 // Arguments read by OVTV_SYSTEM_Initialize (all others are ignored):
 //   --desktop            a 1280x720 SDL window; the default when DISPLAY is set
 //   --headless           no window; the default when DISPLAY is unset or empty
-//   --script=PATH        headless: pointer and key events by frame (format in
+//   --script=PATH        headless: pointer and key events by frame, captures
+//                        and waits for printed lines (format in
 //                        platform/EventScript.h)
 //   --quit-frame=N       system message 3 at frame N (headless and desktop)
 //   --capture=N[,N...]   headless: save the picture of frame N as PNG
 //   --capture-dir=DIR    headless: folder of the saved frames, named
-//                        frame-NNNNNN.png (default: the working folder)
+//                        frame-NNNNNN.png or after the script's capture
+//                        (default: the working folder)
 //   --wav=PATH           headless: write the mixed sound to a WAV file
 //   --frame-ms=MS        headless: the length of a frame of the frame clock,
 //                        in milliseconds above 0 and at most 1000: a decimal
@@ -191,7 +193,8 @@ int OVTV_MEDIA_Finalize(void);
 
 // ---- Log ----------------------------------------------------------------------
 
-// The platform's debug console (standard error here).
+// The platform's debug console (standard error here); a headless script's
+// wait steps watch its lines.
 void OVTV_LOG_DBGPrint(char const* format, ...) __attribute__((format(printf, 1, 2)));
 
 #ifdef __cplusplus

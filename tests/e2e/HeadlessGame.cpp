@@ -8,8 +8,13 @@ namespace E2E {
 
 namespace {
 
-// The level select is in place some 80 frames after the world select's press.
-unsigned const kFirstLevelPressFrame = 460;
+// Frames from a screen's enter line until its buttons take a press, with the
+// fixed 40 ms frame clock.
+unsigned const kMenuReady = 70;
+unsigned const kWorldSelectReady = 118;
+unsigned const kLevelSelectReady = 90;
+// From first_drops' start to the end of its intro pan onto the hero's home.
+unsigned const kFirstDropsPanned = 235;
 
 bool near(int value, int wanted)
 {
@@ -45,6 +50,40 @@ bool Frame::loadingBar() const
     return is(900, 400, 30, 30, 40) || is(900, 400, 250, 200, 40);
 }
 
+std::string waitFor(std::string const& text, unsigned frames)
+{
+    return "wait \"" + text + "\" " + std::to_string(frames) + "\n";
+}
+
+std::string tap(unsigned frame, int x, int y)
+{
+    std::string const at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " press" + at + std::to_string(frame + 2) + " release" + at;
+}
+
+std::string capture(unsigned frame, std::string const& name)
+{
+    return std::to_string(frame) + " capture " + name + "\n";
+}
+
+std::string waitRanOut(TestSupport::ProgramRun const& run)
+{
+    size_t const at = run.output.find("not printed within");
+    if (at == std::string::npos)
+        return std::string();
+    size_t const start = run.output.rfind('\n', at);
+    return run.output.substr(start == std::string::npos ? 0 : start + 1, run.output.find('\n', at) - start);
+}
+
+std::vector<unsigned> heardFrames(TestSupport::ProgramRun const& run)
+{
+    std::vector<unsigned> frames;
+    std::string const mark = ": heard at frame ";
+    for (size_t at = run.output.find(mark); at != std::string::npos; at = run.output.find(mark, at + 1))
+        frames.push_back(static_cast<unsigned>(std::stoul(run.output.substr(at + mark.size()))));
+    return frames;
+}
+
 std::vector<size_t> positions(std::string const& text, std::vector<std::string> const& lines)
 {
     std::vector<size_t> found;
@@ -65,13 +104,18 @@ void HeadlessGameTest::SetUp()
 {
     std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
     ASSERT_EQ(0, symlink(content.c_str(), mDir.file("Varno").c_str()));
+    if (TestSupport::BusyLoad::requested())
+        mLoad.reset(new TestSupport::BusyLoad());
 }
+
+void HeadlessGameTest::TearDown() { mLoad.reset(); }
 
 TestSupport::ProgramRun HeadlessGameTest::runGame(std::vector<std::string> const& arguments)
 {
     std::vector<std::string> all = {"--headless"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return TestSupport::ProgramRun::run(VARNO_EXECUTABLE, all, mDir.path(), 120.0);
+    // A script's waits bound the run in frames; this bound is only for a run that hangs.
+    return TestSupport::ProgramRun::run(VARNO_EXECUTABLE, all, mDir.path(), 600.0);
 }
 
 std::string HeadlessGameTest::framePath(unsigned f) const
@@ -81,6 +125,11 @@ std::string HeadlessGameTest::framePath(unsigned f) const
     return mDir.file(name);
 }
 
+std::string HeadlessGameTest::shotPath(std::string const& name) const
+{
+    return mDir.file("frames/" + name + ".png");
+}
+
 std::string HeadlessGameTest::userDatabase() const
 {
     return mDir.file(".ovapp_user_data/user_varno.db");
@@ -88,27 +137,25 @@ std::string HeadlessGameTest::userDatabase() const
 
 std::string const& firstPlayScript()
 {
-    static std::string const script = "70 press 640 400\n72 release 640 400\n";
+    static std::string const script = waitFor("[Screen_MainMenu] enter") + tap(kMenuReady, 640, 400);
     return script;
 }
 
 // Play leads to the world select, where the first pack's tile (centred) opens
 // its door into the level select; there level "1" opens the tube's door, whose
 // end starts the level behind a fade.
-unsigned enterFirstLevelFromMainMenu(std::string& script)
+void enterFirstLevelFromMainMenu(std::string& script)
 {
-    script += "70 press 640 400\n72 release 640 400\n";
-    script += "320 press 640 380\n322 release 640 380\n";
-    script += std::to_string(kFirstLevelPressFrame) + " press 400 180\n" + std::to_string(kFirstLevelPressFrame + 2) +
-              " release 400 180\n";
-    return kFirstLevelPressFrame + 80;
+    script += waitFor("[Screen_MainMenu] enter") + tap(kMenuReady, 640, 400);
+    script += waitFor("[Screen_WorldSelect] enter") + tap(kWorldSelectReady, 640, 380);
+    script += waitFor("[Screen_LevelSelect] enter") + tap(kLevelSelectReady, 400, 180);
+    script += waitFor("[Screen_Game] loading");
 }
 
-unsigned digThroughFirstDropsShelf(std::string& script, unsigned playing)
+unsigned digThroughFirstDropsShelf(std::string& script)
 {
-    // The intro pan takes up to 4 s of game time, about 140 frames on a fast machine.
     // One screen pixel row is 96 / 720 world units; the shelf's top is at row 330.
-    unsigned const dig = playing + 205;
+    unsigned const dig = kFirstDropsPanned;
     for (int stroke = 0; stroke < 3; ++stroke) {
         unsigned const start = dig + unsigned(stroke) * 12;
         int const x = 610 + 30 * stroke;

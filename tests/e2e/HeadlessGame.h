@@ -2,12 +2,14 @@
 // temporary folder, its saved frames, and the scripted steps into a level.
 #pragma once
 
+#include "support/BusyLoad.h"
 #include "support/ImageFiles.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,36 +33,52 @@ private:
     TestSupport::RgbaImage mImage;
 };
 
+// Script lines: a wait for a printed line (format in platform/EventScript.h),
+// a tap (press, release two frames later), a named capture.
+std::string waitFor(std::string const& text, unsigned frames = 1500);
+std::string tap(unsigned frame, int x, int y);
+std::string capture(unsigned frame, std::string const& name);
+// The platform's report of a wait that ran out, empty when none did.
+std::string waitRanOut(TestSupport::ProgramRun const& run);
+// The frames at which the run's waits heard their lines, in order.
+std::vector<unsigned> heardFrames(TestSupport::ProgramRun const& run);
+
 // Where each of the lines first appears in the text; npos when missing.
 std::vector<size_t> positions(std::string const& text, std::vector<std::string> const& lines);
 size_t occurrences(std::string const& text, std::string const& fragment);
 
 // The game's folder: the built content linked in, the save database written
-// under it on the first run.
+// under it on the first run. With VARNO_BUSY_LOAD=1 every core is kept busy
+// for the test's length.
 class HeadlessGameTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     TestSupport::ProgramRun runGame(std::vector<std::string> const& arguments);
     // The frame saved under --capture-dir=frames for frame number f.
     std::string framePath(unsigned f) const;
+    // The script's capture NAME under --capture-dir=frames.
+    std::string shotPath(std::string const& name) const;
     std::string userDatabase() const;
 
     TestSupport::TempDir mDir;
+    std::unique_ptr<TestSupport::BusyLoad> mLoad;
 };
 
 // The steps from the main menu into the first pack's first level
-// (first_drops), as script lines; returns the frame from which the level is
-// on screen. The tutorial comes only on a fresh folder's first Play, so a run
-// that passed it already must come first (firstPlayScript).
-unsigned enterFirstLevelFromMainMenu(std::string& script);
+// (first_drops), as script lines; later lines count from the level's start.
+// The tutorial comes only on a fresh folder's first Play, so a run that
+// passed it already must come first (firstPlayScript).
+void enterFirstLevelFromMainMenu(std::string& script);
 // A run whose Play shows the tutorial once, so later runs go straight on.
 std::string const& firstPlayScript();
 
 // Three strokes down through first_drops' shelf, after the intro pan onto the
-// hero's home; returns the frame of the first stroke. The water then falls
-// into the goal chamber and the level is won some 200 frames later.
-unsigned digThroughFirstDropsShelf(std::string& script, unsigned playing);
+// hero's home, counted from the level's start; returns the frame of the first
+// stroke. The water then falls into the goal chamber and the level is won
+// some 200 frames later.
+unsigned digThroughFirstDropsShelf(std::string& script);
 
 // Pixels of first_drops' goal door in the strong cyan of its lit lights.
 int litDoorLights(Frame const& frame);

@@ -35,18 +35,21 @@ TEST_F(LevelSelectHeadlessTest, TheFirstPackShowsOneOpenLevelWhoseDoorStartsIt)
     ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
 
     // Play, the first pack's tile, then "2" (locked) and later "1" (open).
-    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n"
-                                                       "320 press 640 380\n322 release 640 380\n"
-                                                       "460 press 520 180\n462 release 520 180\n"
-                                                       "560 press 400 180\n562 release 400 180\n");
+    std::string const script = mDir.write(
+        "input.txt", E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
+                         E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 640, 380) +
+                         E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(70, "shown") + E2E::tap(90, 520, 180) +
+                         E2E::capture(85, "before") + E2E::capture(99, "squashed") + E2E::capture(180, "after") +
+                         E2E::tap(190, 400, 180) + E2E::waitFor("[Screen_Game] loading") + E2E::capture(69, "level") +
+                         "70 quit\n");
     TestSupport::ProgramRun const run =
-        runGame({"--script=" + script, "--quit-frame=700", "--capture=440,455,469,550,680",
-                 "--capture-dir=" + mDir.file("frames")});
+        runGame({"--script=" + script, "--quit-frame=5000", "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
     EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter LP_ONE 0/9\n")) << run.output;
 
-    Frame const shown(framePath(440));
+    Frame const shown(shotPath("shown"));
     ASSERT_TRUE(shown.loaded());
     // "1" in the open look, "2" and "3" locked, no fourth button.
     EXPECT_TRUE(blue(shown, 400, 150));
@@ -55,9 +58,9 @@ TEST_F(LevelSelectHeadlessTest, TheFirstPackShowsOneOpenLevelWhoseDoorStartsIt)
     EXPECT_FALSE(grey(shown, 760, 150) || blue(shown, 760, 150));
 
     // "2" squashes wider than its picture, and comes back.
-    Frame const before(framePath(455));
-    Frame const squashed(framePath(469));
-    Frame const after(framePath(550));
+    Frame const before(shotPath("before"));
+    Frame const squashed(shotPath("squashed"));
+    Frame const after(shotPath("after"));
     ASSERT_TRUE(before.loaded() && squashed.loaded() && after.loaded());
     EXPECT_FALSE(grey(before, 574, 180) || blue(before, 574, 180));
     EXPECT_NE(std::vector<unsigned char>(before.at(576, 180), before.at(576, 180) + 3),
@@ -68,7 +71,7 @@ TEST_F(LevelSelectHeadlessTest, TheFirstPackShowsOneOpenLevelWhoseDoorStartsIt)
 
     // "1": the door, then first_drops (its camera still panning) with its
     // brown shelf under the water and the in-game pause button.
-    Frame const level(framePath(680));
+    Frame const level(shotPath("level"));
     ASSERT_TRUE(level.loaded());
     bool shelf = false;
     for (int y = 300; y < 420 && !shelf; ++y) {

@@ -1,12 +1,16 @@
 // A headless run reads no wall clock: the same script in two fresh folders
-// gives the same pictures and the same sound, byte for byte.
+// gives the same pictures and the same sound, byte for byte, and the same
+// save database, on an idle and on a busy machine.
 #include "HeadlessGame.h"
+#include "support/BusyLoad.h"
 #include "support/FileText.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,13 @@ namespace {
 
 class ReproducibleRunHeadlessTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        if (TestSupport::BusyLoad::requested())
+            mLoad.reset(new TestSupport::BusyLoad());
+    }
+    void TearDown() override { mLoad.reset(); }
+
     // Main menu, Play (the hero's entrance with its sounds), frames on the way.
     TestSupport::ProgramRun runIn(TestSupport::TempDir const& folder)
     {
@@ -27,9 +38,46 @@ protected:
                                             folder.path(), 600.0);
     }
 
+    // The tutorial's Play, then first_drops won from the main menu, with a
+    // picture of each stage and the run's sound.
+    TestSupport::ProgramRun winIn(TestSupport::TempDir const& folder)
+    {
+        std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
+        EXPECT_EQ(0, symlink(content.c_str(), folder.file("Varno").c_str()));
+        std::string const first = folder.write("first.txt", E2E::firstPlayScript());
+        TestSupport::ProgramRun const tutorial = TestSupport::ProgramRun::run(
+            VARNO_EXECUTABLE, {"--headless", "--script=" + first, "--quit-frame=300", "--date=2026-12-15"},
+            folder.path(), 600.0);
+        EXPECT_EQ(0, tutorial.exitStatus) << tutorial.output;
+
+        std::string lines = E2E::capture(60, "menu");
+        E2E::enterFirstLevelFromMainMenu(lines);
+        lines += E2E::capture(30, "level");
+        unsigned const dig = E2E::digThroughFirstDropsShelf(lines);
+        lines += E2E::capture(dig - 5, "dig") + E2E::capture(dig + 60, "fall");
+        lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(250, "results") + "260 quit\n";
+        std::string const script = folder.write("win.txt", lines);
+        return TestSupport::ProgramRun::run(VARNO_EXECUTABLE,
+                                            {"--headless", "--script=" + script, "--quit-frame=6000",
+                                             "--capture-dir=" + folder.file("frames"),
+                                             "--wav=" + folder.file("sound.wav"), "--date=2026-12-15"},
+                                            folder.path(), 600.0);
+    }
+
+    static std::vector<std::string> savedRows(TestSupport::TempDir const& folder)
+    {
+        std::string const database = folder.file(".ovapp_user_data/user_varno.db");
+        std::vector<std::string> rows = TestSupport::TestDatabase::rows(database, "SELECT * FROM LevelInfo ORDER BY Filename");
+        for (std::string const& row :
+             TestSupport::TestDatabase::rows(database, "SELECT * FROM LevelPackInfo ORDER BY PackName"))
+            rows.push_back(row);
+        return rows;
+    }
+
     std::string const kFrames = "1,20,62,100,150";
     TestSupport::TempDir mFirst;
     TestSupport::TempDir mSecond;
+    std::unique_ptr<TestSupport::BusyLoad> mLoad;
 };
 
 TEST_F(ReproducibleRunHeadlessTest, TwoRunsOfOneScriptGiveTheSameFramesAndSound)
@@ -52,6 +100,39 @@ TEST_F(ReproducibleRunHeadlessTest, TwoRunsOfOneScriptGiveTheSameFramesAndSound)
     // Something was heard: the menu's music or the entrance's sounds.
     EXPECT_NE(std::string(sound.size() - 44, '\0'), sound.substr(44));
     EXPECT_TRUE(sound == TestSupport::readWholeFile(mSecond.file("sound.wav")));
+}
+
+TEST_F(ReproducibleRunHeadlessTest, AWinOfFirstDropsIsTheSameOnAnIdleAndOnABusyMachine)
+{
+    TestSupport::ProgramRun const idle = winIn(mFirst);
+    ASSERT_EQ(0, idle.exitStatus) << idle.output;
+    ASSERT_EQ("", E2E::waitRanOut(idle)) << idle.output;
+    unsigned long long turns = 0;
+    TestSupport::ProgramRun busy;
+    {
+        TestSupport::BusyLoad load;
+        busy = winIn(mSecond);
+        turns = load.turns();
+    }
+    ASSERT_EQ(0, busy.exitStatus) << busy.output;
+    ASSERT_EQ("", E2E::waitRanOut(busy)) << busy.output;
+    EXPECT_GT(turns, 0u);
+
+    for (char const* name : {"menu", "level", "dig", "fall", "results"}) {
+        SCOPED_TRACE(name);
+        std::string const shot = std::string("frames/") + name + ".png";
+        std::string const one = TestSupport::readWholeFile(mFirst.file(shot));
+        ASSERT_FALSE(one.empty());
+        EXPECT_TRUE(one == TestSupport::readWholeFile(mSecond.file(shot)));
+    }
+    // Both runs ended at the same frame, with the same sound.
+    EXPECT_EQ(E2E::heardFrames(idle), E2E::heardFrames(busy));
+    std::string const sound = TestSupport::readWholeFile(mFirst.file("sound.wav"));
+    ASSERT_GT(sound.size(), 44u);
+    EXPECT_TRUE(sound == TestSupport::readWholeFile(mSecond.file("sound.wav")));
+    std::vector<std::string> const rows = savedRows(mFirst);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows, savedRows(mSecond));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 // The real game headless after a scripted win of first_drops: the results
 // pop-up slides in over the level with its notices, Next goes on to
 // down_the_chute and Replay plays first_drops again, both read back from the
-// save database.
+// save database. Each run waits for the screens' lines.
 #include "HeadlessGame.h"
 
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,18 +19,36 @@ using E2E::Frame;
 
 class ResultsHeadlessTest : public E2E::HeadlessGameTest {
 protected:
-    // The winning script from the main menu; the frame of the first stroke.
-    unsigned winScript(std::string& lines)
-    {
-        unsigned const playing = E2E::enterFirstLevelFromMainMenu(lines);
-        return E2E::digThroughFirstDropsShelf(lines, playing);
-    }
+    // The buttons wait until after the pop-up's first notice (some 90 frames
+    // after the results are published).
+    static unsigned const kNoticeShown = 250;
+    static unsigned const kButtonsTaken = 300;
 
     void passTutorial()
     {
         std::string const firstPlay = mDir.write("first.txt", E2E::firstPlayScript());
         TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
         ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    }
+
+    // From the main menu to the published results of a win of first_drops,
+    // with the level's picture before the dig ("playing") and the results
+    // with their notice ("results"); then a tap at (x, 650) on the pop-up.
+    std::string winThenTap(int x)
+    {
+        std::string lines;
+        E2E::enterFirstLevelFromMainMenu(lines);
+        unsigned const dig = E2E::digThroughFirstDropsShelf(lines);
+        lines += E2E::capture(dig - 5, "playing");
+        lines += E2E::waitFor("_publishLevelResultsToFacebook()");
+        lines += E2E::capture(kNoticeShown, "results") + E2E::tap(kButtonsTaken, x, 650);
+        return lines;
+    }
+
+    TestSupport::ProgramRun play(std::string const& lines)
+    {
+        std::string const script = mDir.write("input.txt", lines);
+        return runGame({"--script=" + script, "--quit-frame=5000", "--capture-dir=" + mDir.file("frames")});
     }
 
     std::string level(std::string const& columns, char const* file)
@@ -69,104 +86,49 @@ protected:
         return changed;
     }
 
-    // The frame from which the pop-up's notice shows, after the stroke at dig; 0 when none.
-    unsigned findNotice(unsigned dig, unsigned& before)
+    // The board over the level, with its notice.
+    void expectResultsShown()
     {
-        std::string lines;
-        winScript(lines);
-        std::string const script = mDir.write("win.txt", lines);
-        before = dig - 5;
-        std::string captures = std::to_string(before);
-        for (unsigned f = dig + 100; f <= dig + 1100; f += 10)
-            captures += "," + std::to_string(f);
-        TestSupport::ProgramRun const run =
-            runGame({"--script=" + script, "--quit-frame=" + std::to_string(dig + 1110), "--capture=" + captures,
-                     "--capture-dir=" + mDir.file("frames")});
-        EXPECT_EQ(0, run.exitStatus) << run.output;
-        EXPECT_NE(std::string::npos, run.output.find("_publishLevelResultsToFacebook()")) << run.output;
-        for (unsigned f = dig + 100; f <= dig + 1100; f += 10) {
-            Frame const frame(framePath(f));
-            if (frame.loaded() && noticePixels(frame) > 40)
-                return f;
-        }
-        return 0;
-    }
-
-    // After the tutorial is passed, the frame of the win's notice as findNotice gives it.
-    unsigned winUntilNotice(unsigned& before)
-    {
-        passTutorial();
-        std::string probe;
-        unsigned const dig = winScript(probe);
-        return findNotice(dig, before);
-    }
-
-    // The winning script with a tap at (x, 650) on the frame `press`, written as `name`.
-    std::string winThenTap(char const* name, unsigned press, int x)
-    {
-        std::string lines;
-        winScript(lines);
-        std::string const at = " " + std::to_string(x) + " 650\n";
-        lines += std::to_string(press) + " press" + at + std::to_string(press + 2) + " release" + at;
-        return mDir.write(name, lines);
+        Frame const playing(shotPath("playing"));
+        Frame const results(shotPath("results"));
+        ASSERT_TRUE(playing.loaded());
+        ASSERT_TRUE(results.loaded());
+        EXPECT_GT(boardChanged(playing, results), 40);
+        EXPECT_GT(noticePixels(results), 40);
     }
 };
 
 TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute)
 {
-    unsigned before = 0;
-    unsigned const notice = winUntilNotice(before);
-    ASSERT_NE(0u, notice) << "no notice after the win";
-    Frame const playing(framePath(before));
-    // The probe's last frame, long after the sequence: the held notice stays.
-    Frame const results(framePath(before + 5 + 1100));
-    ASSERT_TRUE(playing.loaded());
-    ASSERT_TRUE(results.loaded());
-    // The board covers the level; the notice is held (a new best score).
-    EXPECT_GT(boardChanged(playing, results), 40);
-    EXPECT_GT(noticePixels(results), 40);
-    EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
+    passTutorial();
     std::string const playedBefore = level("TimesPlayed", "down_the_chute");
-
-    // The same win again, then Next once the buttons are in.
-    // Well after the notice: the buttons wait, and this run may be slower than the probe.
-    unsigned const press = notice + 200;
-    std::string const script = winThenTap("next.txt", press, 1170);
-    // Loading the next level takes longer on a slow run: two looks, one must show it without the pop-up.
-    std::vector<unsigned> const looks = {press + 390, press + 690};
-    TestSupport::ProgramRun const run =
-        runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 700),
-                 "--capture=" + std::to_string(looks[0]) + "," + std::to_string(looks[1]),
-                 "--capture-dir=" + mDir.file("next")});
+    // Next, then a look at the next level once it has started.
+    std::string const lines =
+        winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
+        E2E::capture(390, "next") + "391 quit\n";
+    TestSupport::ProgramRun const run = play(lines);
     ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    expectResultsShown();
     EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
     EXPECT_EQ(std::to_string(std::stoi(playedBefore) + 1), level("TimesPlayed", "down_the_chute"));
     // The pop-up is gone: no notice over the next level.
-    int fewest = 1 << 30;
-    for (unsigned f : looks) {
-        char name[64];
-        std::snprintf(name, sizeof name, "next/frame-%06u.png", f);
-        Frame const next(mDir.file(name));
-        ASSERT_TRUE(next.loaded()) << f;
-        fewest = std::min(fewest, noticePixels(next));
-    }
-    EXPECT_LT(fewest, 10);
+    Frame const next(shotPath("next"));
+    ASSERT_TRUE(next.loaded());
+    EXPECT_LT(noticePixels(next), 10);
 }
 
 TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)
 {
-    unsigned before = 0;
-    unsigned const notice = winUntilNotice(before);
-    ASSERT_NE(0u, notice) << "no notice after the win";
+    passTutorial();
     int played = 0, retried = 0;
     ASSERT_EQ(2, std::sscanf(level("TimesPlayed, TimesRetried", "first_drops").c_str(), "%d|%d", &played, &retried));
 
-    // Well after the notice: the buttons wait, and this run may be slower than the probe.
-    unsigned const press = notice + 200;
-    std::string const script = winThenTap("replay.txt", press, 470);
-    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=" + std::to_string(press + 400)});
+    TestSupport::ProgramRun const run = play(winThenTap(470) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops") + "10 quit\n");
     ASSERT_EQ(0, run.exitStatus) << run.output;
-    // This run's first play, and the replay with its retry.
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    expectResultsShown();
+    // The first play, and the replay with its retry.
     int playedAfter = 0, retriedAfter = 0;
     ASSERT_EQ(2, std::sscanf(level("TimesPlayed, TimesRetried", "first_drops").c_str(), "%d|%d", &playedAfter,
                              &retriedAfter));

@@ -54,14 +54,14 @@ std::vector<int16_t> readSamples(std::string const& path)
     return samples;
 }
 
-// A headless frame is 40 ms of sound at 16 kHz.
-size_t const kSamplesPerFrame = 640;
+// Each frame of the fixed 40 ms frame clock mixes this many samples at 16 kHz.
+size_t const kFrameSamples = 640;
 
 // The loudest sample the platform mixed for frames first to last (frame 1 first).
 int loudest(std::vector<int16_t> const& samples, unsigned first, unsigned last)
 {
-    size_t const from = size_t(first - 1) * kSamplesPerFrame;
-    size_t const to = std::min(samples.size(), size_t(last) * kSamplesPerFrame);
+    size_t const from = size_t(first - 1) * kFrameSamples;
+    size_t const to = std::min(samples.size(), size_t(last) * kFrameSamples);
     int peak = 0;
     for (size_t i = from; i < to; ++i)
         peak = std::max(peak, std::abs(int(samples[i])));
@@ -107,24 +107,29 @@ TEST_F(SettingsPauseHeadlessTest, BackInALevelShowsThePauseMenuAndTheLevelIsSile
     ASSERT_EQ(0, once.exitStatus) << once.output;
 
     std::string script;
-    unsigned const playing = E2E::enterFirstLevelFromMainMenu(script);
-    unsigned const back = playing + 340;
+    E2E::enterFirstLevelFromMainMenu(script);
+    // Counted from the level's start: back once the intro pan is long over.
+    unsigned const back = 370;
     unsigned const resume = back + 120;
     script += std::to_string(back) + " key 412 press\n" + std::to_string(back + 1) + " key 412 release\n";
-    script += std::to_string(resume) + " press 930 270\n" + std::to_string(resume + 2) + " release 930 270\n";
+    script += E2E::tap(resume, 930, 270);
+    script += E2E::capture(back - 10, "level") + E2E::capture(back + 60, "paused") + E2E::capture(resume + 60, "resumed");
+    script += std::to_string(resume + 100) + " quit\n";
     std::string const input = mDir.write("pause.txt", script);
     std::string const sound = mDir.file("sound.wav");
     TestSupport::ProgramRun const run =
-        runGame({"--script=" + input, "--quit-frame=" + std::to_string(resume + 100), "--wav=" + sound,
-                 "--capture=" + std::to_string(back - 10) + "," + std::to_string(back + 60) + "," +
-                     std::to_string(resume + 60),
-                 "--capture-dir=" + mDir.file("frames")});
+        runGame({"--script=" + input, "--quit-frame=5000", "--wav=" + sound, "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    std::vector<unsigned> const heard = E2E::heardFrames(run);
+    ASSERT_EQ(4u, heard.size()) << run.output;
+    // The sound is read by whole-run frames.
+    unsigned const start = heard.back();
 
-    Frame const level(framePath(back - 10));
-    Frame const paused(framePath(back + 60));
-    Frame const resumed(framePath(resume + 60));
+    Frame const level(shotPath("level"));
+    Frame const paused(shotPath("paused"));
+    Frame const resumed(shotPath("resumed"));
     ASSERT_TRUE(level.loaded() && paused.loaded() && resumed.loaded());
     // The pause menu's green resume button, where the level shows none.
     EXPECT_TRUE(paused.greenButton(930, 270));
@@ -132,10 +137,10 @@ TEST_F(SettingsPauseHeadlessTest, BackInALevelShowsThePauseMenuAndTheLevelIsSile
     EXPECT_FALSE(resumed.greenButton(930, 270));
 
     std::vector<int16_t> const samples = readSamples(sound);
-    ASSERT_GE(samples.size(), size_t(resume + 90) * kSamplesPerFrame);
-    EXPECT_GT(loudest(samples, back - 60, back - 1), 1000) << "the level sounds before the pause";
-    EXPECT_EQ(0, loudest(samples, back + 10, resume - 1));
-    EXPECT_GT(loudest(samples, resume + 10, resume + 90), 1000) << "and again after resume";
+    ASSERT_GE(samples.size(), size_t(start + resume + 90) * kFrameSamples);
+    EXPECT_GT(loudest(samples, start + back - 60, start + back - 1), 1000) << "the level sounds before the pause";
+    EXPECT_EQ(0, loudest(samples, start + back + 10, start + resume - 1));
+    EXPECT_GT(loudest(samples, start + resume + 10, start + resume + 90), 1000) << "and again after resume";
 }
 
 } // namespace

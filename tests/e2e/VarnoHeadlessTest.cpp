@@ -224,27 +224,26 @@ TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWins
     ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
 
     std::string lines;
-    unsigned const playing = E2E::enterFirstLevelFromMainMenu(lines);
-    unsigned const dig = E2E::digThroughFirstDropsShelf(lines, playing);
-    std::string const script = mDir.write("input.txt", lines);
-    unsigned const before = dig - 5;
-    std::vector<unsigned> frames;
-    std::string captures = std::to_string(before);
+    E2E::enterFirstLevelFromMainMenu(lines);
+    unsigned const dig = E2E::digThroughFirstDropsShelf(lines);
+    lines += E2E::capture(dig - 5, "before");
+    std::vector<std::string> shots;
     for (unsigned f = dig + 20; f <= dig + 400; f += 10) {
-        frames.push_back(f);
-        captures += "," + std::to_string(f);
+        shots.push_back("after-" + std::to_string(f - dig));
+        lines += E2E::capture(f, shots.back());
     }
+    lines += std::to_string(dig + 401) + " quit\n";
+    std::string const script = mDir.write("input.txt", lines);
     TestSupport::ProgramRun const run =
-        runGame({"--script=" + script, "--quit-frame=" + std::to_string(dig + 600), "--capture=" + captures,
-                 "--capture-dir=" + mDir.file("frames")});
+        runGame({"--script=" + script, "--quit-frame=5000", "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
-    auto path = [this](unsigned f) { return framePath(f); };
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
     auto brown = [](Frame const& frame, int x, int y) {
         unsigned char const* p = frame.at(x, y);
         return p[0] > p[2] + 40 && p[1] > p[2] + 15;
     };
-    Frame const shelf(path(before));
+    Frame const shelf(shotPath("before"));
     ASSERT_TRUE(shelf.loaded());
     // Before the dig: the brown shelf under the water, the door dark.
     EXPECT_TRUE(brown(shelf, 640, 342));
@@ -252,9 +251,9 @@ TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWins
     EXPECT_LT(dark, 30);
     // After it, some frame shows the shelf open and the door's lights lit.
     bool litFrame = false;
-    for (unsigned f : frames) {
-        Frame const frame(path(f));
-        ASSERT_TRUE(frame.loaded()) << f;
+    for (std::string const& shot : shots) {
+        Frame const frame(shotPath(shot));
+        ASSERT_TRUE(frame.loaded()) << shot;
         if (!brown(frame, 640, 342) && E2E::litDoorLights(frame) > dark + 60)
             litFrame = true;
     }

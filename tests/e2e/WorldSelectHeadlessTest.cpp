@@ -24,6 +24,20 @@ protected:
         ASSERT_EQ(0, run.exitStatus) << run.output;
     }
 
+    // Play, then the lines below count from the world select's start.
+    static std::string fromTheMenu()
+    {
+        return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) + E2E::waitFor("[Screen_WorldSelect] enter");
+    }
+
+    TestSupport::ProgramRun play(std::string const& script)
+    {
+        TestSupport::ProgramRun run =
+            runGame({"--script=" + script, "--quit-frame=5000", "--capture-dir=" + mDir.file("frames")});
+        EXPECT_EQ("", E2E::waitRanOut(run)) << run.output;
+        return run;
+    }
+
     std::string packUnlocked(std::string const& pack)
     {
         std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
@@ -42,22 +56,20 @@ protected:
     }
 };
 
-// Tiles from frame 300 on: LP_ONE in the middle (640, 380), LP_TWO at 960, LP_BONUS at 1280.
+// Tiles from some 100 frames after the world select's start: LP_ONE in the middle (640, 380), LP_TWO at 960, LP_BONUS at 1280.
 TEST_F(WorldSelectHeadlessTest, ALockedPackAsksAndAnOpenPackLeadsIntoItsLevelSelect)
 {
     passFirstPlay();
-    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n"
-                                                       "320 press 900 340\n322 release 900 340\n"
-                                                       "400 press 640 480\n402 release 640 480\n"
-                                                       "460 press 640 340\n462 release 640 340\n");
-    TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=640",
-                                                 "--capture=300,380,450,630", "--capture-dir=" + mDir.file("frames")});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    Frame const tiles(framePath(300));
-    Frame const prompt(framePath(380));
-    Frame const answered(framePath(450));
-    Frame const levelSelect(framePath(630));
+    // From the world select's start: the locked pack, the prompt's OK, the open pack.
+    std::string const script = mDir.write(
+        "input.txt", fromTheMenu() + E2E::capture(98, "tiles") + E2E::tap(118, 900, 340) + E2E::capture(178, "prompt") +
+                         E2E::tap(198, 640, 480) + E2E::capture(248, "answered") + E2E::tap(258, 640, 340) +
+                         E2E::capture(428, "level-select") + "438 quit\n");
+    TestSupport::ProgramRun const run = play(script);
+    Frame const tiles(shotPath("tiles"));
+    Frame const prompt(shotPath("prompt"));
+    Frame const answered(shotPath("answered"));
+    Frame const levelSelect(shotPath("level-select"));
     ASSERT_TRUE(tiles.loaded() && prompt.loaded() && answered.loaded() && levelSelect.loaded());
 
     EXPECT_TRUE(packOne(tiles, 560, 340));
@@ -82,13 +94,11 @@ TEST_F(WorldSelectHeadlessTest, FourStarsUnlockTheSecondPackOnTheSpot)
     ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(), {"UPDATE LevelInfo SET Stars = 3 WHERE ID = 1",
                                                                  "UPDATE LevelInfo SET Stars = 1 WHERE ID = 2"}));
     ASSERT_EQ("0", packUnlocked("LP_TWO"));
-    std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n");
-    TestSupport::ProgramRun const run = runGame(
-        {"--script=" + script, "--quit-frame=760", "--capture=300,750", "--capture-dir=" + mDir.file("frames")});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    Frame const waiting(framePath(300));
-    Frame const unlocked(framePath(750));
+    std::string const script =
+        mDir.write("input.txt", fromTheMenu() + E2E::capture(98, "waiting") + E2E::capture(548, "unlocked") + "558 quit\n");
+    TestSupport::ProgramRun const run = play(script);
+    Frame const waiting(shotPath("waiting"));
+    Frame const unlocked(shotPath("unlocked"));
     ASSERT_TRUE(waiting.loaded() && unlocked.loaded());
     EXPECT_TRUE(lockedBars(waiting, 860, 280) || lockedBars(waiting, 860, 290));
     EXPECT_TRUE(packTwo(unlocked, 880, 340));

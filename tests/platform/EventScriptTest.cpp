@@ -36,6 +36,8 @@ TEST_P(EventScriptValidLine, ParsesIntoOneEvent)
     if (want.kind == EventScript::KEY) {
         EXPECT_EQ(want.condition, got.condition);
     }
+    EXPECT_EQ(want.text, got.text);
+    EXPECT_EQ(1, got.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidLine{"3 wheel 2", {3, EventScript::WHEEL, 0, 0, 2, 0}},
                       ValidLine{"3 wheel -1\r", {3, EventScript::WHEEL, 0, 0, -1, 0}},
                       ValidLine{"5 key 412 press", {5, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_PRESS}},
-                      ValidLine{"6 key 412 release", {6, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_RELEASE}}));
+                      ValidLine{"6 key 412 release", {6, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_RELEASE}},
+                      ValidLine{"8 capture menu-2_b", {8, EventScript::CAPTURE, 0, 0, 0, 0, "menu-2_b"}},
+                      ValidLine{"9 quit", {9, EventScript::QUIT, 0, 0, 0, 0}},
+                      // The bound defaults to a minute of 40 ms frames; the text keeps its spaces.
+                      ValidLine{"wait \"[Screen_MainMenu] enter\"",
+                                {0, EventScript::WAIT, 0, 0, 1500, 0, "[Screen_MainMenu] enter"}},
+                      ValidLine{"  wait\t\" two  words \"  300 ", {0, EventScript::WAIT, 0, 0, 300, 0, " two  words "}}));
 
 class EventScriptMalformedLine : public ::testing::TestWithParam<std::string> {};
 
@@ -66,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, EventScriptMalformedLine,
                                            "-4 press 1 2", "x press 1 2", "2 press 1", "2 press 1 2 3",
                                            "2 press 1.5 2", "2 move 1 y", "2 wheel 0", "2 wheel", "2 wheel 1 2",
                                            "2 key 412", "2 key 412 hold", "2 key -1 press", "2 jump 1 2",
-                                           "2", "2 press 99999999999 1", "5x press 1 2"));
+                                           "2", "2 press 99999999999 1", "5x press 1 2",
+                                           "2 capture", "2 capture a b", "2 capture a/b", "2 capture a.png",
+                                           "2 quit now", "wait", "wait \"\"", "wait \"open", "wait \"x\" 0",
+                                           "wait \"x\" 5 6", "wait \"x\" y", "2 wait \"x\"", "waits \"x\""));
 
 TEST(EventScript, SkipsCommentsAndBlankLines)
 {
@@ -89,6 +100,24 @@ TEST(EventScript, SortsByFrameKeepingFileOrderWithinAFrame)
     EXPECT_EQ(9u, events[2].frame);
     EXPECT_EQ(EventScript::PRESS, events[2].kind);
     EXPECT_EQ(EventScript::RELEASE, events[3].kind);
+}
+
+TEST(EventScript, SortsOnlyBetweenWaitsAndKeepsEachLinesNumber)
+{
+    EventScript script;
+    script.parse("5 press 1 1\n2 release 1 1\nwait \"a\"\n# after the first wait\n3 quit\n1 capture one\n");
+    std::vector<EventScript::Event> const& events = script.events();
+    ASSERT_EQ(5u, events.size());
+    std::vector<EventScript::Kind> kinds;
+    std::vector<int> lines;
+    for (EventScript::Event const& event : events) {
+        kinds.push_back(event.kind);
+        lines.push_back(event.line);
+    }
+    EXPECT_EQ((std::vector<EventScript::Kind>{EventScript::RELEASE, EventScript::PRESS, EventScript::WAIT,
+                                              EventScript::CAPTURE, EventScript::QUIT}),
+              kinds);
+    EXPECT_EQ((std::vector<int>{2, 1, 3, 6, 5}), lines);
 }
 
 TEST(EventScript, LoadsAFileAndFailsOnAMissingOne)

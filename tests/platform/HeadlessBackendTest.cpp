@@ -162,6 +162,59 @@ TEST_F(HeadlessPlatform, QuitMessageComesOnceAtTheQuitFrameAfterThatFramesInput)
               sCalls);
 }
 
+TEST_F(HeadlessPlatform, AWaitHoldsTheLinesBelowUntilItsTextIsPrintedThenCountsFromThatFrame)
+{
+    std::string script = mDir.write("input.txt",
+                                    "2 press 10 20\n"
+                                    "wait \"ready\" 100\n"
+                                    "1 key 412 press\n"
+                                    "3 quit\n");
+    ASSERT_EQ(0, start({"--script=" + script}));
+    dispatchFrames(4);
+    OVTV_LOG_DBGPrint("not yet %d\n", 1);
+    dispatchFrames(3);
+    // Printed by the game's frame 7, seen by the dispatch of frame 8.
+    OVTV_LOG_DBGPrint("the level is %s now\n", "ready");
+    dispatchFrames(6);
+    EXPECT_EQ((std::vector<Call>{pointer(2, 10, 20, OVTV_CONDITION_PRESS), key(9, OVTV_KEY_BACK, OVTV_CONDITION_PRESS),
+                                 message(11, OVTV_SYSTEM_MSG_QUIT)}),
+              sCalls);
+}
+
+TEST_F(HeadlessPlatform, AWaitHearsOnlyWhatIsPrintedAfterTheLineAboveWasPlayed)
+{
+    std::string script = mDir.write("input.txt", "3 press 1 1\nwait \"ready\"\n1 release 1 1\nwait \"ready\"\n1 quit\n");
+    ASSERT_EQ(0, start({"--script=" + script}));
+    dispatchFrames(1);
+    OVTV_LOG_DBGPrint("ready\n");
+    dispatchFrames(5);
+    EXPECT_EQ((std::vector<Call>{pointer(3, 1, 1, OVTV_CONDITION_PRESS)}), sCalls);
+    // One line ends one wait.
+    OVTV_LOG_DBGPrint("ready\n");
+    dispatchFrames(5);
+    EXPECT_EQ((std::vector<Call>{pointer(3, 1, 1, OVTV_CONDITION_PRESS), pointer(8, 1, 1, OVTV_CONDITION_RELEASE)}),
+              sCalls);
+}
+
+TEST_F(HeadlessPlatform, ACaptureAboveAWaitDoesNotHideWhatWasPrintedBeforeIt)
+{
+    std::string script = mDir.write("input.txt", "3 capture early\nwait \"ready\"\n1 quit\n");
+    ASSERT_EQ(0, start({"--script=" + script, "--capture-dir=" + mDir.path()}));
+    OVTV_LOG_DBGPrint("ready\n");
+    dispatchFrames(6);
+    EXPECT_EQ((std::vector<Call>{message(4, OVTV_SYSTEM_MSG_QUIT)}), sCalls);
+}
+
+TEST_F(HeadlessPlatform, AWaitPastItsBoundReportsItsLineAndQuitsOnce)
+{
+    TestSupport::LogCapture log;
+    std::string script = mDir.write("input.txt", "# nothing prints this\nwait \"never\" 5\n1 press 1 1\n");
+    ASSERT_EQ(0, start({"--script=" + script}));
+    dispatchFrames(12);
+    EXPECT_EQ((std::vector<Call>{message(6, OVTV_SYSTEM_MSG_QUIT)}), sCalls);
+    EXPECT_TRUE(log.contains("script line 2: \"never\" not printed within 5 frames"));
+}
+
 TEST_F(HeadlessPlatform, WithoutScriptOrQuitFrameNothingIsDelivered)
 {
     ASSERT_EQ(0, start({}));
@@ -499,6 +552,29 @@ TEST_F(HeadlessCapture, SavesThePictureOfTheCaptureFrameTopRowFirst)
         EXPECT_EQ(p.b, px[2]) << p.x << "," << p.y;
         EXPECT_EQ(p.a, px[3]) << p.x << "," << p.y;
     }
+}
+
+TEST_F(HeadlessCapture, ScriptCapturesAreNamedAndCountFromTheWaitBeforeThem)
+{
+    std::string dir = mDir.file("shots");
+    std::string script = mDir.write("input.txt", "1 capture start\nwait \"shown\"\n2 capture after\n");
+    ASSERT_EQ(0, start({"--script=" + script, "--capture-dir=" + dir}));
+    drawFrame(0, 0, 1);
+    dispatchFrames(3);
+    OVTV_LOG_DBGPrint("shown\n");
+    // Seen at frame 4: frame 6 saves what was drawn before it.
+    drawFrame(0, 1, 0);
+    dispatchFrames(2);
+    drawFrame(1, 1, 1);
+    dispatchFrames(2);
+
+    EXPECT_TRUE(exists(dir + "/start.png"));
+    TestSupport::RgbaImage const after = TestSupport::ImageFiles::readPngFile(dir + "/after.png");
+    ASSERT_EQ(1280, after.width);
+    ASSERT_EQ(720, after.height);
+    EXPECT_EQ(255, after.rgba[0]);
+    EXPECT_EQ(255, after.rgba[1]);
+    EXPECT_EQ(255, after.rgba[2]);
 }
 
 TEST_F(HeadlessPlatform, CaptureWithoutACurrentSurfaceIsReportedAndSkipped)

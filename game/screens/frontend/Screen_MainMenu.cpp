@@ -19,6 +19,7 @@
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/screens/frontend/Screen_MainMenuInternal.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -109,8 +110,7 @@ void Screen_MainMenu::loadPropertyList(Tavrin::PropertyList const& parameters)
 
 void Screen_MainMenu::enter()
 {
-    std::printf("[Screen_MainMenu] enter\n");
-    std::fflush(stdout);
+    OVTV_LOG_DBGPrint("[Screen_MainMenu] enter\n");
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
     textures->loadTextureAtlas("/Varno/Textures/ui_atlas.imagelist", Tavrin::SharedPtr<Tavrin::Callback>());
     textures->loadTextureAtlas("/Varno/Textures/ui_atlas_ingame.imagelist", Tavrin::SharedPtr<Tavrin::Callback>());

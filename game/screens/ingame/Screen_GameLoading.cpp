@@ -26,6 +26,7 @@
 #include "game/app/VoiceController.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
+#include "platform/ovtv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,8 @@ int Screen_Game::gridWidthForScreen(Vector2 const& screenSize)
 
 void Screen_Game::loadLevel(std::string const& levelPath, std::string const& metaFile)
 {
+    // The end-to-end scripts wait for this line.
+    OVTV_LOG_DBGPrint("[Screen_Game] loading %s\n", levelPath.c_str());
     ++mPendingPlays;
     _updateDatabase(false);
     if (!mIsReplay)

@@ -21,6 +21,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "game/screens/ingame/Screen_Dialogue.h"
+#include "platform/ovtv.h"
 
 #include <cstdio>
 #include <cstring>
@@ -175,7 +176,7 @@ PropertyList Screen_Popup::_post(std::string const& action, std::string const& o
 
 void Screen_Popup::_publishLevelResultsToFacebook()
 {
-    std::printf("_publishLevelResultsToFacebook()\n");
+    OVTV_LOG_DBGPrint("_publishLevelResultsToFacebook()\n");
     if (GameSettings::getAllowFacebookPublishing() != 1) {
         std::printf("Facebook publishing NOT allowed by the user\n");
         return;

@@ -27,6 +27,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -200,8 +201,7 @@ void Screen_LevelSelect::_finishedLoadingWidgets(void* built)
     int const stars = GameSettings::getStarCountForChapter(pack);
     int const total = GameSettings::getTotalStarCountForChapter(pack);
     // The end-to-end checks read the pack and its count here.
-    std::printf("[Screen_LevelSelect] enter %s %d/%d\n", pack.c_str(), stars, total);
-    std::fflush(stdout);
+    OVTV_LOG_DBGPrint("[Screen_LevelSelect] enter %s %d/%d\n", pack.c_str(), stars, total);
     if (Tavrin::Widget_Label* count = asLabel(widget(LW_STARS)))
         count->setText(std::to_string(stars) + "/" + std::to_string(total));
     if (stars == total) {

@@ -29,6 +29,7 @@
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
+#include "platform/ovtv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,6 +131,8 @@ void Screen_WorldSelect::loadPropertyList(Tavrin::PropertyList const& parameters
 
 void Screen_WorldSelect::enter()
 {
+    // The end-to-end scripts wait for this line.
+    OVTV_LOG_DBGPrint("[Screen_WorldSelect] enter\n");
     Tavrin::CurveManager::getInstancePtr()->getCurve(&mJiggleCurve, JIGGLE_CURVE_FILE,
                                                      memberCallback(this, &Screen_WorldSelect::_curveLoadCallback));
     _buildUI();
