@@ -10,6 +10,7 @@
 #include "engine/core/VectorTools.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/particles/FastSqrt.h"
 #include "game/objects/WorldServices.h"
 
 #include <algorithm>
@@ -46,17 +47,6 @@ Vector2 fastUnit(Vector2 const& v)
         return Vector2(0.0f, 0.0f);
     float const inverse = fastInverseSqrt(squared);
     return Vector2(v.x * inverse, v.y * inverse);
-}
-
-// Halves the exponent: close enough for the length of a unit vector.
-float approximateSqrt(float x)
-{
-    int32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
-    float y;
-    std::memcpy(&y, &bits, sizeof y);
-    return y;
 }
 
 Vector2 perp(Vector2 const& v) { return Vector2(-v.y, v.x); }
@@ -274,7 +264,7 @@ void Pipe::_buildSegmentedOutline(std::vector<Vector2> const& path, std::vector<
         bool bevelOnB = false;
         if (i > 0 && i + 1 < n) {
             Vector2 const pa = perp(a);
-            float const lengths = approximateSqrt(dot(pa, pa)) * approximateSqrt(dot(m, m));
+            float const lengths = Tavrin::fastSqrt(dot(pa, pa)) * Tavrin::fastSqrt(dot(m, m));
             double cosine = lengths != 0.0f ? double(dot(pa, m)) / double(lengths) : 1.0;
             // The approximate lengths may put a straight joint a hair past 1.
             cosine = std::min(std::max(cosine, -1.0), 1.0);

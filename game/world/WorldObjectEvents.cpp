@@ -7,6 +7,7 @@
 #include "engine/core/AchievementManager.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
+#include "engine/particles/FastSqrt.h"
 #include "engine/particles/RibbonParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace Varno {
 
@@ -43,16 +43,6 @@ void addRing(Tavrin::ParticleSet* set, Vector2 const& pos, int n, float radius)
 }
 
 int balloonSizeClass(int particles) { return particles < 11 ? 0 : (particles < 26 ? 1 : 2); }
-
-float fastSqrt(float x)
-{
-    int32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
-    float y;
-    std::memcpy(&y, &bits, sizeof y);
-    return y;
-}
 
 } // namespace
 
@@ -284,7 +274,7 @@ void World::_fanParticleCallback(void* record)
     float const g = std::min(std::max((object->getMotorSpeed() - 10.0f) / 90.0f, 0.0f), 1.0f);
     float const j = 0.05f + 0.07f * g + unitRandom() * 0.001f;
     Vector2 const d = start - end;
-    float const length = fastSqrt(dot(d, d));
+    float const length = Tavrin::fastSqrt(dot(d, d));
     if (!(length > 0.0f))
         return;
     float const life = length / (j * length / mLastDt) * 1.85f;
