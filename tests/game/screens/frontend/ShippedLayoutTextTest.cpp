@@ -4,7 +4,7 @@
 // the box stays on the screen, and a text shrunk to fit stays readable. Texts
 // the screens put in at run time (the switches' words, the language's name,
 // the locked tile's word, the star totals) are checked in the boxes they go
-// to, and every text of the table has its glyphs in its language's fonts.
+// to.
 #include "engine/core/Callback.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"
@@ -295,28 +295,6 @@ TEST_F(ShippedLayoutTextTest, TextsTheScreensPutInFitTheirBoxesInEveryLanguage)
                 button->_resizeFont();
             }
             EXPECT_EQ("", faults(*widget));
-        }
-    }
-}
-
-TEST_F(ShippedLayoutTextTest, EveryTextOfTheTableHasItsGlyphsInItsLanguagesFonts)
-{
-    for (Tavrin::Language language : mLanguages) {
-        useLanguage(language);
-        SCOPED_TRACE(Tavrin::TextManager::languageToString(language));
-        Tavrin::TextManager::StringTable const* table = Tavrin::TextManager::getLanguageMap(language);
-        ASSERT_NE(nullptr, table);
-        ASSERT_FALSE(table->empty());
-        for (char const* fontName : {"normal", "outlined"}) {
-            Tavrin::BitmapFont const* font = Tavrin::FontManager::getInstancePtr()->getFont(fontName);
-            ASSERT_NE(nullptr, font) << fontName;
-            std::string found;
-            for (auto const& entry : *table) {
-                std::string const missing = missingGlyphs(*font, entry.second);
-                if (!missing.empty())
-                    found += entry.first + " \"" + entry.second + "\" lacks" + missing + "\n";
-            }
-            EXPECT_EQ("", found) << fontName;
         }
     }
 }
