@@ -232,15 +232,11 @@ private:
     std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
-TEST_F(ShippedLayoutTextTest, TheTextTableOffersSeveralLanguages)
-{
-    EXPECT_GE(mLanguages.size(), 2u);
-}
-
 TEST_F(ShippedLayoutTextTest, EveryLayoutTextFitsItsBoxWithEveryGlyphInEveryLanguage)
 {
     std::vector<std::string> const layouts = shippedLayouts();
     ASSERT_FALSE(layouts.empty());
+    ASSERT_GE(mLanguages.size(), 2u);
     for (Tavrin::Language language : mLanguages) {
         useLanguage(language);
         for (std::string const& layout : layouts) {
