@@ -169,7 +169,7 @@ Picture drawWholeGnome()
                 picture.set(x, y, fx < 32.0f ? 40 : 30, fx < 32.0f ? 130 : 105, fx < 32.0f ? 60 : 50);
             // Hat: a cone from the brim (row 22) to the tip (row 2), leaning right.
             float const hatRow = (22.0f - fy) / 20.0f;
-            float const hatCentre = 32.0f + (1.0f - hatRow) * 0.0f + hatRow * 5.0f;
+            float const hatCentre = 32.0f + hatRow * 5.0f;
             if (fy >= 2.0f && fy <= 23.0f && std::fabs(fx - hatCentre) < 11.0f * (1.0f - hatRow) + 1.0f)
                 picture.set(x, y, fx < hatCentre ? 215 : 180, fx < hatCentre ? 50 : 35, 45);
             // Face.

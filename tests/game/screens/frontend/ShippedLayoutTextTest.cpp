@@ -243,9 +243,12 @@ TEST_F(ShippedLayoutTextTest, EveryLayoutTextFitsItsBoxWithEveryGlyphInEveryLang
             SCOPED_TRACE(Tavrin::TextManager::languageToString(language) + " " + layout);
             ASSERT_TRUE(build(layout));
             std::string found;
-            for (int id = 0; id <= mManager->getHighestWidgetId(); ++id)
-                if (Tavrin::Widget* widget = mManager->getWidget(id))
-                    found += faults(*widget).empty() ? "" : "widget " + std::to_string(id) + ": " + faults(*widget);
+            for (int id = 0; id <= mManager->getHighestWidgetId(); ++id) {
+                Tavrin::Widget* widget = mManager->getWidget(id);
+                std::string const fault = widget != nullptr ? faults(*widget) : std::string();
+                if (!fault.empty())
+                    found += "widget " + std::to_string(id) + ": " + fault;
+            }
             EXPECT_EQ("", found);
         }
     }
