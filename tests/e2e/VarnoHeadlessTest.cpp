@@ -43,7 +43,7 @@ int logoPixels(Frame const& frame)
 
 TEST_F(VarnoHeadlessTest, MainMenuLoadsBehindABarThenShowsLogoAndPlay_APressWhileLoadingIsIgnored)
 {
-    // Play stands at (490, 360) to (790, 440) once loaded. Drawn with 4
+    // Play stands at (610, 360) to (910, 440) once loaded. Drawn with 4
     // samples as on the television, the one run that asks for them.
     std::string const script = mDir.write("input.txt", "11 press 640 400\n12 release 640 400\n");
     TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=90", "--capture=1,10,20,80",
@@ -68,8 +68,8 @@ TEST_F(VarnoHeadlessTest, MainMenuLoadsBehindABarThenShowsLogoAndPlay_APressWhil
     // Loaded: logo and Play shown, bar gone; the press during loading did nothing.
     EXPECT_GT(logoPixels(loaded), 500);
     EXPECT_FALSE(barFilledAt(loaded, 345));
-    EXPECT_TRUE(loaded.greenButton(520, 430));
-    EXPECT_TRUE(loaded.greenButton(760, 430));
+    EXPECT_TRUE(loaded.greenButton(640, 430));
+    EXPECT_TRUE(loaded.greenButton(880, 430));
     EXPECT_EQ(1u, occurrences(run.output, "[Screen_MainMenu] enter")) << run.output;
 }
 

@@ -54,6 +54,15 @@ protected:
     {
         return frame.is(x, y, 110, 110, 120) || frame.is(x, y, 80, 80, 90);
     }
+    // White text pixels in the box from (left, top) up to (right, bottom).
+    static int whitePixels(Frame const& frame, int left, int top, int right, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += frame.at(x, y)[0] > 225 && frame.at(x, y)[1] > 225 && frame.at(x, y)[2] > 225 ? 1 : 0;
+        return count;
+    }
 };
 
 // Tiles from some 100 frames after the world select's start: LP_ONE in the middle (640, 380), LP_TWO at 960, LP_BONUS at 1280.
@@ -76,6 +85,9 @@ TEST_F(WorldSelectHeadlessTest, ALockedPackAsksAndAnOpenPackLeadsIntoItsLevelSel
     EXPECT_TRUE(lockedBars(tiles, 860, 280) || lockedBars(tiles, 860, 290));
     EXPECT_TRUE(packBonus(tiles, 1230, 340));
     EXPECT_FALSE(packTwo(tiles, 880, 340));
+    // "Locked" in sight on the locked tile's lowest band, below its lock keeper
+    // and between the two bubbles.
+    EXPECT_GT(whitePixels(tiles, 930, 455, 985, 490), 20);
 
     // The prompt's OK button over the dimmed tiles, then the tiles again.
     EXPECT_TRUE(prompt.greenButton(640, 480));

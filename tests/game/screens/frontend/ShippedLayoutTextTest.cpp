@@ -1,0 +1,319 @@
+// Every text of every shipped layout, in every language of the shipped text
+// table, is drawn whole: each character has a glyph in the widget's font, the
+// fitted text stays inside its box (buttons keep a margin inside their frame),
+// the box stays on the screen, and a text shrunk to fit stays readable. Texts
+// the screens put in at run time (the switches' words, the language's name,
+// the locked tile's word, the star totals) are checked in the boxes they go
+// to.
+#include "engine/core/Callback.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/TextManager.h"
+#include "engine/graphics/BitmapFont.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/widgets/WidgetHelper.h"
+#include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_PushButton.h"
+#include "game/app/GameSettings.h"
+#include "support/FileText.h"
+#include "support/GLTest.h"
+#include "support/ShippedContentScope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tavrin::Vector2;
+
+std::string const kContent = VARNO_CONTENT_BUILD_DIR;
+float const kScreenWidth = 1280.0f;
+float const kScreenHeight = 720.0f;
+
+// The smallest drawn line height a player reads from the sofa: 0.6 of the
+// game's 42-pixel fonts, letters some 17 pixels tall on the 720-line screen.
+float const kReadableLineHeight = 25.0f;
+// Room a button keeps between its text and each side of its frame.
+float const kButtonMargin = 16.0f;
+// Room a text's box keeps from the edges of the screen, the least a
+// television's overscan leaves in sight.
+float const kScreenMargin = 8.0f;
+// Measuring and scaling round; a text this much over its room still fits.
+float const kTolerance = 0.5f;
+
+// The shipped layouts, found where the build put them.
+std::vector<std::string> shippedLayouts()
+{
+    std::vector<std::string> layouts;
+    for (std::string const folder : {"/Varno/Data/", "/Varno/Data/Notifications/"}) {
+        DIR* dir = opendir((kContent + folder).c_str());
+        if (dir == nullptr)
+            continue;
+        while (dirent* entry = readdir(dir)) {
+            std::string const name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 &&
+                TestSupport::readWholeFile(kContent + folder + name).find("<Widgets") != std::string::npos)
+                layouts.push_back(folder + name);
+        }
+        closedir(dir);
+    }
+    std::sort(layouts.begin(), layouts.end());
+    return layouts;
+}
+
+// The code points of a UTF-8 text; a broken sequence reads as U+FFFD.
+std::vector<uint32_t> codePoints(std::string const& text)
+{
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char const lead = static_cast<unsigned char>(text[i]);
+        int const count = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (count == 0 || i + size_t(count) > text.size()) {
+            codes.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        uint32_t code = count == 1 ? lead : lead & (0xFF >> (count + 1));
+        for (int k = 1; k < count; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+        codes.push_back(code);
+        i += size_t(count);
+    }
+    return codes;
+}
+
+std::string missingGlyphs(Tavrin::BitmapFont const& font, std::string const& text)
+{
+    std::ostringstream missing;
+    for (uint32_t code : codePoints(text))
+        if (code != '\n' && code != '\r' && font.mGlyphs.count(code) == 0)
+            missing << " U+" << std::hex << std::uppercase << code;
+    return missing.str();
+}
+
+struct Box {
+    float left, top, right, bottom;
+};
+
+Box boxAround(Vector2 const& centre, Vector2 const& size)
+{
+    return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f, centre.y + size.y * 0.5f};
+}
+
+std::string describe(Box const& box)
+{
+    std::ostringstream text;
+    text << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
+    return text.str();
+}
+
+// Where a label draws its text, from its anchor and its alignment.
+Box labelTextBox(Tavrin::Widget_Label& label)
+{
+    Vector2 const scale = label.getLocalScale();
+    float const drawn = std::min(scale.x, scale.y) * label.getTextScale();
+    Vector2 const size = label.getTextSize() * drawn;
+    Vector2 const at = label.getWorldPosition() - label.getTextAnchor();
+    float left = at.x - size.x * 0.5f;
+    if (label.getHAlign() == Tavrin::Widget_Label::HA_LEFT)
+        left = at.x;
+    else if (label.getHAlign() == Tavrin::Widget_Label::HA_RIGHT)
+        left = at.x - size.x;
+    return {left, at.y, left + size.x, at.y + size.y};
+}
+
+class ShippedLayoutTextTest : public TestSupport::GLTest {
+protected:
+    void SetUp() override
+    {
+        TestSupport::GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mSavedSize = Tavrin::ScreenCoord::sScreenSize;
+        Tavrin::ScreenCoord::sScreenSize = Vector2(kScreenWidth, kScreenHeight);
+        mContent.reset(new TestSupport::ShippedContentScope(kContent));
+        std::vector<Tavrin::Language> every;
+        for (int l = 0; l < Tavrin::LANGUAGE_UNKNOWN; ++l)
+            every.push_back(Tavrin::Language(l));
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", every);
+        Tavrin::TextManager::getAvailableLanguages(mLanguages);
+    }
+
+    void TearDown() override
+    {
+        mManager.reset();
+        Tavrin::FontManager::getInstancePtr()->removeAllFonts();
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        mContent.reset();
+        Tavrin::ScreenCoord::sScreenSize = mSavedSize;
+    }
+
+    void useLanguage(Tavrin::Language language)
+    {
+        Tavrin::TextManager::setCurrentLanguage(language);
+        Varno::GameSettings::reloadGameFonts();
+    }
+
+    // The layout built afresh in the current language; false when it did not build.
+    bool build(std::string const& layout)
+    {
+        mManager.reset(new Tavrin::WidgetManager(nullptr, Vector2(kScreenWidth, kScreenHeight)));
+        mBuilt = false;
+        Tavrin::WidgetHelper::loadWidgetsXML(
+            layout, mManager.get(),
+            Tavrin::SharedPtr<Tavrin::Callback>(
+                new Tavrin::MemberCallback<ShippedLayoutTextTest>(this, &ShippedLayoutTextTest::onBuilt)));
+        return mBuilt;
+    }
+
+    void onBuilt(void* built) { mBuilt = built != nullptr && *static_cast<bool*>(built); }
+
+    // Every fault of one widget's text, one line each; empty when it is drawn whole.
+    static std::string faults(Tavrin::Widget& widget)
+    {
+        auto* label = dynamic_cast<Tavrin::Widget_Label*>(&widget);
+        auto* button = dynamic_cast<Tavrin::Widget_PushButton*>(&widget);
+        std::string const text = label != nullptr ? label->getText() : button != nullptr ? button->getText() : "";
+        if (text.empty())
+            return std::string();
+        std::ostringstream out;
+        Tavrin::BitmapFont const* font = widget.getFont();
+        if (font == nullptr)
+            return "\"" + text + "\": no font \"" + widget.getFontName() + "\"\n";
+        std::string const missing = missingGlyphs(*font, text);
+        if (!missing.empty())
+            out << "\"" << text << "\": font \"" << widget.getFontName() << "\" lacks" << missing << "\n";
+
+        Vector2 const scale = widget.getLocalScale();
+        Vector2 const size(widget.getBaseSize().x * scale.x, widget.getBaseSize().y * scale.y);
+        Box const box = boxAround(widget.getWorldPosition(), size);
+        if (box.left < kScreenMargin || box.top < kScreenMargin || box.right > kScreenWidth - kScreenMargin ||
+            box.bottom > kScreenHeight - kScreenMargin)
+            out << "\"" << text << "\": box " << describe(box) << " leaves the screen\n";
+
+        Box room = box;
+        float drawnScale = 1.0f;
+        Box drawn = box;
+        if (label != nullptr) {
+            room = {box.left + label->getPaddingLeft(), box.top + label->getPaddingTop(),
+                    box.right - label->getPaddingRight(), box.bottom - label->getPaddingBottom()};
+            drawnScale = std::min(scale.x, scale.y) * label->getTextScale();
+            drawn = labelTextBox(*label);
+        } else {
+            room = {box.left + kButtonMargin, box.top, box.right - kButtonMargin, box.bottom};
+            drawnScale = button->getTextScale();
+            Vector2 const measured = font->measureString(text, drawnScale);
+            drawn = boxAround(widget.getWorldPosition() + button->getTextOffset(), measured);
+        }
+        if (drawn.left < room.left - kTolerance || drawn.right > room.right + kTolerance ||
+            drawn.top < room.top - kTolerance || drawn.bottom > room.bottom + kTolerance)
+            out << "\"" << text << "\": drawn " << describe(drawn) << " outside its room " << describe(room) << "\n";
+        float const lineHeight = font->mLineHeight * drawnScale;
+        if (lineHeight < kReadableLineHeight)
+            out << "\"" << text << "\": drawn " << lineHeight << " pixels a line, below " << kReadableLineHeight << "\n";
+        return out.str();
+    }
+
+    std::vector<Tavrin::Language> mLanguages;
+    std::unique_ptr<Tavrin::WidgetManager> mManager;
+    bool mBuilt = false;
+
+private:
+    Vector2 mSavedSize;
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
+};
+
+TEST_F(ShippedLayoutTextTest, EveryLayoutTextFitsItsBoxWithEveryGlyphInEveryLanguage)
+{
+    std::vector<std::string> const layouts = shippedLayouts();
+    ASSERT_FALSE(layouts.empty());
+    ASSERT_GE(mLanguages.size(), 2u);
+    for (Tavrin::Language language : mLanguages) {
+        useLanguage(language);
+        for (std::string const& layout : layouts) {
+            SCOPED_TRACE(Tavrin::TextManager::languageToString(language) + " " + layout);
+            ASSERT_TRUE(build(layout));
+            std::string found;
+            for (int id = 0; id <= mManager->getHighestWidgetId(); ++id) {
+                Tavrin::Widget* widget = mManager->getWidget(id);
+                std::string const fault = widget != nullptr ? faults(*widget) : std::string();
+                if (!fault.empty())
+                    found += "widget " + std::to_string(id) + ": " + fault;
+            }
+            EXPECT_EQ("", found);
+        }
+    }
+}
+
+// A text a screen puts into a widget of its layout at run time.
+struct RunTimeText {
+    char const* layout;
+    int widget;
+    char const* prefix; // written before the looked-up text
+    char const* textId;
+};
+
+TEST_F(ShippedLayoutTextTest, TextsTheScreensPutInFitTheirBoxesInEveryLanguage)
+{
+    std::vector<RunTimeText> const rows = {
+        {"SN_Settings.xml", 310, "", "ON"},
+        {"SN_Settings.xml", 310, "", "OFF"},
+        {"SN_MenuOverlay.xml", 310, "", "ON"},
+        {"SN_MenuOverlay.xml", 310, "", "OFF"},
+        {"SN_MenuOverlay_Bonus.xml", 310, "", "OFF"},
+        {"SN_MenuOverlay_Secret.xml", 310, "", "OFF"},
+        {"SN_Settings.xml", 120, "\xE2\x9C\x88 ", "LANGUAGE_NAME"},
+        {"SN_WorldSelect.xml", 4000, "", "LP_ONE_LOCKED"},
+        {"SN_WorldSelect.xml", 4000, "", "LP_SECRET_LOCKED"},
+        {"SN_WorldSelect.xml", 300, "999/999", ""},
+        {"SN_LevelSelect.xml", 100, "999/999", ""},
+    };
+    for (Tavrin::Language language : mLanguages) {
+        useLanguage(language);
+        for (RunTimeText const& row : rows) {
+            std::string const text =
+                std::string(row.prefix) + (*row.textId != '\0' ? Tavrin::TextManager::getString(row.textId) : "");
+            SCOPED_TRACE(Tavrin::TextManager::languageToString(language) + " " + row.layout + " " +
+                         std::to_string(row.widget) + " \"" + text + "\"");
+            ASSERT_TRUE(build(std::string("/Varno/Data/") + row.layout));
+            Tavrin::Widget* widget = mManager->getWidget(row.widget);
+            ASSERT_NE(nullptr, widget);
+            if (auto* label = dynamic_cast<Tavrin::Widget_Label*>(widget)) {
+                label->setText(text);
+            } else if (auto* button = dynamic_cast<Tavrin::Widget_PushButton*>(widget)) {
+                button->setText(text);
+                button->_resizeFont();
+            }
+            EXPECT_EQ("", faults(*widget));
+        }
+    }
+}
+
+// The switch's two words sit in one label by turns; a player sees them at one size.
+TEST_F(ShippedLayoutTextTest, TheSwitchWordsAreDrawnAtOneSizeInEveryLanguage)
+{
+    for (Tavrin::Language language : mLanguages) {
+        useLanguage(language);
+        for (char const* layout : {"SN_Settings.xml", "SN_MenuOverlay.xml"}) {
+            SCOPED_TRACE(Tavrin::TextManager::languageToString(language) + " " + layout);
+            ASSERT_TRUE(build(std::string("/Varno/Data/") + layout));
+            auto* label = dynamic_cast<Tavrin::Widget_Label*>(mManager->getWidget(310));
+            ASSERT_NE(nullptr, label);
+            label->setText(Tavrin::TextManager::getString("ON"));
+            float const on = label->getTextScale();
+            label->setText(Tavrin::TextManager::getString("OFF"));
+            EXPECT_FLOAT_EQ(on, label->getTextScale());
+        }
+    }
+}
+
+} // namespace
