@@ -1,7 +1,10 @@
 // Writes the pipes' pictures into a textures folder: "pipes_texture.png", a
 // length of metal pipe that repeats along its width (light along the middle,
-// dark rims, a joint band), and "obj_endcap.jpg", the band of stone that caps
-// a level's top and bottom edges (a JPEG: it needs no transparency).
+// dark rims, a joint band); the corner collars a segmented pipe lays over its
+// joints ("pipe_elbow_45.png", "pipe_elbow_90.png", "pipe_elbow_135.png") and
+// the stud a track lays at its ends and joints ("track_stud.png"); and
+// "obj_endcap.jpg", the band of stone that caps a level's top and bottom
+// edges (a JPEG: it needs no transparency).
 #include "TextureDrawing.h"
 
 #include <cmath>
@@ -40,6 +43,37 @@ bool writePipe(std::string const& path)
         }
     }
     return TextureDrawing::savePng(path, width, height, rgba);
+}
+
+// A round collar over a joint, centred in a square: a corner sprite is
+// `SegmentedSprite_CornerScaleFactor` pipe widths across, so the collar's
+// radius is given as a share of that. Sharper turns get a wider collar; a
+// ring of bolts shows it is a fitting.
+bool writeCollar(std::string const& path, float radius, int bolts)
+{
+    int const size = 64;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float const u = (x + 0.5f) / size - 0.5f;
+            float const v = (y + 0.5f) / size - 0.5f;
+            float const r = std::sqrt(u * u + v * v);
+            float const a = std::atan2(v, u);
+            bool const bolt = bolts > 0 && std::fabs(r - radius * 0.72f) < radius * 0.12f &&
+                              std::cos(float(bolts) * a) > 0.8f;
+            if (r > radius) {
+                rgba.insert(rgba.end(), {0, 0, 0, 0});
+                continue;
+            }
+            float const light = 0.55f + 0.45f * (1.0f - r / radius);
+            float const shade = bolt ? 0.45f : light;
+            rgba.push_back(uint8_t(std::fmin(255.0f, 130.0f * shade + 20.0f)));
+            rgba.push_back(uint8_t(std::fmin(255.0f, 140.0f * shade + 20.0f)));
+            rgba.push_back(uint8_t(std::fmin(255.0f, 158.0f * shade + 24.0f)));
+            rgba.push_back(255);
+        }
+    }
+    return TextureDrawing::savePng(path, size, size, rgba);
 }
 
 bool writeEndcap(std::string const& path)
@@ -101,5 +135,9 @@ int main(int argc, char** argv)
     std::string const folder = std::string(argv[1]) + "/";
     bool ok = writePipe(folder + "pipes_texture.png");
     ok &= writeEndcap(folder + "obj_endcap.jpg");
+    ok &= writeCollar(folder + "pipe_elbow_45.png", 0.22f, 8);
+    ok &= writeCollar(folder + "pipe_elbow_90.png", 0.19f, 6);
+    ok &= writeCollar(folder + "pipe_elbow_135.png", 0.16f, 4);
+    ok &= writeCollar(folder + "track_stud.png", 0.3f, 0);
     return ok ? 0 : 1;
 }

@@ -61,6 +61,9 @@ Recipe recipeFor(int group, int index)
     case 82: return {0.15f, 200, 100, 0.5f, 0.005f, 0.12f, 0, false};
     case 90: return {0.08f, 600, 900, 0.3f, 0.003f, 0.06f, 0, false};
     case 91: return {0.08f, 900, 600, 0.3f, 0.003f, 0.06f, 0, false};
+    // A switch's button: a low click going down, a higher one coming up.
+    case 100: return {0.07f, 700, 350, 0.4f, 0.002f, 0.06f, 0, false};
+    case 101: return {0.07f, 350, 700, 0.4f, 0.002f, 0.06f, 0, false};
     case 110: return {0.5f, 90, 90, 0.2f, 0, 0, 4, true};
     case 111: return {0.2f, 140, 60, 0.3f, 0.003f, 0.18f, 0, false};
     case 113: return {0.4f, 400, 400, 0.1f, 0, 0, 10, true};

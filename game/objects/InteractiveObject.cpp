@@ -228,16 +228,6 @@ void InteractiveObject::attachToSpout(InteractiveObject*) {}
 
 int InteractiveObject::getStarType() { return 0; }
 
-int InteractiveObject::getSwitchType() { return -1; }
-
-void InteractiveObject::connectObject(InteractiveObject*) {}
-
-std::set<InteractiveObject*> const& InteractiveObject::getConnectedObjects()
-{
-    static std::set<InteractiveObject*> const none;
-    return none;
-}
-
 void InteractiveObject::rayIntersectCheck() {}
 
 int InteractiveObject::getTemperatureType() { return -1; }

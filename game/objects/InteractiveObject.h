@@ -195,11 +195,6 @@ public:
     virtual void attachToSpout(InteractiveObject* spout);
     // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
     virtual int getStarType();
-    // A switch's kind (0 a flip switch); -1 for anything else.
-    virtual int getSwitchType();
-    // A switch: linking an object it drives, and the objects linked so far.
-    virtual void connectObject(InteractiveObject* object);
-    virtual std::set<InteractiveObject*> const& getConnectedObjects();
     // A temperature ray: brings its beam's hits up to date after the steps.
     virtual void rayIntersectCheck();
     // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,
@@ -353,6 +348,9 @@ protected:
     // Replaces the local polygons; the world ones follow.
     void setLocalShapes(std::vector<std::vector<Tavrin::Vector2>> const& shapes);
     void setObjectType(int32_t type) { mObjectType = type; }
+    // Drops one key from the properties the object keeps (the editor saves them).
+    void removeStoredProperty(std::string const& key) { mProperties.removeValueForKey(key); }
+    void setStoredProperty(std::string const& key, Tavrin::Property const& value) { mProperties.setValueForKey(key, value); }
     void setInteractive(bool interactive) { mInteractive = interactive; }
     void setParticleCollision(bool wanted) { mFluidsCollide = wanted; }
     void setPopsBalloons(bool pops) { mPopsBalloons = pops; }

@@ -124,7 +124,6 @@ void Pipe::setProperties(Tavrin::PropertyList const& list)
             mPathPoints.push_back(Vector2(x, y));
         }
         updateCollisionByPath(mPathPoints);
-        updateVisualsByPath(mPathPoints);
         _recalcLength();
     }
     readFlag(list, "GenerateCollision", mGenerateCollision);
@@ -143,6 +142,9 @@ void Pipe::setProperties(Tavrin::PropertyList const& list)
     readFloat(list, "SegmentedSprite_StraightRepeatStep", mStraightRepeatStep);
     readFloat(list, "SegmentedSprite_CornerScaleFactor", mCornerScaleFactor);
     readFloat(list, "SegmentedSprite_EndSegmentMinDistance", mEndSegmentMinDistance);
+    // Laid once every key that shapes the pictures is read, those after the path included.
+    if (list.getValueForKey("PathPoints") != nullptr)
+        updateVisualsByPath(mPathPoints);
 }
 
 int Pipe::getSegmentsPerCurve() const
@@ -346,12 +348,6 @@ void Pipe::updateCollisionByPath(std::vector<Vector2> const& path)
             setLocalShapes(std::vector<std::vector<Vector2>>());
         }
     }
-}
-
-void Pipe::updateVisualsByPath(std::vector<Vector2> const& path)
-{
-    // The pipe's pictures come with its drawing; until then it shows nothing.
-    (void)path;
 }
 
 // --- Bursting ----------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace Tavrin {
+class Sprite;
+class SpriteBatch;
 class Texture;
 }
 
@@ -41,6 +43,8 @@ public:
 
     void setProperties(Tavrin::PropertyList const& list) override;
     void update(float dt) override;
+    void drawBackground(Tavrin::SpriteBatch* batch, DrawLayer layer, bool debug, float lineWidth) override;
+    void draw(Tavrin::SpriteBatch* batch, DrawLayer layer, bool debug, float lineWidth) override;
     void _initFinished() override;
     void _updateGlobalShape(bool force) override;
     Tavrin::Vector2 _interpPosition(float fraction) override;
@@ -51,6 +55,8 @@ public:
     void _recalcLength();
     float _getTotalLength() const { return mTotalLength; }
     void _trimVisuals(float fraction, bool fromFirst);
+    void _drawRepeatingSegments(Tavrin::SpriteBatch* batch);
+    void _drawRepeatingSprite(Tavrin::SpriteBatch* batch, Tavrin::Sprite* sprite);
 
     int32_t getPipeType() const { return mPipeType; }
     float getPipeWidth() const { return mPipeWidth; }
@@ -68,6 +74,9 @@ public:
     float getStraightRepeatStep() const { return mStraightRepeatStep; }
     float getCornerScaleFactor() const { return mCornerScaleFactor; }
     float getEndSegmentMinDistance() const { return mEndSegmentMinDistance; }
+    int getStripVertexCount() const { return mStripVertexCount; }
+    std::vector<Tavrin::Vector2> const& getStripWorldVertices() const { return mStripWorldVertices; }
+    std::vector<Tavrin::Vector2> const& getStripTexCoords() const { return mStripTexCoords; }
     bool isBursting() const { return mBursting; }
     size_t getBurstPointsLeft() const { return mBurstPoints.size(); }
 
@@ -79,6 +88,10 @@ private:
     void _buildSmoothOutline(std::vector<Tavrin::Vector2> const& path, std::vector<Tavrin::Vector2>& outline) const;
     // The outline becomes the first shape's points; a pipe without shapes keeps none.
     void _setOutline(std::vector<Tavrin::Vector2> const& outline);
+    void _buildSegmentedVisuals(std::vector<Tavrin::Vector2> const& path);
+    void _buildSmoothStrip();
+    // The corner picture nearest a corner angle in degrees; null for none.
+    std::string const* _cornerSpriteFor(float cornerAngle) const;
 
     std::vector<Tavrin::Vector2> mPathPoints;
     std::vector<float> mSegmentLengths;

@@ -9,6 +9,7 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
+#include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
 #include "game/objects/WorldServices.h"
 
@@ -395,7 +396,7 @@ bool Spout::_emitOne(QueuedParticle const& entry, float dt)
 {
     if (mFluids == nullptr)
         return false;
-    int const fluidType = entry.fluidType;
+    int const fluidType = mConverter != nullptr ? int(mConverter->getCurrentFluid()) : entry.fluidType;
     float const worldAngle = getWorldAngle();
     float const angle = worldAngle + mExpulsionAngle + _randomSpread(mExpulsionAngleVariation);
     Vector2 const direction(std::cos(angle), std::sin(angle));
@@ -458,6 +459,7 @@ void Spout::_report(Vector2 const& position, int fluidType, float temperature)
     record.temperature = temperature;
     record.silent = isMute();
     record.suction = getVacuumShapeIndex() >= 0;
+    record.converter = mConverter;
     mStateCallback->invoke(&record);
 }
 
@@ -532,7 +534,7 @@ void Spout::particleHasCollided(Fluids* fluids, ParticleDescription const& parti
         remove = true;
     }
 
-    int const fluidType = particle.fluidType;
+    int const fluidType = mConverter != nullptr ? int(mConverter->getCurrentFluid()) : particle.fluidType;
     int const roll = std::rand() % 100;
     for (size_t i = 0; i < mConnectedSpoutRanges.size(); ++i) {
         std::pair<int, int> const& range = mConnectedSpoutRanges[i];
@@ -630,6 +632,11 @@ bool Spout::removeGenerator(Generator* generator)
     return true;
 }
 
+bool Spout::canConvertToWater() const
+{
+    return mConverter != nullptr && mConverter->getCurrentFluid() == GC::FLUID_TYPE_WATER;
+}
+
 bool Spout::hasGenerator(Generator* generator) const
 {
     return std::find(mGenerators.begin(), mGenerators.end(), generator) != mGenerators.end();
@@ -649,6 +656,8 @@ void Spout::notifyObjectDestroyed(InteractiveObject* object)
         }
     } else if (object->getObjectType() == OT_GENERATOR) {
         removeGenerator(dynamic_cast<Generator*>(object));
+    } else if (object == mConverter) {
+        mConverter = nullptr;
     }
 }
 

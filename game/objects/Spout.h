@@ -26,6 +26,7 @@ class ParticleEmitter;
 namespace Varno {
 
 class Fluids;
+class FluidConverter;
 class Generator;
 
 class Spout : public InteractiveObject {
@@ -69,7 +70,7 @@ public:
     };
 
     // What the state callback receives; balloon is the attached water
-    // balloon, converter the linked fluid converter (neither exists yet).
+    // balloon (none exists yet), converter the linked fluid converter.
     struct SpoutStateCallbackParameters {
         InteractiveObject* spout = nullptr;
         int32_t state = SS_PARTICLE_OUT;
@@ -112,8 +113,11 @@ public:
     void addGenerator(Generator* generator);
     bool removeGenerator(Generator* generator);
     bool hasGenerator(Generator* generator) const;
-    // No converter class yet: never.
-    bool canConvertToWater() const { return false; }
+    // True when the linked converter pours water; false without a converter.
+    bool canConvertToWater() const;
+    // The converter whose current fluid replaces the queued one (null for none).
+    void setConverter(FluidConverter* converter) { mConverter = converter; }
+    FluidConverter* getConverter() const { return mConverter; }
     // A piece sprite's or the drain sprite's animation event.
     void _particlinatorSpriteCallback(void* record);
 
@@ -202,6 +206,7 @@ private:
     std::vector<std::pair<int, int>> mConnectedSpoutRanges;
     int32_t mValveIndex = -1;
     std::vector<Generator*> mGenerators;
+    FluidConverter* mConverter = nullptr;
     bool mEndless = false;
     bool mCutHole = true;
     bool mIsGoal = false;

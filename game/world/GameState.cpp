@@ -5,6 +5,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/StringHelper.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/Switch.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -309,7 +310,7 @@ void GameState::_notifySpoutActivity(InteractiveObject* spout)
 
 void GameState::_switchChangeCallback(void* record)
 {
-    SwitchChangeRecord const* change = static_cast<SwitchChangeRecord const*>(record);
+    auto const* change = static_cast<Switch::SwitchCallbackParameters const*>(record);
     if (change != nullptr && change->switchObject != nullptr)
         mUsedSwitches.insert(change->switchObject->getName());
 }

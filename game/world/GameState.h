@@ -62,11 +62,6 @@ public:
         bool success = false;
         bool failure = false;
     };
-    // What a switch's state callback reports (state 0 pressed, 1 released).
-    struct SwitchChangeRecord {
-        InteractiveObject* switchObject = nullptr;
-        int32_t state = 0;
-    };
     // What a water balloon's callback reports.
     struct BalloonRecord {
         InteractiveObject* balloon = nullptr;

@@ -459,7 +459,7 @@ public:
     void _collectibleIsRevealedCheck(InteractiveObject* object);
     // Object callbacks; each record lives only during the call.
     void _spoutStateChangeCallback(void* record);
-    // GameState::SwitchChangeRecord.
+    // Switch::SwitchCallbackParameters.
     void _switchStateChangeCallback(void* record);
     void _starSeedStateChangeCallback(void* record);
     // GameState::BalloonRecord.

@@ -4,6 +4,7 @@
 #include "game/world/WorldInternal.h"
 
 #include "engine/particles/RibbonParticleSet.h"
+#include "game/objects/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,11 +215,12 @@ void World::_updateDecorEffects(float dt)
         if (info.elapsed > float(info.step) * pulseInterval) {
             info.step = int32_t(std::floor(info.elapsed * float(SWITCH_ANIM_STEPS))) + 1;
             _emitSwitchPulse(it->first->getWorldPosition());
-            for (InteractiveObject* linked : it->first->getConnectedObjects()) {
-                // A switch may still name a driven object the level has deleted.
-                bool const held = std::find(mObjects.begin(), mObjects.end(), linked) != mObjects.end();
-                if (held && linked->getPulse())
-                    _emitSwitchPulse(linked->getWorldPosition());
+            // A switch forgets a driven object the level deleted (notifyObjectDestroyed).
+            if (auto const* button = dynamic_cast<Switch const*>(it->first)) {
+                for (InteractiveObject* linked : button->getConnectedObjects()) {
+                    if (linked->getPulse())
+                        _emitSwitchPulse(linked->getWorldPosition());
+                }
             }
         }
         ++it;

@@ -11,6 +11,7 @@
 #include "engine/particles/RibbonParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Switch.h"
 #include "game/world/GameState.h"
 
 #include <algorithm>
@@ -91,16 +92,16 @@ void World::_switchStateChangeCallback(void* record)
 {
     if (record == nullptr)
         return;
-    GameState::SwitchChangeRecord* change = static_cast<GameState::SwitchChangeRecord*>(record);
-    InteractiveObject* const object = change->switchObject;
-    if (change->state == 0) {
+    auto const* change = static_cast<Switch::SwitchCallbackParameters const*>(record);
+    Switch* const object = change->switchObject;
+    if (change->state == Switch::SS_PRESSED) {
         restartOrResume(mSwitchSound);
         if (object != nullptr &&
             std::find(mPressedSwitches.begin(), mPressedSwitches.end(), object) == mPressedSwitches.end())
             mPressedSwitches.push_back(object);
-        if (object != nullptr && object->getSwitchType() == 0)
+        if (object != nullptr && object->getSwitchMode() == Switch::SM_FLIP)
             mSwitchAnims[object] = SwitchAnimInfo();
-    } else if (change->state == 1) {
+    } else if (change->state == Switch::SS_RELEASED) {
         auto const found = std::find(mPressedSwitches.begin(), mPressedSwitches.end(), object);
         if (found != mPressedSwitches.end())
             mPressedSwitches.erase(found);

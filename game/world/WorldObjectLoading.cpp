@@ -11,9 +11,11 @@
 #include "engine/core/XML.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/Door.h"
+#include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
+#include "game/objects/Switch.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -64,11 +66,16 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
              spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                  new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
-             spout->setFanCallbacks(
-                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)),
-                 Tavrin::SharedPtr<Tavrin::Callback>(
-                     new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
              return spout;
+         }},
+        {"fluidconverter", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
+                               -> InteractiveObject* { return new FluidConverter(position, angle, cellSize); }},
+        {"switch",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* button = new Switch(position, angle, cellSize);
+             button->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_switchStateChangeCallback)));
+             return button;
          }},
     };
     return table;
@@ -120,10 +127,24 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
                 return true;
             }
         }
+        if (spout != nullptr && link.key == "ConnectedConverter") {
+            if (FluidConverter* converter = dynamic_cast<FluidConverter*>(target)) {
+                for (GC::FluidType fluid : converter->getFluidCycle()) {
+                    if (fluid >= 0 && fluid < 3)
+                        mConverterFluidTypes[fluid] = true;
+                }
+                if (converter->getFluidCycle().empty())
+                    mConverterFluidTypes[GC::FLUID_TYPE_WATER] = true;
+                spout->setConverter(converter);
+                return true;
+            }
+        }
     }
-    if (link.from->getObjectType() == InteractiveObject::OT_SWITCH && link.key == "ConnectedObject") {
-        link.from->connectObject(target);
-        return true;
+    if (link.key == "ConnectedObject") {
+        if (Switch* button = dynamic_cast<Switch*>(link.from)) {
+            button->connectObject(target);
+            return true;
+        }
     }
     if (link.from->getObjectType() == InteractiveObject::OT_WATER_BALLOON && link.key == "ConnectedSpout") {
         if (target->getObjectType() != InteractiveObject::OT_SPOUT)
@@ -224,6 +245,10 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
                                    type.c_str());
         object = new InteractiveObject(position, angle, cellSize, true, false);
     }
+    // Any object may have a vacuum zone, so every one reports to the fan sounds and air.
+    object->setFanCallbacks(
+        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::_fanCallback)),
+        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::_fanParticleCallback)));
 
     // Links, numbered ones read from 0 while the key exists.
     auto addLink = [&](char const* key, std::string const& target, float probability) {
@@ -437,7 +462,8 @@ void World::_setupLoadedObject(InteractiveObject* object)
         if (propertyInt(object, "NoCutHole", 0) == 0)
             cut(pos + up * (2.0f * scale), float(GC::DRAIN_CUT_RADIUS));
     } else if (type == InteractiveObject::OT_SWITCH) {
-        if (object->getSwitchType() == 0)
+        auto* button = dynamic_cast<Switch*>(object);
+        if (button != nullptr && button->getSwitchMode() == Switch::SM_FLIP)
             cut(pos + up * (5.0f * scale), float(GC::SWITCH_CUT_RADIUS));
     } else if (type == InteractiveObject::OT_SPOUT) {
         // Which fluids can still arrive without limit, for the level rules.

@@ -4,6 +4,7 @@
 #include "game/world/WorldInternal.h"
 
 #include "game/objects/Floater.h"
+#include "game/objects/Switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,6 +238,18 @@ void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject*
         return reflected * (bounce * dot(reflected, n) + friction * dot(reflected, tangent));
     };
 
+    // A floating object holds a momentary switch down where it touches it.
+    Switch* momentary = object->getObjectType() == InteractiveObject::OT_SWITCH ? dynamic_cast<Switch*>(object) : nullptr;
+    if (momentary != nullptr && momentary->getSwitchMode() != Switch::SM_MOMENTARY)
+        momentary = nullptr;
+    auto press = [momentary](Vector2 const& at) {
+        if (momentary == nullptr)
+            return;
+        if (!momentary->isSwitchedOn())
+            momentary->_setState(true);
+        momentary->_triggerMomentary(at);
+    };
+
     Tavrin::AABB box = object->getWorldAABB();
     for (int32_t i = 0; i < size; ++i) {
         Tavrin::Particle& p = *points->getParticle(i);
@@ -258,6 +271,7 @@ void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject*
         p.pos = q;
         p.oldPos = q - D;
         floater->_updateGlobalShape(false);
+        press(q);
     }
 
     Tavrin::AABB const floaterBox = floater->getWorldAABB();
@@ -308,6 +322,7 @@ void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject*
             e0.oldPos = e0.pos - D;
             e1.oldPos = e1.pos - D;
             floater->_updateGlobalShape(false);
+            press(q);
         }
     }
 }

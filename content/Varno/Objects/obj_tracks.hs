@@ -14,5 +14,9 @@
         <Property name="GenerateCollision" value="0"/>
         <Property name="SegmentedSprite_StraightName" value="/Varno/Textures/pipes_texture.png"/>
         <Property name="SegmentedSpritesAreForeground" value="0"/>
+        <!-- a stud at both ends and every joint -->
+        <Property name="SegmentedSpritesAddEndcaps" value="1"/>
+        <Property name="SegmentedSprite_CornerScaleFactor" value="2"/>
+        <Property name="SegmentedCorners" value="180:/Varno/Textures/track_stud"/>
     </DefaultProperties>
 </InteractiveObject>

@@ -13,5 +13,6 @@
         <Property name="PipeWidth" value="0.6"/>
         <Property name="GenerateCollision" value="0"/>
         <Property name="Smooth_SegmentsPerCurve" value="10"/>
+        <Property name="Smooth_Texture" value="/Varno/Textures/pipes_texture.png"/>
     </DefaultProperties>
 </InteractiveObject>

@@ -14,6 +14,8 @@
         <Property name="GenerateCollision" value="1"/>
         <Property name="SegmentedSprite_StraightName" value="/Varno/Textures/pipes_texture.png"/>
         <Property name="SegmentedSprite_CornerScaleFactor" value="3.5"/>
+        <!-- collars by corner angle (180 straight, 90 a right turn); "-" lays none -->
+        <Property name="SegmentedCorners" value="45:/Varno/Textures/pipe_elbow_45,90:/Varno/Textures/pipe_elbow_90,135:/Varno/Textures/pipe_elbow_135,180:-"/>
         <Property name="SegmentedSpritesAreForeground" value="1"/>
         <Property name="FluidsCollide" value="1"/>
     </DefaultProperties>

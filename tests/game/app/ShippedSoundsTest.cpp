@@ -81,6 +81,8 @@ TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)
         {82, 1},  {90, 1},  {91, 1},  {110, 1}, {111, 1}, {113, 1}, {200, 3}, {201, 3}, {250, 1},
         {260, 1}, {261, 1}, {320, 1}, {321, 1}, {350, 1}, {130, 1}, {131, 1}, {132, 1}, {140, 1}, {141, 1}, {211, 1},
         {390, 1},
+        // The switch's button going down and coming up.
+        {100, 1}, {101, 1},
     };
     TestSupport::LogCapture log;
     SoundManager* sounds = SoundManager::getInstancePtr();

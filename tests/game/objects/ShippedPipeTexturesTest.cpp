@@ -38,6 +38,10 @@ TEST_F(ShippedPipeTexturesTest, ThePipeAndEndCapTexturesLoadAtTheirOwnSize)
     std::vector<Row> const rows = {
         {"/Varno/Textures/pipes_texture.png", 128, 64},
         {"/Varno/Textures/obj_endcap.jpg", 256, 64},
+        {"/Varno/Textures/pipe_elbow_45.png", 64, 64},
+        {"/Varno/Textures/pipe_elbow_90.png", 64, 64},
+        {"/Varno/Textures/pipe_elbow_135.png", 64, 64},
+        {"/Varno/Textures/track_stud.png", 64, 64},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.file);

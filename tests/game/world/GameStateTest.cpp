@@ -2,6 +2,7 @@
 // the star counts, and the requirement texts that add their own conditions.
 #include "WorldTestSupport.h"
 
+#include "game/objects/Switch.h"
 #include "game/world/GameState.h"
 
 #include <functional>
@@ -436,8 +437,10 @@ TEST_F(RequirementsTest, SpoutsAndSwitches_UsingANamedOneFails)
     EXPECT_FALSE(rules->isGameOver());
     fillGoals();
     EXPECT_TRUE(rules->isGameWon());
-    KindObject* lever = add(InteractiveObject::OT_SWITCH, Vector2(5.0f, -5.0f), "W1");
-    GameState::SwitchChangeRecord record;
+    auto* lever = new Varno::Switch(Vector2(5.0f, -5.0f), 0.0f, Vector2(1.0f, 1.0f));
+    lever->setName("W1");
+    world->addObject(lever);
+    Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = lever;
     rules->_switchChangeCallback(&record);
     EXPECT_TRUE(rules->isGameOver());

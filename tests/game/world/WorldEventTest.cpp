@@ -11,6 +11,7 @@
 #include "game/world/GameState.h"
 #include "support/ChannelTableScope.h"
 #include "game/fluids/Fluids.h"
+#include "game/objects/Switch.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -34,21 +35,15 @@ namespace {
 // bytes played tell the group and the variant.
 uint32_t bytesOf(int group, int variant) { return uint32_t(group) * 320u + uint32_t(variant) * 32u; }
 
-class SwitchObject : public TestObject {
-public:
-    SwitchObject(Vector2 const& position, int switchType) : TestObject(position, true), mSwitchType(switchType)
-    {
-        setType(OT_SWITCH);
-    }
-    int getSwitchType() override { return mSwitchType; }
-    // Like the switch it stands for, it keeps what it drives even once deleted.
-    void connectObject(InteractiveObject* object) override { mConnected.insert(object); }
-    std::set<InteractiveObject*> const& getConnectedObjects() override { return mConnected; }
-
-private:
-    int mSwitchType;
-    std::set<InteractiveObject*> mConnected;
-};
+// A switch of that kind ("flip" or "momentary"), complete without a definition file.
+Varno::Switch* makeSwitch(Vector2 const& position, char const* kind)
+{
+    auto* button = new Varno::Switch(position, 0.0f, Vector2(1.0f, 1.0f));
+    Tavrin::PropertyList list;
+    list.setValueForKey("SwitchType", Tavrin::Property(std::string(kind)));
+    button->init("", list, Tavrin::SharedPtr<Tavrin::Callback>());
+    return button;
+}
 
 // A fan whose mouth is its first polygon's first edge and whose airflow path
 // is its second polygon.
@@ -284,14 +279,14 @@ TEST_F(WorldEventTest, Spout_AnAttachedBalloonOfWaterOrNothingGetsADropAndOneOfS
 
 TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
 {
-    auto* flip = new SwitchObject(Vector2(2, 2), 0);
-    auto* other = new SwitchObject(Vector2(6, 2), 1);
+    Varno::Switch* flip = makeSwitch(Vector2(2, 2), "flip");
+    Varno::Switch* other = makeSwitch(Vector2(6, 2), "momentary");
     world->addObject(flip);
     world->addObject(other);
     SoundEffectInstance* loop = world->getSwitchSound();
     ASSERT_NE(nullptr, loop);
-    auto report = [&](InteractiveObject* object, int state) {
-        GameState::SwitchChangeRecord record;
+    auto report = [&](Varno::Switch* object, int state) {
+        Varno::Switch::SwitchCallbackParameters record;
         record.switchObject = object;
         record.state = state;
         world->_switchStateChangeCallback(&record);
@@ -319,13 +314,10 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
 
 TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTheySayNoPulse)
 {
-    World::registerObjectType("testswitch", [](World&, Vector2 const& position, float, Vector2 const&) {
-        return static_cast<InteractiveObject*>(new SwitchObject(position, 0));
-    });
     auto at = [](char const* xy) { return std::string("<AbsoluteLocation value='") + xy + "'/>"; };
     writeLevel("linked", filled(20, 20, '.'),
                "<Objects>"
-               "<Object name='sw'>" + at("-4 2") + "<Properties><Property name='Type' value='testswitch'/>"
+               "<Object name='sw'>" + at("-4 2") + "<Properties><Property name='Type' value='Switch'/>"
                "<Property name='ConnectedObject0' value='a'/><Property name='ConnectedObject1' value='b'/>"
                "<Property name='ConnectedObject2' value='nobody'/></Properties></Object>"
                "<Object name='a'>" + at("3 5") + "<Properties/></Object>"
@@ -336,14 +328,15 @@ TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTh
     world = load("linked");
     std::vector<InteractiveObject*> const& objects = world->getObjects();
     ASSERT_EQ(4u, objects.size());
-    InteractiveObject* const button = objects[0];
+    auto* const button = dynamic_cast<Varno::Switch*>(objects[0]);
+    ASSERT_NE(nullptr, button);
     EXPECT_EQ((std::set<InteractiveObject*>{objects[1], objects[2]}), button->getConnectedObjects());
     EXPECT_TRUE(log.contains("links to 'nobody', which names no object"));
     EXPECT_TRUE(log.contains("link ConnectedObject of 'p' to 'a' skipped"));
 
-    GameState::SwitchChangeRecord record;
+    Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
-    record.state = 0;
+    record.state = Varno::Switch::SS_PRESSED;
     world->_switchStateChangeCallback(&record);
     auto pulsesAt = [&](Vector2 const& where) {
         int n = 0;
@@ -369,14 +362,14 @@ TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTh
 
 TEST_F(WorldEventTest, Switch_ADeletedDrivenObjectGetsNoPulse)
 {
-    auto* button = new SwitchObject(Vector2(-4, 2), 0);
+    Varno::Switch* button = makeSwitch(Vector2(-4, 2), "flip");
     auto* driven = new TestObject(Vector2(3, 5), false);
     world->addObject(button);
     world->addObject(driven);
     button->connectObject(driven);
-    GameState::SwitchChangeRecord record;
+    Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
-    record.state = 0;
+    record.state = Varno::Switch::SS_PRESSED;
     world->_switchStateChangeCallback(&record);
     driven->setRemove(true);
     world->update(1.0f / 60.0f);

@@ -21,15 +21,6 @@ std::string objectXml(std::string const& name, Vector2 const& at, std::map<std::
     return xml + "</Properties></Object>";
 }
 
-class SwitchKind : public KindObject {
-public:
-    SwitchKind(Vector2 const& position, int kind) : KindObject(OT_SWITCH, position), mKind(kind) {}
-    int getSwitchType() override { return mKind; }
-
-private:
-    int mKind;
-};
-
 // A hider of side 2 * half that keeps at most count cells.
 class HiderObject : public TestObject {
 public:
@@ -104,11 +95,6 @@ protected:
 TEST_F(WorldLoadCutTest, Cuts_StarSeedsDrainsAndFlipSwitchesFindRoomInTheDirtOnly)
 {
     World::registerObjectType("starseed", testObjectOfType(InteractiveObject::OT_STAR_SEED));
-    World::registerObjectType("flip", [](World&, Vector2 const& p, float angle, Vector2 const&) {
-        auto* flip = new SwitchKind(p, 0);
-        flip->setLocalAngle(angle);
-        return static_cast<InteractiveObject*>(flip);
-    });
     struct Row {
         char const* what;
         std::map<std::string, std::string> properties;
@@ -125,8 +111,10 @@ TEST_F(WorldLoadCutTest, Cuts_StarSeedsDrainsAndFlipSwitchesFindRoomInTheDirtOnl
          Vector2(-4.4f, 0), 4.0f},
         {"broken pipe", {{"Filename", "/Varno/Objects/broken_pipe_tolvar.hs"}}, Vector2(-6, 0), Vector2(-6, 1.6f),
          4.0f},
-        {"flip switch", {{"Type", "flip"}}, Vector2(-8, -4), Vector2(-8, 1), 3.0f},
-        {"flip switch turned", {{"Type", "flip"}, {"Angle", "90"}}, Vector2(-3, 0), Vector2(-8, 0), 3.0f},
+        // A switch too has the cell size as its scale: 5 x 0.8 up.
+        {"flip switch", {{"Type", "Switch"}, {"SwitchType", "flip"}}, Vector2(-8, -4), Vector2(-8, 0), 3.0f},
+        {"flip switch turned", {{"Type", "Switch"}, {"SwitchType", "flip"}, {"Angle", "90"}}, Vector2(-3, 0),
+         Vector2(-7, 0), 3.0f},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
@@ -138,12 +126,9 @@ TEST_F(WorldLoadCutTest, Cuts_StarSeedsDrainsAndFlipSwitchesFindRoomInTheDirtOnl
 
 TEST_F(WorldLoadCutTest, Cuts_NoneForADrainWithoutItsHoleAMomentarySwitchOrAPlainObject)
 {
-    World::registerObjectType("momentary", [](World&, Vector2 const& p, float, Vector2 const&) {
-        return static_cast<InteractiveObject*>(new SwitchKind(p, 1));
-    });
     std::vector<std::map<std::string, std::string>> const rows = {
         {{"Filename", "/Varno/Objects/basic_drain.hs"}, {"NoCutHole", "1"}},
-        {{"Type", "momentary"}},
+        {{"Type", "Switch"}, {"SwitchType", "momentary"}},
         {{"Filename", "/Varno/Objects/crate.hs"}},
     };
     for (auto const& row : rows) {

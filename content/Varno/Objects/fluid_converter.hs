@@ -1,0 +1,27 @@
+<InteractiveObject>
+    <!-- a fluid converter: the drum, its handle (pulled about the drum's
+         centre) and one window per fluid, of which the current one shows -->
+    <Shapes>
+        <Shape>
+            <Point pos="-1.5 -1.5"/>
+            <Point pos="-1.5 1.5"/>
+            <Point pos="1.5 1.5"/>
+            <Point pos="1.5 -1.5"/>
+        </Shape>
+    </Shapes>
+    <Sprites>
+        <Sprite filename="/Varno/Sprites/converter_body.xml" gridSize="3 3"/>
+        <Sprite filename="/Varno/Sprites/converter_handle.xml" pos="0 2.2" gridSize="1 2" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/converter_steam.xml" gridSize="2 2" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/converter_water.xml" gridSize="2 2" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/converter_ooze.xml" gridSize="2 2" drawLayer="mid"/>
+    </Sprites>
+    <DefaultProperties>
+        <Property name="ConverterType" value="dynamic"/>
+        <Property name="HandleSpriteIndex" value="1"/>
+        <Property name="SpriteIndexSteam" value="2"/>
+        <Property name="SpriteIndexWater" value="3"/>
+        <Property name="SpriteIndexBlackOoze" value="4"/>
+        <Property name="FluidsCollide" value="0"/>
+    </DefaultProperties>
+</InteractiveObject>
