@@ -10,6 +10,12 @@
 # for example). The script goes by frame number with wide margins; the saved
 # frame of each cycle's results is checked for the pop-up's buttons, so a run
 # that drifted out of step fails instead of measuring something else.
+#
+# The game runs with llvmpipe's rasterising threads off (LP_NUM_THREADS=0)
+# unless --gl-threads is given: those threads keep scene and tile memory of
+# their own, in malloc arenas of their own, that settles after a few cycles
+# at a level that depends on the machine's timing (a one-time step of some
+# 30-50 MB between cycles 2 and 6), which would hide what the game keeps.
 import argparse
 import os
 import shutil
@@ -123,8 +129,9 @@ def resident_kib(pid):
     return None
 
 
-def run(game, folder, arguments, log):
-    return subprocess.Popen([game, "--headless"] + arguments, cwd=folder, stdout=log, stderr=subprocess.STDOUT)
+def run(game, folder, arguments, log, environment):
+    return subprocess.Popen([game, "--headless"] + arguments, cwd=folder, stdout=log, stderr=subprocess.STDOUT,
+                            env=environment)
 
 
 def main():
@@ -133,6 +140,7 @@ def main():
     parser.add_argument("--tolerance", type=float, default=5.0, help="percent over the second cycle")
     parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     parser.add_argument("--keep", help="run in this folder and keep it (frames, log)")
+    parser.add_argument("--gl-threads", action="store_true", help="leave llvmpipe's rasterising threads on")
     parser.add_argument("extra", nargs="*", help="arguments for the game, after --")
     options = parser.parse_args()
     if options.cycles < 2:
@@ -142,6 +150,9 @@ def main():
     if not os.access(game, os.X_OK) or not os.path.isdir(content):
         sys.exit(f"soak_memory: no built game in {options.build}")
 
+    environment = dict(os.environ)
+    if not options.gl_threads:
+        environment["LP_NUM_THREADS"] = "0"
     folder = options.keep or tempfile.mkdtemp(prefix="varno-soak-")
     os.makedirs(folder, exist_ok=True)
     if not os.path.lexists(os.path.join(folder, "Varno")):
@@ -154,7 +165,7 @@ def main():
         # The tutorial comes on a fresh folder's first Play; pass it once.
         with open(os.path.join(folder, "first.txt"), "w") as first:
             first.write(tap(PLAY_PRESS, 640, 400))
-        if run(game, folder, ["--script=first.txt", "--quit-frame=300"] + options.extra, log).wait() != 0:
+        if run(game, folder, ["--script=first.txt", "--quit-frame=300"] + options.extra, log, environment).wait() != 0:
             sys.exit("soak_memory: the first run failed (see soak.log)")
 
         lines, looks, last = cycle_script(options.cycles)
@@ -164,7 +175,7 @@ def main():
         arguments = ["--script=soak.txt", f"--quit-frame={last}", "--capture=" + captures,
                      "--capture-dir=frames"] + options.extra
         started = time.time()
-        game_run = run(game, folder, arguments, log)
+        game_run = run(game, folder, arguments, log, environment)
         saved = lambda frame: os.path.exists(os.path.join(frames, f"frame-{frame:06d}.png"))
         resident = []
         while len(resident) < len(looks) and game_run.poll() is None:
