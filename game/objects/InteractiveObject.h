@@ -168,7 +168,6 @@ public:
     virtual void setToExplode(bool chain);
     // A bomb's "BlastRadius".
     virtual float getBlastRadius();
-    virtual void killMe();
     virtual void doPop(int reason);
     virtual void goScaleDown(float scale, float time);
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
@@ -193,8 +192,6 @@ public:
     virtual ParticleDescription convertToWater(Fluids* fluids);
     virtual InteractiveObject* getAttachedSpout();
     virtual void attachToSpout(InteractiveObject* spout);
-    // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
-    virtual int getStarType();
     // A switch's kind (0 a flip switch); -1 for anything else.
     virtual int getSwitchType();
     // A switch: linking an object it drives, and the objects linked so far.
