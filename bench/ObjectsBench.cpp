@@ -5,12 +5,19 @@
 // particlinator eats the hundred the intake takes per step). Timed
 // are the object updates and the collision responses; the particles are put
 // back between steps, untimed. Also counts the allocations made once warm,
-// which must be none.
+// which must be none. Ten star seeds absorbing from the particles on them
+// are timed the same way, and their drawing (sprites and the two-unit fill)
+// per frame.
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/SpriteBatch.h"
 #include "game/objects/Spout.h"
+#include "game/objects/StarSeed.h"
 #include "game/objects/WorldServices.h"
+#include "BenchContext.h"
 #include "support/AllocationCount.h"
+#include "support/SolidTexture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -178,6 +185,127 @@ void BM_ObjectsStep(benchmark::State& state)
     state.counters["taken_per_step"] = taken / steps;
 }
 BENCHMARK(BM_ObjectsStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Ten seeds in a row that never fill up, each with twenty water particles
+// on it, and the four sprites of the shipped seed.
+struct SeedRow {
+    explicit SeedRow(bool sprites) : fluids(2000, Tavrin::AABB(Vector2(-60, -60), Vector2(60, 60)))
+    {
+        for (int i = 0; i < 10; ++i) {
+            seeds.emplace_back(new Varno::StarSeed(Vector2(-45.0f + 10.0f * float(i), 0.0f), 0.0f, Vector2(1, 1)));
+            Varno::StarSeed* seed = seeds.back().get();
+            seed->setWorld(&level);
+            if (sprites) {
+                for (int k = 0; k < 4; ++k) {
+                    if (textures.size() < 4)
+                        textures.push_back(TestSupport::SolidTexture::make(Tavrin::Color(uint8_t(60 * k), 200, 255)));
+                    seed->addSprite(new Tavrin::Sprite("part", textures[size_t(k)], Vector2(0, 0), Vector2(1, 1), 0.0f,
+                                                       "EMPTY", 0),
+                                    Vector2(0, 0), 0.0f, Vector2(3, 3), true, Varno::StarSeed::DL_FRONT);
+                }
+            }
+            seed->init("", props({{"NumParticlesToHatch", "1000000"}, {"IsSponge", "1"}}),
+                       Tavrin::SharedPtr<Tavrin::Callback>());
+            for (int k = 0; k < 20; ++k) {
+                Varno::ParticleDescription d;
+                d.fluidType = GC::FLUID_TYPE_WATER;
+                Vector2 const at = seed->getWorldPosition() + Vector2(float(k % 5) * 0.2f - 0.4f, float(k / 5) * 0.2f);
+                d.particleIndex = fluids.addParticle(GC::FLUID_TYPE_WATER, 1.0f, at, at, 0.0f);
+                contacts.push_back(Contact{seed, d});
+            }
+        }
+    }
+
+    int step()
+    {
+        for (auto const& seed : seeds)
+            seed->update(DT);
+        int taken = 0;
+        for (Contact const& contact : contacts) {
+            bool remove = false;
+            contact.seed->particleHasCollided(&fluids, contact.particle, 0, remove);
+            taken += remove ? 1 : 0;
+        }
+        return taken;
+    }
+
+    struct Contact {
+        Varno::StarSeed* seed;
+        Varno::ParticleDescription particle;
+    };
+
+    OpenLevel level;
+    Varno::Fluids fluids;
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> textures;
+    std::vector<std::unique_ptr<Varno::StarSeed>> seeds;
+    std::vector<Contact> contacts;
+};
+
+void BM_StarSeedsStep(benchmark::State& state)
+{
+    SeedRow row(false);
+    for (int i = 0; i < 120; ++i)
+        row.step();
+    long long allocations = 0;
+    double steps = 0.0;
+    double taken = 0.0;
+    for (auto _ : state) {
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        int const removed = row.step();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        taken += removed;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+    state.counters["taken_per_step"] = taken / steps;
+}
+BENCHMARK(BM_StarSeedsStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The seeds' draw calls of one frame (three layers each) into a started
+// batch, and the batch's flush at the end; CPU time.
+void BM_StarSeedsDraw(benchmark::State& state)
+{
+    if (!Bench::prepareGLContext(state))
+        return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(-64.0f, 64.0f, -36.0f, 36.0f, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    SeedRow row(true);
+    Tavrin::SpriteBatch batch;
+    auto frame = [&]() {
+        batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        for (auto const& seed : row.seeds)
+            for (int layer = Varno::StarSeed::DL_BACK; layer <= Varno::StarSeed::DL_FRONT; ++layer)
+                seed->draw(&batch, Varno::StarSeed::DrawLayer(layer), false, 1.0f);
+        batch.flush();
+    };
+    for (int i = 0; i < 60; ++i) {
+        row.step();
+        frame();
+    }
+    glFinish();
+    long long allocations = 0;
+    double frames = 0.0;
+    for (auto _ : state) {
+        row.step();
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        frame();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        frames += 1.0;
+        state.SetIterationTime(seconds);
+        // The driver's work is not the seeds' CPU time: finish it untimed.
+        glFinish();
+    }
+    state.counters["allocs_per_frame"] = double(allocations) / frames;
+}
+BENCHMARK(BM_StarSeedsDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -192,7 +192,6 @@ void InteractiveObject::setToExplode(bool) {}
 
 float InteractiveObject::getBlastRadius() { return 15.0f; }
 
-void InteractiveObject::killMe() {}
 
 void InteractiveObject::doPop(int) {}
 
@@ -226,7 +225,6 @@ InteractiveObject* InteractiveObject::getAttachedSpout() { return nullptr; }
 
 void InteractiveObject::attachToSpout(InteractiveObject*) {}
 
-int InteractiveObject::getStarType() { return 0; }
 
 void InteractiveObject::rayIntersectCheck() {}
 

@@ -168,7 +168,6 @@ public:
     virtual void setToExplode(bool chain);
     // A bomb's "BlastRadius".
     virtual float getBlastRadius();
-    virtual void killMe();
     virtual void doPop(int reason);
     virtual void goScaleDown(float scale, float time);
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
@@ -193,8 +192,6 @@ public:
     virtual ParticleDescription convertToWater(Fluids* fluids);
     virtual InteractiveObject* getAttachedSpout();
     virtual void attachToSpout(InteractiveObject* spout);
-    // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
-    virtual int getStarType();
     // A temperature ray: brings its beam's hits up to date after the steps.
     virtual void rayIntersectCheck();
     // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,

@@ -82,7 +82,8 @@ void GameState::init(std::vector<InteractiveObject*> const& portals, std::vector
     for (InteractiveObject* seed : starSeeds) {
         SecondaryGoal goal;
         goal.starSeed = seed;
-        goal.starType = seed != nullptr ? seed->getStarType() : 0;
+        auto const* star = dynamic_cast<StarSeed const*>(seed);
+        goal.starType = star != nullptr ? star->getStarType() : StarSeed::ST_NORMAL;
         mSecondaryGoals.push_back(goal);
     }
 }
@@ -283,7 +284,7 @@ void GameState::_starChangeCallback(void* record)
         return;
     StarChangeRecord const* change = static_cast<StarChangeRecord const*>(record);
     for (SecondaryGoal& goal : mSecondaryGoals) {
-        if (goal.starSeed == change->starSeed) {
+        if (goal.starSeed == change->star) {
             goal.success = change->success;
             goal.failure = change->failure;
         }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Vector2.h"
 #include "game/app/GameConstants.h"
+#include "game/objects/StarSeed.h"
 
 #include <map>
 #include <set>
@@ -57,11 +58,7 @@ public:
         int32_t starType = 0;
     };
     // What a star seed's goal callback reports.
-    struct StarChangeRecord {
-        InteractiveObject* starSeed = nullptr;
-        bool success = false;
-        bool failure = false;
-    };
+    typedef StarSeed::StarSeedGoalCallbackParameters StarChangeRecord;
     // What a water balloon's callback reports.
     struct BalloonRecord {
         InteractiveObject* balloon = nullptr;

@@ -24,6 +24,7 @@
 #include "game/fluids/IndexGrid.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Spout.h"
+#include "game/objects/StarSeed.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
@@ -165,14 +166,9 @@ public:
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
     // The record a spout reports with.
     typedef Spout::SpoutStateCallbackParameters SpoutStateRecord;
-    enum StarSeedState : int32_t { STAR_SEED_HATCHED = 4, STAR_SEED_DEAD = 5 };
-    enum StarType : int32_t { STAR_NORMAL = 0, STAR_MEGA = 1, STAR_BABY = 2, STAR_TELEPORT = 3 };
-    struct StarSeedStateRecord {
-        InteractiveObject* starSeed = nullptr;
-        int32_t state = 0;
-        Tavrin::Vector2 position;
-        int32_t starType = STAR_NORMAL;
-    };
+    enum StarSeedState : int32_t { STAR_SEED_HATCHED = StarSeed::SS_HATCHED, STAR_SEED_DEAD = StarSeed::SS_DEAD };
+    // The record a star seed reports with.
+    typedef StarSeed::StarSeedStateCallbackParameters StarSeedStateRecord;
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
     struct TemperatureRayStateRecord {
         int32_t rayType = RAY_COLD;
@@ -484,9 +480,8 @@ public:
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
     Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
     int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
-    // Set when a star seed dies; the in-game screen reads and clears it.
-    bool hasStarSeedDied() const { return mStarSeedDead; }
-    void clearStarSeedDied() { mStarSeedDead = false; }
+    // The flag a star seed's death sets; the in-game screen points it at its own.
+    void setStarSeedDeathFlag(bool* flag) { mStarSeedDeathFlag = flag; }
     int getFanCount(int fanType) const;
     float getFanTimer(int fanType) const;
     int getLaserCount(int rayType) const;
@@ -785,7 +780,7 @@ private:
     Tavrin::SharedPtr<Tavrin::Callback> mCollectibleCallback;
     Tavrin::Vector2 mCollectBurstPos;
     int mCollectBurstCountdown = 0;
-    bool mStarSeedDead = false;
+    bool* mStarSeedDeathFlag = nullptr;
 
     // The frame's clocks.
     float mLastDt = 0.0f;

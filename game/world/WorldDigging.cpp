@@ -173,8 +173,10 @@ void World::_goExplosion(Vector2 const& pos, float radius, float power, Interact
                 object->setToExplode(true);
             break;
         case InteractiveObject::OT_STAR_SEED:
-            if (dist < radius + float(GC::STAR_SEED_CUT_RADIUS) * mCellSize && !object->getRemove())
-                object->killMe();
+            if (dist < radius + float(GC::STAR_SEED_CUT_RADIUS) * mCellSize && !object->getRemove()) {
+                if (auto* seed = dynamic_cast<StarSeed*>(object))
+                    seed->killMe();
+            }
             break;
         case InteractiveObject::OT_WATER_BALLOON:
             if (dist < radius && !object->getRemove())

@@ -121,9 +121,12 @@ void World::_starSeedStateChangeCallback(void* record)
     Vector2 const pos = seed->position;
     if (seed->state == STAR_SEED_HATCHED) {
         addRing(mEffects.getParticles(), pos, 10, 0.8f);
-        sounds->playSoundFromGroup(seed->starType == STAR_NORMAL ? 11 : 10, 1.0f, 1.0f);
+        sounds->playSoundFromGroup(seed->fluidType == GC::FLUID_TYPE_STEAM ? StarSeed::SOUND_GROUP_HATCH_STEAM
+                                                                   : StarSeed::SOUND_GROUP_HATCH,
+                                   1.0f, 1.0f);
     } else if (seed->state == STAR_SEED_DEAD) {
-        mStarSeedDead = true;
+        if (mStarSeedDeathFlag != nullptr)
+            *mStarSeedDeathFlag = true;
         if (mEffects.getParticles()) {
             float const s = 3.0f + unitRandom();
             Tavrin::Particle* cloud = addEffect(mEffects.getParticles(), pos,
@@ -141,8 +144,8 @@ void World::_starSeedStateChangeCallback(void* record)
                           Vector2(size, size), 0.5f + unitRandom() * 0.1f, 0.0f, 48);
             }
         }
-        sounds->playSoundFromGroup(12, 1.0f, 1.0f);
-        auto const found = std::find(mStarSeeds.begin(), mStarSeeds.end(), seed->starSeed);
+        sounds->playSoundFromGroup(StarSeed::SOUND_GROUP_DEATH, 1.0f, 1.0f);
+        auto const found = std::find(mStarSeeds.begin(), mStarSeeds.end(), seed->star);
         if (found != mStarSeeds.end())
             mStarSeeds.erase(found);
         if (!Tavrin::DatabaseManager::incrementValue("PlayerData", "EventValue",
@@ -151,7 +154,7 @@ void World::_starSeedStateChangeCallback(void* record)
                                    "World: the count of killed star seeds was not raised");
     } else {
         addRing(mEffects.getParticles(), pos, 3, 0.5f);
-        sounds->playSoundFromGroup(13, 1.0f, 1.0f);
+        sounds->playSoundFromGroup(StarSeed::SOUND_GROUP_STATE, 1.0f, 1.0f);
     }
 }
 

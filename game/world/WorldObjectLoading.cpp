@@ -16,6 +16,8 @@
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
 #include "game/objects/Switch.h"
+#include "game/objects/StarSeed.h"
+#include "game/world/GameState.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -76,6 +78,16 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
              button->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                  new Tavrin::MemberCallback<World>(&world, &World::_switchStateChangeCallback)));
              return button;
+         }},
+        {"star",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* star = new StarSeed(position, angle, cellSize);
+             star->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_starSeedStateChangeCallback)));
+             if (GameState* rules = world.getGameState())
+                 star->setGoalCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                     new Tavrin::MemberCallback<GameState>(rules, &GameState::_starChangeCallback)));
+             return star;
          }},
     };
     return table;

@@ -218,7 +218,7 @@ void Screen_Game::update(float dt, bool)
     _updateAnimatingVarno(dt);
     _updateIdleTimer(dt);
 
-    bool const starSeedDied = mStarseedDead || (mWorld && mWorld->hasStarSeedDied());
+    bool const starSeedDied = mStarseedDead;
     if (mHero != nullptr && !mTransition && mPlayMode == 1 && !mWon && !mLost &&
         (GameSettings::didExplode || starSeedDied) && !GameSettings::currentLevelIsBonus) {
         bool talking = false;
@@ -236,8 +236,6 @@ void Screen_Game::update(float dt, bool)
     }
     GameSettings::didExplode = false;
     mStarseedDead = false;
-    if (mWorld)
-        mWorld->clearStarSeedDied();
 
     if (!mTransition && mPlayMode == 1)
         _runOutcome(dt);

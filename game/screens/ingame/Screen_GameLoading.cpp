@@ -79,6 +79,7 @@ void Screen_Game::loadLevel(std::string const& levelPath, std::string const& met
     mIdleTapPlaying = false;
 
     mWorld.reset(new World(0.8f, gridWidthForScreen(Tavrin::ScreenCoord::sScreenSize)));
+    mWorld->setStarSeedDeathFlag(&mStarseedDead);
     mWorld->addMaterialTexture(texture("/Varno/Textures/materials_dirt.pvr"));
     mWorld->addMaterialTexture(texture("/Varno/Textures/materials_stone_small.pvr"));
     mWorld->addMaterialTexture(texture("/Varno/Textures/materials_ice.pvr"));

@@ -231,15 +231,17 @@ TEST_F(GameStateTest, Stars_CountsByTypeAreClampedToThree)
 {
     KindObject* goal = waterGoal(1);
     std::vector<InteractiveObject*> seeds;
+    std::vector<Varno::StarSeed*> stars;
     for (int i = 0; i < 5; ++i) {
-        KindObject* seed = add(InteractiveObject::OT_STAR_SEED, Vector2(-15.0f + 2.0f * float(i), 8.0f));
-        seed->starType = i < 4 ? 0 : 2;
-        seeds.push_back(seed);
+        Tavrin::PropertyList kind;
+        kind.setValueForKey("StarType", Tavrin::Property(i < 4 ? "normal" : "baby"));
+        stars.push_back(addStarSeed(*world, Vector2(-15.0f + 2.0f * float(i), 8.0f), kind));
+        seeds.push_back(stars.back());
     }
     rules->init({goal}, seeds);
     for (int i = 0; i < 4; ++i) {
         GameState::StarChangeRecord record;
-        record.starSeed = seeds[size_t(i)];
+        record.star = stars[size_t(i)];
         record.success = i != 3;
         record.failure = i == 3;
         rules->_starChangeCallback(&record);

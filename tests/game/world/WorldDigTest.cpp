@@ -247,8 +247,10 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
     chained->blastRadius = 2.0f;
     KindObject* farBomb = add(IO::OT_BOMB, Vector2(-(r + 2.1f), 0.0f));
     farBomb->blastRadius = 2.0f;
-    KindObject* seed = add(IO::OT_STAR_SEED, Vector2(0.0f, seedReach - 0.05f));
-    KindObject* farSeed = add(IO::OT_STAR_SEED, Vector2(0.0f, -(seedReach + 0.05f)));
+    Varno::StarSeed* seed = addStarSeed(*world, Vector2(0.0f, seedReach - 0.05f));
+    Varno::StarSeed* farSeed = addStarSeed(*world, Vector2(0.0f, -(seedReach + 0.05f)));
+    TestSupport::StarGoalReports seedGoals;
+    seed->setGoalCallback(seedGoals.callback());
     KindObject* balloon = add(IO::OT_WATER_BALLOON, Vector2(3.0f, 3.0f));
     KindObject* edgeBalloon = add(IO::OT_WATER_BALLOON, Vector2(-r, 0.0f));
     KindObject* icyHot = add(IO::OT_ICY_HOT, Vector2(1.0f, -1.0f));
@@ -261,8 +263,11 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
     world->goExplosion(Vector2(0.0f, 0.0f), r, 100.0f, false, false);
     EXPECT_EQ(std::vector<bool>{true}, chained->explodes);
     EXPECT_TRUE(farBomb->explodes.empty());
-    EXPECT_EQ(1, seed->kills);
-    EXPECT_EQ(0, farSeed->kills);
+    EXPECT_EQ(Varno::StarSeed::SS_DEAD, seed->getState());
+    EXPECT_TRUE(seed->getRemove());
+    EXPECT_EQ(Varno::StarSeed::SS_IDLE, farSeed->getState());
+    EXPECT_FALSE(farSeed->getRemove());
+    EXPECT_EQ(std::vector<bool>{false}, seedGoals.successes);
     EXPECT_EQ(std::vector<int>{6}, balloon->pops);
     EXPECT_TRUE(edgeBalloon->pops.empty());
     EXPECT_TRUE(icyHot->getRemove());
@@ -277,7 +282,7 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
     EXPECT_FLOAT_EQ(0.0f, pipe->bursts[0].x);
     EXPECT_FLOAT_EQ(r, pipe->bursts[0].y);
     // The killed seed is marked for removal and is not killed twice.
-    EXPECT_EQ(1, seed->kills);
+    EXPECT_EQ(std::vector<bool>{false}, seedGoals.successes);
 }
 
 TEST_F(WorldDigTest, BombCallback_ListsLitBombsAndExplodesWithoutArmingItself)

@@ -396,40 +396,42 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
     struct Row {
         char const* what;
         int state;
-        int starType;
+        GC::FluidType fluid;
         size_t particles;
         int group;
         bool dead;
     };
+    // The hatch sound goes by the seed's fluid: steam has its own.
     std::vector<Row> const rows = {
-        {"a normal seed hatches", World::STAR_SEED_HATCHED, World::STAR_NORMAL, 10, 11, false},
-        {"a baby seed hatches", World::STAR_SEED_HATCHED, World::STAR_BABY, 10, 10, false},
-        {"another state", 2, World::STAR_NORMAL, 3, 13, false},
-        {"it dies", World::STAR_SEED_DEAD, World::STAR_MEGA, 6, 12, true},
+        {"a steam seed hatches", World::STAR_SEED_HATCHED, GC::FLUID_TYPE_STEAM, 10, 11, false},
+        {"a water seed hatches", World::STAR_SEED_HATCHED, GC::FLUID_TYPE_WATER, 10, 10, false},
+        {"another state", 2, GC::FLUID_TYPE_STEAM, 3, 13, false},
+        {"it dies", World::STAR_SEED_DEAD, GC::FLUID_TYPE_BLACK_OOZE, 6, 12, true},
     };
+    bool died = false;
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         // A fresh level for each: the effects of the last one are not counted.
         world = load("lv");
-        auto* seed = new KindObject(InteractiveObject::OT_STAR_SEED, Vector2(10, 10));
-        world->addObject(seed);
+        died = false;
+        world->setStarSeedDeathFlag(&died);
+        Varno::StarSeed* seed = addStarSeed(*world, Vector2(10, 10));
         world->listObject(World::OL_STAR_SEEDS, seed);
         played();
         World::StarSeedStateRecord record;
-        record.starSeed = seed;
+        record.star = seed;
         record.state = row.state;
         record.position = Vector2(10, 10);
-        record.starType = row.starType;
+        record.fluidType = row.fluid;
         world->_starSeedStateChangeCallback(&record);
         EXPECT_EQ(row.particles, effectCount());
         EXPECT_EQ((std::vector<std::pair<int, int>>{{row.group, 0}}), played());
-        EXPECT_EQ(row.dead, world->hasStarSeedDied());
+        EXPECT_EQ(row.dead, died);
         EXPECT_EQ(!row.dead, world->isObjectListed(World::OL_STAR_SEEDS, seed));
     }
     EXPECT_EQ((std::vector<std::string>{"StarSeedsKilled|5", "Other|9"}),
               TestDatabase::rows(path, "SELECT EventName, EventValue FROM PlayerData ORDER BY ID"));
-    world->clearStarSeedDied();
-    EXPECT_FALSE(world->hasStarSeedDied());
+    world->setStarSeedDeathFlag(nullptr);
 }
 
 TEST_F(WorldEventTest, StarSeed_TheHatchRingFliesOutwardAtItsRadius)

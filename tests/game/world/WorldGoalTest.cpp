@@ -336,8 +336,8 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
         Tavrin::Color top;
     };
     std::vector<Case> const cases = {
-        {"LP_ONE/first_drops", 5, {{"generator"}}, Door::COLOR_TOP_COOL},
-        {"LP_ONE/down_the_chute", 12, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
+        {"LP_ONE/first_drops", 8, {{"generator"}}, Door::COLOR_TOP_COOL},
+        {"LP_ONE/down_the_chute", 15, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
         {"LP_TWO/steam_rising", 5, {{"boiler"}}, Door::COLOR_TOP_HEAT},
     };
     for (Case const& c : cases) {

@@ -8,9 +8,11 @@
 #include "engine/particles/ParticleSet.h"
 #include "game/objects/Floater.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/StarSeed.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
 #include "support/LevelImage.h"
+#include "support/StarSeedReports.h"
 #include "support/TextureFixture.h"
 
 #include <algorithm>
@@ -153,7 +155,7 @@ inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
     };
 }
 
-// An object of one kind (bomb, star seed, balloon, pipe, portal, spout,
+// An object of one kind (bomb, balloon, pipe, portal, spout,
 // generator) that records what explosions ask of it and gives the level
 // rules the answers a test sets. A portal is on once `need` particles of a
 // fluid it accepts reached it.
@@ -171,11 +173,6 @@ public:
     }
     void setToExplode(bool chain) override { explodes.push_back(chain); }
     float getBlastRadius() override { return blastRadius; }
-    void killMe() override
-    {
-        ++kills;
-        setRemove(true);
-    }
     void doPop(int reason) override { pops.push_back(reason); }
     void goScaleDown(float, float) override { ++scaleDowns; }
     Vector2 _interpPosition(float t) override { return t == 0.0f ? pipeStart : pipeEnd; }
@@ -190,7 +187,6 @@ public:
     {
         return std::find(contents.begin(), contents.end(), fluidType) != contents.end();
     }
-    int getStarType() override { return starType; }
     void setExposed(int state) override { exposures.push_back(state); }
     void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const& particle, int, bool& remove) override
     {
@@ -211,14 +207,23 @@ public:
     bool broken = false;
     int killHeat = 0;
     std::vector<int> contents;
-    int starType = 0;
     std::vector<bool> explodes;
-    int kills = 0;
     std::vector<int> pops;
     int scaleDowns = 0;
     std::vector<Vector2> bursts;
     std::vector<int> exposures;
 };
+
+// A real star seed in the world, completed with only the given properties
+// (no definition file: no sprites, no shape).
+inline Varno::StarSeed* addStarSeed(Varno::World& world, Vector2 const& at,
+                                    Tavrin::PropertyList const& properties = Tavrin::PropertyList())
+{
+    auto* seed = new Varno::StarSeed(at, 0.0f, Vector2(1.0f, 1.0f));
+    seed->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
+    world.addObject(seed);
+    return seed;
+}
 
 class WorldFixture : public TestSupport::TextureFixture {
 protected:

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/CameraController.h"
 #include "engine/sound/SoundManager.h"
+#include "game/objects/StarSeed.h"
 #include "game/world/GameState.h"
 #include "support/ChannelTableScope.h"
 #include "support/LogCapture.h"
@@ -70,8 +71,7 @@ protected:
     static void registerStarSeeds()
     {
         Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
-            return static_cast<Varno::InteractiveObject*>(
-                new SwitchedObject(Varno::InteractiveObject::OT_STAR_SEED, position));
+            return static_cast<Varno::InteractiveObject*>(new Varno::StarSeed(position, 0.0f, Vector2(1.0f, 1.0f)));
         });
     }
 
@@ -114,7 +114,7 @@ TEST_F(Screen_GameSoundTest, TheWinJinglePicksItsGroupByTheStarsCollected)
         ASSERT_EQ(3u, world->getStarSeeds().size());
         for (int i = 0; i < c.stars; ++i) {
             Varno::GameState::StarChangeRecord record;
-            record.starSeed = world->getStarSeeds()[size_t(i)];
+            record.star = dynamic_cast<Varno::StarSeed*>(world->getStarSeeds()[size_t(i)]);
             record.success = true;
             world->getGameState()->_starChangeCallback(&record);
         }

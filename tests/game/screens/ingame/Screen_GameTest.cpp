@@ -8,6 +8,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/VoiceController.h"
+#include "game/objects/StarSeed.h"
 #include "game/world/GameState.h"
 #include "support/TextTables.h"
 
@@ -254,7 +255,7 @@ TEST_F(Screen_GameTest, TheTitleIsTheNamesTextOrANamelessLevelsFileName)
 TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight)
 {
     Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
-        return static_cast<Varno::InteractiveObject*>(new SwitchedObject(Varno::InteractiveObject::OT_STAR_SEED, position));
+        return static_cast<Varno::InteractiveObject*>(new Varno::StarSeed(position, 0.0f, Vector2(1.0f, 1.0f)));
     });
     registerPortals();
     std::string xml = "<Objects>" + portalXml(45, 25);
@@ -277,7 +278,7 @@ TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight
 
     auto report = [&](int seed, bool success) {
         Varno::GameState::StarChangeRecord record;
-        record.starSeed = world->getStarSeeds()[size_t(seed)];
+        record.star = dynamic_cast<Varno::StarSeed*>(world->getStarSeeds()[size_t(seed)]);
         record.success = success;
         record.failure = !success;
         world->getGameState()->_starChangeCallback(&record);

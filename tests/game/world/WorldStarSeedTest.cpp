@@ -1,0 +1,140 @@
+// Star seeds made by the World's factory from a level file, with the World
+// and the level rules as their receivers: the hole each finds in the dirt,
+// the hatch the rules count as a star, the death the screen hears of, and
+// the World's lists that forget them.
+#include "WorldTestSupport.h"
+
+#include "game/world/GameState.h"
+
+using namespace WorldTests;
+using Varno::GameState;
+using Varno::InteractiveObject;
+using Varno::StarSeed;
+using Varno::World;
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+
+// A seed's polygon of radius 1.4 and nothing else; no sprites to wait for.
+char const* const STAR_FILE = "<InteractiveObject><Shapes><Shape><Point pos='0 1.4'/><Point pos='1.35 0.45'/>"
+                              "<Point pos='0.85 -1.15'/><Point pos='-0.85 -1.15'/><Point pos='-1.35 0.45'/>"
+                              "</Shape></Shapes></InteractiveObject>";
+
+std::string starXml(std::string const& name, int column, int row)
+{
+    return "<Object name='" + name + "'><GridLocation value='" + std::to_string(column) + "," + std::to_string(row) +
+           "'/><Properties><Property name='Type' value='star'/><Property name='Filename' "
+           "value='/Varno/Objects/star.hs'/></Properties></Object>";
+}
+
+} // namespace
+
+class WorldStarSeedTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+            auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
+            portal->accepts = {GC::FLUID_TYPE_WATER};
+            portal->need = 100000;
+            return static_cast<InteractiveObject*>(portal);
+        });
+        content.write("Varno/Objects/star.hs", STAR_FILE);
+        writeLevel("stars", filled(40, 30, 'd'),
+                   "<Objects><Object name='goal'><GridLocation value='3,3'/><Properties><Property name='Type' "
+                   "value='portal'/></Properties></Object>" +
+                       starXml("left", 12, 15) + starXml("right", 28, 15) + "</Objects>");
+        world = load("stars");
+        world->setStarSeedDeathFlag(&died);
+        ASSERT_EQ(2u, world->getStarSeeds().size());
+        left = dynamic_cast<StarSeed*>(world->getStarSeeds()[0]);
+        right = dynamic_cast<StarSeed*>(world->getStarSeeds()[1]);
+        ASSERT_NE(nullptr, left);
+        ASSERT_NE(nullptr, right);
+    }
+    void TearDown() override
+    {
+        if (world)
+            world->setStarSeedDeathFlag(nullptr);
+        world.reset();
+        WorldFixture::TearDown();
+    }
+
+    // One particle into the seed's middle every step.
+    void pour(StarSeed* seed, int fluidType, int steps)
+    {
+        Vector2 const at = seed->getWorldPosition();
+        for (int i = 0; i < steps; ++i) {
+            world->getFluids()->addParticle(fluidType, 1.0f, at, 0.0f);
+            world->update(STEP);
+        }
+    }
+    bool listed(StarSeed* seed) const
+    {
+        std::vector<InteractiveObject*> const& seeds = world->getStarSeeds();
+        return std::find(seeds.begin(), seeds.end(), seed) != seeds.end();
+    }
+    int materialAt(Vector2 const& p) const { return world->getMaterialForPosition(p); }
+
+    std::unique_ptr<World> world;
+    StarSeed* left = nullptr;
+    StarSeed* right = nullptr;
+    bool died = false;
+};
+
+TEST_F(WorldStarSeedTest, Load_EachSeedFindsAHoleOfRadiusFourInTheDirt)
+{
+    for (StarSeed* seed : {left, right}) {
+        Vector2 const at = seed->getWorldPosition();
+        EXPECT_EQ(GC::MATERIAL_EMPTY, materialAt(at));
+        EXPECT_EQ(GC::MATERIAL_EMPTY, materialAt(at + Vector2(3.3f, 0.0f)));
+        EXPECT_EQ(GC::MATERIAL_EMPTY, materialAt(at + Vector2(0.0f, -3.3f)));
+        EXPECT_EQ(GC::MATERIAL_DIRT, materialAt(at + Vector2(4.8f, 0.0f)));
+        EXPECT_EQ(GC::MATERIAL_DIRT, materialAt(at + Vector2(0.0f, 4.8f)));
+    }
+    EXPECT_EQ(2, world->getGameState()->getNumSecondaryGoalsOfType(StarSeed::ST_NORMAL));
+}
+
+TEST_F(WorldStarSeedTest, Water_HatchesTheSeedTheRulesCountAStarAndTheWorldLetsItGo)
+{
+    pour(left, GC::FLUID_TYPE_WATER, 60);
+    EXPECT_EQ(StarSeed::SS_HATCHED, left->getState());
+    GameState* rules = world->getGameState();
+    EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1));
+    EXPECT_EQ(0, rules->getNumSecondaryGoalFailures(-1));
+    EXPECT_FALSE(died);
+    // The other seed, a cave away, took nothing.
+    EXPECT_EQ(0, right->getAbsorbed());
+    for (int i = 0; i < 20; ++i)
+        world->update(STEP);
+    EXPECT_FALSE(listed(left));
+    EXPECT_TRUE(listed(right));
+    // The count stays once the seed is gone.
+    EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1));
+}
+
+TEST_F(WorldStarSeedTest, Ooze_KillsTheSeedTheScreenHearsOfItAndTheRulesCountAFailure)
+{
+    pour(right, GC::FLUID_TYPE_BLACK_OOZE, 12);
+    EXPECT_TRUE(died);
+    EXPECT_FALSE(listed(right));
+    EXPECT_EQ(1, world->getGameState()->getNumSecondaryGoalFailures(-1));
+    EXPECT_EQ(0, world->getGameState()->getNumSecondaryGoalSuccesses(-1));
+    // A dead seed never hatches, however much water follows.
+    pour(right, GC::FLUID_TYPE_WATER, 10);
+    EXPECT_EQ(0, world->getGameState()->getNumSecondaryGoalSuccesses(-1));
+}
+
+TEST_F(WorldStarSeedTest, Explosion_KillsTheSeedAtOnceWithoutTheFade)
+{
+    world->goExplosion(left->getWorldPosition() + Vector2(2.0f, 0.0f), 1.0f, 10.0f, false, false);
+    EXPECT_TRUE(died);
+    EXPECT_FALSE(listed(left));
+    EXPECT_EQ(1, world->getGameState()->getNumSecondaryGoalFailures(-1));
+    world->update(STEP);
+    EXPECT_EQ(1u, world->getStarSeeds().size());
+}
