@@ -128,20 +128,22 @@ void Screen_Game::_finalLoadStep()
 
     // Title side: beside the hero, on the side away from the middle.
     mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
+    Tavrin::Widget_Label::HAlign titleAlign = Tavrin::Widget_Label::HA_LEFT;
     if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME)) {
-        Tavrin::Widget_Label::HAlign align = Tavrin::Widget_Label::HA_LEFT;
         InteractiveObject* portal = _firstPortal();
         if (mHero != nullptr && portal != nullptr && (portal->getWorldPosition() + GC::BODRICK_OFFSET).x < 0.0f) {
-            align = Tavrin::Widget_Label::HA_RIGHT;
+            titleAlign = Tavrin::Widget_Label::HA_RIGHT;
             mTitleSideWidgetId = WI_TITLE_SIDE_RIGHT;
         }
-        shortName->setAlignment(shortName->getVAlign(), align);
+        shortName->setAlignment(shortName->getVAlign(), titleAlign);
         shortName->_setTextTopLeft();
     }
 
     if (Tavrin::Widget_Label* title = _label(WI_TITLE)) {
         mTitleTimer = TITLE_TIME;
         title->setLocalPosition(Vector2(screen.x * 0.5f, title->getLocalPosition().y));
+        // The title starts (or ends) where the short name below it does, so the two lines line up.
+        title->setAlignment(title->getVAlign(), titleAlign);
         _setTitleWidgetsVisible(false);
         title->setText(currentLevelTitle());
     }

@@ -250,6 +250,45 @@ TEST_F(Screen_GameTest, TheTitleIsTheNamesTextOrANamelessLevelsFileName)
     GameSettings::mLevelList.clear();
 }
 
+// The title and the short name below it start at the same edge on the side
+// of the hero's home, whichever side that is, and sit on a plaque of their own
+// so they read over any rock.
+TEST_F(Screen_GameTest, TheTitlesTwoLinesLineUpOnTheHerosSide)
+{
+    registerPortals();
+    struct Case {
+        char const* what;
+        int column;
+    };
+    std::vector<Tavrin::Widget_Label::HAlign> seen;
+    for (Case const& c : {Case{"home on the left", 3}, Case{"home on the right", 86}}) {
+        SCOPED_TRACE(c.what);
+        writeBasinLevel("sided", portalXml(c.column, 5));
+        std::unique_ptr<Screen_Game> screen = open("/sided.png");
+        auto* title = dynamic_cast<Tavrin::Widget_Label*>(screen->getWidgetManager()->getWidget(110));
+        auto* shortName = dynamic_cast<Tavrin::Widget_Label*>(screen->getWidgetManager()->getWidget(120));
+        ASSERT_NE(nullptr, title);
+        ASSERT_NE(nullptr, shortName);
+        ASSERT_NE(Tavrin::Widget_Label::HA_CENTER, shortName->getHAlign());
+        EXPECT_EQ(shortName->getHAlign(), title->getHAlign());
+        // Where each line's text is drawn from: the same x for both.
+        float const titleEdge = title->getWorldPosition().x - title->getTextAnchor().x;
+        float const shortEdge = shortName->getWorldPosition().x - shortName->getTextAnchor().x;
+        EXPECT_NEAR(titleEdge, shortEdge, 0.5f);
+        for (Tavrin::Widget_Label* line : {title, shortName}) {
+            EXPECT_TRUE(line->getBGTexture().isNull());
+            Tavrin::Color const plaque = line->getBGColor();
+            // Plain white is a label's "no background".
+            EXPECT_FALSE(plaque == Tavrin::Color(255, 255, 255, 255));
+            EXPECT_GT(int(plaque.r) + plaque.g + plaque.b, 3 * 180) << "a pale plaque behind the dark blue";
+            EXPECT_GT(plaque.a, 200);
+        }
+        seen.push_back(shortName->getHAlign());
+    }
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_NE(seen[0], seen[1]) << "both sides were tried";
+}
+
 // A level with three star seeds in the air: three secondary goals.
 TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight)
 {
