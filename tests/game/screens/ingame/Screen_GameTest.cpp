@@ -8,6 +8,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/VoiceController.h"
+#include "game/screens/ingame/Screen_GameInternal.h"
 #include "game/world/GameState.h"
 #include "support/TextTables.h"
 
@@ -287,6 +288,35 @@ TEST_F(Screen_GameTest, TheTitlesTwoLinesLineUpOnTheHerosSide)
     }
     ASSERT_EQ(2u, seen.size());
     EXPECT_NE(seen[0], seen[1]) << "both sides were tried";
+}
+
+// The pack's greeting opens only the first attempt at the pack's first level:
+// a replay tries its own replay key first, and no later level (the pack's last
+// one included) greets the player with first_drops' line again.
+TEST_F(Screen_GameTest, OnlyTheFirstAttemptAtAPacksFirstLevelIsGreeted)
+{
+    using Varno::detail::game_screen::introVoiceEvents;
+    using Events = std::vector<std::string>;
+    struct Case {
+        char const* what;
+        int level;
+        bool firstAttempt;
+        std::string key;
+        std::string location;
+        Events wanted;
+    };
+    std::vector<Case> const cases = {
+        {"first level, first attempt", 0, true, "varno-0-0", "first_drops",
+         {"intro_pack_0", "intro_pack", "varno-0-0", "first_drops"}},
+        {"first level, a replay", 0, false, "varno-0-0-r1", "first_drops", {"varno-0-0-r1", "first_drops"}},
+        {"a middle level", 1, true, "varno-0-1", "down_the_chute", {"varno-0-1", "down_the_chute"}},
+        {"the pack's last level", 2, true, "varno-0-2", "two_spouts", {"varno-0-2", "two_spouts"}},
+        {"no location", 2, true, "varno-0-2", "", {"varno-0-2"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.wanted, introVoiceEvents(0, c.level, c.firstAttempt, c.key, c.location));
+    }
 }
 
 // A level with three star seeds in the air: three secondary goals.
