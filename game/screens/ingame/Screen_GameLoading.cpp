@@ -381,4 +381,21 @@ void Screen_Game::_reload()
     loadLevel(mLevelPath, "");
 }
 
+void Screen_Game::_dropLoadingCaption()
+{
+    if (!Tavrin::ScreenManager::isTransitioning())
+        return;
+    // A queued push of anything but the results means another screen is on its way.
+    for (Tavrin::ScreenManager::ScreenOperationDetails const& change : Tavrin::ScreenManager::mPrepList)
+        if (change.operation != Tavrin::ScreenManager::SO_POP && change.name != ST_POPUP)
+            return;
+    Tavrin::GameScreen* top = Tavrin::ScreenManager::peekTop();
+    if (Tavrin::ScreenManager::mPrepList.empty() && top != this &&
+        (top == nullptr || top->getName() != ST_POPUP))
+        return;
+    for (Tavrin::Transition* transition : Tavrin::ScreenManager::mTransitions)
+        if (transition != nullptr)
+            transition->mFont = nullptr;
+}
+
 } // namespace Varno

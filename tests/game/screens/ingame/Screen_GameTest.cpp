@@ -7,6 +7,7 @@
 #include "engine/graphics/CameraController.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
+#include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/screens/ingame/Screen_GameInternal.h"
 #include "game/world/GameState.h"
@@ -317,6 +318,52 @@ TEST_F(Screen_GameTest, OnlyTheFirstAttemptAtAPacksFirstLevelIsGreeted)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.wanted, introVoiceEvents(0, c.level, c.firstAttempt, c.key, c.location));
     }
+}
+
+// "Loading..." is the caption of the transitions the navigation runs. Once
+// the level shows, one that uncovers it, lays the results over it or takes
+// them away again has nothing to wait for and shows no caption; one that leaves
+// for another screen keeps it.
+TEST_F(Screen_GameTest, LoadingShowsOnlyWhileSomethingLoads)
+{
+    auto captioned = [] {
+        for (Tavrin::Transition* transition : ScreenManager::mTransitions)
+            if (transition->mFont != nullptr)
+                return true;
+        return false;
+    };
+    writeOpenLevel("shown", 90, 30);
+    GameSettings::goPlayLevel("/shown.png", true, -1);
+    ASSERT_TRUE(ScreenManager::isTransitioning());
+    ASSERT_TRUE(captioned()) << "the level is still to load";
+    Screen_Game* screen = nullptr;
+    for (int i = 0; i < 200 && (screen == nullptr || !screen->finishedLoading()); ++i) {
+        ScreenManager::update(0.02f);
+        screen = dynamic_cast<Screen_Game*>(ScreenManager::getScreenWithName(Varno::ST_GAME));
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(screen->finishedLoading());
+    ScreenManager::update(0.02f);
+    EXPECT_FALSE(captioned()) << "over the level already playing";
+    settle();
+
+    Varno::ScreenSettings::goLevelResults(Tavrin::PropertyList());
+    ASSERT_TRUE(captioned());
+    ScreenManager::update(0.02f);
+    EXPECT_FALSE(captioned()) << "at the win";
+    settle();
+    ASSERT_NE(nullptr, ScreenManager::getScreenWithName(Varno::ST_POPUP));
+
+    Varno::ScreenSettings::goGame(Tavrin::PropertyList());
+    ScreenManager::update(0.02f);
+    EXPECT_FALSE(captioned()) << "back from the results";
+    settle();
+
+    Varno::ScreenSettings::goLevelSelect(false);
+    ASSERT_TRUE(captioned());
+    ScreenManager::update(0.02f);
+    EXPECT_TRUE(captioned()) << "on the way to the level select";
+    settle();
 }
 
 // A level with three star seeds in the air: three secondary goals.
