@@ -30,6 +30,8 @@ Rgba const WOOD_EDGE{86, 54, 30, 255};
 Rgba const TUBE{92, 150, 170, 255};
 Rgba const TUBE_RIB{70, 120, 140, 255};
 Rgba const TUBE_SHINE{150, 200, 214, 255};
+Rgba const TUBE_WALL{38, 66, 80, 255};
+Rgba const TUBE_WALL_RIB{28, 50, 62, 255};
 Rgba const LIKE{60, 110, 200, 255};
 Rgba const WHITE{255, 255, 255, 255};
 Rgba const CLOAK{96, 46, 120, 255};
@@ -133,24 +135,30 @@ Rgba panel(float u, float v)
     return std::fmod(v * 4.0f, 1.0f) < 0.06f ? WOOD_DARK : (plank % 2 == 0 ? WOOD : Rgba{166, 112, 64, 255});
 }
 
-// The inside of the tube seen head on as it scrolls: ribs across, a shine down one side.
+// The tube's wall behind the whole pop-up as it scrolls: darker than the tube in
+// front, so the board and the hero stand out; ribs across, rivets between them.
+// It tiles on both axes.
 Rgba tubeTile(float u, float v)
 {
-    if (std::fabs(u - 0.2f) < 0.05f)
-        return TUBE_SHINE;
-    return std::fmod(v * 4.0f, 1.0f) < 0.18f ? TUBE_RIB : TUBE;
+    if (std::fmod(v * 2.0f, 1.0f) < 0.12f)
+        return TUBE_WALL_RIB;
+    if (distance(u, std::fmod(v * 2.0f, 1.0f) * 0.5f, 0.5f, 0.28f) < 0.05f)
+        return TUBE_RIB;
+    return TUBE_WALL;
 }
 
-// A ring of the tube passing by: a band with bolts.
+// A screen's height of the tube passing by: two rings with bolts, clear between
+// them, so the tube behind shows through as it scrolls.
 Rgba tubeSegment(float u, float v)
 {
-    if (v < 0.2f || v > 0.8f)
+    float const ring = std::fabs(std::fmod(v * 2.0f, 1.0f) - 0.5f);
+    if (ring > 0.045f)
         return CLEAR;
-    for (int bolt = 0; bolt < 8; ++bolt) {
-        if (distance(u * 2.0f, v, (bolt + 0.5f) / 4.0f, 0.5f) < 0.08f)
+    for (int bolt = 0; bolt < 4; ++bolt) {
+        if (distance(u, ring * 0.25f, (bolt + 0.5f) / 4.0f, 0.0f) < 0.05f)
             return TUBE_SHINE;
     }
-    return (v < 0.28f || v > 0.72f) ? TUBE_RIB : TUBE;
+    return ring > 0.03f ? TUBE_RIB : TUBE;
 }
 
 // A round button with a heart.
@@ -351,7 +359,7 @@ int main(int argc, char** argv)
     ok = picture(folder, "popup_star_slot.png", 64, 64, starSlot) && ok;
     ok = picture(folder, "popup_panel.png", 128, 96, panel) && ok;
     ok = picture(folder, "popup_tube_tile.png", 64, 64, tubeTile) && ok;
-    ok = picture(folder, "popup_tube_segment.png", 128, 32, tubeSegment) && ok;
+    ok = picture(folder, "popup_tube_segment.png", 64, 256, tubeSegment) && ok;
     ok = picture(folder, "popup_like.png", 64, 64, like) && ok;
     ok = picture(folder, "popup_tube.png", 64, 256, tube) && ok;
     ok = picture(folder, "popup_perch.png", 128, 32, perch) && ok;

@@ -112,14 +112,19 @@ Picture sprite(int size, Tint tint, int shape, int seed)
     return p;
 }
 
-// A wide soft band along the picture, for ribbons.
+// A soft band for the ribbon strips, which lay u across the strip and v along
+// it: soft across x, thinning out towards both ends in y. Premultiplied, as
+// the strips are blended.
 Picture ribbon(int w, int h, Tint tint)
 {
     Picture p(w, h);
     for (int y = 0; y < h; ++y) {
-        float const t = std::fabs((y - (h - 1) / 2.0f) / (h / 2.0f));
-        for (int x = 0; x < w; ++x)
-            p.set(x, y, tint, std::max(0.0f, 1.0f - t * t) * 0.8f);
+        float const along = std::sin(3.14159265f * (y + 0.5f) / float(h));
+        for (int x = 0; x < w; ++x) {
+            float const t = std::fabs((x - (w - 1) / 2.0f) / (w / 2.0f));
+            float const a = std::max(0.0f, 1.0f - t * t) * along * 0.55f;
+            p.set(x, y, {tint.r * a, tint.g * a, tint.b * a}, a);
+        }
     }
     return p;
 }
@@ -182,6 +187,6 @@ int main(int argc, char** argv)
         for (int i = 1; i <= run.count; ++i)
             keep(sprite(run.size, run.tint, run.shape, 7 + i), std::string(run.name) + std::to_string(i));
     }
-    keep(ribbon(32, 16, {255, 255, 255}), "particle_wind_ribbon_4");
+    keep(ribbon(16, 32, {255, 255, 255}), "particle_wind_ribbon_4");
     return ok ? 0 : 1;
 }

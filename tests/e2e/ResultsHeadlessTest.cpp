@@ -86,7 +86,18 @@ protected:
         return changed;
     }
 
-    // The board over the level, with its notice.
+    // Of sample points over the whole screen, how many nothing was drawn on.
+    static int undrawn(Frame const& frame)
+    {
+        int empty = 0;
+        for (int y = 2; y < 720; y += 16)
+            for (int x = 2; x < 1280; x += 16)
+                empty += frame.at(x, y)[3] < 255 ? 1 : 0;
+        return empty;
+    }
+
+    // The board over the level, with its notice; around it the pop-up's own
+    // tube, with no part of the screen left undrawn once the level stops drawing.
     void expectResultsShown()
     {
         Frame const playing(shotPath("playing"));
@@ -95,6 +106,7 @@ protected:
         ASSERT_TRUE(results.loaded());
         EXPECT_GT(boardChanged(playing, results), 40);
         EXPECT_GT(noticePixels(results), 40);
+        EXPECT_EQ(0, undrawn(results));
     }
 };
 

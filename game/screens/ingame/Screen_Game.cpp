@@ -186,6 +186,7 @@ void Screen_Game::update(float dt, bool)
         }
         return;
     }
+    _dropLoadingCaption();
     if (mIntroVoicePending) {
         _goIntroVoice();
         mIntroVoicePending = false;

@@ -184,6 +184,9 @@ private:
 
     // Level loading.
     void _reload();
+    // Once the level shows, a screen transition that only uncovers it or lays the
+    // results over it carries no "Loading..." caption: nothing is loading then.
+    void _dropLoadingCaption();
     void _startLevelMusic();
 
     // Display and widget lookups.

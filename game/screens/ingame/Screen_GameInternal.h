@@ -11,6 +11,7 @@
 #include "game/app/GameConstants.h"
 
 #include <string>
+#include <vector>
 
 namespace Varno::detail::game_screen {
 
@@ -55,5 +56,11 @@ inline Tavrin::SharedPtr<Tavrin::Texture> texture(char const* name)
 std::string currentLevelTitle();
 // The short name the title shows beside the hero: pack and level number.
 std::string currentLevelShorthand();
+
+// The keys a level's intro line is looked up by, in order: the pack's greeting
+// (on the first attempt at the pack's first level only: a replay, or a later
+// level, would hear the same greeting again), the level's key, its location.
+std::vector<std::string> introVoiceEvents(int packIndex, int levelIndex, bool firstAttempt,
+                                          std::string const& levelKey, std::string const& locationKey);
 
 } // namespace Varno::detail::game_screen

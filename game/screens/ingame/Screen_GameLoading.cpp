@@ -129,20 +129,22 @@ void Screen_Game::_finalLoadStep()
 
     // Title side: beside the hero, on the side away from the middle.
     mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
+    Tavrin::Widget_Label::HAlign titleAlign = Tavrin::Widget_Label::HA_LEFT;
     if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME)) {
-        Tavrin::Widget_Label::HAlign align = Tavrin::Widget_Label::HA_LEFT;
         InteractiveObject* portal = _firstPortal();
         if (mHero != nullptr && portal != nullptr && (portal->getWorldPosition() + GC::BODRICK_OFFSET).x < 0.0f) {
-            align = Tavrin::Widget_Label::HA_RIGHT;
+            titleAlign = Tavrin::Widget_Label::HA_RIGHT;
             mTitleSideWidgetId = WI_TITLE_SIDE_RIGHT;
         }
-        shortName->setAlignment(shortName->getVAlign(), align);
+        shortName->setAlignment(shortName->getVAlign(), titleAlign);
         shortName->_setTextTopLeft();
     }
 
     if (Tavrin::Widget_Label* title = _label(WI_TITLE)) {
         mTitleTimer = TITLE_TIME;
         title->setLocalPosition(Vector2(screen.x * 0.5f, title->getLocalPosition().y));
+        // The title starts (or ends) where the short name below it does, so the two lines line up.
+        title->setAlignment(title->getVAlign(), titleAlign);
         _setTitleWidgetsVisible(false);
         title->setText(currentLevelTitle());
     }
@@ -378,6 +380,23 @@ void Screen_Game::_reload()
     mLevelReady = false;
     Tavrin::SoundManager::getInstancePtr()->stopAllSoundChannels();
     loadLevel(mLevelPath, "");
+}
+
+void Screen_Game::_dropLoadingCaption()
+{
+    if (!Tavrin::ScreenManager::isTransitioning())
+        return;
+    // A queued push of anything but the results means another screen is on its way.
+    for (Tavrin::ScreenManager::ScreenOperationDetails const& change : Tavrin::ScreenManager::mPrepList)
+        if (change.operation != Tavrin::ScreenManager::SO_POP && change.name != ST_POPUP)
+            return;
+    Tavrin::GameScreen* top = Tavrin::ScreenManager::peekTop();
+    if (Tavrin::ScreenManager::mPrepList.empty() && top != this &&
+        (top == nullptr || top->getName() != ST_POPUP))
+        return;
+    for (Tavrin::Transition* transition : Tavrin::ScreenManager::mTransitions)
+        if (transition != nullptr)
+            transition->mFont = nullptr;
 }
 
 } // namespace Varno

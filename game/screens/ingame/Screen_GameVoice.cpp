@@ -27,6 +27,21 @@ std::string Screen_Game::_levelVoiceKey() const
            "-" + std::to_string(GameSettings::currentLevelIndex);
 }
 
+std::vector<std::string> detail::game_screen::introVoiceEvents(int packIndex, int levelIndex, bool firstAttempt,
+                                                               std::string const& levelKey,
+                                                               std::string const& locationKey)
+{
+    std::vector<std::string> events;
+    if (levelIndex == 0 && firstAttempt) {
+        events.push_back("intro_pack_" + std::to_string(packIndex));
+        events.push_back("intro_pack");
+    }
+    events.push_back(levelKey);
+    if (!locationKey.empty())
+        events.push_back(locationKey);
+    return events;
+}
+
 void Screen_Game::_goIntroVoice()
 {
     bool force = false;
@@ -34,23 +49,17 @@ void Screen_Game::_goIntroVoice()
         Tavrin::DatabaseIterator row(GC::LevelInfoFieldNames[19], kLevelTable, _levelRowCondition());
         force = row.next() && row.getIntAtIndex(0) == 1;
     }
-    std::vector<std::string> events;
-    int const index = GameSettings::currentLevelIndex;
-    if (index == 0 || GameSettings::getLevelCountForChapter(GameSettings::currentLevelPackName) == index + 1) {
-        events.push_back("intro_pack_" + std::to_string(GameSettings::currentLevelPackIndex));
-        events.push_back("intro_pack");
-    }
     if (mFirstAttempt)
         mIntroVoiceCount = 0;
     std::string key = _levelVoiceKey();
     if (mIntroVoiceCount > 0)
         key += "-r" + std::to_string(mIntroVoiceCount);
-    events.push_back(key);
     std::string const tag = mWorld ? mWorld->getWorldlocationTag() : std::string();
+    std::string lower = tag;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::vector<std::string> const events =
+        introVoiceEvents(GameSettings::currentLevelPackIndex, GameSettings::currentLevelIndex, mFirstAttempt, key, lower);
     if (!tag.empty()) {
-        std::string lower = tag;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        events.push_back(lower);
         if (tag.find(GC::storyLineToStr(GameSettings::currentStoryline)) != std::string::npos)
             force = true;
         else

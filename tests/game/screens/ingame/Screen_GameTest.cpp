@@ -7,8 +7,10 @@
 #include "engine/graphics/CameraController.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
+#include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/objects/StarSeed.h"
+#include "game/screens/ingame/Screen_GameInternal.h"
 #include "game/world/GameState.h"
 #include "support/TextTables.h"
 
@@ -249,6 +251,120 @@ TEST_F(Screen_GameTest, TheTitleIsTheNamesTextOrANamelessLevelsFileName)
         EXPECT_EQ(c.wanted, title->getText());
     }
     GameSettings::mLevelList.clear();
+}
+
+// The title and the short name below it start at the same edge on the side
+// of the hero's home, whichever side that is, and sit on a plaque of their own
+// so they read over any rock.
+TEST_F(Screen_GameTest, TheTitlesTwoLinesLineUpOnTheHerosSide)
+{
+    registerPortals();
+    struct Case {
+        char const* what;
+        int column;
+    };
+    std::vector<Tavrin::Widget_Label::HAlign> seen;
+    for (Case const& c : {Case{"home on the left", 3}, Case{"home on the right", 86}}) {
+        SCOPED_TRACE(c.what);
+        writeBasinLevel("sided", portalXml(c.column, 5));
+        std::unique_ptr<Screen_Game> screen = open("/sided.png");
+        auto* title = dynamic_cast<Tavrin::Widget_Label*>(screen->getWidgetManager()->getWidget(110));
+        auto* shortName = dynamic_cast<Tavrin::Widget_Label*>(screen->getWidgetManager()->getWidget(120));
+        ASSERT_NE(nullptr, title);
+        ASSERT_NE(nullptr, shortName);
+        ASSERT_NE(Tavrin::Widget_Label::HA_CENTER, shortName->getHAlign());
+        EXPECT_EQ(shortName->getHAlign(), title->getHAlign());
+        // Where each line's text is drawn from: the same x for both.
+        float const titleEdge = title->getWorldPosition().x - title->getTextAnchor().x;
+        float const shortEdge = shortName->getWorldPosition().x - shortName->getTextAnchor().x;
+        EXPECT_NEAR(titleEdge, shortEdge, 0.5f);
+        for (Tavrin::Widget_Label* line : {title, shortName}) {
+            EXPECT_TRUE(line->getBGTexture().isNull());
+            Tavrin::Color const plaque = line->getBGColor();
+            // Plain white is a label's "no background".
+            EXPECT_FALSE(plaque == Tavrin::Color(255, 255, 255, 255));
+            EXPECT_GT(int(plaque.r) + plaque.g + plaque.b, 3 * 180) << "a pale plaque behind the dark blue";
+            EXPECT_GT(plaque.a, 200);
+        }
+        seen.push_back(shortName->getHAlign());
+    }
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_NE(seen[0], seen[1]) << "both sides were tried";
+}
+
+// The pack's greeting opens only the first attempt at the pack's first level:
+// a replay tries its own replay key first, and no later level (the pack's last
+// one included) greets the player with first_drops' line again.
+TEST_F(Screen_GameTest, OnlyTheFirstAttemptAtAPacksFirstLevelIsGreeted)
+{
+    using Varno::detail::game_screen::introVoiceEvents;
+    using Events = std::vector<std::string>;
+    struct Case {
+        char const* what;
+        int level;
+        bool firstAttempt;
+        std::string key;
+        std::string location;
+        Events wanted;
+    };
+    std::vector<Case> const cases = {
+        {"first level, first attempt", 0, true, "varno-0-0", "first_drops",
+         {"intro_pack_0", "intro_pack", "varno-0-0", "first_drops"}},
+        {"first level, a replay", 0, false, "varno-0-0-r1", "first_drops", {"varno-0-0-r1", "first_drops"}},
+        {"a middle level", 1, true, "varno-0-1", "down_the_chute", {"varno-0-1", "down_the_chute"}},
+        {"the pack's last level", 2, true, "varno-0-2", "two_spouts", {"varno-0-2", "two_spouts"}},
+        {"no location", 2, true, "varno-0-2", "", {"varno-0-2"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.wanted, introVoiceEvents(0, c.level, c.firstAttempt, c.key, c.location));
+    }
+}
+
+// "Loading..." is the caption of the transitions the navigation runs. Once
+// the level shows, one that uncovers it, lays the results over it or takes
+// them away again has nothing to wait for and shows no caption; one that leaves
+// for another screen keeps it.
+TEST_F(Screen_GameTest, LoadingShowsOnlyWhileSomethingLoads)
+{
+    auto captioned = [] {
+        for (Tavrin::Transition* transition : ScreenManager::mTransitions)
+            if (transition->mFont != nullptr)
+                return true;
+        return false;
+    };
+    writeOpenLevel("shown", 90, 30);
+    GameSettings::goPlayLevel("/shown.png", true, -1);
+    ASSERT_TRUE(ScreenManager::isTransitioning());
+    ASSERT_TRUE(captioned()) << "the level is still to load";
+    Screen_Game* screen = nullptr;
+    for (int i = 0; i < 200 && (screen == nullptr || !screen->finishedLoading()); ++i) {
+        ScreenManager::update(0.02f);
+        screen = dynamic_cast<Screen_Game*>(ScreenManager::getScreenWithName(Varno::ST_GAME));
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(screen->finishedLoading());
+    ScreenManager::update(0.02f);
+    EXPECT_FALSE(captioned()) << "over the level already playing";
+    settle();
+
+    Varno::ScreenSettings::goLevelResults(Tavrin::PropertyList());
+    ASSERT_TRUE(captioned());
+    ScreenManager::update(0.02f);
+    EXPECT_FALSE(captioned()) << "at the win";
+    settle();
+    ASSERT_NE(nullptr, ScreenManager::getScreenWithName(Varno::ST_POPUP));
+
+    Varno::ScreenSettings::goGame(Tavrin::PropertyList());
+    ScreenManager::update(0.02f);
+    EXPECT_FALSE(captioned()) << "back from the results";
+    settle();
+
+    Varno::ScreenSettings::goLevelSelect(false);
+    ASSERT_TRUE(captioned());
+    ScreenManager::update(0.02f);
+    EXPECT_TRUE(captioned()) << "on the way to the level select";
+    settle();
 }
 
 // A level with three star seeds in the air: three secondary goals.

@@ -12,6 +12,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/screens/ingame/Screen_Dialogue.h"
 #include "game/screens/ingame/Screen_Popup.h"
+#include "support/ImageFiles.h"
 #include "support/LogCapture.h"
 #include "support/ScreenClearing.h"
 
@@ -237,6 +238,64 @@ TEST_F(Screen_PopupTest, WithoutACollectibleTheCollectiblesButtonHidesAndBackIsC
     EXPECT_NEAR(640.0f, widget(*popup, 302)->getLocalPosition().x, 0.01f);
 }
 
+// The shipped layouts, once everything has slid in: the tube's wall covers the
+// whole screen (the level below stops drawing), and no button lies on another
+// or on the board, with or without the collectibles button.
+TEST_F(Screen_PopupTest, TheShippedLayoutsCoverTheScreenAndKeepTheirButtonsApart)
+{
+    struct Box {
+        float left, top, right, bottom;
+    };
+    auto box = [](Tavrin::Widget* w) {
+        Vector2 const at = w->getLocalPosition();
+        Vector2 const size(w->getLocalScale().x * w->getBaseSize().x, w->getLocalScale().y * w->getBaseSize().y);
+        return Box{at.x - size.x * 0.5f, at.y - size.y * 0.5f, at.x + size.x * 0.5f, at.y + size.y * 0.5f};
+    };
+    auto overlap = [](Box const& a, Box const& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    struct Row {
+        char const* what;
+        int isBonus;
+        int isSecret;
+        char const* collectible;
+    };
+    for (Row const& row : {Row{"normal", 0, 0, ""}, Row{"normal, a collectible", 0, 0, "shell"},
+                           Row{"secret", 0, 1, ""}, Row{"bonus", 1, 0, ""}}) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<Screen_Popup> popup = open(list({{"IsBonus", Property(row.isBonus)},
+                                                         {"IsSecret", Property(row.isSecret)},
+                                                         {"CollectibleID", Property(std::string(row.collectible))}}));
+        run(*popup, 3.0f);
+        Tavrin::Widget* wall = widget(*popup, 10);
+        ASSERT_NE(nullptr, wall);
+        Box const covered = box(wall);
+        EXPECT_LE(covered.left, 0.0f);
+        EXPECT_LE(covered.top, 0.0f);
+        EXPECT_GE(covered.right, 1280.0f);
+        EXPECT_GE(covered.bottom, 720.0f);
+        ASSERT_NE(nullptr, widget(*popup, 100));
+        Box const board = box(widget(*popup, 100));
+        std::vector<std::pair<int, Box>> buttons;
+        for (int id = 300; id <= 304; ++id) {
+            Tavrin::Widget* button = widget(*popup, id);
+            if (button != nullptr && button->isVisible())
+                buttons.push_back({id, box(button)});
+        }
+        EXPECT_GE(buttons.size(), 4u);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE(buttons[i].first);
+            Box const& b = buttons[i].second;
+            EXPECT_TRUE(b.left >= 0.0f && b.right <= 1280.0f && b.top >= 0.0f && b.bottom <= 720.0f);
+            // The collectibles button sits on the board's corner by design.
+            if (buttons[i].first != 303)
+                EXPECT_FALSE(overlap(b, board)) << "on the board";
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(b, buttons[j].second)) << "on button " << buttons[j].first;
+        }
+    }
+}
+
 TEST_F(Screen_PopupTest, AFoundCollectibleShowsItsIconAndAnnouncesItself)
 {
     std::unique_ptr<Screen_Popup> popup = open(list({{"CollectibleID", Property(std::string("shell"))}}));
@@ -432,6 +491,33 @@ TEST_F(Screen_PopupTest, NoticesFadeInAfterTheIntroAndTheLastIsHeldOnlyWhenAnnou
         EXPECT_NEAR(row.endAlpha, notice->getTextColor().a, 10);
         EXPECT_EQ(row.highScore ? text("HI_SCORE") : text("BONUS_TIME") + " 0:30", notice->getText());
     }
+}
+
+// The wind's picture as the ribbon strips lay it (u across the strip, v along
+// it) and blend it (premultiplied): soft at both long edges and both ends, so
+// the ribbons rise as wisps, not as hard white streaks.
+TEST_F(Screen_PopupTest, TheWindPictureIsASoftPremultipliedBandAcrossTheStrip)
+{
+    TestSupport::RgbaImage const picture = TestSupport::ImageFiles::readPngFile(
+        std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Textures/particle_wind_ribbon_4.png");
+    ASSERT_GT(picture.width, 2);
+    ASSERT_GT(picture.height, 2);
+    auto alpha = [&](int x, int y) { return int(picture.rgba[(size_t(y) * picture.width + x) * 4 + 3]); };
+    int peak = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            unsigned char const* p = picture.rgba.data() + (size_t(y) * picture.width + x) * 4;
+            EXPECT_TRUE(p[0] <= p[3] && p[1] <= p[3] && p[2] <= p[3]) << x << "," << y << ": not premultiplied";
+            peak = std::max(peak, int(p[3]));
+        }
+    int const midX = picture.width / 2;
+    int const midY = picture.height / 2;
+    EXPECT_GT(peak, 60);
+    EXPECT_LT(peak, 200) << "a wisp lets the board show through";
+    EXPECT_LT(alpha(0, midY), peak / 4) << "soft at the strip's edge";
+    EXPECT_LT(alpha(picture.width - 1, midY), peak / 4);
+    EXPECT_LT(alpha(midX, 0), peak / 4) << "soft at the strip's ends";
+    EXPECT_LT(alpha(midX, picture.height - 1), peak / 4);
 }
 
 TEST_F(Screen_PopupTest, TheWindNeverHoldsMoreThanFiftyRibbons)
