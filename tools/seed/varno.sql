@@ -68,7 +68,8 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
      'efficient_cut.png', 20, 0, 4, '', 0),
     ('ACH_CONFIDENCE', 0, 'ACH_CONFIDENCE_PRE', 'ACH_CONFIDENCE_EARNED', 'ACH_CONFIDENCE_FB',
      'confidence.png', 20, 0, 5, '', 0),
-    -- Checked after a won level against the saved progress.
+    -- Checked after a won level against the saved progress. The bonus pack is open from
+    -- the start, so "one bonus level open" (ACH_ONE_BONUS) would come with the first win: not shipped.
     ('ACH_LP_ONE', 0, 'ACH_LP_ONE_PRE', 'ACH_LP_ONE_EARNED', 'ACH_LP_ONE_FB',
      'lp_one.png', 30, 0, 6, '', 0),
     ('ACH_TRIGNOME_LP_ONE', 0, 'ACH_TRIGNOME_LP_ONE_PRE', 'ACH_TRIGNOME_LP_ONE_EARNED', 'ACH_TRIGNOME_LP_ONE_FB',
@@ -87,8 +88,6 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
      'all_files.png', 50, 0, 9, '', 0),
     ('ACH_PERSISTENCE', 0, 'ACH_PERSISTENCE_PRE', 'ACH_PERSISTENCE_EARNED', 'ACH_PERSISTENCE_FB',
      'persistence.png', 10, 0, 10, '', 0),
-    ('ACH_ONE_BONUS', 0, 'ACH_ONE_BONUS_PRE', 'ACH_ONE_BONUS_EARNED', 'ACH_ONE_BONUS_FB',
-     'one_bonus.png', 10, 0, 11, '', 0),
     ('ACH_ALL_BONUSES', 0, 'ACH_ALL_BONUSES_PRE', 'ACH_ALL_BONUSES_EARNED', 'ACH_ALL_BONUSES_FB',
      'all_bonuses.png', 30, 0, 11, '', 0);
 
