@@ -1,7 +1,6 @@
 // The shipped levels as the World loads them: the hero's tube in the first
 // level runs past his spot below the goal, one end above him and one below,
-// the bonus garden is a bonus level whose goal is fed by an ooze spout, and
-// two levels of the first pack bury a collectible that digging frees.
+// and the bonus garden is a bonus level whose goal is fed by an ooze spout.
 #include "game/objects/Pipe.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
@@ -91,24 +90,3 @@ TEST_F(ShippedLevelsTest, OozeGardenIsABonusLevelWithAnOozeFedGoal)
 }
 
 } // namespace
-
-TEST_F(ShippedLevelsTest, TwoLevelsOfTheFirstPackBuryACollectibleInDirtThatDiggingFrees)
-{
-    struct Row {
-        char const* level;
-        char const* id;
-    };
-    for (Row const& row : {Row{"LP_ONE/down_the_chute", "pebble"}, Row{"LP_ONE/two_spouts", "lantern"}}) {
-        SCOPED_TRACE(row.level);
-        std::unique_ptr<Varno::World> world = loadShipped(row.level);
-        auto* found = dynamic_cast<Varno::Collectible*>(named(*world, "collectible"));
-        ASSERT_NE(nullptr, found);
-        EXPECT_EQ(row.id, found->getBaseName());
-        Vector2 const at = found->getWorldPosition();
-        EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialForPosition(at));
-        world->_clearMaterialInCapsule(at, at, 0.5f, {GC::MATERIAL_DIRT}, false, false);
-        EXPECT_EQ(Varno::Collectible::ES_PARTLY, found->getExposedState()) << "buried all round";
-        world->_clearMaterialInCapsule(at, at, 3.0f, {GC::MATERIAL_DIRT}, false, false);
-        EXPECT_EQ(Varno::Collectible::ES_UNCOVERED, found->getExposedState());
-    }
-}

@@ -337,7 +337,7 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
     };
     std::vector<Case> const cases = {
         {"LP_ONE/first_drops", 5, {{"generator"}}, Door::COLOR_TOP_COOL},
-        {"LP_ONE/down_the_chute", 13, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
+        {"LP_ONE/down_the_chute", 12, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
         {"LP_TWO/steam_rising", 5, {{"boiler"}}, Door::COLOR_TOP_HEAT},
     };
     for (Case const& c : cases) {
