@@ -12,6 +12,7 @@
 #include "game/fluids/Fluids.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "game/objects/Collectible.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/WorldServices.h"
@@ -306,6 +307,51 @@ void BM_StarSeedsDraw(benchmark::State& state)
     state.counters["allocs_per_frame"] = double(allocations) / frames;
 }
 BENCHMARK(BM_StarSeedsDraw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Two collectibles with their halo and item sprites, as their definition
+// gives them: one partly dug free (its item wobbles), one still buried; both
+// halos spin. Timed are their updates.
+class BenchCollectible : public Varno::Collectible {
+public:
+    BenchCollectible(Vector2 const& at, Varno::Collectible::ExposedState state)
+        : Collectible(at, 0.0f, Vector2(0.8f, 0.8f))
+    {
+        setLocalShapes({{Vector2(-1.25f, -1.25f), Vector2(-1.25f, 1.25f), Vector2(1.25f, 1.25f), Vector2(1.25f, -1.25f)}});
+        addSprite(new Tavrin::Sprite("halo", Vector2(0, 0), 0.0f, Vector2(3.5f, 3.5f), 0), Vector2(0, 0), 0.0f,
+                  Vector2(3.5f, 3.5f), false, DL_BACK);
+        addSprite(new Tavrin::Sprite("item", Vector2(0, 0), 0.0f, Vector2(2.5f, 2.5f), 0), Vector2(0, 0), 0.0f,
+                  Vector2(2.5f, 2.5f), false, DL_BACK);
+        _initFinished();
+        setExposed(state);
+    }
+};
+
+void BM_CollectiblesStep(benchmark::State& state)
+{
+    OpenLevel level;
+    BenchCollectible partly(Vector2(-10, 0), Varno::Collectible::ES_PARTLY);
+    BenchCollectible buried(Vector2(10, 0), Varno::Collectible::ES_COVERED);
+    std::vector<BenchCollectible*> const objects = {&partly, &buried};
+    for (BenchCollectible* object : objects)
+        object->setWorld(&level);
+    for (int i = 0; i < 120; ++i)
+        for (BenchCollectible* object : objects)
+            object->update(DT);
+    long long allocations = 0;
+    double steps = 0.0;
+    for (auto _ : state) {
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        for (BenchCollectible* object : objects)
+            object->update(DT);
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+}
+BENCHMARK(BM_CollectiblesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

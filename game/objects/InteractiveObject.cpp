@@ -232,7 +232,6 @@ int InteractiveObject::getTemperatureType() { return -1; }
 
 int InteractiveObject::getBeamType() { return 0; }
 
-void InteractiveObject::setExposed(int) {}
 
 bool InteractiveObject::addAlgae(GridCell const&) { return false; }
 

@@ -198,8 +198,6 @@ public:
     // 1 touch); a temperature ball's temperature (0 hot, 1 cold); -1 and 0 otherwise.
     virtual int getTemperatureType();
     virtual int getBeamType();
-    // A collectible: 0 covered, 1 partly, 2 uncovered by the terrain.
-    virtual void setExposed(int state);
     // An algae hider: takes one more of its algae cells while it holds fewer
     // than its count, answering whether it still does; its "AlgaeCount".
     virtual bool addAlgae(GridCell const& cell);

@@ -22,6 +22,7 @@
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
+#include "game/objects/Collectible.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
@@ -183,9 +184,7 @@ public:
         InteractiveObject* vacuum = nullptr;
         InteractiveObject* object = nullptr;
     };
-    struct CollectibleRecord {
-        InteractiveObject* collectible = nullptr;
-    };
+    using CollectibleRecord = Collectible::FoundRecord;
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {
         std::string imageName;

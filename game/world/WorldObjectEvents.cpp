@@ -397,10 +397,17 @@ void World::_collectibleCollected(void* record)
     if (mCollectibleCallback.isNull())
         return;
     CollectibleCollectedRecord found;
-    found.imageName = collectible->getName();
     found.position = mCollectBurstPos;
-    found.size = collectible->getSpriteWorldSizeAt(0);
-    found.tint = Tavrin::Color::White;
+    if (auto const* real = dynamic_cast<Collectible const*>(collectible)) {
+        // The heads-up icon takes the size of the sprite that pulses.
+        found.imageName = real->getBaseName();
+        found.size = real->getBackgroundSpriteCount() > 1 ? collectible->getSpriteWorldSizeAt(1) : Vector2(0.0f, 0.0f);
+        found.tint = real->getColor();
+    } else {
+        found.imageName = collectible->getName();
+        found.size = collectible->getSpriteWorldSizeAt(0);
+        found.tint = Tavrin::Color::White;
+    }
     mCollectibleCallback->invoke(&found);
 }
 

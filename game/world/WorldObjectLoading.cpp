@@ -10,6 +10,7 @@
 #include "engine/core/StringHelper.h"
 #include "engine/core/XML.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Collectible.h"
 #include "game/objects/Door.h"
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
@@ -63,6 +64,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
                          Vector2 const& cellSize) -> InteractiveObject* { return new Generator(position, angle, cellSize); }},
         {"portal", [](World&, Vector2 const& position, float angle,
                       Vector2 const& cellSize) -> InteractiveObject* { return new Portal(position, angle, cellSize); }},
+        {"collectible",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* collectible = new Collectible(position, angle, cellSize);
+             collectible->setFoundCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_collectibleCollected)));
+             return collectible;
+         }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
@@ -243,6 +251,9 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         file = fileProperty->asString();
     if (mPoisonStars && file == "/Varno/Objects/star.hs")
         file = "/Varno/Objects/star_poison.hs";
+    // A collectible's look follows the promotion that is running.
+    if (type == "collectible" && !file.empty())
+        file = GameSettings::appendPromotion(Tavrin::StringHelper::removeExtension(file)) + ".hs";
     float angle = 0.0f;
     if (Tavrin::Property const* angleProperty = properties.getValueForKey("Angle"))
         angle = angleProperty->asFloat() * DEG_TO_RAD;

@@ -546,7 +546,8 @@ void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
 
 void World::_collectibleIsRevealedCheck(InteractiveObject* object)
 {
-    if (object == nullptr || mGrid == nullptr)
+    auto* collectible = dynamic_cast<Collectible*>(object);
+    if (collectible == nullptr || mGrid == nullptr)
         return;
     Tavrin::AABB const& box = object->getWorldAABB();
     GridCell const a = mGrid->getCellForPos(box.min);
@@ -562,7 +563,8 @@ void World::_collectibleIsRevealedCheck(InteractiveObject* object)
             open += _materialAt(x, y) == GC::MATERIAL_EMPTY ? 1 : 0;
         }
     }
-    object->setExposed(open == covered ? 2 : (open > 0 ? 1 : 0));
+    collectible->setExposed(open == covered ? Collectible::ES_UNCOVERED
+                                            : (open > 0 ? Collectible::ES_PARTLY : Collectible::ES_COVERED));
 }
 
 void World::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)

@@ -67,7 +67,29 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
     ('ACH_EFFICIENT_CUT', 0, 'ACH_EFFICIENT_CUT_PRE', 'ACH_EFFICIENT_CUT_EARNED', 'ACH_EFFICIENT_CUT_FB',
      'efficient_cut.png', 20, 0, 4, '', 0),
     ('ACH_CONFIDENCE', 0, 'ACH_CONFIDENCE_PRE', 'ACH_CONFIDENCE_EARNED', 'ACH_CONFIDENCE_FB',
-     'confidence.png', 20, 0, 5, '', 0);
+     'confidence.png', 20, 0, 5, '', 0),
+    -- Checked after a won level against the saved progress. The bonus pack is open from
+    -- the start, so "one bonus level open" (ACH_ONE_BONUS) would come with the first win: not shipped.
+    ('ACH_LP_ONE', 0, 'ACH_LP_ONE_PRE', 'ACH_LP_ONE_EARNED', 'ACH_LP_ONE_FB',
+     'lp_one.png', 30, 0, 6, '', 0),
+    ('ACH_TRIGNOME_LP_ONE', 0, 'ACH_TRIGNOME_LP_ONE_PRE', 'ACH_TRIGNOME_LP_ONE_EARNED', 'ACH_TRIGNOME_LP_ONE_FB',
+     'trignome_lp_one.png', 50, 0, 6, '', 0),
+    ('ACH_LP_TWO', 0, 'ACH_LP_TWO_PRE', 'ACH_LP_TWO_EARNED', 'ACH_LP_TWO_FB',
+     'lp_two.png', 30, 0, 7, '', 0),
+    ('ACH_TRIGNOME_LP_TWO', 0, 'ACH_TRIGNOME_LP_TWO_PRE', 'ACH_TRIGNOME_LP_TWO_EARNED', 'ACH_TRIGNOME_LP_TWO_FB',
+     'trignome_lp_two.png', 50, 0, 7, '', 0),
+    ('ACH_QUICK_FINISH', 0, 'ACH_QUICK_FINISH_PRE', 'ACH_QUICK_FINISH_EARNED', 'ACH_QUICK_FINISH_FB',
+     'quick_finish.png', 20, 0, 8, '', 0),
+    ('ACH_FIRST_FILE', 0, 'ACH_FIRST_FILE_PRE', 'ACH_FIRST_FILE_EARNED', 'ACH_FIRST_FILE_FB',
+     'first_file.png', 10, 0, 9, '', 0),
+    ('ACH_TEN_FILES', 0, 'ACH_TEN_FILES_PRE', 'ACH_TEN_FILES_EARNED', 'ACH_TEN_FILES_FB',
+     'ten_files.png', 30, 0, 9, '', 0),
+    ('ACH_ALL_FILES', 0, 'ACH_ALL_FILES_PRE', 'ACH_ALL_FILES_EARNED', 'ACH_ALL_FILES_FB',
+     'all_files.png', 50, 0, 9, '', 0),
+    ('ACH_PERSISTENCE', 0, 'ACH_PERSISTENCE_PRE', 'ACH_PERSISTENCE_EARNED', 'ACH_PERSISTENCE_FB',
+     'persistence.png', 10, 0, 10, '', 0),
+    ('ACH_ALL_BONUSES', 0, 'ACH_ALL_BONUSES_PRE', 'ACH_ALL_BONUSES_EARNED', 'ACH_ALL_BONUSES_FB',
+     'all_bonuses.png', 30, 0, 11, '', 0);
 
 -- Level packs (chapters). Packs with a negative ID and packs that are not
 -- level packs take no part in pack positions or star totals.
@@ -149,7 +171,8 @@ CREATE TABLE CollectibleInfo (
 INSERT INTO CollectibleInfo (ID, Type, IconTexture, FullTexture, BaseName, LevelFile) VALUES
     (1, 0, 'pebble_icon', 'pebble_full', 'pebble', '/Varno/Levels/LP_ONE/down_the_chute'),
     (2, 0, 'shell_icon', 'shell_full', 'shell', '/Varno/Levels/LP_TWO/steam_rising'),
-    (3, 1, 'gear_icon', 'gear_full', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden');
+    (3, 1, 'gear_icon', 'gear_full', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden'),
+    (4, 0, 'lantern_icon', 'lantern_full', 'lantern', '/Varno/Levels/LP_ONE/two_spouts');
 
 -- Challenges attached to levels by the level's name; Desc is a text id.
 CREATE TABLE TolvarChallengeInfo (

@@ -214,6 +214,7 @@ void Screen_Game::update(float dt, bool)
     _updateCameras(dt);
     _updateTitleWidgets(dt);
     _updateStarCounter();
+    _updateCollectibleAnimation(dt);
     _updateBodrickButtonPlacement();
     _updateSpecialAnimations(dt);
     _updateAnimatingVarno(dt);

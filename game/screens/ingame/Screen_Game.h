@@ -62,6 +62,8 @@ public:
     // Sound groups of the win, by stars collected.
     enum WinSoundGroup { WSG_ONE_STAR = 130, WSG_TWO_STARS = 131, WSG_THREE_STARS = 132 };
     enum { LEVEL_MUSIC_GROUP = 2 };
+    // The tick of the first pack's hint at each start of its loop.
+    enum { HINT_SOUND_GROUP = 151 };
     // The World's hero layer: the object layer after which it draws the hero.
     enum HeroLayer { HL_BEHIND_OBJECTS = 0, HL_FRONT_OF_OBJECTS = 1 };
     // The hero's size in a tube against his size outside it.
@@ -133,8 +135,18 @@ public:
     // Display.
     void _updateTitleWidgets(float dt);
     void _updateStarCounter();
-    // Of the in-game effects, only the title that waits for the intro pan so far.
+
+    // Effects: the found collectible's fly-in (World::CollectibleCollectedRecord),
+    // the delayed title and the first pack's hint, the shake at an explosion.
+    void _collectibleCallback(void* record);
+    void _updateCollectibleAnimation(float dt);
     void _updateSpecialAnimations(float dt);
+    void _bombCallback(void* record);
+
+    // Achievements that depend on the saved progress, after a won level.
+    void _checkProgressAchievements();
+    // The unrounded play time of the attempt; clears the retry presses.
+    void _checkOneTimeAchievements(float playTime);
 
     // Outcome.
     void _gameWon();
@@ -169,6 +181,11 @@ public:
     bool isLost() const { return mLost; }
     bool hasOwnTransition() const { return mTransition != nullptr; }
     float getPlayTime() const { return mPlayTime; }
+    std::string const& getFoundCollectible() const { return mFoundCollectible; }
+    float getCollectibleTimer() const { return mCollectibleTimer; }
+    float getHintLoopTimer() const { return mHintLoopTimer; }
+    float getTitleDelay() const { return mTitleDelay; }
+    int getRetryPresses() const { return mRetryPresses; }
     int getParTime() const { return mParTime; }
     // World steps run by the last update.
     int getStepsLastUpdate() const { return mStepsLastUpdate; }
@@ -274,6 +291,9 @@ private:
     int mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
     std::string mFoundCollectible;
     float mCollectibleTimer = 0.0f;
+    // Where the found collectible was on screen and its size there (height negated).
+    Tavrin::Vector2 mCollectibleStart;
+    Tavrin::Vector2 mCollectibleStartSize;
     Tavrin::Vector2 mCollectibleIconSize;
     Tavrin::SharedPtr<Tavrin::Curve> mBounceCurve;
     bool mBounceCurveLoaded = false;

@@ -146,22 +146,6 @@ void Screen_Game::_updateTitleWidgets(float dt)
     }
 }
 
-void Screen_Game::_updateSpecialAnimations(float dt)
-{
-    if (mTitleDelay <= 0.0f)
-        return;
-    mTitleDelay -= dt;
-    if (mTitleDelay > 0.0f)
-        return;
-    mTitleDelay = -1.0f;
-    if (Tavrin::Widget_Label* title = _label(WI_TITLE)) {
-        mTitleTimer = TITLE_TIME;
-        title->setText(currentLevelTitle());
-    }
-    if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
-        shortName->setText(currentLevelShorthand());
-}
-
 void Screen_Game::_updateStarCounter()
 {
     GameState* rules = mWorld ? mWorld->getGameState() : nullptr;

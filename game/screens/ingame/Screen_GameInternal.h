@@ -26,6 +26,7 @@ enum LevelColumn {
     LIC_FILENAME = 2,
     LIC_PACK_NAME = 3,
     LIC_STARS = 4,
+    LIC_UNLOCKED = 5,
     LIC_TIMES_PLAYED = 6,
     LIC_TIMES_FINISHED = 7,
     LIC_PAR_TIME = 8,

@@ -24,6 +24,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "game/app/VoiceController.h"
+#include "game/objects/Collectible.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
 #include "platform/ovtv.h"
@@ -80,6 +81,8 @@ void Screen_Game::loadLevel(std::string const& levelPath, std::string const& met
 
     mWorld.reset(new World(0.8f, gridWidthForScreen(Tavrin::ScreenCoord::sScreenSize)));
     mWorld->setStarSeedDeathFlag(&mStarseedDead);
+    mWorld->setExplosionCallback(memberCallback(this, &Screen_Game::_bombCallback));
+    mWorld->setCollectibleCallback(memberCallback(this, &Screen_Game::_collectibleCallback));
     mWorld->addMaterialTexture(texture("/Varno/Textures/materials_dirt.pvr"));
     mWorld->addMaterialTexture(texture("/Varno/Textures/materials_stone_small.pvr"));
     mWorld->addMaterialTexture(texture("/Varno/Textures/materials_ice.pvr"));
@@ -169,11 +172,37 @@ void Screen_Game::_finalLoadStep()
         }
     }
 
-    // No kind of collectible exists yet, so no level holds one.
+    // The level's collectible gets its empty slot and, hidden until found, its icon.
     mFoundCollectible.clear();
     mCollectibleTimer = 0.0f;
-    _show(WI_COLLECTIBLE_SLOT, false);
-    _show(WI_COLLECTIBLE_ICON, false);
+    std::string collectible;
+    if (mWorld)
+        for (InteractiveObject* object : mWorld->getObjects())
+            if (object->getObjectType() == InteractiveObject::OT_COLLECTIBLE) {
+                if (auto const* first = dynamic_cast<Collectible const*>(object))
+                    collectible = first->getBaseName();
+                break;
+            }
+    if (!collectible.empty()) {
+        if (Tavrin::Widget_Label* slot = _label(WI_COLLECTIBLE_SLOT)) {
+            slot->setVisible(true);
+            slot->setBGColor(Tavrin::Color(255, 255, 255, 255));
+        }
+        int const index = GameSettings::getCollectibleTextureIndex(collectible);
+        auto* source = index >= 0 ? dynamic_cast<Tavrin::Widget_Label*>(
+                                        widgetManager().getWidget(WI_COLLECTIBLE_TEMPLATE_FIRST + index))
+                                  : nullptr;
+        Tavrin::Widget_Label* icon = _label(WI_COLLECTIBLE_ICON);
+        if (icon != nullptr && source != nullptr)
+            icon->setBGTexture(source->getBGTexture());
+        else
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
+                           "Screen_Game: no icon for collectible \"%s\" (index %d)", collectible.c_str(), index);
+        _show(WI_COLLECTIBLE_ICON, false);
+    } else {
+        _show(WI_COLLECTIBLE_SLOT, false);
+        _show(WI_COLLECTIBLE_ICON, false);
+    }
 
     // Initial camera placement.
     mCameraController->restoreOrig();
@@ -222,6 +251,9 @@ void Screen_Game::_finalLoadStep()
     mRidingTube = false;
     mTube = nullptr;
 
+    // Only the first level of the first pack loops the hint; a fade left from the last attempt goes.
+    mHintLoopTimer = 0.0f;
+    mHintFadeTimer = 0.0f;
     bool const packStart = GameSettings::currentLevelIndex == 0 && !GameSettings::currentLevelIsBonus;
     if (packStart) {
         if (mFirstAttempt) {
@@ -230,10 +262,19 @@ void Screen_Game::_finalLoadStep()
             _animateVarno(true, AVHP_NONE);
         }
         if (GameSettings::currentLevelPackIndex == 0 && mHintWidget != nullptr && mHintTextWidget != nullptr) {
+            Tavrin::Color const clear(0, 0, 0, 0);
             mHintTextWidget->setVisible(true);
+            if (auto* hintText = dynamic_cast<Tavrin::Widget_Label*>(mHintTextWidget)) {
+                hintText->setBGColor(clear);
+                hintText->setTextColor(clear);
+            }
             mHintWidget->setVisible(true);
             mHintLoopTimer = 3.125f;
             mHintWidget->setLocalPosition(mHintHomePosition);
+            if (auto* hint = dynamic_cast<Tavrin::Widget_Label*>(mHintWidget)) {
+                hint->setBGColor(clear);
+                hint->_setTextTopLeft();
+            }
         }
     }
 

@@ -202,6 +202,10 @@ void Screen_Game::_pushLevelResultsScreen()
     int const timeScore = scores.size() > 0 ? scores[0] : 0;
     int const starScore = scores.size() > 1 ? scores[1] : 0;
     int const overflowScore = scores.size() > 2 ? scores[2] : 0;
+    _checkProgressAchievements();
+    _checkOneTimeAchievements(t);
+    if (mWorld)
+        mWorld->checkOneTimeAchievements();
 
     PropertyList results;
     results.setValueForKey("ScoreTime", Property(timeScore));

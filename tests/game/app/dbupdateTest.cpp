@@ -64,7 +64,7 @@ protected:
         std::remove(full.c_str());
         // The shipped achievements differ; the save gets the companion's own.
         // Its levels and packs are the companion's too, so ids and names match.
-        ASSERT_TRUE(TestDatabase::make(full, {TestSupport::readWholeFile(VARNO_SEED_SQL), "INSERT INTO Achievements (ID, PercentComplete) VALUES "
+        ASSERT_TRUE(TestDatabase::make(full, {TestSupport::readWholeFile(VARNO_SEED_SQL), "INSERT OR REPLACE INTO Achievements (ID, PercentComplete) VALUES "
                                                             "('ACH_FIRST_FILE', 0), ('ACH_ONE_BONUS', 0), "
                                                             "('ACH_PERSISTENCE', 0)",
                                               "DELETE FROM LevelInfo", "DELETE FROM LevelPackInfo",
@@ -185,7 +185,8 @@ TEST_F(DbUpdateTest, PacksAndCollectibles_FlagsOnlyGetSet)
     Varno::updateFullDBFromLiteDB(lite, full);
     EXPECT_EQ((std::vector<std::string>{"LP_SECRET|0", "LP_BONUS|0", "LP_SPRINGS|1", "LP_VENTS|1"}),
               rows("SELECT PackName, Unlocked FROM LevelPackInfo ORDER BY ID"));
-    EXPECT_EQ((std::vector<std::string>{"pebble|1|1", "shell|0|1", "gear|1|1"}),
+    // The companion has no fourth collectible: the lantern stays as it was.
+    EXPECT_EQ((std::vector<std::string>{"pebble|1|1", "shell|0|1", "gear|1|1", "lantern|0|0"}),
               rows("SELECT BaseName, Unlocked, HasViewed FROM CollectibleInfo ORDER BY ID"));
 }
 

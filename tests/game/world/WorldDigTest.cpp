@@ -62,12 +62,6 @@ protected:
             }
         }
     }
-    void tap(World& world, Vector2 const& p)
-    {
-        world.handleTouchDown(1, p);
-        world.handleTouchUp(1, p);
-        world.preUpdate(1.0f / 60.0f);
-    }
 };
 
 TEST_F(WorldDigTest, Tap_DigsADiscOfTheTouchRadiusBiggerInABonusLevel)
@@ -344,13 +338,15 @@ TEST_F(WorldDigTest, MaterialPool_FindsTheFourConnectedPatch)
 
 TEST_F(WorldDigTest, Dig_TellsTheCollectiblesItReachesHowFarTheyAreUncovered)
 {
-    writeLevel("dirt", filled(40, 30, 'd'));
+    writeCollectibleDefinition();
+    writeLevel("dirt", filled(40, 30, 'd'), "<Objects>" + collectibleXml(Vector2(0.0f, 0.0f), "") + "</Objects>");
     std::unique_ptr<World> world = load("dirt");
-    auto* gem = new KindObject(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(0.0f, 0.0f));
-    world->addObject(gem);
-    tap(*world, Vector2(-12.0f, 0.0f));
-    EXPECT_TRUE(gem->exposures.empty());
-    tap(*world, Vector2(3.2f, 0.0f));
-    tap(*world, Vector2(0.0f, 0.0f));
-    EXPECT_EQ((std::vector<int>{1, 2}), gem->exposures);
+    auto* gem = world->getObjects().empty() ? nullptr : dynamic_cast<Varno::Collectible*>(world->getObjects()[0]);
+    ASSERT_NE(nullptr, gem);
+    std::vector<int> states;
+    for (Vector2 const& p : {Vector2(-12.0f, 0.0f), Vector2(3.2f, 0.0f), Vector2(0.0f, 0.0f)}) {
+        tap(*world, p);
+        states.push_back(gem->getExposedState());
+    }
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), states);
 }

@@ -187,7 +187,6 @@ public:
     {
         return std::find(contents.begin(), contents.end(), fluidType) != contents.end();
     }
-    void setExposed(int state) override { exposures.push_back(state); }
     void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const& particle, int, bool& remove) override
     {
         remove = std::find(accepts.begin(), accepts.end(), particle.fluidType) != accepts.end();
@@ -211,7 +210,6 @@ public:
     std::vector<int> pops;
     int scaleDowns = 0;
     std::vector<Vector2> bursts;
-    std::vector<int> exposures;
 };
 
 // A real star seed in the world, completed with only the given properties
@@ -252,6 +250,41 @@ protected:
     }
 
     static int material(Varno::World const& world, int x, int y) { return world.getMaterialInfo(x, y)->material; }
+
+    // A tap of finger 1 and the pre-update that digs it.
+    static void tap(Varno::World& world, Vector2 const& p)
+    {
+        world.handleTouchDown(1, p);
+        world.handleTouchUp(1, p);
+        world.preUpdate(1.0f / 60.0f);
+    }
+
+    // The collectible's definition /obj/gem.hs: a square of side 2.5 cells and
+    // two background sprites of one 4 x 4 frame each, the second of half the size.
+    void writeCollectibleDefinition()
+    {
+        writePng("/tex/gem.png", 4, 4, picture(4, 4));
+        writeText("/tex/gem.imagelist", "<ImageList file=\"/tex/gem.png\" imgSize=\"4 4\" textureBasePath=\"/tex/\">"
+                                        "<Image name=\"gem.png\" rect=\"0 0 4 4\" offset=\"0 0\"/></ImageList>");
+        writeText("/spr/gem.xml", "<Sprite><Animation name=\"IDLE\" atlas=\"/tex/gem.imagelist\" fps=\"1\" "
+                                  "textureBasePath=\"/tex/\"><Frame name=\"gem.png\"/></Animation></Sprite>");
+        writeText("/obj/gem.hs", "<InteractiveObject><Shapes><Shape><Point pos=\"-1.25 -1.25\"/><Point pos=\"-1.25 1.25\"/>"
+                                 "<Point pos=\"1.25 1.25\"/><Point pos=\"1.25 -1.25\"/></Shape></Shapes><Sprites>"
+                                 "<Sprite filename=\"/spr/gem.xml\" isBackground=\"true\" gridSize=\"2 2\"/>"
+                                 "<Sprite filename=\"/spr/gem.xml\" isBackground=\"true\" gridSize=\"1 1\"/>"
+                                 "</Sprites></InteractiveObject>");
+    }
+
+    // A level file's collectible of that definition at a world position; no id when empty.
+    static std::string collectibleXml(Vector2 const& position, std::string const& id)
+    {
+        std::string xml = "<Object name=\"gem\"><AbsoluteLocation value=\"" + std::to_string(position.x) + " " +
+                          std::to_string(position.y) + "\"/><Properties><Property name=\"Type\" value=\"collectible\"/>"
+                          "<Property name=\"Filename\" value=\"/obj/gem.hs\"/>";
+        if (!id.empty())
+            xml += "<Property name=\"CollectibleID\" value=\"" + id + "\"/>";
+        return xml + "</Properties></Object>";
+    }
 
     DoneCounter done;
 };
