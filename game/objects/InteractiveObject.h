@@ -356,6 +356,7 @@ protected:
     void setInteractive(bool interactive) { mInteractive = interactive; }
     void setParticleCollision(bool wanted) { mFluidsCollide = wanted; }
     void setPopsBalloons(bool pops) { mPopsBalloons = pops; }
+    void setGravityScale(float scale) { mGravityScale = scale; }
     void setCollectibleState(int32_t state) { mCollectibleState = state; }
     void setVacuum(int32_t shape, bool on)
     {
@@ -363,6 +364,9 @@ protected:
         mVacuumOn = on;
     }
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& getSound() const { return mSound; }
+    // A soft body writes its first world polygon and the box from its point masses.
+    std::vector<Tavrin::Vector2>& _globalShape(size_t index) { return mGlobalShapes[index]; }
+    Tavrin::AABB& _worldAABB() { return mAABB; }
 
     void _updateMotor(float dt);
     void _applyCommand(int command, bool wait);
