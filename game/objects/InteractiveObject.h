@@ -170,7 +170,7 @@ public:
     virtual float getBlastRadius();
     virtual void killMe();
     virtual void doPop(int reason);
-    virtual void goScaleDown(float scale, float time);
+    virtual void goScaleDown(float duration, float factor);
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
     virtual Tavrin::Vector2 _interpPosition(float t);
     virtual void explode(Tavrin::Vector2 const& point);
@@ -186,13 +186,6 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
-    // A water balloon lets its fluid into the fluids as it is, or all as water
-    // (then one particle let out, {0, 0} when it held none); the spout it
-    // hangs on (null when free), and tying it to one.
-    virtual void pop(Fluids* fluids);
-    virtual ParticleDescription convertToWater(Fluids* fluids);
-    virtual InteractiveObject* getAttachedSpout();
-    virtual void attachToSpout(InteractiveObject* spout);
     // A star seed's type (0 normal, 1 mega, 2 baby, 3 teleport).
     virtual int getStarType();
     // A switch's kind (0 a flip switch); -1 for anything else.

@@ -10,6 +10,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/Generator.h"
+#include "game/objects/WaterBalloon.h"
 #include "game/objects/WorldServices.h"
 
 #include <algorithm>
@@ -393,9 +394,17 @@ float Spout::_randomSpread(float halfWidth) const
 
 bool Spout::_emitOne(QueuedParticle const& entry, float dt)
 {
+    int const fluidType = entry.fluidType;
+    if (mBalloon != nullptr) {
+        // A tied balloon takes the particle: none enters the fluids, and the
+        // entry counts as let out whatever the balloon makes of it.
+        _report(getMouthPosition(), fluidType, entry.temperature);
+        if (fluidType >= GC::FLUID_TYPE_STEAM && fluidType <= GC::FLUID_TYPE_BLACK_OOZE)
+            mBalloon->addFluidParticles(GC::FluidType(fluidType), 1);
+        return true;
+    }
     if (mFluids == nullptr)
         return false;
-    int const fluidType = entry.fluidType;
     float const worldAngle = getWorldAngle();
     float const angle = worldAngle + mExpulsionAngle + _randomSpread(mExpulsionAngleVariation);
     Vector2 const direction(std::cos(angle), std::sin(angle));
@@ -458,6 +467,7 @@ void Spout::_report(Vector2 const& position, int fluidType, float temperature)
     record.temperature = temperature;
     record.silent = isMute();
     record.suction = getVacuumShapeIndex() >= 0;
+    record.balloon = mBalloon;
     mStateCallback->invoke(&record);
 }
 
@@ -639,6 +649,8 @@ void Spout::notifyObjectDestroyed(InteractiveObject* object)
 {
     if (object == nullptr)
         return;
+    if (object == mBalloon)
+        mBalloon = nullptr;
     if (object->getObjectType() == OT_SPOUT) {
         for (size_t i = 0; i < mConnectedSpouts.size(); ++i) {
             if (mConnectedSpouts[i] == object) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Vector2.h"
 #include "game/app/GameConstants.h"
+#include "game/objects/WaterBalloon.h"
 
 #include <map>
 #include <set>
@@ -68,11 +69,7 @@ public:
         int32_t state = 0;
     };
     // What a water balloon's callback reports.
-    struct BalloonRecord {
-        InteractiveObject* balloon = nullptr;
-        int32_t reason = 0;
-        std::vector<GC::FluidType> contents;
-    };
+    typedef WaterBalloon::WaterBalloonCallbackParameters BalloonRecord;
 
     explicit GameState(World* world);
 
