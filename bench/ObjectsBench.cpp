@@ -7,14 +7,17 @@
 // back between steps, untimed. Also counts the allocations made once warm,
 // which must be none. Ten star seeds absorbing from the particles on them
 // are timed the same way, and their drawing (sprites and the two-unit fill)
-// per frame.
+// per frame. A further case steps two floaters and a balloon holding 50
+// particles among the same 400 particles.
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "game/objects/Collectible.h"
+#include "game/objects/Floater.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/WaterBalloon.h"
 #include "game/objects/WorldServices.h"
 #include "BenchContext.h"
 #include "support/AllocationCount.h"
@@ -352,6 +355,114 @@ void BM_CollectiblesStep(benchmark::State& state)
     state.counters["allocs_per_step"] = double(allocations) / steps;
 }
 BENCHMARK(BM_CollectiblesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A ring of twelve corners of radius r, clockwise, as the shipped soft bodies have.
+std::vector<std::vector<Vector2>> ring(float r)
+{
+    std::vector<Vector2> points;
+    for (int i = 0; i < 12; ++i) {
+        float const a = 1.5707963f - 6.2831853f * float(i) / 12.0f;
+        points.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return {points};
+}
+
+template <typename Body> struct Shaped : Body {
+    Shaped(Vector2 const& at, float r) : Body(at, 0.0f, Vector2(1, 1)) { this->setLocalShapes(ring(r)); }
+};
+
+// Two floaters and a balloon holding 50 particles, with the 400 water
+// particles resting in them, handed to particleHasCollided as the World does.
+struct SoftScene {
+    SoftScene() : fluids(2000, Tavrin::AABB(Vector2(-60, -60), Vector2(60, 60)))
+    {
+        floaters.emplace_back(new Shaped<Varno::Floater>(Vector2(-10, 0), 1.5f));
+        floaters.emplace_back(new Shaped<Varno::Floater>(Vector2(10, 0), 1.5f));
+        balloon.reset(new Shaped<Varno::WaterBalloon>(Vector2(0, 0), 1.0f));
+        for (auto& floater : floaters) {
+            floater->setWorld(&level);
+            floater->init("", props({{"InternalSpring0", "0 6 200 1"}}), Tavrin::SharedPtr<Tavrin::Callback>());
+        }
+        balloon->setWorld(&level);
+        balloon->init("", props({{"MaxParticles", "60"}, {"InitialParticles", "water 40 steam 10"}}),
+                      Tavrin::SharedPtr<Tavrin::Callback>());
+        objects = {floaters[0].get(), floaters[1].get(), balloon.get()};
+    }
+
+    void refill()
+    {
+        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(GC::FLUID_TYPE_WATER);
+        for (int i = 0; i <= set.getHighestIndex(); ++i) {
+            if (set.getParticle(i)->alive) {
+                Varno::ParticleDescription d;
+                d.fluidType = GC::FLUID_TYPE_WATER;
+                d.particleIndex = i;
+                fluids.removeParticle(d);
+            }
+        }
+        touching.clear();
+        for (int k = 0; k < PARTICLES; ++k) {
+            Varno::InteractiveObject* object = objects[size_t(k % 3)];
+            Vector2 const at = object->getWorldPosition() + Vector2(float(k % 7) * 0.2f - 0.6f, float(k % 5) * 0.15f - 0.6f);
+            Varno::ParticleDescription d;
+            d.fluidType = GC::FLUID_TYPE_WATER;
+            d.particleIndex = fluids.addParticle(GC::FLUID_TYPE_WATER, 1.0f, at, at, 0.0f);
+            touching.push_back(Contact{object, d});
+        }
+    }
+
+    void step()
+    {
+        for (Varno::InteractiveObject* object : objects)
+            object->update(DT);
+        for (Contact const& contact : touching) {
+            Tavrin::FluidParticle const* p =
+                fluids.getParticlesForFluid(contact.particle.fluidType)->getParticle(contact.particle.particleIndex);
+            int shape = 0;
+            if (p == nullptr || !p->alive || !contact.object->contains(p->pos, shape))
+                continue;
+            bool remove = false;
+            contact.object->particleHasCollided(&fluids, contact.particle, shape, remove);
+        }
+    }
+
+    struct Contact {
+        Varno::InteractiveObject* object;
+        Varno::ParticleDescription particle;
+    };
+
+    OpenLevel level;
+    Varno::Fluids fluids;
+    std::vector<std::unique_ptr<Varno::Floater>> floaters;
+    std::unique_ptr<Varno::WaterBalloon> balloon;
+    std::vector<Varno::InteractiveObject*> objects;
+    std::vector<Contact> touching;
+};
+
+void BM_SoftBodiesStep(benchmark::State& state)
+{
+    SoftScene scene;
+    scene.touching.reserve(PARTICLES);
+    for (int i = 0; i < 120; ++i) {
+        scene.refill();
+        scene.step();
+    }
+    long long allocations = 0;
+    double steps = 0.0;
+    for (auto _ : state) {
+        scene.refill();
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        scene.step();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+    state.counters["held"] = double(scene.balloon->getHeldFluids().size());
+}
+BENCHMARK(BM_SoftBodiesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

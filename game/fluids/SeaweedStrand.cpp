@@ -62,6 +62,12 @@ Vector2 const* SeaweedStrand::getPointPosition(int index) const
     return p != nullptr ? &p->pos : nullptr;
 }
 
+void SeaweedStrand::addForce(int index, Vector2 const& force)
+{
+    if (Particle* p = index >= 0 && index <= mSegmentCount ? mParticleSet.getParticle(index) : nullptr)
+        p->force += force;
+}
+
 void SeaweedStrand::setBottomPosition(Vector2 const& p)
 {
     mBasePosition = p;

@@ -32,6 +32,11 @@ public:
     void setGravity(float gravity) { mGravity = gravity; }
     void setSwayForce(float force) { mSwayForce = force; }
     void setDampingFactor(float factor) { mDampingFactor = factor; }
+    // A balloon shrinks its string by its segments.
+    void setSegmentLength(float length) { mSegmentLength = length; }
+    float getSegmentLength() const { return mSegmentLength; }
+    // Added to a point's force for the next update; nothing outside the strand.
+    void addForce(int index, Tavrin::Vector2 const& force);
     float getGravity() const { return mGravity; }
     int getPointCount() const { return mSegmentCount + 1; }
     // Null outside the strand.

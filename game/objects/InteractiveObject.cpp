@@ -217,14 +217,6 @@ int InteractiveObject::getKillHeat() { return 0; }
 
 bool InteractiveObject::containsFluidType(int) { return false; }
 
-void InteractiveObject::pop(Fluids*) {}
-
-ParticleDescription InteractiveObject::convertToWater(Fluids*) { return ParticleDescription(); }
-
-InteractiveObject* InteractiveObject::getAttachedSpout() { return nullptr; }
-
-void InteractiveObject::attachToSpout(InteractiveObject*) {}
-
 
 void InteractiveObject::rayIntersectCheck() {}
 

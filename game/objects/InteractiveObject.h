@@ -169,7 +169,7 @@ public:
     // A bomb's "BlastRadius".
     virtual float getBlastRadius();
     virtual void doPop(int reason);
-    virtual void goScaleDown(float scale, float time);
+    virtual void goScaleDown(float duration, float factor);
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
     virtual Tavrin::Vector2 _interpPosition(float t);
     virtual void explode(Tavrin::Vector2 const& point);
@@ -185,13 +185,6 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
-    // A water balloon lets its fluid into the fluids as it is, or all as water
-    // (then one particle let out, {0, 0} when it held none); the spout it
-    // hangs on (null when free), and tying it to one.
-    virtual void pop(Fluids* fluids);
-    virtual ParticleDescription convertToWater(Fluids* fluids);
-    virtual InteractiveObject* getAttachedSpout();
-    virtual void attachToSpout(InteractiveObject* spout);
     // A temperature ray: brings its beam's hits up to date after the steps.
     virtual void rayIntersectCheck();
     // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,
@@ -349,6 +342,7 @@ protected:
     void setInteractive(bool interactive) { mInteractive = interactive; }
     void setParticleCollision(bool wanted) { mFluidsCollide = wanted; }
     void setPopsBalloons(bool pops) { mPopsBalloons = pops; }
+    void setGravityScale(float scale) { mGravityScale = scale; }
     void setCollectibleState(int32_t state) { mCollectibleState = state; }
     void setVacuum(int32_t shape, bool on)
     {
@@ -356,6 +350,9 @@ protected:
         mVacuumOn = on;
     }
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& getSound() const { return mSound; }
+    // A soft body writes its first world polygon and the box from its point masses.
+    std::vector<Tavrin::Vector2>& _globalShape(size_t index) { return mGlobalShapes[index]; }
+    Tavrin::AABB& _worldAABB() { return mAABB; }
 
     void _updateMotor(float dt);
     void _applyCommand(int command, bool wait);

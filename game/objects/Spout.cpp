@@ -11,6 +11,7 @@
 #include "game/fluids/Fluids.h"
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
+#include "game/objects/WaterBalloon.h"
 #include "game/objects/WorldServices.h"
 
 #include <algorithm>
@@ -394,9 +395,17 @@ float Spout::_randomSpread(float halfWidth) const
 
 bool Spout::_emitOne(QueuedParticle const& entry, float dt)
 {
+    int const fluidType = mConverter != nullptr ? int(mConverter->getCurrentFluid()) : entry.fluidType;
+    if (mBalloon != nullptr) {
+        // A tied balloon takes the particle: none enters the fluids, and the
+        // entry counts as let out whatever the balloon makes of it.
+        _report(getMouthPosition(), fluidType, entry.temperature);
+        if (fluidType >= GC::FLUID_TYPE_STEAM && fluidType <= GC::FLUID_TYPE_BLACK_OOZE)
+            mBalloon->addFluidParticles(GC::FluidType(fluidType), 1);
+        return true;
+    }
     if (mFluids == nullptr)
         return false;
-    int const fluidType = mConverter != nullptr ? int(mConverter->getCurrentFluid()) : entry.fluidType;
     float const worldAngle = getWorldAngle();
     float const angle = worldAngle + mExpulsionAngle + _randomSpread(mExpulsionAngleVariation);
     Vector2 const direction(std::cos(angle), std::sin(angle));
@@ -460,6 +469,7 @@ void Spout::_report(Vector2 const& position, int fluidType, float temperature)
     record.silent = isMute();
     record.suction = getVacuumShapeIndex() >= 0;
     record.converter = mConverter;
+    record.balloon = mBalloon;
     mStateCallback->invoke(&record);
 }
 
@@ -646,6 +656,8 @@ void Spout::notifyObjectDestroyed(InteractiveObject* object)
 {
     if (object == nullptr)
         return;
+    if (object == mBalloon)
+        mBalloon = nullptr;
     if (object->getObjectType() == OT_SPOUT) {
         for (size_t i = 0; i < mConnectedSpouts.size(); ++i) {
             if (mConnectedSpouts[i] == object) {

@@ -28,6 +28,7 @@ namespace Varno {
 class Fluids;
 class FluidConverter;
 class Generator;
+class WaterBalloon;
 
 class Spout : public InteractiveObject {
 public:
@@ -70,7 +71,7 @@ public:
     };
 
     // What the state callback receives; balloon is the attached water
-    // balloon (none exists yet), converter the linked fluid converter.
+    // balloon, converter the linked fluid converter.
     struct SpoutStateCallbackParameters {
         InteractiveObject* spout = nullptr;
         int32_t state = SS_PARTICLE_OUT;
@@ -154,6 +155,9 @@ public:
     void setStateCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mStateCallback = callback; }
     void setParticleAddCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mParticleAddCallback = callback; }
     Tavrin::ParticleEmitter* getEmitter() const { return mEmitter; }
+    // The water balloon tied to the mouth; only the balloon ties and unties itself.
+    WaterBalloon* getBalloon() const { return mBalloon; }
+    void _setBalloon(WaterBalloon* balloon) { mBalloon = balloon; }
 
 private:
     void _setSpoutType(std::string const& text);
@@ -205,6 +209,8 @@ private:
     std::vector<Spout*> mConnectedSpouts;
     std::vector<std::pair<int, int>> mConnectedSpoutRanges;
     int32_t mValveIndex = -1;
+    // Fills instead of the fluid while tied; not owned.
+    WaterBalloon* mBalloon = nullptr;
     std::vector<Generator*> mGenerators;
     FluidConverter* mConverter = nullptr;
     bool mEndless = false;

@@ -5,6 +5,7 @@
 #include "engine/core/Vector2.h"
 #include "game/app/GameConstants.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/WaterBalloon.h"
 
 #include <map>
 #include <set>
@@ -60,11 +61,7 @@ public:
     // What a star seed's goal callback reports.
     typedef StarSeed::StarSeedGoalCallbackParameters StarChangeRecord;
     // What a water balloon's callback reports.
-    struct BalloonRecord {
-        InteractiveObject* balloon = nullptr;
-        int32_t reason = 0;
-        std::vector<GC::FluidType> contents;
-    };
+    typedef WaterBalloon::WaterBalloonCallbackParameters BalloonRecord;
 
     explicit GameState(World* world);
 

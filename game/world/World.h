@@ -51,6 +51,7 @@ class SkeletonActor;
 namespace Varno {
 
 class Floater;
+class WaterBalloon;
 class GameState;
 
 class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
@@ -457,7 +458,7 @@ public:
     // Switch::SwitchCallbackParameters.
     void _switchStateChangeCallback(void* record);
     void _starSeedStateChangeCallback(void* record);
-    // GameState::BalloonRecord.
+    // WaterBalloon::WaterBalloonCallbackParameters.
     void _waterBalloonCallback(void* record);
     // InteractiveObject::VacuumStateCallbackParameters; fromDrain is the fan type.
     void _fanCallback(void* record);
@@ -662,7 +663,7 @@ private:
 
     // Object events.
     // One call in two, a drop at the spout a filling balloon hangs on.
-    void _balloonSpoutDrop(InteractiveObject* balloon);
+    void _balloonSpoutDrop(WaterBalloon* balloon);
 
     // Effect particles: the crumbs and chips a dig throws, an explosion's
     // smoke, and the sets' steps with what the level's decorations feed them.

@@ -11,7 +11,9 @@
 #include "engine/particles/RibbonParticleSet.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/Spout.h"
 #include "game/objects/Switch.h"
+#include "game/objects/WaterBalloon.h"
 #include "game/world/GameState.h"
 
 #include <algorithm>
@@ -162,10 +164,11 @@ void World::_waterBalloonCallback(void* record)
 {
     if (record == nullptr)
         return;
-    GameState::BalloonRecord* balloon = static_cast<GameState::BalloonRecord*>(record);
+    auto* balloon = static_cast<WaterBalloon::WaterBalloonCallbackParameters*>(record);
     int const reason = balloon->reason;
+    WaterBalloon* const source = dynamic_cast<WaterBalloon*>(balloon->balloon);
     if (reason == GameState::BALLOON_FLUID_FROM_SPOUT) {
-        _balloonSpoutDrop(balloon->balloon);
+        _balloonSpoutDrop(source);
         return;
     }
     bool const pop = reason == GameState::BALLOON_TAPPED || reason == GameState::BALLOON_STRETCHED ||
@@ -196,15 +199,15 @@ void World::_waterBalloonCallback(void* record)
         if (burst != nullptr)
             burst->growToSize = Vector2(s, s) * 0.5f;
     }
-    if (balloon->balloon != nullptr) {
+    if (source != nullptr) {
         if (reason == GameState::BALLOON_COLD_RAY) {
-            ParticleDescription const released = balloon->balloon->convertToWater(mFluids.get());
+            ParticleDescription const released = source->convertToWater(mFluids.get());
             // All is let out as water: any other answer (an empty balloon's
             // {0, 0}) names no released particle, and no steam pool is cooled.
             if (released.fluidType == GC::FLUID_TYPE_WATER)
                 changePoolTemperature(released, TEMP_COOL, GC::POOL_H_SCALE_STANDARD, true);
         } else {
-            balloon->balloon->pop(mFluids.get());
+            source->pop(mFluids.get());
         }
     }
     if (mGameState)
@@ -213,9 +216,9 @@ void World::_waterBalloonCallback(void* record)
         mBonusBalloon = nullptr;
 }
 
-void World::_balloonSpoutDrop(InteractiveObject* balloon)
+void World::_balloonSpoutDrop(WaterBalloon* balloon)
 {
-    InteractiveObject* const spout = balloon != nullptr ? balloon->getAttachedSpout() : nullptr;
+    Spout* const spout = balloon != nullptr ? balloon->getAttachedSpout() : nullptr;
     if (spout == nullptr || std::rand() % 2 != 0)
         return;
     Vector2 const at = spout->getWorldPosition();

@@ -12,12 +12,14 @@
 #include "game/app/GameSettings.h"
 #include "game/objects/Collectible.h"
 #include "game/objects/Door.h"
+#include "game/objects/Floater.h"
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
-#include "game/objects/Switch.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/Switch.h"
+#include "game/objects/WaterBalloon.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -70,6 +72,16 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
              collectible->setFoundCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                  new Tavrin::MemberCallback<World>(&world, &World::_collectibleCollected)));
              return collectible;
+         }},
+        {"floater", [](World&, Vector2 const& position, float angle,
+                       Vector2 const& cellSize) -> InteractiveObject* { return new Floater(position, angle, cellSize); }},
+        {"waterballoon",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* balloon = new WaterBalloon(position, angle, cellSize);
+             // At once, so the fill of its InitialParticles is reported too.
+             balloon->setBalloonCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_waterBalloonCallback)));
+             return balloon;
          }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
@@ -167,9 +179,11 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
         }
     }
     if (link.from->getObjectType() == InteractiveObject::OT_WATER_BALLOON && link.key == "ConnectedSpout") {
-        if (target->getObjectType() != InteractiveObject::OT_SPOUT)
+        auto* balloon = dynamic_cast<WaterBalloon*>(link.from);
+        auto* spout = dynamic_cast<Spout*>(target);
+        if (balloon == nullptr || spout == nullptr)
             return false;
-        link.from->attachToSpout(target);
+        balloon->attachToSpout(spout);
         return true;
     }
     if (link.key == "ConnectedDoor") {

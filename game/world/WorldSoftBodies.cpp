@@ -71,7 +71,7 @@ bool World::_collideBodyPoint(Floater* body, Tavrin::Particle& point)
     bool const algae = M.material == GC::MATERIAL_ALGAE;
     if (M.collision == COLLISION_NONE && !algae && M.material != GC::MATERIAL_COAL)
         return false;
-    // Coal only pops a balloon; the pop waits for the balloon's class.
+    // Coal only marks a balloon for popping (the caller pops it).
     if (M.material == GC::MATERIAL_COAL)
         return false;
     MaterialInfo* E = &M;
@@ -127,9 +127,17 @@ void World::_resolveSoftBodyAgainstTerrain(Floater* body)
     }
     Tavrin::ParticleSet* points = body->getBody();
     bool moved = false;
+    bool onCoal = false;
+    bool const balloon = body->getObjectType() == InteractiveObject::OT_WATER_BALLOON;
     for (int32_t i = 0; i < body->getBodySize(); ++i) {
         Tavrin::Particle* point = points->getParticle(i);
-        if (point != nullptr && mBounds.contains(point->pos) && _collideBodyPoint(body, *point))
+        if (point == nullptr || !mBounds.contains(point->pos))
+            continue;
+        if (balloon && !onCoal) {
+            GridCell const cell = mGrid->getCellForPos(point->pos);
+            onCoal = _info(cell.x, cell.y).material == GC::MATERIAL_COAL;
+        }
+        if (_collideBodyPoint(body, *point))
             moved = true;
     }
     if (moved)
@@ -165,6 +173,8 @@ void World::_resolveSoftBodyAgainstTerrain(Floater* body)
             }
         }
     }
+    if (onCoal)
+        body->doPop(7);
 }
 
 void World::_handleFloaterVsFloaterCollision(Floater* a, Floater* b)
@@ -260,6 +270,10 @@ void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject*
         Vector2 n;
         int segment = 0;
         float t = 0.0f;
+        if (floater->getObjectType() == InteractiveObject::OT_WATER_BALLOON && object->popsBalloons()) {
+            floater->doPop(8);
+            return;
+        }
         object->getClosestPointOnShape(p.pos, k, q, n, segment, t);
         if (k == object->getVacuumShapeIndex()) {
             if (object->isVacuumOn())
@@ -286,6 +300,10 @@ void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject*
             int m = 0;
             if (!floaterBox.contains(X) || !floater->contains(X, m))
                 continue;
+            if (floater->getObjectType() == InteractiveObject::OT_WATER_BALLOON && object->popsBalloons()) {
+                floater->doPop(8);
+                return;
+            }
             Vector2 back = X - outline[(xi + count - 1) % count];
             Vector2 ahead = outline[(xi + 1) % count] - X;
             if (back.length() > 1e-8f)

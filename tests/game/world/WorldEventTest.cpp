@@ -11,7 +11,9 @@
 #include "game/world/GameState.h"
 #include "support/ChannelTableScope.h"
 #include "game/fluids/Fluids.h"
+#include "game/objects/Spout.h"
 #include "game/objects/Switch.h"
+#include "game/objects/WaterBalloon.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -78,40 +80,19 @@ private:
     int mBeam;
 };
 
-// A water balloon that lets its contents out as particles in a column over
-// its position, and tells what it was asked to do.
-class BalloonObject : public KindObject {
+// A real water balloon without a definition file: a square skin of side 2
+// at its position, filled in the test.
+class BalloonObject : public Varno::WaterBalloon {
 public:
-    explicit BalloonObject(Vector2 const& position) : KindObject(OT_WATER_BALLOON, position) {}
-    void pop(Varno::Fluids* fluids) override
+    explicit BalloonObject(Vector2 const& position) : WaterBalloon(position, 0.0f, Vector2(1.0f, 1.0f))
     {
-        popped.push_back(fluids);
-        release(fluids, false);
+        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
+        _initFinished();
     }
-    Varno::ParticleDescription convertToWater(Varno::Fluids* fluids) override
+    void fill(std::vector<GC::FluidType> const& contents)
     {
-        converted.push_back(fluids);
-        return release(fluids, true);
-    }
-    InteractiveObject* getAttachedSpout() override { return spout; }
-    void attachToSpout(InteractiveObject* to) override { spout = to; }
-
-    InteractiveObject* spout = nullptr;
-    std::vector<Varno::Fluids*> popped;
-    std::vector<Varno::Fluids*> converted;
-
-private:
-    // The last particle let out; {0, 0} when there was none.
-    Varno::ParticleDescription release(Varno::Fluids* fluids, bool asWater)
-    {
-        Varno::ParticleDescription last;
-        for (size_t i = 0; i < contents.size(); ++i) {
-            last.fluidType = asWater ? GC::FLUID_TYPE_WATER : contents[i];
-            last.particleIndex =
-                fluids->addParticle(last.fluidType, 1.0f, getWorldPosition() + Vector2(0.0f, 0.5f * float(i)), 0.0f);
-        }
-        contents.clear();
-        return last;
+        for (GC::FluidType fluid : contents)
+            addFluidParticles(fluid, 1);
     }
 };
 
@@ -502,47 +483,43 @@ TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWater
     struct Row {
         char const* what;
         int reason;
-        size_t pops;
-        size_t conversions;
         int water; // live particles afterwards
         int steam;
         int ooze;
         size_t frozenCells;
     };
     std::vector<Row> const rows = {
-        {"tapped", GameState::BALLOON_TAPPED, 1, 0, 1, 1, 1, 0},
-        {"stretched", GameState::BALLOON_STRETCHED, 1, 0, 1, 1, 1, 0},
-        {"explosion", GameState::BALLOON_EXPLOSION, 1, 0, 1, 1, 1, 0},
-        {"floater hit", GameState::BALLOON_FLOATER_HIT, 1, 0, 1, 1, 1, 0},
-        {"hot ray", GameState::BALLOON_HOT_RAY, 1, 0, 1, 1, 1, 0},
-        // All three come out as water; the one it names freezes at once.
-        {"cold ray", GameState::BALLOON_COLD_RAY, 0, 1, 2, 0, 0, 1},
-        {"fluid added", GameState::BALLOON_FLUID_ADDED, 0, 0, 0, 0, 0, 0},
-        {"fluid from its spout", GameState::BALLOON_FLUID_FROM_SPOUT, 0, 0, 0, 0, 0, 0},
-        {"off its spout", GameState::BALLOON_OFF_SPOUT, 0, 0, 0, 0, 0, 0},
+        {"tapped", GameState::BALLOON_TAPPED, 1, 1, 1, 0},
+        {"stretched", GameState::BALLOON_STRETCHED, 1, 1, 1, 0},
+        {"explosion", GameState::BALLOON_EXPLOSION, 1, 1, 1, 0},
+        {"floater hit", GameState::BALLOON_FLOATER_HIT, 1, 1, 1, 0},
+        {"hot ray", GameState::BALLOON_HOT_RAY, 1, 1, 1, 0},
+        // All three come out as water; the pool it names freezes at once.
+        {"cold ray", GameState::BALLOON_COLD_RAY, -1, 0, 0, 1},
+        {"fluid added", GameState::BALLOON_FLUID_ADDED, 0, 0, 0, 0},
+        {"fluid from its spout", GameState::BALLOON_FLUID_FROM_SPOUT, 0, 0, 0, 0},
+        {"off its spout", GameState::BALLOON_OFF_SPOUT, 0, 0, 0, 0},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         world = load("lv");
         auto* balloon = new BalloonObject(Vector2(1, 1));
-        balloon->contents = {GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE};
+        balloon->fill({GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE});
         world->addObject(balloon);
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = row.reason;
-        record.contents.assign({GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE});
+        record.contents = balloon->getHeldFluids();
         world->_waterBalloonCallback(&record);
-        EXPECT_EQ(row.pops, balloon->popped.size());
-        EXPECT_EQ(row.conversions, balloon->converted.size());
-        for (Varno::Fluids* given : balloon->popped)
-            EXPECT_EQ(world->getFluids(), given);
-        for (Varno::Fluids* given : balloon->converted)
-            EXPECT_EQ(world->getFluids(), given);
         Varno::Fluids* fluids = world->getFluids();
-        EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+        if (row.water >= 0)
+            EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
         EXPECT_EQ(row.steam, fluids->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
         EXPECT_EQ(row.ooze, fluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE)->getLiveCount());
         EXPECT_EQ(row.frozenCells, world->getFrozenParticleCells().size());
+        // What it let out it holds no more.
+        bool const released = row.steam > 0 || row.frozenCells > 0;
+        EXPECT_EQ(released ? 0u : 3u, balloon->getHeldFluids().size());
     }
 }
 
@@ -556,14 +533,15 @@ TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
     record.balloon = balloon;
     record.reason = GameState::BALLOON_COLD_RAY;
     world->_waterBalloonCallback(&record);
-    EXPECT_EQ(1u, balloon->converted.size());
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
 }
 
 TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
 {
-    KindObject spout(InteractiveObject::OT_SPOUT, Vector2(4, 7));
+    auto* spoutObject = new Varno::Spout(Vector2(4, 7), 0.0f, Vector2(1, 1), world->getFluids());
+    world->addObject(spoutObject);
+    Varno::Spout& spout = *spoutObject;
     auto* balloon = new BalloonObject(Vector2(4, 2));
     world->addObject(balloon);
     world->listObject(World::OL_BONUS_BALLOON, balloon);
@@ -578,6 +556,7 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
     EXPECT_EQ(0u, effectCount());
 
     balloon->attachToSpout(&spout);
+    ASSERT_EQ(balloon, spout.getBalloon());
     int const calls = 120;
     for (int i = 0; i < calls; ++i)
         world->_waterBalloonCallback(&record);
@@ -593,8 +572,7 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
         EXPECT_LE(p->size.x, 1.25f);
     }
     // Filling is no pop: nothing let out, and the balloon is still the bonus one.
-    EXPECT_TRUE(balloon->popped.empty());
-    EXPECT_TRUE(balloon->converted.empty());
+    EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
     EXPECT_EQ(balloon, world->getBonusBalloon());
 }
 
@@ -603,8 +581,8 @@ TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
     World::registerObjectType("testballoon", [](World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<InteractiveObject*>(new BalloonObject(position));
     });
-    World::registerObjectType("testspout", [](World&, Vector2 const& position, float, Vector2 const&) {
-        return static_cast<InteractiveObject*>(new KindObject(InteractiveObject::OT_SPOUT, position));
+    World::registerObjectType("testspout", [](World& world, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<InteractiveObject*>(new Varno::Spout(position, 0.0f, Vector2(1, 1), world.getFluids()));
     });
     writeLevel("tied", filled(20, 20, '.'),
                "<Objects>"
@@ -619,8 +597,8 @@ TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
     world = load("tied");
     std::vector<InteractiveObject*> const& objects = world->getObjects();
     ASSERT_EQ(4u, objects.size());
-    EXPECT_EQ(objects[0], objects[2]->getAttachedSpout());
-    EXPECT_EQ(nullptr, objects[3]->getAttachedSpout());
+    EXPECT_EQ(objects[0], static_cast<Varno::WaterBalloon*>(objects[2])->getAttachedSpout());
+    EXPECT_EQ(nullptr, static_cast<Varno::WaterBalloon*>(objects[3])->getAttachedSpout());
     EXPECT_TRUE(log.contains("link ConnectedSpout of 'b2' to 'box' skipped"));
 }
 

@@ -94,6 +94,7 @@ private:
 };
 
 // A soft body of point masses; by default a square of side 2 at its position.
+// Its step leaves the point masses alone, so only the World moves them.
 class TestSoftBody : public Varno::Floater {
 public:
     explicit TestSoftBody(Vector2 const& position, float mass = 1.0f, int32_t type = OT_FLOATER)
@@ -109,12 +110,19 @@ public:
         : Floater(position, 0.0f, Vector2(0.8f, 0.8f))
     {
         setObjectType(type);
-        // Outlines run clockwise: the ring is kept reversed from its first point.
+        // Outlines run clockwise: the ring is kept reversed from its first point,
+        // in the body's own space (scale 0.8).
         std::vector<Vector2> clockwise(points.size());
         for (size_t i = 0; i < points.size(); ++i)
-            clockwise[(points.size() - i) % points.size()] = points[i];
-        makeBody(clockwise, mass);
+            clockwise[(points.size() - i) % points.size()] = (points[i] - position) * (1.0f / 0.8f);
+        setLocalShapes({clockwise});
+        Tavrin::PropertyList list;
+        list.setValueForKey("PointMass", Tavrin::Property(std::to_string(mass)));
+        setProperties(list);
+        _initFinished();
+        _updateGlobalShape(false);
     }
+    void update(float dt) override { InteractiveObject::update(dt); }
     // The point given i-th to the constructor.
     Tavrin::Particle& point(int i)
     {
@@ -135,8 +143,10 @@ public:
     }
     void setSurface(float bounce, float friction)
     {
-        setBounce(bounce);
-        setFriction(friction);
+        Tavrin::PropertyList list;
+        list.setValueForKey("CollisionElasticityWorld", Tavrin::Property(std::to_string(bounce)));
+        list.setValueForKey("CollisionFrictionWorld", Tavrin::Property(std::to_string(friction)));
+        setProperties(list);
     }
     bool shouldCollideWithInteractiveObject(Varno::InteractiveObject*) override { return collides; }
     void objectHasCollided(int, Varno::InteractiveObject* other) override { hitBy.push_back(other); }

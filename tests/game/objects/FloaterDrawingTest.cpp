@@ -1,0 +1,117 @@
+// What the player sees of the shipped soft bodies: the floater's pad as a mesh
+// that follows its point masses, and a tied balloon's neck into its spout.
+#include "ObjectTestSupport.h"
+
+#include "engine/graphics/SpriteBatch.h"
+#include "engine/particles/ParticleSet.h"
+#include "game/objects/Floater.h"
+#include "game/objects/Spout.h"
+#include "game/objects/WaterBalloon.h"
+#include "support/PixelTest.h"
+#include "support/ShippedContentScope.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ObjectTests;
+using Varno::InteractiveObject;
+
+namespace {
+
+// 20 pixels per world unit.
+constexpr float PIXELS = 20.0f;
+
+class FloaterDrawingTest : public TestSupport::PixelTest {
+protected:
+    void SetUp() override
+    {
+        PixelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
+        freshStateCache();
+    }
+    void TearDown() override
+    {
+        mContent.reset();
+        PixelTest::TearDown();
+    }
+
+    void drawFrame(InteractiveObject& object)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glScalef(PIXELS, PIXELS, 1.0f);
+        Tavrin::SpriteBatch batch;
+        batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        for (int layer = 0; layer < 3; ++layer)
+            object.drawBackground(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+        for (int layer = 0; layer < 3; ++layer)
+            object.draw(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+        batch.flush();
+        glLoadIdentity();
+    }
+    TestSupport::GLContext::Pixel at(Vector2 const& world) { return worldPixel(world * PIXELS); }
+
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
+};
+
+Tavrin::Color const PAD(60, 170, 80);
+Tavrin::Color const SKIN(220, 60, 90);
+Tavrin::Color const BLACK(0, 0, 0);
+
+} // namespace
+
+TEST_F(FloaterDrawingTest, Floater_ThePadIsDrawnOverThePointMassesAndFollowsThem)
+{
+    Varno::Floater floater(Vector2(0, 0), 0.0f, Vector2(1, 1));
+    Completion done;
+    floater.init("/Varno/Objects/floater.hs", props({}), done.callback());
+    ASSERT_EQ(1u, done.objects.size());
+    ASSERT_EQ(12, floater.getBodySize());
+    ASSERT_EQ(25u, floater.getVertIndices().size());
+    drawFrame(floater);
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 0.5f)), PAD)) << describe(at(Vector2(0.0f, 0.5f)));
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.5f)), BLACK)) << describe(at(Vector2(0.0f, 1.5f)));
+    // The hidden sprite is not drawn as a square beside the mesh.
+    EXPECT_TRUE(isColour(at(Vector2(0.95f, 0.95f)), BLACK)) << describe(at(Vector2(0.95f, 0.95f)));
+
+    // The top point mass pulled up: the pad stretches after it.
+    floater.getBody()->getParticle(0)->pos = Vector2(0.0f, 2.0f);
+    drawFrame(floater);
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.5f)), PAD)) << describe(at(Vector2(0.0f, 1.5f)));
+}
+
+TEST_F(FloaterDrawingTest, Balloon_TiedItDrawsANeckDownIntoTheSpoutAndFreeItDoesNot)
+{
+    Completion done;
+    // Turned over, the spout pours upward, into the balloon above it.
+    Varno::Spout spout(Vector2(0, -5), 3.14159265f, Vector2(1, 1), nullptr);
+    spout.init("/Varno/Objects/spout.hs", props({}), done.callback());
+    Varno::WaterBalloon balloon(Vector2(0, 0), 0.0f, Vector2(1, 1));
+    balloon.init("/Varno/Objects/waterballoon.hs", props({{"HasString", "0"}}), done.callback());
+    ASSERT_EQ(2u, done.objects.size());
+    ASSERT_NE(nullptr, balloon.getBody());
+
+    Vector2 const beside(1.0f, -3.9f);
+    drawFrame(balloon);
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 0.5f)), SKIN)) << describe(at(Vector2(0.0f, 0.5f)));
+    EXPECT_TRUE(isColour(at(beside), BLACK)) << describe(at(beside));
+
+    balloon.attachToSpout(&spout);
+    balloon.update(1.0f / 60.0f);
+    // The mouth hangs 0.4 beyond the spout's mouth, 1.4 above the spout.
+    EXPECT_NEAR(-5.0f + 1.4f + 0.4f, balloon.getBody()->getParticle(balloon.getAttachVertIndex())->pos.y, 1e-4);
+    drawFrame(balloon);
+    EXPECT_TRUE(isColour(at(beside), SKIN)) << describe(at(beside));
+    // From 0.2 beyond the spout's mouth to 0.7 inside it.
+    EXPECT_NEAR(-5.0f + 1.4f + 0.2f, balloon.getNeckVertices()[2].y, 1e-4);
+    EXPECT_NEAR(-5.0f + 1.4f - 0.7f, balloon.getNeckVertices()[4].y, 1e-4);
+
+    balloon.attachToSpout(nullptr);
+    drawFrame(balloon);
+    EXPECT_TRUE(isColour(at(beside), BLACK)) << describe(at(beside));
+}

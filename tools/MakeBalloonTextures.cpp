@@ -1,0 +1,67 @@
+// Writes the soft bodies' atlas "balloons.png" into a textures folder: a row
+// of 64-pixel tiles that balloons.imagelist names (the floater's pad, the
+// water balloon's skin, and its mouth as a knot and as the neck on a spout).
+#include "TextureDrawing.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int TILE = 64;
+constexpr int COLUMNS = 4;
+
+typedef TextureDrawing::Rgba Colour;
+// Each tile answers the colour at a pixel centre (u, v in 0..1, v down).
+typedef std::function<Colour(float, float)> Tile;
+
+using TextureDrawing::distance;
+
+Colour const CLEAR = {0, 0, 0, 0};
+
+std::vector<Tile> tiles()
+{
+    Colour const pad = {60, 170, 80, 255};
+    Colour const vein = {40, 120, 60, 255};
+    Colour const skin = {220, 60, 90, 255};
+    Colour const shine = {250, 180, 200, 255};
+    Colour const knot = {180, 40, 70, 255};
+    return {
+        // 0 floater: a round pad with veins from its middle; it fills the tile
+        // so the mesh's rim shows no gap.
+        [=](float u, float v) {
+            float const a = std::atan2(v - 0.5f, u - 0.5f);
+            return std::cos(6.0f * a) > 0.97f && distance(u, v, 0.5f, 0.5f) > 0.1f ? vein : pad;
+        },
+        // 1 balloon: the skin with a highlight up and left.
+        [=](float u, float v) { return distance(u, v, 0.35f, 0.3f) < 0.1f ? shine : skin; },
+        // 2 mouth, free: a knot.
+        [=](float u, float v) { return distance(u, v, 0.5f, 0.5f) < 0.4f ? knot : CLEAR; },
+        // 3 mouth on a spout: a neck of the skin's colour the full height.
+        [=](float u, float) { return std::fabs(u - 0.5f) < 0.4f ? skin : CLEAR; },
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <textures folder>\n", argv[0]);
+        return 2;
+    }
+    int const width = TILE * COLUMNS;
+    std::vector<uint8_t> rgba(size_t(width) * TILE * 4, 0);
+    std::vector<Tile> const all = tiles();
+    for (size_t t = 0; t < all.size(); ++t) {
+        for (int y = 0; y < TILE; ++y) {
+            for (int x = 0; x < TILE; ++x)
+                TextureDrawing::putTexel(rgba, width, int(t) * TILE + x, y, all[t]((x + 0.5f) / TILE, (y + 0.5f) / TILE));
+        }
+    }
+    return TextureDrawing::savePng(std::string(argv[1]) + "/balloons.png", width, TILE, rgba) ? 0 : 1;
+}
