@@ -184,6 +184,8 @@ private:
 
     // Level loading.
     void _reload();
+    // Once the own fade is over, a level that did not load sends the player back to choose another.
+    void _leaveMissingLevel();
     void _startLevelMusic();
 
     // Display and widget lookups.
@@ -241,6 +243,7 @@ private:
     bool mLevelReady = false;
     bool mLoadComplete = true;
     int mFinalLoadSteps = 0;
+    bool mLevelMissing = false;
     std::unique_ptr<Tavrin::Transition> mTransition;
     bool mTransitionCovered = false;
     Tavrin::SharedPtr<Tavrin::Texture> mEndcapTexture;

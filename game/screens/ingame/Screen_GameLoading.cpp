@@ -101,6 +101,13 @@ void Screen_Game::_loadLevelPart2(void*)
         mHero->registerAnimationEventCallback(this, memberCallback(this, &Screen_Game::_animationEventCallback));
         mListenedHero = mHero;
     }
+    // The design leaves a level that did not load neither updated nor drawn.
+    if (mWorld && !mWorld->hasLevel()) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_ERROR,
+                               "Screen_Game: level '%s' did not load; back to the level select", mLevelPath.c_str());
+        mLevelMissing = true;
+        return;
+    }
     mShowTopEdge = false;
     mShowBottomEdge = true;
     if (mWorld) {
@@ -113,6 +120,14 @@ void Screen_Game::_loadLevelPart2(void*)
     mLevelLoaded = true;
     if (mWidgetsLoaded)
         _finalLoadStep();
+}
+
+void Screen_Game::_leaveMissingLevel()
+{
+    if (!mLevelMissing || mTransition)
+        return;
+    mLevelMissing = false;
+    ScreenSettings::goLevelSelect(false);
 }
 
 void Screen_Game::_finalLoadStep()
