@@ -54,8 +54,8 @@ TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackTo
 
     std::string script;
     E2E::enterFirstLevelFromMainMenu(script);
-    script += E2E::waitFor("did not load; back to the level select") + E2E::waitFor("[Screen_LevelSelect] enter") +
-              E2E::capture(60, "back") + "61 quit\n";
+    // The lines come in the frame the level starts loading, before the wait above has heard its own.
+    script += E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(60, "back") + "61 quit\n";
     TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=5000",
                                                  "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;

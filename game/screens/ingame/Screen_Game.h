@@ -184,7 +184,7 @@ private:
 
     // Level loading.
     void _reload();
-    // Once the own fade is over, a level that did not load sends the player back to choose another.
+    // Once no fade runs, a level that did not load sends the player back to choose another.
     void _leaveMissingLevel();
     void _startLevelMusic();
 

@@ -124,7 +124,9 @@ void Screen_Game::_loadLevelPart2(void*)
 
 void Screen_Game::_leaveMissingLevel()
 {
-    if (!mLevelMissing || mTransition)
+    // Changes committed while the screen manager's transition that brought
+    // this screen in still runs would end with it, unapplied.
+    if (!mLevelMissing || mTransition || Tavrin::ScreenManager::isTransitioning())
         return;
     mLevelMissing = false;
     ScreenSettings::goLevelSelect(false);
