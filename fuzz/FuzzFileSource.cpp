@@ -52,6 +52,8 @@ FuzzFileSource::FuzzFileSource()
     char* made = mkdtemp(pattern);
     mFolder = made != nullptr ? made : "/tmp";
     Tavrin::Logger::setObserver(new FuzzLog(std::getenv("VARNO_FUZZ_LOG") != nullptr));
+    // Damaged input is the point here: its warnings would drown libFuzzer's report.
+    Tavrin::Logger::setConsoleSeverity(Tavrin::Logger::LOG_SILENT);
 }
 
 void FuzzFileSource::serve(std::string const& path, uint8_t const* data, size_t size)

@@ -3,6 +3,7 @@
 #include "platform/ovtv.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace Ovtv {
@@ -75,6 +76,7 @@ void Mixer::reset()
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
         _stopLocked(channel);
     mEvents.clear();
+    mGain = 1.0f;
 }
 
 void Mixer::_stopLocked(int channel)
@@ -93,14 +95,28 @@ void Mixer::_stopLocked(int channel)
 
 void Mixer::mix(int16_t* out, size_t count)
 {
-    std::vector<int32_t> sum(count, 0);
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
-            _mixChannel(channel, sum.data(), count);
-    }
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mSum.size() < count)
+        mSum.resize(count);
+    std::fill(mSum.begin(), mSum.begin() + static_cast<std::ptrdiff_t>(count), 0);
+    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
+        _mixChannel(channel, mSum.data(), count);
     for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<int16_t>(std::min<int32_t>(32767, std::max<int32_t>(-32768, sum[i])));
+        out[i] = _limited(mSum[i]);
+}
+
+int16_t Mixer::_limited(int32_t sum)
+{
+    // Back towards 1 by 1/RELEASE_SAMPLES of the way each sample (about
+    // 0.1 s to recover at 16 kHz), then down at once to what this sample needs.
+    mGain += (1.0f - mGain) * (1.0f / RELEASE_SAMPLES);
+    int32_t const magnitude = sum < 0 ? -sum : sum;
+    if (static_cast<float>(magnitude) * mGain > static_cast<float>(LIMIT))
+        mGain = static_cast<float>(LIMIT) / static_cast<float>(magnitude);
+    float const scaled = static_cast<float>(sum) * mGain;
+    // Rounding towards zero keeps the result within the limit.
+    int32_t const value = static_cast<int32_t>(scaled);
+    return static_cast<int16_t>(std::min<int32_t>(LIMIT, std::max<int32_t>(-LIMIT, value)));
 }
 
 void Mixer::_mixChannel(int channel, int32_t* sum, size_t count)
@@ -124,6 +140,12 @@ void Mixer::_mixChannel(int channel, int32_t* sum, size_t count)
             sum[done + i] += sound.samples[state.position + i];
         done += take;
         state.position += take;
+        // Music starts over until it is stopped or replaced, as the game's
+        // sound manager expects of a track it started.
+        if (sound.music && !sound.samples.empty() && state.position >= sound.samples.size()) {
+            state.position = 0;
+            continue;
+        }
         if (state.position >= sound.samples.size()) {
             state.queue.pop_front();
             state.position = 0;

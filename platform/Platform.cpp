@@ -14,6 +14,8 @@
 
 namespace Ovtv {
 
+char const* const Platform::EMPTY_APP_SOURCE = "appsrc://";
+
 Platform& Platform::instance()
 {
     static Platform platform;
@@ -117,6 +119,11 @@ int Platform::setCursorShape(int shape)
 {
     if (!mBackend)
         return -1;
+    // A custom shape with no image would leave the player no pointer at all.
+    if (shape == OVTV_CURSOR_SHAPE_CUSTOM && mCursor.path[0] == '\0') {
+        PlatformLog::print(PlatformLog::LOG_NOTICE, "custom cursor shape without an image: the default pointer stays");
+        shape = OVTV_CURSOR_SHAPE_DEFAULT;
+    }
     mBackend->setCursorShape(shape);
     return 0;
 }
@@ -188,6 +195,10 @@ int Platform::playFile(OVTV_CHANNEL channel, char const* path)
 {
     if (!mMediaActive || channel != 0 || path == nullptr)
         return -1;
+    // The application source with no stream names nothing to play: the
+    // program sends it at shut-down to stop the music.
+    if (std::strcmp(path, EMPTY_APP_SOURCE) == 0)
+        return mMixer.stop(channel);
     std::vector<int16_t> samples;
     // A file that cannot be played is reported the way a stream error is.
     if (!WavReader::load(path, samples))
@@ -233,8 +244,7 @@ uint32_t Platform::randomSeed() const
 
 int Platform::surfaceSamples() const
 {
-    // The window draws as the television does; only a headless run may go without.
-    return mBackend && mFrameTime ? mSamples : 4;
+    return mBackend ? mSamples : 4;
 }
 
 void Platform::pointer(int x, int y, int keyCode, int condition, int eventType, int amount)

@@ -16,6 +16,9 @@ namespace Ovtv {
 
 class Platform : public EventSink {
 public:
+    // The music file name that stops channel 0 instead of playing.
+    static char const* const EMPTY_APP_SOURCE;
+
     static Platform& instance();
     // A run that never finalised still stops the audio thread before the mixer goes.
     ~Platform() override;

@@ -20,7 +20,7 @@ void PlatformLog::print(Severity severity, char const* format, ...)
     va_end(args);
     if (sSink != nullptr)
         sSink(severity, text);
-    if (severity >= LOG_WARNING)
+    else if (severity >= LOG_WARNING)
         fprintf(stderr, "ovtv: %s\n", text);
 }
 

@@ -1,6 +1,7 @@
 // The platform layer's own diagnostics. The layer sits below the engine, so
-// it hands each line to a sink installed from above (the engine's logger
-// puts its own there at start-up), and problems also go to the debug console.
+// it hands each line to a sink installed from above (the program routes them
+// into the engine's logger at start-up); without a sink, problems go to
+// standard error.
 #pragma once
 
 namespace Ovtv {
@@ -20,7 +21,7 @@ public:
     // Receives every formatted line while installed.
     typedef void (*Sink)(Severity severity, char const* text);
 
-    // Warnings and above are also printed.
+    // To the sink; with none, warnings and above are printed.
     static void print(Severity severity, char const* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Null removes the sink.

@@ -23,9 +23,10 @@
 //   --seed=N             headless: the random seed, 0 to 4294967295 (default 1)
 //   --date=YYYY-MM-DD    headless: the calendar starts at local noon of that
 //                        day (default: the calendar is the wall clock's)
-//   --samples=N          headless: samples per pixel of the game's surface, 0
-//                        or 4 (default 0: the software rasteriser draws a
-//                        4-sample surface several times slower)
+//   --samples=N          samples per pixel of the game's surface (the window
+//                        or the headless picture), 0 or 4 (default 0: the
+//                        software rasteriser draws a 4-sample surface
+//                        several times slower; 4 draws as the television)
 // A malformed value of one of these makes the initialisation fail.
 //
 // Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its
@@ -145,8 +146,8 @@ int64_t OVTV_SYSTEM_GetCalendarTime(void);
 // The seed for the game's random numbers. Headless: --seed (default 1);
 // otherwise the time of day in seconds.
 uint32_t OVTV_SYSTEM_GetRandomSeed(void);
-// The samples per pixel the game's surface asks for, 0 or 4. Headless:
-// --samples (default 0); otherwise 4, as on the television.
+// The samples per pixel the game's surface asks for, 0 or 4: --samples
+// (default 0); before the platform is started 4, as on the television.
 int OVTV_SYSTEM_GetSurfaceSamples(void);
 
 // ---- Media ------------------------------------------------------------------
@@ -179,9 +180,11 @@ int OVTV_MEDIA_Initialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG const*
 // runs dry, event 1 reports it finished.
 int OVTV_MEDIA_PlayBuffer(OVTV_CHANNEL channel, void const* bytes, uint32_t length);
 // Channel 0 only. The file is a RIFF WAV of 16-bit PCM at 16 kHz, mono or
-// stereo (mixed down). It replaces what channel 0 plays; event 2 when it
-// starts, event 1 when it ends, event 0xF000 when it cannot be read. The
-// flags are accepted and unused.
+// stereo (mixed down). It replaces what channel 0 plays and repeats until
+// stopped or replaced, as a television's background music does; event 2
+// when it starts (once), event 0xF000 when it cannot be read. The
+// path "appsrc://" (the application source with no stream) stops channel 0
+// quietly, as OVTV_MEDIA_Stop does. The flags are accepted and unused.
 int OVTV_MEDIA_PlayFile(OVTV_CHANNEL channel, char const* path, int flags);
 // A paused channel keeps its position; a sound started on an idle channel
 // starts unpaused.

@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,11 @@ namespace {
 
 const int kSampleRate = 16000;
 const float kPi = 3.14159265f;
+// Every file is scaled to one peak, so no sound stands out and several at
+// once stay below full scale: effects and voice lines at -12 dBFS, music a
+// little under them at -15 dBFS.
+const int kEffectPeak = 8192;
+const int kMusicPeak = 5800;
 
 // One sound: a tone gliding from one pitch to another mixed with noise, under
 // an attack and decay; a looping sound holds its level to the end so it joins up.
@@ -141,6 +147,20 @@ void append(std::vector<int16_t>& samples, Recipe const& recipe, float level, ui
     }
 }
 
+// Scales the sound so its loudest sample is the peak; silence stays silent.
+std::vector<int16_t> levelled(std::vector<int16_t> samples, int peak)
+{
+    int loudest = 0;
+    for (int16_t sample : samples)
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    if (loudest == 0)
+        return samples;
+    double const factor = static_cast<double>(peak) / loudest;
+    for (int16_t& sample : samples)
+        sample = static_cast<int16_t>(std::lround(sample * factor));
+    return samples;
+}
+
 bool save(std::string const& path, std::vector<int16_t> const& samples)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -255,7 +275,7 @@ bool makeMusic(xmlNode* music, std::string const& contentDir)
                 std::fprintf(stderr, "make_sounds: track file name \"%s\" in music group %d skipped\n", filename.c_str(), id);
                 continue;
             }
-            ok = saveWav(contentDir + filename, tune(id)) && ok;
+            ok = saveWav(contentDir + filename, levelled(tune(id), kMusicPeak)) && ok;
         }
     }
     return ok;
@@ -268,7 +288,7 @@ bool makeLooseFiles(std::string const& contentDir)
     Recipe const splash = {0.4f, 900, 300, 0.85f, 0.005f, 0.35f, 0, false};
     std::vector<int16_t> samples;
     append(samples, splash, 0.7f, 4242u);
-    return save(contentDir + "/Varno/Audio/Liquids/JAWWDP01.raw", samples);
+    return save(contentDir + "/Varno/Audio/Liquids/JAWWDP01.raw", levelled(samples, kEffectPeak));
 }
 
 // Every Sound of every Group; a file name is a path below the content folder.
@@ -303,7 +323,7 @@ bool makeEffects(std::string const& listPath, std::string const& contentDir)
                 jingle(samples, id - 129);
             else
                 append(samples, recipeFor(id, index), 0.7f, static_cast<uint32_t>(id * 31 + index + 1));
-            ok = save(contentDir + filename, samples) && ok;
+            ok = save(contentDir + filename, levelled(samples, kEffectPeak)) && ok;
             ++index;
         }
     }
@@ -359,7 +379,7 @@ bool makeVoices(std::string const& databasePath, std::string const& voiceDir)
             continue;
         }
         std::string const character = speaker != nullptr ? reinterpret_cast<char const*>(speaker) : "";
-        ok = save(voiceDir + "/" + filename + ".raw", babble(filename, character)) && ok;
+        ok = save(voiceDir + "/" + filename + ".raw", levelled(babble(filename, character), kEffectPeak)) && ok;
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);

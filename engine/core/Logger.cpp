@@ -1,10 +1,9 @@
-// The silent logger: formats a line only when an observer listens.
+// The logger: a line is formatted only when the console or an observer takes it.
 #include "engine/core/Logger.h"
-
-#include "platform/PlatformLog.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <strings.h>
 
 namespace Tavrin {
 
@@ -14,17 +13,44 @@ char const* const Logger::TAG_PLATFORM = "OVTV";
 
 int Logger::mMinimalSeverityToLog = 0;
 Logger::Observer* Logger::sObserver = nullptr;
+Logger::Severity Logger::sConsoleSeverity = Logger::LOG_WARNING;
+Logger::ConsoleWriter Logger::sConsoleWriter = nullptr;
+
+namespace {
+
+char const* const SEVERITY_NAMES[] = {"detail", "trace", "notice", "warning", "error", "fatal", "silent"};
+int const SEVERITY_COUNT = int(sizeof(SEVERITY_NAMES) / sizeof(SEVERITY_NAMES[0]));
+
+} // namespace
 
 void Logger::printf(char const* tag, Severity severity, char const* format, ...)
 {
-    if (sObserver == nullptr || format == nullptr)
+    bool const toConsole = severity >= sConsoleSeverity && sConsoleSeverity < LOG_SILENT;
+    if ((sObserver == nullptr && !toConsole) || format == nullptr)
         return;
     char line[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(line, sizeof(line), format, args);
     va_end(args);
-    sObserver->logLine(tag ? tag : "", severity, line);
+    if (tag == nullptr)
+        tag = "";
+    if (sObserver != nullptr)
+        sObserver->logLine(tag, severity, line);
+    if (!toConsole)
+        return;
+    // Lines raised with their own break keep just that one.
+    size_t length = 0;
+    while (line[length] != '\0')
+        ++length;
+    while (length > 0 && line[length - 1] == '\n')
+        line[--length] = '\0';
+    char console[1100];
+    std::snprintf(console, sizeof(console), "[%s] %s: %s\n", tag, severityName(severity), line);
+    if (sConsoleWriter != nullptr)
+        sConsoleWriter(console);
+    else
+        std::fputs(console, stderr);
 }
 
 void Logger::setObserver(Observer* observer)
@@ -32,24 +58,41 @@ void Logger::setObserver(Observer* observer)
     sObserver = observer;
 }
 
-namespace {
-
-static_assert(int(Ovtv::PlatformLog::LOG_DETAIL) == int(Logger::LOG_DETAIL) &&
-                  int(Ovtv::PlatformLog::LOG_TRACE) == int(Logger::LOG_TRACE) &&
-                  int(Ovtv::PlatformLog::LOG_NOTICE) == int(Logger::LOG_NOTICE) &&
-                  int(Ovtv::PlatformLog::LOG_WARNING) == int(Logger::LOG_WARNING) &&
-                  int(Ovtv::PlatformLog::LOG_ERROR) == int(Logger::LOG_ERROR) &&
-                  int(Ovtv::PlatformLog::LOG_FATAL) == int(Logger::LOG_FATAL),
-              "a platform line keeps its level");
-
-void forwardPlatformLine(Ovtv::PlatformLog::Severity severity, char const* text)
+void Logger::setConsoleSeverity(Severity severity)
 {
-    Logger::printf(Logger::TAG_PLATFORM, static_cast<Logger::Severity>(severity), "%s", text);
+    sConsoleSeverity = severity;
 }
 
-// Installed before main, so the platform's first line already reaches the logger.
-bool const sPlatformSinkInstalled = (Ovtv::PlatformLog::setSink(&forwardPlatformLine), true);
+Logger::Severity Logger::getConsoleSeverity()
+{
+    return sConsoleSeverity;
+}
 
-} // namespace
+void Logger::setConsoleWriter(ConsoleWriter writer)
+{
+    sConsoleWriter = writer;
+}
+
+bool Logger::parseSeverity(char const* text, Severity& severity)
+{
+    if (text == nullptr || text[0] == '\0')
+        return false;
+    for (int level = 0; level < SEVERITY_COUNT; ++level) {
+        if (strcasecmp(text, SEVERITY_NAMES[level]) == 0) {
+            severity = Severity(level);
+            return true;
+        }
+    }
+    if (text[0] >= '0' && text[0] < char('0' + SEVERITY_COUNT) && text[1] == '\0') {
+        severity = Severity(text[0] - '0');
+        return true;
+    }
+    return false;
+}
+
+char const* Logger::severityName(int severity)
+{
+    return severity >= 0 && severity < SEVERITY_COUNT ? SEVERITY_NAMES[severity] : "unknown";
+}
 
 } // namespace Tavrin

@@ -13,8 +13,11 @@
 #include <libxml/tree.h>
 #include <libxml/xmlstring.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace Tavrin {
 
@@ -28,6 +31,12 @@ float const FRAME_SNAP = 0.001f;
 // Frames one animation may hold, repeats included: a minute of frames at 60
 // per second with room to spare, far below what one "repeat" could ask for.
 size_t const MAX_FRAMES = 4096;
+// Beyond these a value is damage, not design: a faster rate than any frame
+// can show, a frame placed or scaled far off any screen (where the batch's
+// vertices would turn infinite and take the whole draw with them).
+float const MAX_FPS = 1000.0f;
+float const MAX_OFFSET = 100000.0f;
+float const MAX_SCALE = 1000.0f;
 
 std::string textOr(xmlNode* node, char const* name)
 {
@@ -74,6 +83,49 @@ uint8_t scaledByte(uint8_t byte, float factor)
     if (!std::isfinite(product) || std::fabs(product) >= 2147483648.0)
         return 0;
     return uint8_t(static_cast<long long>(product) & 0xFF);
+}
+
+bool withinMagnitude(Vector2 const& value, float limit)
+{
+    return std::isfinite(value.x) && std::isfinite(value.y) && std::fabs(value.x) <= limit && std::fabs(value.y) <= limit;
+}
+
+// A rate past the limit (an infinite one among them) would give frame
+// indices no int holds; one that is not positive is dealt with once the
+// frames are built.
+float readFPS(xmlNode* element, std::string const& animation)
+{
+    float const fps = floatOr0(element, "fps");
+    if (!(fps > MAX_FPS))
+        return fps;
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteAnimation '%s': fps \"%s\" is above %g; %g is used",
+                   animation.c_str(), textOr(element, "fps").c_str(), double(MAX_FPS), double(MAX_FPS));
+    return MAX_FPS;
+}
+
+// Any whole number from -1 (loop without end) up; text that is no number reads as 0.
+int readLoopCount(xmlNode* element, std::string const& animation)
+{
+    std::string const text = textOr(element, "loopCount");
+    char* end = nullptr;
+    errno = 0;
+    long long const count = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str())
+        return 0;
+    if (errno == 0 && count >= -1 && count <= std::numeric_limits<int>::max())
+        return int(count);
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteAnimation '%s': loopCount \"%s\" is not from -1 to %d; -1 is used",
+                   animation.c_str(), text.c_str(), std::numeric_limits<int>::max());
+    return -1;
+}
+
+void refusePair(char const* attribute, std::string const& animation, std::string const& frame, xmlNode* node,
+                Vector2& value, Vector2 const& fallback)
+{
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteAnimation '%s': frame '%s' %s \"%s\" is out of range; %g %g is used",
+                   animation.c_str(), frame.c_str(), attribute, textOr(node, attribute).c_str(), double(fallback.x),
+                   double(fallback.y));
+    value = fallback;
 }
 
 bool isElement(xmlNode const* node, char const* name)
@@ -123,8 +175,8 @@ void SpriteAnimation::loadFromXML(_xmlNode* element, SharedPtr<Callback> loaded)
     }
     mName = textOr(element, "name");
     mPlaybackMode = _parsePlaybackMode(textOr(element, "playbackMode"));
-    mFPS = floatOr0(element, "fps");
-    mLoopCount = intOr0(element, "loopCount");
+    mFPS = readFPS(element, mName);
+    mLoopCount = readLoopCount(element, mName);
     mLoopsLeft = mLoopCount;
     std::string const basePath = textOr(element, "textureBasePath");
 
@@ -134,14 +186,21 @@ void SpriteAnimation::loadFromXML(_xmlNode* element, SharedPtr<Callback> loaded)
         FrameImport import;
         import.path = basePath + textOr(child, "name");
         import.offset = Vector2(0.0f, 0.0f);
-        readPair(child, "offset", import.offset);
+        if (readPair(child, "offset", import.offset) && !withinMagnitude(import.offset, MAX_OFFSET))
+            refusePair("offset", mName, import.path, child, import.offset, Vector2(0.0f, 0.0f));
         import.scale = Vector2(1.0f, 1.0f);
-        readPair(child, "scale", import.scale);
+        if (readPair(child, "scale", import.scale) && !withinMagnitude(import.scale, MAX_SCALE))
+            refusePair("scale", mName, import.path, child, import.scale, Vector2(1.0f, 1.0f));
         std::string text;
         if (XML::readAttribute(child, "angleDeg", text))
             import.angle = floatOr0(child, "angleDeg") * DEGREES_TO_RADIANS;
         else
             import.angle = floatOr0(child, "angleRad");
+        if (!std::isfinite(import.angle)) {
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteAnimation '%s': frame '%s' angle is not a number; 0 is used",
+                           mName.c_str(), import.path.c_str());
+            import.angle = 0.0f;
+        }
         import.color = Color::White;
         if (XML::readAttribute(child, "color", text))
             import.color = Color::parseColorFromString(text);

@@ -562,7 +562,7 @@ void WidgetHelper::_buildRead(void* parameters)
     WidgetManager* manager = pending != mCallbackMap.end() ? pending->second.manager : nullptr;
     bool built = false;
     if (read->buffer && manager)
-        built = _processFile(read->buffer, read->length, manager);
+        built = _processFile(read->buffer, read->length, manager, name);
     else if (!read->buffer)
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: layout '%s' could not be read", name.c_str());
     delete[] read->buffer;
@@ -596,13 +596,13 @@ void WidgetHelper::_freePrototypes()
     mPrototypes.clear();
 }
 
-bool WidgetHelper::_processFile(char const* buffer, unsigned length, WidgetManager* manager)
+bool WidgetHelper::_processFile(char const* buffer, unsigned length, WidgetManager* manager, std::string const& name)
 {
     xmlDoc* doc = xmlReadMemory(buffer, int(length), nullptr, nullptr, XML_PARSE_NONET);
     xmlNode* root = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!root || std::strcmp(reinterpret_cast<char const*>(root->name), "Widgets") != 0) {
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: a layout %s; nothing is built from it",
-                       root ? "has another root than Widgets" : "does not parse");
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "WidgetHelper: layout '%s' %s; nothing is built from it",
+                       name.c_str(), root ? "has another root than Widgets" : "does not parse");
         if (doc)
             xmlFreeDoc(doc);
         return false;

@@ -45,7 +45,8 @@ private:
     static void _readNextToBuild();
     static void _finish(std::string const& name, bool built);
     // False when the buffer does not parse or its root is not Widgets.
-    static bool _processFile(char const* buffer, unsigned length, WidgetManager* manager);
+    // The name only tells the log which file was refused.
+    static bool _processFile(char const* buffer, unsigned length, WidgetManager* manager, std::string const& name);
     static void _buildPrototypes(_xmlNode* root, WidgetManager* manager);
     static void _buildWidget(_xmlNode* element, WidgetManager* manager);
     // Creates (owner: the caller) or updates a widget for the element; null

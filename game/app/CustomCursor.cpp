@@ -10,7 +10,6 @@ OVTV_SYSTEM_CUSTOM_CURSOR cc = {};
 namespace Varno {
 
 char const* const CustomCursor::IMAGE_NAME = "/Varno/Cursors/ovtvpg4blankcursor.png";
-bool CustomCursor::mInstalled = false;
 
 bool CustomCursor::fill(OVTV_SYSTEM_CUSTOM_CURSOR& record, char const* workingFolder)
 {

@@ -16,9 +16,6 @@ public:
     // empty path, when the working folder is unknown or the path would not
     // fit the record, so no one is handed a cut-off or unterminated name.
     static bool fill(OVTV_SYSTEM_CUSTOM_CURSOR& record, char const* workingFolder);
-
-    // Set once the platform took the record; the custom shape is chosen only then.
-    static bool mInstalled;
 };
 
 } // namespace Varno

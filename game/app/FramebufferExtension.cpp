@@ -1,5 +1,5 @@
-// The program's framebuffer-object functions: each forwards its arguments to
-// the driver entry point fetched once at start-up.
+// The program's framebuffer-object and buffer-mapping functions: each
+// forwards its arguments to the driver entry point fetched once at start-up.
 #include "game/app/FramebufferExtension.h"
 
 #include "engine/core/Logger.h"
@@ -10,6 +10,8 @@
 
 namespace {
 
+PFNGLMAPBUFFEROESPROC sMapBuffer = nullptr;
+PFNGLUNMAPBUFFEROESPROC sUnmapBuffer = nullptr;
 PFNGLGENFRAMEBUFFERSOESPROC sGenFramebuffers = nullptr;
 PFNGLBINDFRAMEBUFFEROESPROC sBindFramebuffer = nullptr;
 PFNGLDELETEFRAMEBUFFERSOESPROC sDeleteFramebuffers = nullptr;
@@ -51,6 +53,8 @@ bool fetchFramebufferExtension(GLProcedureLookup lookup)
     if (lookup == nullptr)
         lookup = lookUpWithEGL;
     bool all = true;
+    all = fetch(lookup, "glMapBufferOES", sMapBuffer) && all;
+    all = fetch(lookup, "glUnmapBufferOES", sUnmapBuffer) && all;
     all = fetch(lookup, "glGenFramebuffersOES", sGenFramebuffers) && all;
     all = fetch(lookup, "glBindFramebufferOES", sBindFramebuffer) && all;
     all = fetch(lookup, "glDeleteFramebuffersOES", sDeleteFramebuffers) && all;
@@ -60,6 +64,22 @@ bool fetchFramebufferExtension(GLProcedureLookup lookup)
 }
 
 } // namespace Varno
+
+void* GL_APIENTRY glMapBufferOES(GLenum target, GLenum access)
+{
+    if (sMapBuffer != nullptr)
+        return sMapBuffer(target, access);
+    reportMissing("glMapBufferOES");
+    return nullptr;
+}
+
+GLboolean GL_APIENTRY glUnmapBufferOES(GLenum target)
+{
+    if (sUnmapBuffer != nullptr)
+        return sUnmapBuffer(target);
+    reportMissing("glUnmapBufferOES");
+    return GL_FALSE;
+}
 
 void GL_APIENTRY glGenFramebuffersOES(GLsizei n, GLuint* framebuffers)
 {

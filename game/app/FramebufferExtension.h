@@ -1,5 +1,6 @@
-// Fetches the framebuffer-object entry points, which the GL ES 1 library does
-// not export, so the program can offer its own functions of the same names.
+// Fetches the framebuffer-object and buffer-mapping entry points, which the
+// GL ES 1 library does not export, so the program can offer its own functions
+// of the same names.
 #pragma once
 
 namespace Varno {
@@ -8,8 +9,9 @@ namespace Varno {
 typedef void (*GLProcedure)();
 typedef GLProcedure (*GLProcedureLookup)(char const* name);
 
-// Fetches the five framebuffer-object entry points through eglGetProcAddress;
-// true when all of them were given. Call it once the GL context is current.
+// Fetches the seven entry points (glMapBufferOES, glUnmapBufferOES and the
+// five framebuffer-object ones) through eglGetProcAddress; true when all of
+// them were given.
 bool fetchFramebufferExtension();
 // Same, through another lookup (tests use one that withholds entry points).
 bool fetchFramebufferExtension(GLProcedureLookup lookup);

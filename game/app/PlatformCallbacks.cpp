@@ -9,7 +9,6 @@
 #include "engine/sound/ChannelTable.h"
 
 #include <string>
-#include "game/app/CustomCursor.h"
 #include "game/app/FrameLoopFlags.h"
 #include "game/app/GameSettings.h"
 
@@ -35,8 +34,7 @@ int MsgEventHandler(int messageType, ...)
 {
     switch (messageType) {
     case OVTV_SYSTEM_MSG_CUSTOM_CURSOR:
-        if (Varno::CustomCursor::mInstalled)
-            OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
+        OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
         break;
     case OVTV_SYSTEM_MSG_DEFAULT_CURSOR:
         if (Varno::GameSettings::terminatingApp)

@@ -1,13 +1,18 @@
 // The program entry: starts the television platform, its media service and
 // the drawing surface, runs the game, and shuts everything down in order.
-// Each shut-down step is printed to the platform's debug log.
+// Each shut-down step is printed to the platform's debug log. Besides the
+// platform's own arguments (platform/ovtv.h) it reads --log-level=LEVEL
+// (game/main/LogLevelOption.h).
 #include "game/app/ChipFamily.h"
 #include "game/app/CustomCursor.h"
 #include "game/app/FramebufferExtension.h"
 #include "game/app/GameSettings.h"
 #include "game/app/OpenGLES.h"
 #include "game/app/PlatformCallbacks.h"
+#include "game/app/PlatformLogBridge.h"
+#include "game/main/LogLevelOption.h"
 #include "game/main/game.h"
+#include "engine/sound/SoundManager.h"
 #include "platform/ovtv.h"
 
 #include <sys/resource.h>
@@ -54,16 +59,15 @@ void readChipFamily()
 
 void installCursor()
 {
-    Varno::CustomCursor::mInstalled = false;
-    if (Varno::CustomCursor::fill(cc, std::getenv("PWD"))) {
+    if (Varno::CustomCursor::fill(cc, std::getenv("PWD")))
         OVTV_LOG_DBGPrint("%s: custom cursor name = %s\n", "main", cc.path);
-        Varno::CustomCursor::mInstalled = OVTV_SYSTEM_SetCustomCursor(&cc) == 0;
-    } else {
-        OVTV_LOG_DBGPrint("%s: no custom cursor: PWD is unset or too long\n", "main");
-    }
-    // Without its image the custom shape would show nothing the player can follow.
-    if (Varno::CustomCursor::mInstalled)
-        OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
+    else
+        OVTV_LOG_DBGPrint("%s: no custom cursor image: PWD is unset or too long\n", "main");
+    // A record without a path still selects the custom shape; the platform
+    // then keeps a cursor the player can follow.
+    OVTV_SYSTEM_SetCustomCursor(&cc);
+    OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
+    OVTV_LOG_DBGPrint("main: cursor shape %d\n", OVTV_CURSOR_SHAPE_CUSTOM);
 }
 
 void shutDown(bool stackLimitKnown, rlimit const& stackLimit)
@@ -73,7 +77,10 @@ void shutDown(bool stackLimitKnown, rlimit const& stackLimit)
     OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_DEFAULT, 0, 0);
     OVTV_LOG_DBGPrint("main: shut-down: default cursor\n");
     usleep(500000);
-    // The sound manager stops its channels and the music here once it exists.
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    sounds->stopAllSoundChannels();
+    sounds->stopMusic();
+    OVTV_LOG_DBGPrint("main: shut-down: sound stopped\n");
     usleep(500000);
     OVTV_MEDIA_PlayFile(0, "appsrc://", 1);
     OVTV_MEDIA_Finalize();
@@ -89,6 +96,9 @@ void shutDown(bool stackLimitKnown, rlimit const& stackLimit)
 
 int main(int argc, char** argv)
 {
+    Varno::PlatformLogBridge::install();
+    if (!Varno::LogLevelOption::apply(argc, argv))
+        return 1;
     rlimit stackLimit = {};
     bool const stackLimitKnown = raiseStackLimit(stackLimit);
 

@@ -131,8 +131,9 @@ TEST_F(VarnoHeadlessTest, BackWhileLoadingDoesNothing_NoKeepsPlaying_YesQuitsAnd
     EXPECT_FALSE(Frame(mDir.file("frames/frame-000399.png")).loaded());
 
     std::vector<size_t> const order =
-        positions(run.output, {"main: shut-down: screens deleted", "main: shut-down: graphics released",
-                               "main: shut-down: default cursor", "main: shut-down: media finalised",
+        positions(run.output, {"main: cursor shape 9", "main: shut-down: screens deleted",
+                               "main: shut-down: graphics released", "main: shut-down: default cursor",
+                               "main: shut-down: sound stopped", "main: shut-down: media finalised",
                                "main: shut-down: platform finalised", "main: shut-down: stack limit restored"});
     for (size_t i = 0; i < order.size(); ++i) {
         ASSERT_NE(std::string::npos, order[i]) << "step " << i << " missing:\n" << run.output;
@@ -140,6 +141,8 @@ TEST_F(VarnoHeadlessTest, BackWhileLoadingDoesNothing_NoKeepsPlaying_YesQuitsAnd
             EXPECT_LT(order[i - 1], order[i]) << "step " << i << " out of order:\n" << run.output;
         }
     }
+    // The shut-down's empty music source stops the music without a complaint.
+    EXPECT_EQ(std::string::npos, run.output.find("cannot open the music file")) << run.output;
 }
 
 TEST_F(VarnoHeadlessTest, PlaySlidesTheButtonsOffTheScreen)

@@ -283,7 +283,7 @@ TEST_F(HeadlessPlatform, MediaEventsArriveInTheDispatchThatMixedThem)
               callsOf('m'));
 }
 
-TEST_F(HeadlessPlatform, MusicFileStartsEndsOrReportsAnError)
+TEST_F(HeadlessPlatform, MusicFileStartsRepeatsOrReportsAnError)
 {
     std::string track = mDir.file("track.wav");
     {
@@ -302,9 +302,36 @@ TEST_F(HeadlessPlatform, MusicFileStartsEndsOrReportsAnError)
     dispatchFrames(1);
     EXPECT_EQ(0, OVTV_MEDIA_PlayFile(0, mDir.file("missing.wav").c_str(), 0));
     dispatchFrames(1);
-    EXPECT_EQ((std::vector<Call>{media(1, 0, OVTV_MEDIA_EVENT_MUSIC_STARTED), media(1, 0, OVTV_MEDIA_EVENT_CHANNEL_FINISHED),
-                                 media(2, 0, OVTV_MEDIA_EVENT_MUSIC_ERROR)}),
+    // The 100 samples repeat through the frame: started, never ended, then replaced by the failing file.
+    EXPECT_EQ((std::vector<Call>{media(1, 0, OVTV_MEDIA_EVENT_MUSIC_STARTED), media(2, 0, OVTV_MEDIA_EVENT_MUSIC_ERROR)}),
               callsOf('m'));
+}
+
+TEST_F(HeadlessPlatform, EmptyAppSourceStopsTheMusicQuietly)
+{
+    std::string const track = mDir.file("long.wav");
+    {
+        // A second of 16 kHz mono: it still plays when the empty source comes.
+        std::ofstream file(track, std::ios::binary);
+        uint8_t header[44] = {'R', 'I', 'F', 'F', 0x24, 0x7D, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                              16,  0,   0,   0,   1,    0,    1, 0, 0x80, 0x3E, 0, 0, 0, 0x7D, 0, 0,
+                              2,   0,   16,  0,   'd',  'a',  't', 'a', 0x00, 0x7D, 0, 0};
+        file.write(reinterpret_cast<char const*>(header), sizeof(header));
+        file.write(std::string(32000, '\1').data(), 32000);
+    }
+    ASSERT_EQ(0, start({}));
+    ASSERT_EQ(0, OVTV_MEDIA_Initialize(&onMedia, nullptr));
+    ASSERT_EQ(0, OVTV_MEDIA_PlayFile(0, track.c_str(), 0));
+    dispatchFrames(2);
+    TestSupport::LogCapture capture;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(0, OVTV_MEDIA_PlayFile(0, "appsrc://", 1));
+    dispatchFrames(40);
+    std::string const printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(0u, capture.mLines.size()) << capture.mLines[0].text;
+    EXPECT_EQ("", printed);
+    // Started, then neither an error nor an end: the music was dropped.
+    EXPECT_EQ((std::vector<Call>{media(1, 0, OVTV_MEDIA_EVENT_MUSIC_STARTED)}), callsOf('m'));
 }
 
 TEST_F(HeadlessPlatform, StoppedChannelRaisesNoMoreEvents)

@@ -1,7 +1,12 @@
 #include "platform/Mixer.h"
 #include "platform/ovtv.h"
 
+#include "support/AllocationCount.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using Ovtv::Mixer;
 
@@ -30,17 +35,20 @@ std::vector<std::pair<int, int>> events(Mixer& mixer)
     return out;
 }
 
-TEST(Mixer, SumsChannelsAndClipsToSixteenBits)
+TEST(Mixer, SumsChannelsExactlyBelowTheLimitAndTurnsLouderSumsDownToIt)
 {
     struct Row {
         Samples a;
         Samples b;
         Samples expected;
     };
+    int16_t const L = static_cast<int16_t>(Mixer::LIMIT);
+    int16_t const minusL = static_cast<int16_t>(-Mixer::LIMIT);
     std::vector<Row> rows = {
         {{1000, -1000, 0}, {500, -500, 7}, {1500, -1500, 7}},
-        {{30000, -30000}, {10000, -10000}, {32767, -32768}},
-        {{32767, -32768}, {32767, -32768}, {32767, -32768}},
+        {{20000, -20000}, {9491, -9491}, {L, minusL}},
+        {{30000, -30000}, {10000, -10000}, {L, minusL}},
+        {{32767, -32768}, {32767, -32768}, {L, minusL}},
         {{100}, {}, {100, 0, 0}}, // a dry channel adds silence
     };
     for (Row const& row : rows) {
@@ -48,8 +56,65 @@ TEST(Mixer, SumsChannelsAndClipsToSixteenBits)
         play(mixer, 2, row.a);
         if (!row.b.empty())
             play(mixer, 7, row.b);
-        EXPECT_EQ(row.expected, mix(mixer, row.expected.size()));
+        Samples const out = mix(mixer, row.expected.size());
+        ASSERT_EQ(row.expected.size(), out.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(row.expected[i], out[i], 1) << "sample " << i;
     }
+}
+
+TEST(Mixer, ManyLoudChannelsNeverWrapNorPassTheLimitAndQuietSoundComesBackWhole)
+{
+    Mixer mixer;
+    // Half a second of full-scale square waves on all eight channels, some
+    // in step and some against, then a quiet tone on one channel alone.
+    size_t const loud = 8000;
+    for (int channel = 0; channel < Mixer::CHANNEL_COUNT; ++channel) {
+        Samples square(loud);
+        for (size_t i = 0; i < loud; ++i) {
+            bool const high = (i / (40 + 7 * channel)) % 2 == 0;
+            square[i] = high != (channel % 3 == 0) ? int16_t(32767) : int16_t(-32768);
+        }
+        play(mixer, channel, square);
+    }
+    Samples quiet(16000);
+    for (size_t i = 0; i < quiet.size(); ++i)
+        quiet[i] = int16_t(i % 32 < 16 ? 3000 : -3000);
+    play(mixer, 2, quiet);
+
+    Samples const out = mix(mixer, loud + quiet.size());
+    int peak = 0;
+    bool wrapped = false;
+    for (size_t i = 0; i < loud; ++i) {
+        peak = std::max(peak, std::abs(int(out[i])));
+        // The sum's sign, recomputed: a wrap would flip it.
+        int32_t sum = 0;
+        for (int channel = 0; channel < Mixer::CHANNEL_COUNT; ++channel) {
+            bool const high = (i / (40 + 7 * channel)) % 2 == 0;
+            sum += high != (channel % 3 == 0) ? 32767 : -32768;
+        }
+        wrapped = wrapped || (sum > 0 && out[i] < 0) || (sum < 0 && out[i] > 0);
+    }
+    EXPECT_FALSE(wrapped);
+    EXPECT_LE(peak, Mixer::LIMIT);
+    EXPECT_GE(peak, Mixer::LIMIT - 1);
+    // Half a second after the loud part the quiet tone plays at its own level.
+    for (size_t i = loud + 8000; i < loud + 8064; ++i)
+        EXPECT_NEAR(quiet[i - loud], out[i], 30) << "sample " << i;
+}
+
+TEST(Mixer, MixingTheSameLengthAgainAllocatesNothing)
+{
+    Mixer mixer;
+    Samples tone(4000, 1000);
+    play(mixer, 3, tone);
+    Samples out(640);
+    mixer.mix(out.data(), out.size());
+    TestSupport::countAllocations(true);
+    mixer.mix(out.data(), out.size());
+    mixer.mix(out.data(), out.size());
+    TestSupport::countAllocations(false);
+    EXPECT_EQ(0, TestSupport::allocationCount());
 }
 
 TEST(Mixer, ABufferAsksForTheNextWhenItStartsAndFinishesWhenItRunsDry)
@@ -117,11 +182,19 @@ TEST(Mixer, ASoundOnAnIdleChannelStartsUnpaused)
     EXPECT_EQ((Samples{0}), mix(mixer, 1));
 }
 
-TEST(Mixer, MusicReportsItsStartAndEndAndAFailure)
+TEST(Mixer, MusicRepeatsUntilStoppedReportsItsStartOnceAndAFailure)
 {
     Mixer mixer;
     EXPECT_EQ(0, mixer.playMusic(0, {7, 8}));
-    EXPECT_EQ((Samples{7, 8, 0}), mix(mixer, 3));
+    EXPECT_EQ((Samples{7, 8, 7, 8, 7}), mix(mixer, 5));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, OVTV_MEDIA_EVENT_MUSIC_STARTED}}), events(mixer));
+    EXPECT_EQ((Samples{8, 7}), mix(mixer, 2));
+    EXPECT_TRUE(events(mixer).empty());
+    EXPECT_EQ(0, mixer.stop(0));
+    EXPECT_EQ((Samples{0, 0}), mix(mixer, 2));
+    // Empty music has nothing to repeat: it ends at once.
+    EXPECT_EQ(0, mixer.playMusic(0, {}));
+    EXPECT_EQ((Samples{0}), mix(mixer, 1));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0, OVTV_MEDIA_EVENT_MUSIC_STARTED}, {0, OVTV_MEDIA_EVENT_CHANNEL_FINISHED}}),
               events(mixer));
     mixer.playMusic(0, {1, 1, 1});

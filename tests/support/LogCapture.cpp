@@ -1,8 +1,15 @@
 #include "support/LogCapture.h"
 
+#include "game/app/PlatformLogBridge.h"
+
 namespace TestSupport {
 
-LogCapture::LogCapture() { Tavrin::Logger::setObserver(this); }
+// The platform's lines too, as the program routes them.
+LogCapture::LogCapture()
+{
+    Varno::PlatformLogBridge::install();
+    Tavrin::Logger::setObserver(this);
+}
 
 LogCapture::~LogCapture() { Tavrin::Logger::setObserver(nullptr); }
 

@@ -1,5 +1,5 @@
-// Collects the logger's lines for the life of a test so it can check that a
-// diagnostic was raised.
+// Collects the logger's lines, the platform's among them, for the life of a
+// test so it can check that a diagnostic was raised.
 #pragma once
 
 #include "engine/core/Logger.h"

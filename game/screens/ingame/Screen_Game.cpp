@@ -184,6 +184,7 @@ void Screen_Game::update(float dt, bool)
                 mMenuRequested = false;
             }
         }
+        _leaveMissingLevel();
         return;
     }
     _dropLoadingCaption();

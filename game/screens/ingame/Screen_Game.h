@@ -204,6 +204,8 @@ private:
     // Once the level shows, a screen transition that only uncovers it or lays the
     // results over it carries no "Loading..." caption: nothing is loading then.
     void _dropLoadingCaption();
+    // Once no fade runs, a level that did not load sends the player back to choose another.
+    void _leaveMissingLevel();
     void _startLevelMusic();
 
     // Display and widget lookups.
@@ -261,6 +263,7 @@ private:
     bool mLevelReady = false;
     bool mLoadComplete = true;
     int mFinalLoadSteps = 0;
+    bool mLevelMissing = false;
     std::unique_ptr<Tavrin::Transition> mTransition;
     bool mTransitionCovered = false;
     Tavrin::SharedPtr<Tavrin::Texture> mEndcapTexture;

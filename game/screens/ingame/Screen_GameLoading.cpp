@@ -105,6 +105,13 @@ void Screen_Game::_loadLevelPart2(void*)
         mHero->registerAnimationEventCallback(this, memberCallback(this, &Screen_Game::_animationEventCallback));
         mListenedHero = mHero;
     }
+    // The design leaves a level that did not load neither updated nor drawn.
+    if (mWorld && !mWorld->hasLevel()) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_ERROR,
+                               "Screen_Game: level '%s' did not load; back to the level select", mLevelPath.c_str());
+        mLevelMissing = true;
+        return;
+    }
     mShowTopEdge = false;
     mShowBottomEdge = true;
     if (mWorld) {
@@ -117,6 +124,16 @@ void Screen_Game::_loadLevelPart2(void*)
     mLevelLoaded = true;
     if (mWidgetsLoaded)
         _finalLoadStep();
+}
+
+void Screen_Game::_leaveMissingLevel()
+{
+    // Changes committed while the screen manager's transition that brought
+    // this screen in still runs would end with it, unapplied.
+    if (!mLevelMissing || mTransition || Tavrin::ScreenManager::isTransitioning())
+        return;
+    mLevelMissing = false;
+    ScreenSettings::goLevelSelect(false);
 }
 
 void Screen_Game::_finalLoadStep()

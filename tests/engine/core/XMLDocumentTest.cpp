@@ -5,6 +5,7 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
 #include "support/FileSearchScope.h"
+#include "support/ConsoleSilence.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -104,6 +105,8 @@ TEST(XMLDocumentTest, BuildParsesOnlyTheGivenLength)
 TEST(XMLDocumentTest, ParserErrorsGoToTheLoggerNotStderr)
 {
     TestSupport::LogCapture log;
+    // The logger's own console lines aside, nothing may reach standard error.
+    TestSupport::ConsoleSilence silence;
     testing::internal::CaptureStderr();
     std::unique_ptr<XMLDocument> doc = parse("<a><b></a>");
     std::string const stderrText = testing::internal::GetCapturedStderr();

@@ -7,6 +7,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "platform/PngWriter.h"
 #include "support/FileSearchScope.h"
+#include "support/ConsoleSilence.h"
 #include "support/LogCapture.h"
 #include "support/PixelTest.h"
 #include "support/TempDir.h"
@@ -316,6 +317,8 @@ TEST_F(FlipbookTest, UnusableFile_LeavesAnEmptyFlipbook)
 TEST_F(FlipbookTest, UnusableFile_ParserErrorsGoToTheLoggerNotStderr)
 {
     std::string const path = writeFlipbook("<Flipbook tiling=\"2 1\"");
+    // The logger's own console lines aside, nothing may reach standard error.
+    TestSupport::ConsoleSilence silence;
     testing::internal::CaptureStderr();
     Flipbook book(path);
     EXPECT_EQ("", testing::internal::GetCapturedStderr());

@@ -523,6 +523,71 @@ TEST_F(SpriteAnimationLoadTest, RateThatIsNotPositiveHoldsTheFirstFrame)
     }
 }
 
+TEST_F(SpriteAnimationLoadTest, AbsurdNumbersAreEachRefusedOrClampedAndTheRestIsKept)
+{
+    struct Row {
+        char const* fps;
+        char const* loopCount;
+        char const* frameAttributes;
+        float expectedFPS;
+        int expectedLoops;
+        Vector2 offset;
+        Vector2 size;
+        float angle;
+        char const* logged;
+    };
+    std::vector<Row> rows = {
+        {"1e41", "3", "", 1000.0f, 3, {0, 0}, {2, 2}, 0.0f, "fps \"1e41\" is above 1000"},
+        {"8", "4294967295", "", 8.0f, -1, {0, 0}, {2, 2}, 0.0f, "loopCount \"4294967295\" is not from -1"},
+        {"8", "-2147483649", "", 8.0f, -1, {0, 0}, {2, 2}, 0.0f, "loopCount \"-2147483649\""},
+        {"8", "-5", "", 8.0f, -1, {0, 0}, {2, 2}, 0.0f, "loopCount \"-5\""},
+        {"8", "3", "offset=\"1e308 4\"", 8.0f, 3, {0, 0}, {2, 2}, 0.0f, "offset \"1e308 4\" is out of range; 0 0"},
+        {"8", "3", "offset=\"5 -200000\"", 8.0f, 3, {0, 0}, {2, 2}, 0.0f, "offset \"5 -200000\""},
+        {"8", "3", "scale=\"3e38 3e38\"", 8.0f, 3, {0, 0}, {2, 2}, 0.0f, "scale \"3e38 3e38\" is out of range; 1 1"},
+        {"8", "3", "scale=\"2 nan\"", 8.0f, 3, {0, 0}, {2, 2}, 0.0f, "scale \"2 nan\""},
+        {"8", "3", "angleDeg=\"1e39\"", 8.0f, 3, {0, 0}, {2, 2}, 0.0f, "angle is not a number; 0 is used"},
+        // At the limits nothing is refused.
+        {"1000", "2147483647", "offset=\"100000 -100000\" scale=\"1000 -1000\"", 1000.0f, 2147483647,
+         {100000, -100000}, {2000, -2000}, 0.0f, nullptr},
+        {"8", "-1", "offset=\"3 4\" scale=\"2 3\" angleRad=\"0.5\"", 8.0f, -1, {3, 4}, {4, 6}, 0.5f, nullptr},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.fps << " / " << row.loopCount << " / " << row.frameAttributes);
+        TestSupport::LogCapture log;
+        receiver.loaded.clear();
+        std::string const attributes = std::string("name=\"walk\" playbackMode=\"loop\" fps=\"") + row.fps +
+                                       "\" loopCount=\"" + row.loopCount +
+                                       "\" textureBasePath=\"/tex/\" atlas=\"/tex/anim.imagelist\"";
+        // The damaged frame first, a sound one after it: only the damage is replaced.
+        std::unique_ptr<SpriteAnimation> animation =
+            load(attributes, std::string("<Frame name=\"red.png\" ") + row.frameAttributes +
+                                 "/><Frame name=\"red.png\" offset=\"1 1\"/>");
+        ASSERT_EQ(1u, receiver.loaded.size());
+        EXPECT_FLOAT_EQ(row.expectedFPS, animation->mFPS);
+        EXPECT_EQ(row.expectedLoops, animation->mLoopCount);
+        EXPECT_EQ(row.expectedLoops, animation->mLoopsLeft);
+        ASSERT_EQ(2u, animation->mFrames.size());
+        EXPECT_EQ(row.offset, animation->mFrames[0].offset);
+        EXPECT_EQ(row.size, animation->mFrames[0].size);
+        EXPECT_FLOAT_EQ(row.angle, animation->mFrames[0].angle);
+        EXPECT_EQ(Vector2(1, 1), animation->mFrames[1].offset);
+        EXPECT_EQ(Vector2(2, 2), animation->mFrames[1].size);
+        EXPECT_TRUE(std::isfinite(animation->mDuration) && animation->mDuration > 0.0f) << animation->mDuration;
+        if (row.logged != nullptr) {
+            EXPECT_TRUE(log.contains(row.logged)) << (log.mLines.empty() ? "" : log.mLines.back().text);
+            EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
+        } else {
+            EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
+        }
+        // Stepping far still lands on a frame that exists.
+        animation->play();
+        int value = -1;
+        animation->update(1000.0f, value);
+        EXPECT_GE(animation->mCurrentFrame, 0);
+        EXPECT_LT(animation->mCurrentFrame, 2);
+    }
+}
+
 TEST_F(SpriteAnimationLoadTest, FrameMissingFromTheAtlasShowsThePlaceholder)
 {
     TestSupport::LogCapture log;

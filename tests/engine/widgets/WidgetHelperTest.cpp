@@ -155,6 +155,39 @@ TEST_F(WidgetHelperTest, BadFilesReportFalseAndBuildNothing)
     }
 }
 
+TEST_F(WidgetHelperTest, ALayoutCutShortOrWithGarbageIsRefusedWithALineNamingIt)
+{
+    std::string const whole = TestSupport::readWholeFile(std::string(VARNO_WIDGET_LAYOUTS_DIR) + "/Sample.xml");
+    size_t const end = whole.rfind("</Widgets>");
+    ASSERT_NE(std::string::npos, end);
+    std::string const garbage("\x01\xff<<junk>\0 tail", 17);
+    struct Row {
+        char const* name;
+        std::string text;
+    };
+    std::vector<Row> const rows = {
+        {"a third, garbage after", whole.substr(0, whole.size() / 3) + garbage},
+        {"two thirds, garbage after", whole.substr(0, whole.size() * 2 / 3) + garbage},
+        {"without its closing tag", whole.substr(0, end)},
+        {"without its closing tag, garbage after", whole.substr(0, end) + garbage},
+        {"whole, garbage after", whole + garbage},
+        {"whole, a second root after", whole + "<Widgets/>"},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The sample's bases stay whole, so only the requested file is damaged.
+        writeText("/Sample/Damaged.xml", row.text);
+        TestSupport::LogCapture capture;
+        EXPECT_EQ(load("/Sample/Damaged.xml"), std::vector<bool>{false});
+        EXPECT_EQ(manager.mRoot->mFirstChild, nullptr);
+        EXPECT_TRUE(capture.contains("WidgetHelper: layout '/Sample/Damaged.xml' does not parse; nothing is built from it"));
+        // The same file whole builds again.
+        writeText("/Sample/Damaged.xml", whole);
+        EXPECT_EQ(load("/Sample/Damaged.xml"), std::vector<bool>{true});
+        manager.clearAndDestroyAllWidgets();
+    }
+}
+
 TEST_F(WidgetHelperTest, MissingBaseContributesNothingAndTheChainGoesOn)
 {
     EXPECT_EQ(loadText("/top.xml", "<Widget id='1' type='WT_LABEL'/>", "baseLayoutFile='/nowhere.xml'"),

@@ -92,6 +92,37 @@ TEST_F(FramebufferExtension, FetchedFunctionsRenderIntoATexture)
     EXPECT_FALSE(isFramebuffer(framebuffer));
 }
 
+// A 16-byte array buffer, bound.
+GLuint boundArrayBuffer()
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, 16, nullptr, GL_STATIC_DRAW);
+    return buffer;
+}
+
+void dropArrayBuffer(GLuint buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+}
+
+TEST_F(FramebufferExtension, FetchedFunctionsMapAndUnmapABuffer)
+{
+    char const* extensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr || std::string(extensions).find("GL_OES_mapbuffer") == std::string::npos)
+        GTEST_SKIP() << "the driver has no GL_OES_mapbuffer";
+    EXPECT_TRUE(Varno::fetchFramebufferExtension());
+    GLuint const buffer = boundArrayBuffer();
+    void* bytes = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+    ASSERT_NE(nullptr, bytes);
+    static_cast<unsigned char*>(bytes)[15] = 7;
+    EXPECT_EQ(GL_TRUE, glUnmapBufferOES(GL_ARRAY_BUFFER));
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    dropArrayBuffer(buffer);
+}
+
 struct MissingRow {
     char const* entry;
     // Uses the function whose entry point is missing; true when it left GL
@@ -133,6 +164,25 @@ TEST_P(FramebufferExtensionMissing, CallIsIgnoredAndLogged)
 INSTANTIATE_TEST_SUITE_P(
     EachEntryPoint, FramebufferExtensionMissing,
     ::testing::Values(
+        MissingRow{"glMapBufferOES",
+                   [](FramebufferExtension&) {
+                       GLuint const buffer = boundArrayBuffer();
+                       withhold("glMapBufferOES");
+                       void* bytes = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+                       dropArrayBuffer(buffer);
+                       return bytes == nullptr;
+                   }},
+        MissingRow{"glUnmapBufferOES",
+                   [](FramebufferExtension&) {
+                       GLuint const buffer = boundArrayBuffer();
+                       withhold("glUnmapBufferOES");
+                       glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+                       bool const refused = glUnmapBufferOES(GL_ARRAY_BUFFER) == GL_FALSE;
+                       Varno::fetchFramebufferExtension();
+                       glUnmapBufferOES(GL_ARRAY_BUFFER);
+                       dropArrayBuffer(buffer);
+                       return refused;
+                   }},
         MissingRow{"glGenFramebuffersOES",
                    [](FramebufferExtension&) {
                        withhold("glGenFramebuffersOES");

@@ -13,6 +13,7 @@
 #include "platform/WavReader.h"
 #include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -171,6 +174,67 @@ TEST_F(ShippedSoundsTest, FirstDropsIntroPlaysWithItsReplyFromTheShippedSave)
     ASSERT_EQ(2u, mMedia.named("PlayBuffer").size());
     EXPECT_NE(lineBytes, mMedia.named("PlayBuffer")[1].length);
     Varno::GameSettings::currentLevelPackIndex = savedPack;
+}
+
+} // namespace
+
+namespace {
+
+// The loudest sample and the loudest 50 ms RMS of 16-bit samples, as parts of full scale.
+struct Level {
+    double peak = 0.0;
+    double rms = 0.0;
+};
+
+Level levelOf(std::vector<int16_t> const& samples)
+{
+    Level level;
+    size_t const window = 800;
+    for (size_t start = 0; start < samples.size(); start += window) {
+        double sum = 0.0;
+        size_t const end = std::min(samples.size(), start + window);
+        for (size_t i = start; i < end; ++i) {
+            double const value = samples[i] / 32768.0;
+            level.peak = std::max(level.peak, std::fabs(value));
+            sum += value * value;
+        }
+        level.rms = std::max(level.rms, std::sqrt(sum / double(window)));
+    }
+    return level;
+}
+
+TEST(ShippedSoundLevels, EverySoundPeaksAtItsLevelSoSeveralAtOnceStayBelowFullScale)
+{
+    namespace fs = std::filesystem;
+    fs::path const audio = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno" / "Audio";
+    ASSERT_TRUE(fs::is_directory(audio));
+    size_t effects = 0;
+    size_t music = 0;
+    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(audio)) {
+        std::string const extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".raw" && extension != ".wav"))
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        std::vector<int16_t> samples;
+        if (extension == ".wav") {
+            ASSERT_TRUE(Ovtv::WavReader::load(entry.path().string(), samples));
+            ++music;
+        } else {
+            std::string const bytes = TestSupport::readWholeFile(entry.path().string());
+            samples.resize(bytes.size() / 2);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = int16_t(uint8_t(bytes[2 * i]) | (uint8_t(bytes[2 * i + 1]) << 8));
+            ++effects;
+        }
+        Level const level = levelOf(samples);
+        // Effects and voice lines peak at -12 dBFS, music at -15 dBFS.
+        double const peak = extension == ".wav" ? 5800.0 / 32768.0 : 8192.0 / 32768.0;
+        EXPECT_NEAR(peak, level.peak, 1.0 / 32768.0);
+        EXPECT_LE(level.rms, peak);
+        EXPECT_GT(level.rms, peak / 8.0);
+    }
+    EXPECT_GT(effects, 20u);
+    EXPECT_GE(music, 3u);
 }
 
 } // namespace

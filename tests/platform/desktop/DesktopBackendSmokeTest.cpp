@@ -110,6 +110,8 @@ TEST(DesktopBackend, OpensAWindowForEglAndTurnsInputIntoCallbacks)
     ASSERT_EQ(0, OVTV_SYSTEM_GetDisplayId(&window));
     EXPECT_NE(0u, window);
     EXPECT_EQ(0, OVTV_SYSTEM_IsOffscreen());
+    // The window, like a headless run, skips multisampling unless --samples=4 asks for it.
+    EXPECT_EQ(0, OVTV_SYSTEM_GetSurfaceSamples());
     EXPECT_EQ(0, OVTV_SYSTEM_SetResolution(1280, 720));
     EXPECT_EQ(0, OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0));
 

@@ -12,6 +12,7 @@
 #include "game/objects/StarSeed.h"
 #include "game/screens/ingame/Screen_GameInternal.h"
 #include "game/world/GameState.h"
+#include "support/LogCapture.h"
 #include "support/TextTables.h"
 
 #include <gtest/gtest.h>
@@ -80,16 +81,31 @@ TEST_F(Screen_GameTest, GridWidthFollowsTheScreenWithinEightyToNinety)
     EXPECT_EQ(90, screen->getWorld()->getMinGridWidth());
 }
 
-TEST_F(Screen_GameTest, AMissingLevelFileStillMakesTheScreenReady)
+TEST_F(Screen_GameTest, ALevelThatDoesNotLoadIsLoggedNeverReadyAndLeadsBackToTheLevelSelect)
 {
-    std::unique_ptr<Screen_Game> screen = open("/Varno/Levels/nowhere.png");
-    EXPECT_TRUE(screen->isLevelReady());
-    EXPECT_TRUE(screen->finishedLoading());
-    EXPECT_FALSE(screen->getWorld()->hasLevel());
-    frames(*screen, 3, 1.0f / 30.0f);
-    screen->draw(0);
-    screen->draw(1);
-    EXPECT_EQ(1, screen->getFinalLoadSteps());
+    writeOpenLevel("whole", 40, 30);
+    std::string const whole = TestSupport::readWholeFile(content.file("whole.png"));
+    ASSERT_GT(whole.size(), 100u);
+    content.write("cut.png", whole.substr(0, whole.size() / 2));
+    content.write("cut_garbage.png", whole.substr(0, whole.size() / 2) + std::string(64, '\x5a'));
+    content.write("not_png.png", "level, but not a picture");
+    for (char const* level : {"/Varno/Levels/nowhere.png", "/cut.png", "/cut_garbage.png", "/not_png.png"}) {
+        SCOPED_TRACE(level);
+        TestSupport::LogCapture log;
+        std::unique_ptr<Screen_Game> screen = open(level);
+        ASSERT_NE(nullptr, screen->getWorld());
+        EXPECT_FALSE(screen->getWorld()->hasLevel());
+        EXPECT_TRUE(log.contains(std::string("Screen_Game: level '") + level + "' did not load; back to the level select"));
+        frames(*screen, 3, 1.0f / 30.0f);
+        screen->draw(0);
+        screen->draw(1);
+        EXPECT_FALSE(screen->isLevelReady());
+        EXPECT_FALSE(screen->finishedLoading());
+        EXPECT_EQ(0, screen->getFinalLoadSteps());
+        settle();
+        EXPECT_NE(nullptr, ScreenManager::getScreenWithName(Varno::ST_LEVEL_SELECT));
+        TestSupport::clearScreens();
+    }
 }
 
 TEST_F(Screen_GameTest, AWideLevelWidensTheViewAndAllowsHeadroom)

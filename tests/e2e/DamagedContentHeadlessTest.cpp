@@ -1,0 +1,73 @@
+// The real game on damaged content, headless: a level picture cut short is
+// reported on standard error and the player is led back to the level select.
+#include "HeadlessGame.h"
+
+#include "support/FileText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DamagedContentHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    // The built content again, file by file as links, so one file can be
+    // replaced without touching the build's own folder.
+    void linkContentFileByFile()
+    {
+        fs::path const folder = mDir.file("Varno");
+        fs::remove(folder);
+        fs::path const content = fs::path(VARNO_CONTENT_DIR) / "Varno";
+        fs::create_directory(folder);
+        for (fs::directory_entry const& entry : fs::recursive_directory_iterator(content)) {
+            fs::path const target = folder / fs::relative(entry.path(), content);
+            if (entry.is_directory())
+                fs::create_directory(target);
+            else
+                fs::create_symlink(entry.path(), target);
+        }
+    }
+
+    // The file below Varno/ replaced by its first half.
+    void cutShort(std::string const& relative)
+    {
+        fs::path const file = fs::path(mDir.file("Varno")) / relative;
+        std::string const whole = TestSupport::readWholeFile(fs::read_symlink(file).string());
+        ASSERT_GT(whole.size(), 100u);
+        fs::remove(file);
+        std::ofstream(file.string(), std::ios::binary) << whole.substr(0, whole.size() / 2);
+    }
+};
+
+TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackToTheLevelSelect)
+{
+    linkContentFileByFile();
+    cutShort("Levels/LP_ONE/first_drops.png");
+    std::string const firstPlay = mDir.write("first.txt", E2E::firstPlayScript());
+    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
+    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+
+    std::string script;
+    E2E::enterFirstLevelFromMainMenu(script);
+    // The lines come in the frame the level starts loading, before the wait above has heard its own.
+    script += E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(60, "back") + "61 quit\n";
+    TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=5000",
+                                                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    // Said on standard error with its tag and severity, by the World and by the screen.
+    EXPECT_NE(std::string::npos, run.output.find("[HVQ] error: World: level image")) << run.output;
+    size_t const said = run.output.find("[HVQ] error: Screen_Game: level '");
+    ASSERT_NE(std::string::npos, said) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("LP_ONE/first_drops.png' did not load", said)) << run.output;
+    EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter")) << run.output;
+    EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
+}
+
+} // namespace
