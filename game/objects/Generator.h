@@ -42,6 +42,7 @@ public:
 
     bool isBroken() override { return mBroken; }
     int getKillHeat() override;
+    bool passesParticlesOn() override { return mHasSpawnOffset; }
     float getKillTemperature() const { return mKillHeat; }
 
     // The fluids it accepts and those it refuses without harm; a linked spout

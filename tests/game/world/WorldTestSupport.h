@@ -191,6 +191,8 @@ public:
         return std::find(contents.begin(), contents.end(), fluidType) != contents.end();
     }
     int getStarType() override { return starType; }
+    int getParticlesNeeded() override { return tellsNeed ? std::max(0, need - arrived) : 0; }
+    bool passesParticlesOn() override { return passesOn; }
     void setExposed(int state) override { exposures.push_back(state); }
     void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const& particle, int, bool& remove) override
     {
@@ -205,6 +207,9 @@ public:
     std::vector<int> accepts;
     int need = 1;
     int arrived = 0;
+    // Whether the goal tells the rules what it still lacks (need - arrived).
+    bool tellsNeed = false;
+    bool passesOn = false;
     int queued = -1;
     bool mouthBlocked = false;
     int next = -1;
