@@ -174,7 +174,8 @@ public:
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
     virtual Tavrin::Vector2 _interpPosition(float t);
     virtual void explode(Tavrin::Vector2 const& point);
-    // A portal: the fluid types its goal machines accept, the fluid beyond their need.
+    // A portal: the fluid types its goal machines accept (a generator: its own),
+    // the fluid beyond their need.
     virtual std::vector<int> getAcceptableFluids();
     virtual int getOverflow();
     // A portal: the particles its goal machines still need; 0 when it asks no more.
