@@ -44,6 +44,13 @@ bool ParticleSet::addParticle(float mass, Vector2 const& pos, Vector2 const& old
     return true;
 }
 
+void ParticleSet::removeParticle(int32_t index)
+{
+    Particle const* p = mPool.find(index);
+    if (p != nullptr && p->alive)
+        mPool.release(index);
+}
+
 Particle* ParticleSet::getParticle(int32_t index)
 {
     return mPool.find(index);

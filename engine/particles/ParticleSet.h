@@ -35,6 +35,8 @@ public:
                      int& index);
 
     void updateParticles(float dt);
+    // Frees a live particle's slot at once; any other index is ignored.
+    void removeParticle(int32_t index);
 
     // Owners that move their particles themselves (the fluid decor, strands,
     // cloth) reach the records here; null outside the pool.

@@ -213,6 +213,16 @@ int Door::getOverflow()
     return overflow;
 }
 
+int Door::getParticlesNeeded()
+{
+    if (isFull())
+        return 0;
+    int needed = 0;
+    for (InputData const& input : mInputs)
+        needed += std::max(0, input.quota - input.received);
+    return needed;
+}
+
 void Door::notifyObjectDestroyed(InteractiveObject* object)
 {
     // A deleted generator no longer feeds the door; its quota share stays.

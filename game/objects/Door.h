@@ -71,6 +71,8 @@ public:
     std::vector<int> getAcceptableFluids() override;
     // Particles delivered beyond the quotas.
     int getOverflow() override;
+    // Particles the inputs still lack for their quotas; none once the door is full.
+    int getParticlesNeeded() override;
 
     // Shows the door open, once; nothing without a door sprite.
     void open();

@@ -138,6 +138,11 @@ int Generator::getParticleData()
 
 int Generator::nextFluidInQueue() { return mQueueHead < mParticleQueue.size() ? mParticleQueue[mQueueHead] : -1; }
 
+std::vector<int> Generator::getAcceptableFluids()
+{
+    return std::vector<int>(mAllowedFluids.begin(), mAllowedFluids.end());
+}
+
 int Generator::getKillHeat() { return mKillHeat > 0.0f ? KH_HOT : (mKillHeat < 0.0f ? KH_COLD : KH_NEUTRAL); }
 
 bool Generator::addDoor(Door* door)

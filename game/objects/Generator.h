@@ -42,6 +42,9 @@ public:
 
     bool isBroken() override { return mBroken; }
     int getKillHeat() override;
+    bool passesParticlesOn() override { return mHasSpawnOffset; }
+    // Its allowed fluids in ascending order: what a loss for want of fluid names.
+    std::vector<int> getAcceptableFluids() override;
     float getKillTemperature() const { return mKillHeat; }
 
     // The fluids it accepts and those it refuses without harm; a linked spout

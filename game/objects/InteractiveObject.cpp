@@ -204,6 +204,8 @@ void InteractiveObject::explode(Tavrin::Vector2 const&) {}
 std::vector<int> InteractiveObject::getAcceptableFluids() { return std::vector<int>(); }
 
 int InteractiveObject::getOverflow() { return 0; }
+int InteractiveObject::getParticlesNeeded() { return 0; }
+bool InteractiveObject::passesParticlesOn() { return false; }
 
 int InteractiveObject::getFirstQueuedFluid() { return -1; }
 

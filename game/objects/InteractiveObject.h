@@ -173,9 +173,15 @@ public:
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.
     virtual Tavrin::Vector2 _interpPosition(float t);
     virtual void explode(Tavrin::Vector2 const& point);
-    // A portal: the fluid types its goal machines accept, the fluid beyond their need.
+    // A portal: the fluid types its goal machines accept (a generator: its own),
+    // the fluid beyond their need.
     virtual std::vector<int> getAcceptableFluids();
     virtual int getOverflow();
+    // A portal: the particles its goal machines still need; 0 when it asks no more.
+    virtual int getParticlesNeeded();
+    // A spout that forwards to other spouts, a generator that lets its particles
+    // out again: what reaches one goal through it may reach another as well.
+    virtual bool passesParticlesOn();
     // A spout: the fluid type at the front of its queue (-1 when empty), its mouth.
     virtual int getFirstQueuedFluid();
     virtual bool isMouthBlocked();

@@ -143,6 +143,16 @@ int Portal::getOverflow()
     return overflow;
 }
 
+int Portal::getParticlesNeeded()
+{
+    if (isOn())
+        return 0;
+    int needed = 0;
+    for (Door* door : mDoors)
+        needed += door->getParticlesNeeded();
+    return needed;
+}
+
 std::vector<int> Portal::getAcceptableFluids()
 {
     std::set<int> fluids;

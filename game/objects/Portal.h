@@ -34,6 +34,8 @@ public:
     int getLowestOpenDoorIndex() const;
     Door* getLowestOpenDoor() const;
     int getOverflow() override;
+    // The doors' sum; none once the portal is on.
+    int getParticlesNeeded() override;
     std::vector<int> getAcceptableFluids() override;
     void _clearDoors();
 

@@ -106,6 +106,7 @@ public:
     void _initFinished() override;
     int getFirstQueuedFluid() override;
     bool isMouthBlocked() override { return mMouthBlocked; }
+    bool passesParticlesOn() override { return !mConnectedSpouts.empty(); }
 
     // Queues count particles; false when the spout takes none of them.
     bool addParticles(int fluidType, int count, float temperature);

@@ -46,6 +46,19 @@ void EffectParticleSets::update(float dt)
         mHazeParticles->updateParticles(dt);
 }
 
+void EffectParticleSets::removeOutside(Tavrin::AABB const& keep)
+{
+    for (Tavrin::ParticleSet* set : {mParticles.get(), mTopParticles.get(), mHazeParticles.get()}) {
+        if (set == nullptr)
+            continue;
+        for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+            Tavrin::Particle const* p = set->getParticle(i);
+            if (p != nullptr && p->alive && !keep.contains(p->pos))
+                set->removeParticle(i);
+        }
+    }
+}
+
 void EffectParticleSets::updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling)
 {
     if (set == nullptr)

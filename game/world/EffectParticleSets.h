@@ -2,6 +2,7 @@
 // glow haze and the fans' front and back ribbons, and their steps.
 #pragma once
 
+#include "engine/core/AABB.h"
 #include "engine/core/Noncopyable.h"
 #include "engine/particles/ParticleSet.h"
 #include "engine/particles/RibbonParticleSet.h"
@@ -28,6 +29,9 @@ public:
 
     // One step of the effects and the haze; the effects that feel force get gravity for the next.
     void update(float dt);
+    // Effects whose centre has left the box (the part of the level a player
+    // can see) are gone: they would be drawn over what lies beyond its edges.
+    void removeOutside(Tavrin::AABB const& keep);
     // One step of a ribbon set: ribbons sway, and curling ones curl off to
     // their side past the middle of their lives.
     static void updateRibbons(Tavrin::RibbonParticleSet<10>* set, float dt, bool curling);

@@ -124,6 +124,11 @@ bool GameState::_fluidCanArrive(int T) const
     Fluids::Fluid const* fluid = mFluids->getFluid(T);
     if (fluid != nullptr && fluid->used && liveParticles(mFluids, T))
         return true;
+    return _fluidCanArriveBeyondParticles(T);
+}
+
+bool GameState::_fluidCanArriveBeyondParticles(int T) const
+{
     if (mWorld->hasTouchSpoutFluidType(T) || mWorld->hasEndlessSpoutFluidType(T))
         return true;
     std::vector<InteractiveObject*> const& objects = mWorld->getObjects();
@@ -169,6 +174,34 @@ bool GameState::_fluidCanArrive(int T) const
     return false;
 }
 
+bool GameState::_tooLittleFluidLeft() const
+{
+    int remaining = 0;
+    for (GC::FluidType T : mAcceptableFluids) {
+        // Fluid still to come from a spout, balloon, machine or change of state has no count to judge by.
+        if (_fluidCanArriveBeyondParticles(T))
+            return false;
+        Fluids::Fluid const* fluid = mFluids->getFluid(T);
+        Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(T);
+        if (fluid != nullptr && fluid->used && set != nullptr)
+            remaining += set->getLiveCount();
+    }
+    // Frozen water may thaw by ways the list above does not name.
+    if (!mWorld->getFrozenParticleCells().empty())
+        return false;
+    // A particle that can count for two goals makes the sum no bound.
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        if (object->passesParticlesOn())
+            return false;
+    }
+    int needed = 0;
+    for (Goal const& goal : mGoals) {
+        if (goal.portal != nullptr)
+            needed += goal.portal->getParticlesNeeded();
+    }
+    return remaining < needed;
+}
+
 void GameState::update(float dt)
 {
     if ((mMode == MODE_PORTAL && (mGoals.empty() || mFluids == nullptr)) ||
@@ -190,6 +223,9 @@ void GameState::update(float dt)
                     break;
                 }
             }
+            // Drops stuck on the way, fewer than the goals still need, cannot win the level.
+            if (canArrive && _tooLittleFluidLeft())
+                canArrive = false;
             InteractiveObject* killed = nullptr;
             for (InteractiveObject* object : mWorld->getObjects()) {
                 if (object->getObjectType() == InteractiveObject::OT_GENERATOR && object->isBroken()) {

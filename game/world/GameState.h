@@ -99,6 +99,10 @@ public:
 
 private:
     bool _fluidCanArrive(int fluidType) const;
+    // The arrival test without its first case, the live particles of the type.
+    bool _fluidCanArriveBeyondParticles(int fluidType) const;
+    // Only live particles can still reach the goals, and fewer than they still need.
+    bool _tooLittleFluidLeft() const;
     // Live particles, a spout, converter, balloon or generator that gives the type.
     bool _fluidCanBeHad(int fluidType) const;
     int _clampedCount(int count) const { return count < 0 ? 0 : (count > NUM_SECONDARY_GOALS ? NUM_SECONDARY_GOALS : count); }

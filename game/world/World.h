@@ -30,6 +30,7 @@
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -239,6 +240,10 @@ public:
     static constexpr float SWITCH_ANIM_LENGTH = 1.0f;
     static constexpr int SWITCH_ANIM_STEPS = 3;
     static constexpr float FROST_GLINT_INTERVAL = 0.25f;
+    // World units a fluid particle may stray above the particle ceiling (water,
+    // ooze) or below the level (steam) before it is given up: a splash's arc
+    // comes back from far less, a particle thrown farther stays out for many seconds.
+    static constexpr float FLUID_STRAY_MARGIN = 24.0f;
 
     struct EdgeTypeInfo {
         int32_t forwardDir = 1;
@@ -545,6 +550,9 @@ public:
         mShowTopEdge = show;
         mScreenTopY = screenTopY;
     }
+    // Where rising particles are given up: the level's top when its edge is
+    // shown, else the screen's top when that is higher.
+    float getParticleCeiling() const { return mShowTopEdge ? mBounds.max.y : std::max(mScreenTopY, mBounds.max.y); }
     void _calcUVScaleFactor();
     GameState* getGameState() { return mGameState.get(); }
     // The level's character, kept by the character manager; null without one.

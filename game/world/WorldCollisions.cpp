@@ -5,6 +5,8 @@
 
 #include "game/objects/Floater.h"
 
+#include <cmath>
+
 namespace Varno {
 
 using Tavrin::Vector2;
@@ -34,6 +36,11 @@ void World::_collisionForParticle(int fluidType, int index)
     description.particleIndex = index;
     Vector2 const P = particle->pos;
 
+    // A position that is no number any more never comes back into the level.
+    if (!std::isfinite(P.x) || !std::isfinite(P.y)) {
+        mFluids->removeParticle(description);
+        return;
+    }
     bool const outside = P.x > mBounds.max.x || P.x < mBounds.min.x || P.y < mBounds.min.y || P.y > mBounds.max.y;
     if (P.x > mBounds.max.x || P.x < mBounds.min.x) {
         if (fluidType == GC::FLUID_TYPE_WATER)
@@ -42,13 +49,15 @@ void World::_collisionForParticle(int fluidType, int index)
         return;
     }
     if (P.y < mBounds.min.y) {
-        if (fluidType != GC::FLUID_TYPE_STEAM || mBonusLevel)
+        // Steam below the level rises back in, unless it fell too far to.
+        if (fluidType != GC::FLUID_TYPE_STEAM || mBonusLevel || P.y < mBounds.min.y - FLUID_STRAY_MARGIN)
             mFluids->removeParticle(description);
         return;
     }
     if (P.y > mBounds.max.y) {
         bool const mayGo = fluidType == GC::FLUID_TYPE_STEAM || mBonusLevel;
-        if (mayGo && (mShowTopEdge || P.y > mScreenTopY))
+        // Water and ooze fall back in, unless thrown too far above the ceiling to.
+        if ((mayGo && (mShowTopEdge || P.y > mScreenTopY)) || P.y > getParticleCeiling() + FLUID_STRAY_MARGIN)
             mFluids->removeParticle(description);
         return;
     }

@@ -79,6 +79,8 @@ void World::_emitSmokePuffs(Vector2 const& pos)
 void World::_updateEffectSets(float dt)
 {
     mEffects.update(dt);
+    if (mBounds.valid == 1)
+        mEffects.removeOutside(Tavrin::AABB(mBounds.min, Vector2(mBounds.max.x, getParticleCeiling())));
 }
 
 void World::_updateDecorEffects(float dt)

@@ -539,3 +539,25 @@ TEST_F(DoorSoundTest, Sounds_TicksWhileFillingTheOverflowHumWhileParticlesKeepCo
     d->open();
     EXPECT_EQ(1u, count("PlayBuffer", 22));
 }
+
+TEST(DoorTest, Need_EachInputLacksWhatItsQuotaStillWantsAndAFullDoorNothing)
+{
+    std::unique_ptr<HeardDoor> d = door();
+    std::vector<std::unique_ptr<Generator>> generators;
+    for (int i = 0; i < 3; ++i) {
+        generators.push_back(generator());
+        d->addGenerator(generators.back().get());
+    }
+    // Three inputs of 20 / 3 = 6 each.
+    EXPECT_EQ(18, d->getParticlesNeeded());
+    ASSERT_TRUE(generators[0]->addParticles(GC::FLUID_TYPE_WATER, 4, 0.0f));
+    d->update(STEP);
+    EXPECT_EQ(14, d->getParticlesNeeded());
+    // Beyond its quota an input lacks nothing, and lends nothing to the others.
+    ASSERT_TRUE(generators[0]->addParticles(GC::FLUID_TYPE_WATER, 9, 0.0f));
+    d->update(STEP);
+    EXPECT_EQ(12, d->getParticlesNeeded());
+    stepUntilFull(*d);
+    ASSERT_TRUE(d->isFull());
+    EXPECT_EQ(0, d->getParticlesNeeded());
+}

@@ -184,6 +184,21 @@ TEST_F(PortalTest, Opening_DoorsThatFillInOneStepOpenNoneAndThePortalIsFullAtOnc
     EXPECT_FLOAT_EQ(0.0f, portal->getDoorFadeTimer());
 }
 
+TEST_F(PortalTest, Queries_TheNeedIsTheDoorsSumAndNothingOnceThePortalIsOn)
+{
+    make("2");
+    EXPECT_EQ(40, portal->getParticlesNeeded());
+    ASSERT_TRUE(generators[1]->addParticles(GC::FLUID_TYPE_WATER, 15, 0.0f));
+    step();
+    EXPECT_EQ(25, portal->getParticlesNeeded());
+    fill(0);
+    ASSERT_TRUE(generators[1]->addParticles(GC::FLUID_TYPE_WATER, 5, 0.0f));
+    for (int i = 0; i < 300 && !portal->isOn(); ++i)
+        step();
+    ASSERT_TRUE(portal->isOn());
+    EXPECT_EQ(0, portal->getParticlesNeeded());
+}
+
 TEST_F(PortalTest, Queries_OverflowAndFluidsAreTheDoorsSumsAndOpenAllLeavesNoneClosed)
 {
     make("2");

@@ -143,6 +143,82 @@ TEST_F(GameStateTest, NoFluid_LostWithReasonOneUnlessSomethingCanStillGiveTheFlu
     }
 }
 
+// Live particles the only way left to the goals, and fewer of them than the
+// goals still lack: the level cannot be won and is lost at once.
+TEST_F(GameStateTest, TooFew_LostWhenOnlyLiveParticlesRemainAndTheyCannotFillTheGoals)
+{
+    struct Row {
+        char const* name;
+        int water;
+        int steam;
+        std::function<void(GameStateTest&, KindObject& goal)> setup;
+        bool lost;
+    };
+    using IO = InteractiveObject;
+    auto nothing = [](GameStateTest&, KindObject&) {};
+    std::vector<Row> const rows = {
+        {"as many as the goal needs", 5, 0, nothing, false},
+        {"one fewer", 4, 0, nothing, true},
+        {"one fewer, the goal part filled", 4, 0, [](GameStateTest&, KindObject& goal) { goal.arrived = 2; }, false},
+        {"one fewer, steam the goal takes too", 4, 1,
+         [](GameStateTest&, KindObject& goal) { goal.accepts = {GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_WATER}; }, false},
+        {"one fewer, steam the goal does not take", 4, 1, nothing, true},
+        {"one fewer, a spout with water queued", 4, 0,
+         [](GameStateTest& t, KindObject&) { t.add(IO::OT_SPOUT, Vector2(-10, -8))->queued = GC::FLUID_TYPE_WATER; },
+         false},
+        {"one fewer, a spout that passes particles on", 4, 0,
+         [](GameStateTest& t, KindObject&) { t.add(IO::OT_SPOUT, Vector2(-10, -8))->passesOn = true; }, false},
+        {"two goals of three each, five drops", 5, 0,
+         [](GameStateTest& t, KindObject& goal) {
+             goal.need = 3;
+             KindObject* second = t.add(IO::OT_PORTAL, Vector2(-10, -8), "second");
+             second->accepts = {GC::FLUID_TYPE_WATER};
+             second->need = 3;
+             second->tellsNeed = true;
+         },
+         true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        world = load("air");
+        rules = world->getGameState();
+        KindObject* goal = waterGoal(5);
+        goal->tellsNeed = true;
+        row.setup(*this, *goal);
+        for (int i = 0; i < row.water; ++i)
+            particle(GC::FLUID_TYPE_WATER, Vector2(-14.0f + 2.0f * float(i), 5.0f));
+        for (int i = 0; i < row.steam; ++i)
+            particle(GC::FLUID_TYPE_STEAM, Vector2(-14.0f + 2.0f * float(i), 0.0f));
+        std::vector<InteractiveObject*> goals;
+        for (InteractiveObject* object : world->getObjects()) {
+            if (object->getObjectType() == IO::OT_PORTAL)
+                goals.push_back(object);
+        }
+        rules->init(goals, {});
+        steps(1);
+        EXPECT_EQ(row.lost, rules->isGameOver());
+        EXPECT_EQ(row.lost ? GameState::LOSS_NO_FLUID : GameState::LOSS_NONE, rules->getLossReason());
+    }
+}
+
+// Ice may thaw into water the count does not see: no loss by the count.
+TEST_F(GameStateTest, TooFew_FrozenWaterInTheLevelHoldsTheCountBack)
+{
+    std::vector<std::string> rows = filled(40, 30, '.');
+    for (int y = 24; y <= 27; ++y)
+        rows[size_t(y)].replace(10, 6, "iiiiii");
+    writeLevel("icy", rows);
+    world = load("icy");
+    rules = world->getGameState();
+    ASSERT_FALSE(world->getFrozenParticleCells().empty());
+    KindObject* goal = waterGoal(5);
+    goal->tellsNeed = true;
+    particle(GC::FLUID_TYPE_WATER, Vector2(-10.0f, 5.0f));
+    rules->init({goal}, {});
+    steps(1);
+    EXPECT_FALSE(rules->isGameOver());
+}
+
 TEST_F(GameStateTest, Generator_AKilledOneLosesByItsKillTemperatureWhileWaterRemains)
 {
     struct Row {

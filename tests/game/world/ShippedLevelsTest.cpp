@@ -1,13 +1,16 @@
 // The shipped levels as the World loads them: the hero's tube in the first
 // level runs past his spot below the goal, one end above him and one below,
 // and the bonus garden is a bonus level whose goal is fed by an ooze spout.
+// Every shipped level's material grid is the one its text source draws.
 #include "game/objects/Pipe.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 using namespace WorldTests;
 
@@ -87,6 +90,52 @@ TEST_F(ShippedLevelsTest, OozeGardenIsABonusLevelWithAnOozeFedGoal)
     EXPECT_EQ("blackooze", property(machine, "AllowedFluids"));
     EXPECT_GT(spout->getWorldPosition().y, goal->getWorldPosition().y) << "the ooze falls onto the goal";
     EXPECT_NEAR(spout->getWorldPosition().x, goal->getWorldPosition().x, 0.01f);
+}
+
+// The level sources the build draws, found on disk: a new level joins by itself.
+TEST_F(ShippedLevelsTest, EveryLevelsMaterialGridIsTheOneItsTextDraws)
+{
+    namespace fs = std::filesystem;
+    // The text's characters by material; fluid seeds leave their cells empty.
+    char const* const keys = ".driacswvohk";
+    int const materials[] = {GC::MATERIAL_EMPTY, GC::MATERIAL_DIRT,  GC::MATERIAL_ROCK,  GC::MATERIAL_ICE,
+                             GC::MATERIAL_ALGAE, GC::MATERIAL_COAL,  GC::MATERIAL_SOLID, GC::MATERIAL_EMPTY,
+                             GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY};
+    fs::path const sources(VARNO_LEVEL_SOURCES_DIR);
+    int levels = 0;
+    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(sources)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::string const level = fs::relative(entry.path(), sources).replace_extension().generic_string();
+        SCOPED_TRACE(level);
+        std::vector<std::string> rows;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty())
+                rows.push_back(line);
+        }
+        ASSERT_FALSE(rows.empty());
+        done = DoneCounter();
+        auto world = loadShipped(level);
+        ASSERT_EQ(1, done.count);
+        ASSERT_TRUE(world->hasLevel());
+        ASSERT_EQ(int(rows[0].size()), world->getGrid()->getColumns());
+        ASSERT_EQ(int(rows.size()), world->getGrid()->getRows());
+        int wrong = 0;
+        for (int y = 0; y < int(rows.size()); ++y) {
+            for (int x = 0; x < int(rows[size_t(y)].size()); ++x) {
+                char const* key = std::strchr(keys, rows[size_t(y)][size_t(x)]);
+                ASSERT_NE(nullptr, key) << "cell " << x << ", " << y;
+                int const expected = materials[key - keys];
+                if (material(*world, x, y) != expected && ++wrong <= 10)
+                    ADD_FAILURE() << "cell " << x << ", " << y << ": " << material(*world, x, y) << ", drawn "
+                                  << expected;
+            }
+        }
+        EXPECT_EQ(0, wrong);
+        ++levels;
+    }
+    EXPECT_GT(levels, 0);
 }
 
 } // namespace

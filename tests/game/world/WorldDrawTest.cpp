@@ -187,6 +187,7 @@ protected:
         goal = new KindObject(Varno::InteractiveObject::OT_PORTAL, cell(45, 39) + Vector2(0.0f, -0.2f), "goal");
         goal->accepts = {GC::FLUID_TYPE_WATER};
         goal->need = 90;
+        goal->tellsNeed = true;
         world->addObject(goal);
         world->getGameState()->init({goal}, {});
     }
@@ -317,7 +318,9 @@ TEST_P(WorldPlayTest, FirstDrops_ACutThroughThePlugLetsTheWaterOutAndLoses)
     }
     keepFrame(name + "_lost.png");
     EXPECT_TRUE(outOfTheBasin);
-    EXPECT_EQ(0, liveWater());
+    // Lost as soon as the water left is too little for the goal, not once the last drop is gone.
+    EXPECT_LT(liveWater(), goal->need - goal->arrived);
+    EXPECT_GT(liveWater(), 0);
     EXPECT_EQ(0, goal->arrived);
     EXPECT_FALSE(goal->isOn());
     EXPECT_TRUE(rules->isGameOver());

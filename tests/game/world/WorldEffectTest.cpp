@@ -248,3 +248,48 @@ TEST_F(WorldEffectTest, Ribbons_PostUpdateStepsThemDragsTheirTrailsAndLetsThemEx
         EXPECT_EQ(0, ribbons->getLiveCount());
     }
 }
+
+// An effect is gone once its centre leaves what a player can see of the
+// level: below its bottom, beyond a side, or above the particle ceiling.
+TEST_F(WorldEffectTest, Update_RemovesEffectsThatLeftTheLevel)
+{
+    std::unique_ptr<World> world = loadHalves();
+    // The level spans x -24 to 24 and y -16 to 16; the screen's top is at 20.
+    world->setShowTopEdge(false, 20.0f);
+    struct Row {
+        char const* name;
+        Vector2 pos;
+        bool kept;
+    };
+    std::vector<Row> const rows = {
+        {"inside", Vector2(0.0f, 0.0f), true},
+        {"a chip below the bottom edge", Vector2(3.0f, -16.5f), false},
+        {"beyond the right side", Vector2(24.5f, 0.0f), false},
+        {"beyond the left side", Vector2(-24.5f, 0.0f), false},
+        {"above the top, under the screen's top", Vector2(0.0f, 19.5f), true},
+        {"above the screen's top", Vector2(0.0f, 20.5f), false},
+    };
+    for (Tavrin::ParticleSet* set : {world->getEffectParticles(), world->getTopParticles(), world->getHazeParticles()}) {
+        std::vector<int> slots;
+        for (Row const& row : rows) {
+            int slot = -1;
+            ASSERT_TRUE(set->addParticle(0.5f, row.pos, row.pos, 0.0f, Vector2(1, 1), Vector2(), Vector2(), 5.0f, 0.0f,
+                                         13, slot));
+            slots.push_back(slot);
+        }
+        world->update(kStep);
+        for (size_t i = 0; i < slots.size(); ++i) {
+            SCOPED_TRACE(rows[i].name);
+            EXPECT_EQ(rows[i].kept, set->getParticle(slots[i])->alive);
+        }
+        for (int slot : slots)
+            set->removeParticle(slot);
+    }
+    // With the top edge shown the ceiling is the level's top.
+    world->setShowTopEdge(true, 20.0f);
+    int slot = -1;
+    ASSERT_TRUE(world->getEffectParticles()->addParticle(0.5f, Vector2(0.0f, 16.5f), Vector2(0.0f, 16.5f), 0.0f,
+                                                        Vector2(1, 1), Vector2(), Vector2(), 5.0f, 0.0f, 13, slot));
+    world->update(kStep);
+    EXPECT_FALSE(world->getEffectParticles()->getParticle(slot)->alive);
+}

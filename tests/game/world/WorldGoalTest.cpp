@@ -94,7 +94,8 @@ protected:
     }
 
     // 40 x 30 cells in a rock box: a block of fluid over a feeder on the
-    // floor, and a sealed pool of water at the side that never runs out.
+    // floor, and a sealed pool of water at the side that never runs out,
+    // more than the goal needs, so the level is not lost for want of water.
     void writeBasin(std::string const& name, char fluid, std::string const& objects)
     {
         std::vector<std::string> rows = filled(40, 30, '.');
@@ -105,9 +106,9 @@ protected:
         }
         for (int y = 2; y < 12; ++y)
             rows[size_t(y)].replace(8, 12, std::string(12, fluid));
-        for (int y = 17; y < 26; ++y)
-            rows[size_t(y)].replace(28, 9, y == 17 || y == 25 ? "rrrrrrrrr" : "r.......r");
-        for (int y = 21; y < 25; ++y)
+        for (int y = 13; y < 26; ++y)
+            rows[size_t(y)].replace(28, 9, y == 13 || y == 25 ? "rrrrrrrrr" : "r.......r");
+        for (int y = 14; y < 25; ++y)
             rows[size_t(y)].replace(29, 7, "wwwwwww");
         writeLevel(name, rows, "<Objects>" + objects + "</Objects>");
     }

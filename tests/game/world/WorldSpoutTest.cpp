@@ -182,6 +182,8 @@ TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
     EXPECT_EQ(std::string("gen"), generator->getName());
     // Linked with water allowed: steam is what the intake blocks.
     EXPECT_EQ((std::set<GC::FluidType>{GC::FLUID_TYPE_STEAM}), generator->getBlockedFluids());
+    // Drops thrown high over the open top stay in the fluid under a screen top far above.
+    world->setShowTopEdge(false, 1000.0f);
     int counted = 0;
     for (int i = 0; i < 180; ++i) {
         world->update(STEP);

@@ -1,6 +1,10 @@
 // The terrain clean-up, the collision segments and particles against them.
 #include "WorldTestSupport.h"
 
+#include "game/world/GameState.h"
+
+#include <cmath>
+
 using namespace WorldTests;
 using Varno::World;
 
@@ -160,6 +164,66 @@ TEST_F(WorldParticleTest, Terrain_InsideSolidGoesBackToAFreeTrailPoint)
     world->_resolveParticleCollisions();
     EXPECT_NEAR(0.5f, p->pos.y, 1e-5);
     EXPECT_EQ(p->pos, p->oldPos);
+}
+
+// Water above the level and steam below it come back in; thrown farther than
+// 24 units past the particle ceiling (water) or the bottom (steam), they never
+// would for many seconds, and are given up. The level spans y -4 to 4.
+TEST_F(WorldParticleTest, Edges_FluidStrayingFarOutsideIsGivenUpWhatStaysNearComesBack)
+{
+    struct Row {
+        char const* name;
+        int type;
+        Vector2 pos;
+        float screenTop;
+        bool kept;
+    };
+    float const nan = std::nanf("");
+    std::vector<Row> const rows = {
+        {"water over the top", 1, Vector2(0.0f, 27.5f), 0.0f, true},
+        {"water far over the top", 1, Vector2(0.0f, 28.5f), 0.0f, false},
+        {"water far over the top, under a high screen", 1, Vector2(0.0f, 28.5f), 10.0f, true},
+        {"water far over a high screen", 1, Vector2(0.0f, 34.5f), 10.0f, false},
+        {"ooze far over the top", 2, Vector2(0.0f, 28.5f), 0.0f, false},
+        {"steam under the bottom", 0, Vector2(0.0f, -27.5f), 0.0f, true},
+        {"steam far under the bottom", 0, Vector2(0.0f, -28.5f), 0.0f, false},
+        {"water at no number", 1, Vector2(nan, 0.0f), 0.0f, false},
+        {"steam at no number", 0, Vector2(0.0f, nan), 0.0f, false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto world = load("lv");
+        world->setShowTopEdge(false, row.screenTop);
+        add(*world, row.type, row.pos, Vector2(0, 0));
+        world->_resolveParticleCollisions();
+        EXPECT_EQ(row.kept ? 1 : 0, world->getFluids()->getParticlesForFluid(row.type)->getLiveCount());
+    }
+}
+
+// Shot straight up out of an open level, a drop is gone once it is 24 units
+// over the top, and the rules count it gone: with no water left, the level is lost.
+TEST_F(WorldParticleTest, Edges_ADropShotOutOfTheTopIsGoneAndTheRulesCountIt)
+{
+    auto world = load("lv");
+    auto* goal = new KindObject(Varno::InteractiveObject::OT_PORTAL, Vector2(6.0f, -2.0f), "goal");
+    goal->accepts = {GC::FLUID_TYPE_WATER};
+    world->addObject(goal);
+    world->getGameState()->init({goal}, {});
+    Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+    // 1.5 units a step: 90 units a second, upward.
+    add(*world, GC::FLUID_TYPE_WATER, Vector2(-6.0f, 3.0f), Vector2(0.0f, 1.5f));
+    float highest = 0.0f;
+    int steps = 0;
+    for (; steps < 120 && water->getLiveCount() > 0; ++steps) {
+        highest = std::max(highest, water->getParticle(0)->pos.y);
+        world->update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(0, water->getLiveCount());
+    EXPECT_LT(steps, 30);
+    EXPECT_GT(highest, 20.0f);
+    EXPECT_LT(highest, 28.0f + 1.5f);
+    EXPECT_TRUE(world->getGameState()->isGameOver());
+    EXPECT_EQ(Varno::GameState::LOSS_NO_FLUID, world->getGameState()->getLossReason());
 }
 
 TEST_F(WorldParticleTest, Edges_RightSideRemovesSteamBelowStaysUnlessBonus)

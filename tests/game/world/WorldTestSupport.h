@@ -197,6 +197,8 @@ public:
     {
         return std::find(contents.begin(), contents.end(), fluidType) != contents.end();
     }
+    int getParticlesNeeded() override { return tellsNeed ? std::max(0, need - arrived) : 0; }
+    bool passesParticlesOn() override { return passesOn; }
     void particleHasCollided(Varno::Fluids*, Varno::ParticleDescription const& particle, int, bool& remove) override
     {
         remove = std::find(accepts.begin(), accepts.end(), particle.fluidType) != accepts.end();
@@ -210,6 +212,9 @@ public:
     std::vector<int> accepts;
     int need = 1;
     int arrived = 0;
+    // Whether the goal tells the rules what it still lacks (need - arrived).
+    bool tellsNeed = false;
+    bool passesOn = false;
     int queued = -1;
     bool mouthBlocked = false;
     int next = -1;

@@ -1,0 +1,86 @@
+// A shipped level lost on the in-game screen: first_drops' pool let out past
+// its plug leaves too little water for the goal; the screen takes the loss,
+// names it for want of water (the fail line's event) and replays the level by itself.
+#include "GameScreenFixture.h"
+
+#include "engine/core/BroadcastManager.h"
+#include "engine/core/DatabaseManager.h"
+#include "engine/core/Message.h"
+#include "engine/core/MessageReceiver.h"
+#include "engine/graphics/CameraController.h"
+#include "game/screens/ingame/Screen_GameInternal.h"
+#include "game/world/GameState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace GameScreenTests;
+
+// The fail events the screen broadcasts, by their "type".
+class FailEvents : public Tavrin::MessageReceiver {
+public:
+    FailEvents() : MessageReceiver(Varno::detail::game_screen::kGameCategory) {}
+    bool messageRx(Tavrin::Message const& message) override
+    {
+        Tavrin::Property const* action = message.mProperties.getValueForKey("action");
+        Tavrin::Property const* type = message.mProperties.getValueForKey("type");
+        if (message.mId == Screen_Game::GM_ANALYTICS && action != nullptr && action->asString() == "fail")
+            types.push_back(type != nullptr ? type->asString() : std::string());
+        return false;
+    }
+    std::vector<std::string> types;
+};
+
+class Screen_GameOutcomeTest : public GameScreenFixture {};
+
+TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWantOfWaterAndReplays)
+{
+    // No voice lines: the replay waits only for the hero's fail animation.
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
+    FailEvents events;
+    Screen_Game* screen = play("/Varno/Levels/LP_ONE/first_drops");
+    ASSERT_NE(nullptr, screen);
+    for (int i = 0; i < 200 && screen->getCameraController()->isAnimating(); ++i)
+        frames(*screen, 1, 0.1f);
+    Varno::World* world = screen->getWorld();
+    ASSERT_NE(nullptr, world);
+    int const loads = screen->getFinalLoadSteps();
+    ASSERT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(61, 23)->material);
+
+    // A finger down the plug's right side, as a player cuts it.
+    auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
+    Vector2 const from = cell(62, 21) + Vector2(0.4f, 0.0f);
+    Vector2 const to = cell(62, 22) + Vector2(0.4f, -0.4f);
+    world->handleTouchDown(1, from);
+    frames(*screen, 1, 0.05f);
+    world->handleTouchMoved(1, to, from);
+    frames(*screen, 1, 0.05f);
+    world->handleTouchUp(1, to);
+    frames(*screen, 1, 0.05f);
+    ASSERT_EQ(GC::MATERIAL_EMPTY, world->getMaterialInfo(61, 23)->material);
+
+    Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+    int const start = water->getLiveCount();
+    for (int i = 0; i < 600 && !screen->isLost(); ++i)
+        frames(*screen, 1, 0.1f);
+    ASSERT_TRUE(screen->isLost());
+    EXPECT_EQ(Varno::GameState::LOSS_NO_FLUID, world->getGameState()->getLossReason());
+    // Taken as soon as the goal cannot be filled, not when the last drop has gone.
+    EXPECT_LT(water->getLiveCount(), start);
+    EXPECT_GT(water->getLiveCount(), 0);
+    EXPECT_EQ(std::vector<std::string>{"out_of_water"}, events.types);
+
+    // The level comes back by itself, plug and pool whole.
+    for (int i = 0; i < 600 && screen->getFinalLoadSteps() == loads; ++i)
+        frames(*screen, 1, 0.1f);
+    EXPECT_EQ(loads + 1, screen->getFinalLoadSteps());
+    frames(*screen, 10, 0.1f);
+    world = screen->getWorld();
+    ASSERT_NE(nullptr, world);
+    EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(61, 23)->material);
+    EXPECT_EQ(start, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+    EXPECT_FALSE(screen->isLost());
+}
+
+} // namespace
