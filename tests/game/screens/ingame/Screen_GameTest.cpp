@@ -350,7 +350,7 @@ TEST_F(Screen_GameTest, LoadingShowsOnlyWhileSomethingLoads)
         return false;
     };
     writeOpenLevel("shown", 90, 30);
-    GameSettings::goPlayLevel("/shown.png", true, -1);
+    GameSettings::goPlayLevel("/shown", true, -1);
     ASSERT_TRUE(ScreenManager::isTransitioning());
     ASSERT_TRUE(captioned()) << "the level is still to load";
     Screen_Game* screen = nullptr;
