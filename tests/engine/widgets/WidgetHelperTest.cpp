@@ -160,7 +160,8 @@ TEST_F(WidgetHelperTest, ALayoutCutShortOrWithGarbageIsRefusedWithALineNamingIt)
     std::string const whole = TestSupport::readWholeFile(std::string(VARNO_WIDGET_LAYOUTS_DIR) + "/Sample.xml");
     size_t const end = whole.rfind("</Widgets>");
     ASSERT_NE(std::string::npos, end);
-    std::string const garbage("\x01\xff<<junk>\0 tail", 17);
+    char const junk[] = "\x01\xff<<junk>\0 tail";
+    std::string const garbage(junk, sizeof junk - 1);
     struct Row {
         char const* name;
         std::string text;
