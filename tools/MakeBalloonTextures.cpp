@@ -17,7 +17,7 @@ constexpr int COLUMNS = 4;
 
 typedef TextureDrawing::Rgba Colour;
 // Each tile answers the colour at a pixel centre (u, v in 0..1, v down).
-typedef std::function<Colour(float, float)> Tile;
+typedef TextureDrawing::Picture Tile;
 
 using TextureDrawing::distance;
 
@@ -54,14 +54,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <textures folder>\n", argv[0]);
         return 2;
     }
-    int const width = TILE * COLUMNS;
-    std::vector<uint8_t> rgba(size_t(width) * TILE * 4, 0);
-    std::vector<Tile> const all = tiles();
-    for (size_t t = 0; t < all.size(); ++t) {
-        for (int y = 0; y < TILE; ++y) {
-            for (int x = 0; x < TILE; ++x)
-                TextureDrawing::putTexel(rgba, width, int(t) * TILE + x, y, all[t]((x + 0.5f) / TILE, (y + 0.5f) / TILE));
-        }
-    }
-    return TextureDrawing::savePng(std::string(argv[1]) + "/balloons.png", width, TILE, rgba) ? 0 : 1;
+    return TextureDrawing::saveTileSheet(std::string(argv[1]) + "/balloons.png", TILE, COLUMNS, 1, tiles()) ? 0 : 1;
 }

@@ -21,7 +21,7 @@ constexpr int ROWS = 4;
 typedef TextureDrawing::Rgba Colour;
 
 // Each tile answers the colour at a pixel centre (u, v in 0..1, v down).
-typedef std::function<Colour(float, float)> Tile;
+typedef TextureDrawing::Picture Tile;
 
 using TextureDrawing::distance;
 
@@ -92,19 +92,7 @@ std::vector<Tile> tiles()
 
 bool writeAtlas(std::string const& path)
 {
-    int const width = TILE * COLUMNS;
-    int const height = TILE * ROWS;
-    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
-    std::vector<Tile> const all = tiles();
-    for (size_t t = 0; t < all.size(); ++t) {
-        int const x0 = int(t % COLUMNS) * TILE;
-        int const y0 = int(t / COLUMNS) * TILE;
-        for (int y = 0; y < TILE; ++y) {
-            for (int x = 0; x < TILE; ++x)
-                TextureDrawing::putTexel(rgba, width, x0 + x, y0 + y, all[t]((x + 0.5f) / TILE, (y + 0.5f) / TILE));
-        }
-    }
-    return TextureDrawing::savePng(path, width, height, rgba);
+    return TextureDrawing::saveTileSheet(path, TILE, COLUMNS, ROWS, tiles());
 }
 
 } // namespace

@@ -26,4 +26,19 @@ bool savePng(std::string const& path, int width, int height, std::vector<uint8_t
     return saved;
 }
 
+bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles)
+{
+    int const width = tile * columns;
+    int const height = tile * rows;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4, 0);
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        int const x0 = int(t % size_t(columns)) * tile;
+        int const y0 = int(t / size_t(columns)) * tile;
+        for (int y = 0; y < tile; ++y)
+            for (int x = 0; x < tile; ++x)
+                putTexel(rgba, width, x0 + x, y0 + y, tiles[t]((x + 0.5f) / tile, (y + 0.5f) / tile));
+    }
+    return savePng(path, width, height, rgba);
+}
+
 } // namespace TextureDrawing

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,12 @@ float distance(float u, float v, float cu, float cv);
 
 // Writes the picture's RGBA rows, top row first; a failure is said on stderr.
 bool savePng(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba);
+
+// A picture's colour at a texel centre, u and v in 0..1 with v down.
+typedef std::function<Rgba(float, float)> Picture;
+
+// Tiles of tile x tile texels laid row by row, `columns` to a row, on a sheet
+// of columns x rows tiles (clear where no tile is), written as a PNG.
+bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles);
 
 } // namespace TextureDrawing
