@@ -331,9 +331,8 @@ std::string shippedTuning(std::string const& name)
     return std::string();
 }
 
-// A pool settled in a box under the game's tuning, drawn with the game's
-// teardrop picture: one surface, its outline at its edge, backdrop around.
-class FluidsPoolTest : public FluidsDrawTest, public testing::WithParamInterface<unsigned> {
+// The fluid drawn with the game's own pictures and tuning.
+class FluidsShippedLookTest : public FluidsDrawTest {
 protected:
     void SetUp() override
     {
@@ -398,6 +397,30 @@ protected:
     std::unique_ptr<ScopedTweak> mLow;
     std::unique_ptr<ScopedTweak> mHigh;
 };
+
+// The decor is blended as premultiplied colour: around a bubble's ring its
+// picture adds nothing.
+TEST_F(FluidsShippedLookTest, Bubble_ARingWithTheBackdropInsideAndAround)
+{
+    setLevel(64);
+    makeFluids();
+    std::vector<int32_t> const& bubbles = fluids->getDecorTextureIndices(Fluids::DK_WATER);
+    ASSERT_FALSE(bubbles.empty());
+    Vector2 const centre(50, 30);
+    int index = -1;
+    ASSERT_TRUE(fluids->getDecorParticles()->addParticle(1.0f, centre, centre, 0.0f, Vector2(4, -4), Vector2(),
+                                                         Vector2(), 3.0f, 0.0f, bubbles.back(), index));
+    drawFrame();
+    EXPECT_TRUE(near(BACKDROP, at(centre), 2)) << describe(at(centre));
+    Vector2 const corner = centre + Vector2(1.8f, 1.8f);
+    EXPECT_TRUE(near(BACKDROP, at(corner), 2)) << describe(at(corner));
+    TestSupport::GLContext::Pixel const ring = at(centre + Vector2(1.6f, 0));
+    EXPECT_GT(int(ring[2]), BACKDROP.b + 60) << describe(ring);
+}
+
+// A pool settled in a box under the game's tuning: one surface, its outline
+// at its edge, backdrop around.
+class FluidsPoolTest : public FluidsShippedLookTest, public testing::WithParamInterface<unsigned> {};
 
 TEST_P(FluidsPoolTest, SettledPool_OneSurfaceWithItsOutlineAtTheEdge)
 {
