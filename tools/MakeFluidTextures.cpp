@@ -1,7 +1,7 @@
 // Writes the fluid textures into a folder: the teardrops' sprite
-// "water_color.png" (a white disc with a soft alpha edge, tinted by vertex
-// colour), "water_alpha.png", the strand's "white.png" and the 22 decor
-// pictures (small rings for bubbles, soft puffs for steam).
+// "water_color.png" (a white disc of whole alpha, tinted by vertex colour),
+// "water_alpha.png", the strand's "white.png" and the 22 decor pictures (small
+// rings for bubbles, soft puffs for steam, their colour premultiplied).
 #include "TextureDrawing.h"
 
 #include <algorithm>
@@ -17,7 +17,26 @@ struct Tint {
     uint8_t r, g, b;
 };
 
-// Alpha of a disc (ring false) or a ring of the given width, soft at its edges.
+// The teardrops overlap in the fluid target, whose alpha a soft edge would
+// lower wherever it crosses a neighbour's body: the disc's alpha is all or
+// nothing, and it stays inside the octagon it is laid on (inner radius 0.92).
+std::vector<uint8_t> teardropDisc(int size)
+{
+    std::vector<uint8_t> rgba;
+    float const centre = (size - 1) / 2.0f;
+    float const radius = 0.46f * size;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint8_t const alpha = std::hypot(x - centre, y - centre) <= radius ? 255 : 0;
+            rgba.insert(rgba.end(), {255, 255, 255, alpha});
+        }
+    }
+    return rgba;
+}
+
+// A disc (ring false) or a ring of the given width, soft at its edges, its
+// colour premultiplied by its alpha: the decor is blended with one and one
+// minus the source alpha.
 std::vector<uint8_t> picture(int size, Tint tint, bool ring, float ringWidth)
 {
     std::vector<uint8_t> rgba;
@@ -29,7 +48,8 @@ std::vector<uint8_t> picture(int size, Tint tint, bool ring, float ringWidth)
             float alpha = std::min(1.0f, std::max(0.0f, radius - d));
             if (ring)
                 alpha *= std::min(1.0f, std::max(0.0f, d - (radius - ringWidth)));
-            rgba.insert(rgba.end(), {tint.r, tint.g, tint.b, uint8_t(alpha * 255.0f)});
+            rgba.insert(rgba.end(), {uint8_t(tint.r * alpha), uint8_t(tint.g * alpha), uint8_t(tint.b * alpha),
+                                     uint8_t(alpha * 255.0f)});
         }
     }
     return rgba;
@@ -49,9 +69,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const folder = argv[1];
-    Tint const white{255, 255, 255};
-    bool ok = write(folder, "water_color.png", 32, picture(32, white, false, 0.0f));
-    ok = write(folder, "water_alpha.png", 32, picture(32, white, false, 0.0f)) && ok;
+    bool ok = write(folder, "water_color.png", 64, teardropDisc(64));
+    ok = write(folder, "water_alpha.png", 64, teardropDisc(64)) && ok;
     ok = write(folder, "white.png", 4, std::vector<uint8_t>(4 * 4 * 4, 255)) && ok;
     struct Decor {
         char const* base;

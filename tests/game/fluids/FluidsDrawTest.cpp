@@ -7,13 +7,16 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "game/app/GameSettings.h"
 #include "game/fluids/FluidBackgroundDrawParameters.h"
+#include "support/ShippedContentScope.h"
 #include "support/SolidTexture.h"
 #include "support/TextureFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 namespace FluidsTests {
 namespace {
@@ -315,6 +318,186 @@ TEST_F(FluidsDrawTest, Draw_AMissingFluidTextureStillDrawsTheFluid)
     drawFrame();
     expectNear(GC::FluidDescriptions[WATER].color, at(Vector2(35, 30)), 0);
 }
+
+// The value the game's tuning file gives a float, empty when it gives none.
+std::string shippedTuning(std::string const& name)
+{
+    std::ifstream file(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/tweakables.csv");
+    std::string const head = name + ";float;";
+    for (std::string line; std::getline(file, line);) {
+        if (line.compare(0, head.size(), head) == 0)
+            return line.substr(head.size());
+    }
+    return std::string();
+}
+
+// The fluid drawn with the game's own pictures and tuning.
+class FluidsShippedLookTest : public FluidsDrawTest {
+protected:
+    void SetUp() override
+    {
+        FluidsDrawTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
+        textures->loadTextureSettings("/Varno/Data/textureSettings.xml");
+        Tavrin::SharedPtr<Tavrin::Texture> const picture = textures->getTexture("/Varno/Textures/water_color.png");
+        ASSERT_FALSE(picture.isNull());
+        for (GC::FluidDescription& row : GC::FluidDescriptions)
+            row.colorTexture = picture;
+        std::string const low = shippedTuning("PARTICLE_SIZE_DENSITY_MIN");
+        std::string const high = shippedTuning("PARTICLE_SIZE_DENSITY_MAX");
+        ASSERT_FALSE(low.empty());
+        ASSERT_FALSE(high.empty());
+        mLow.reset(new ScopedTweak("PARTICLE_SIZE_DENSITY_MIN", low, "0"));
+        mHigh.reset(new ScopedTweak("PARTICLE_SIZE_DENSITY_MAX", high, "1"));
+    }
+    void TearDown() override
+    {
+        fluids.reset();
+        mHigh.reset();
+        mLow.reset();
+        for (GC::FluidDescription& row : GC::FluidDescriptions)
+            row.colorTexture = Tavrin::SharedPtr<Tavrin::Texture>();
+        mContent.reset();
+        FluidsDrawTest::TearDown();
+    }
+
+    // Frames of the world: trails and decor, a step, the walls twice; then
+    // the pool without its bubbles, which would stand in front of it.
+    void settle(AABB const& box, int frames)
+    {
+        float const dt = 1.0f / 60.0f;
+        for (int i = 0; i < frames; ++i) {
+            fluids->updatePerFrame(dt);
+            fluids->update(dt);
+            for (int pass = 0; pass < 2; ++pass) {
+                fluids->applyParticleConstraints();
+                applyWalls(*fluids, box);
+            }
+        }
+        Tavrin::ParticleSet* decor = fluids->getDecorParticles();
+        for (int32_t i = 0; i <= decor->getHighestIndex(); ++i) {
+            if (decor->getParticle(i)->alive)
+                decor->removeParticle(i);
+        }
+    }
+
+    static bool near(Color const& expected, TestSupport::GLContext::Pixel const& p, int tolerance)
+    {
+        return std::abs(expected.r - p[0]) <= tolerance && std::abs(expected.g - p[1]) <= tolerance
+               && std::abs(expected.b - p[2]) <= tolerance;
+    }
+    static std::string describe(TestSupport::GLContext::Pixel const& p)
+    {
+        return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    }
+
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
+    std::unique_ptr<ScopedTweak> mLow;
+    std::unique_ptr<ScopedTweak> mHigh;
+};
+
+// The decor is blended as premultiplied colour: around a bubble's ring its
+// picture adds nothing.
+TEST_F(FluidsShippedLookTest, Bubble_ARingWithTheBackdropInsideAndAround)
+{
+    setLevel(64);
+    makeFluids();
+    std::vector<int32_t> const& bubbles = fluids->getDecorTextureIndices(Fluids::DK_WATER);
+    ASSERT_FALSE(bubbles.empty());
+    Vector2 const centre(50, 30);
+    int index = -1;
+    ASSERT_TRUE(fluids->getDecorParticles()->addParticle(1.0f, centre, centre, 0.0f, Vector2(4, -4), Vector2(),
+                                                         Vector2(), 3.0f, 0.0f, bubbles.back(), index));
+    drawFrame();
+    EXPECT_TRUE(near(BACKDROP, at(centre), 2)) << describe(at(centre));
+    Vector2 const corner = centre + Vector2(1.8f, 1.8f);
+    EXPECT_TRUE(near(BACKDROP, at(corner), 2)) << describe(at(corner));
+    TestSupport::GLContext::Pixel const ring = at(centre + Vector2(1.6f, 0));
+    EXPECT_GT(int(ring[2]), BACKDROP.b + 60) << describe(ring);
+}
+
+// A pool settled in a box under the game's tuning: one surface, its outline
+// at its edge, backdrop around.
+class FluidsPoolTest : public FluidsShippedLookTest, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(FluidsPoolTest, SettledPool_OneSurfaceWithItsOutlineAtTheEdge)
+{
+    unsigned const level = GetParam();
+    bool const offscreen = level >= 128;
+    setLevel(level);
+    makeFluids();
+    Backdrop backdrop;
+    fluids->setBackgroundCallback(backdrop.callback());
+    AABB const box(Vector2(30, 10), Vector2(50, 50));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 15; ++x)
+            fluids->addParticle(WATER, GC::FluidDescriptions[WATER].particleMass,
+                                Vector2(31.0f + 1.3f * x, 11.0f + 1.3f * y), 0.0f);
+    settle(box, 240);
+    drawFrame();
+
+    Tavrin::FluidParticleSet const& water = *fluids->getParticlesForFluid(WATER);
+    AABB hull(Vector2(1e9f, 1e9f), Vector2(-1e9f, -1e9f));
+    float fastest = 0.0f;
+    for (int32_t i = 0; i <= water.getHighestIndex(); ++i) {
+        Tavrin::FluidParticle const& p = *water.getParticle(i);
+        if (!p.alive)
+            continue;
+        hull.min = Vector2(std::min(hull.min.x, p.pos.x), std::min(hull.min.y, p.pos.y));
+        hull.max = Vector2(std::max(hull.max.x, p.pos.x), std::max(hull.max.y, p.pos.y));
+        fastest = std::max(fastest, p.vel.length());
+    }
+    ASSERT_EQ(150, water.getLiveCount());
+    ASSERT_LT(fastest, 3.0f) << "the pool has not settled";
+
+    GC::FluidDescription const& w = GC::FluidDescriptions[WATER];
+    // Offscreen the background, at 150 of 255, is added where the base left alpha.
+    Color const body = offscreen ? Color(uint8_t(std::min(255, w.color.r + BEHIND_WATER.r * 150 / 255)), w.color.g,
+                                         w.color.b)
+                                 : w.color;
+    // Render targets hold 4 bits a channel and the medium one is scaled up.
+    int const tolerance = offscreen ? 26 : 2;
+
+    int gaps = 0;
+    for (float y = hull.min.y + 0.5f; y <= hull.max.y - 0.5f; y += 0.25f) {
+        for (float x = hull.min.x + 0.5f; x <= hull.max.x - 0.5f; x += 0.25f) {
+            TestSupport::GLContext::Pixel const p = at(Vector2(x, y));
+            if (!near(body, p, tolerance) && ++gaps <= 5)
+                ADD_FAILURE() << "not the fluid's body at (" << x << ", " << y << "): " << describe(p);
+        }
+    }
+    EXPECT_EQ(0, gaps);
+
+    // Up each column from inside: the body, then the outline, then the backdrop
+    // within a head radius and the outline's half unit above the top particle.
+    float const reach = 0.5f * w.particleSizeMax + 0.5f + 0.25f;
+    for (float x : {hull.min.x + 2.0f, 0.5f * (hull.min.x + hull.max.x), hull.max.x - 2.0f}) {
+        SCOPED_TRACE(x);
+        bool outline = false;
+        float edge = -1.0f;
+        for (float y = hull.max.y - 0.5f; y <= hull.max.y + reach + 1.0f; y += 0.05f) {
+            TestSupport::GLContext::Pixel const p = at(Vector2(x, y));
+            outline = outline || near(w.color2, p, tolerance);
+            if (near(BACKDROP, p, tolerance)) {
+                edge = y;
+                break;
+            }
+        }
+        EXPECT_TRUE(outline);
+        EXPECT_GT(edge, hull.max.y);
+        EXPECT_LT(edge, hull.max.y + reach);
+    }
+
+    for (Vector2 const& outside : {Vector2(40, hull.max.y + reach + 0.5f), Vector2(box.min.x - reach - 0.5f, 15),
+                                   Vector2(box.max.x + reach + 0.5f, 15), Vector2(40, box.min.y - reach - 0.5f)}) {
+        TestSupport::GLContext::Pixel const p = at(outside);
+        EXPECT_TRUE(near(BACKDROP, p, tolerance)) << outside.x << ", " << outside.y << ": " << describe(p);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, FluidsPoolTest, testing::Values(1024u, 128u, 64u));
 
 } // namespace
 } // namespace FluidsTests

@@ -52,6 +52,27 @@ private:
     std::string mRestore;
 };
 
+// Particles outside the box go back to its edge and lose the motion across it.
+inline void applyWalls(Varno::Fluids& fluids, Tavrin::AABB const& box)
+{
+    for (int type = 0; type < 3; ++type) {
+        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(type);
+        for (int i = 0; i <= set.getHighestIndex(); ++i) {
+            Tavrin::FluidParticle& p = *set.getParticle(i);
+            if (!p.alive)
+                continue;
+            if (p.pos.x < box.min.x || p.pos.x > box.max.x) {
+                p.pos.x = p.pos.x < box.min.x ? box.min.x : box.max.x;
+                p.oldPos.x = p.pos.x;
+            }
+            if (p.pos.y < box.min.y || p.pos.y > box.max.y) {
+                p.pos.y = p.pos.y < box.min.y ? box.min.y : box.max.y;
+                p.oldPos.y = p.pos.y;
+            }
+        }
+    }
+}
+
 class FluidsFixture : public TestSupport::GLTest {
 protected:
     static constexpr float DT = 1.0f / 60.0f;
@@ -78,26 +99,7 @@ protected:
         }
     }
 
-    // Particles outside the box go back to its edge and lose the motion across it.
-    void applyWalls(Tavrin::AABB const& box)
-    {
-        for (int type = 0; type < 3; ++type) {
-            Tavrin::FluidParticleSet& set = *fluids->getParticlesForFluid(type);
-            for (int i = 0; i <= set.getHighestIndex(); ++i) {
-                Tavrin::FluidParticle& p = *set.getParticle(i);
-                if (!p.alive)
-                    continue;
-                if (p.pos.x < box.min.x || p.pos.x > box.max.x) {
-                    p.pos.x = p.pos.x < box.min.x ? box.min.x : box.max.x;
-                    p.oldPos.x = p.pos.x;
-                }
-                if (p.pos.y < box.min.y || p.pos.y > box.max.y) {
-                    p.pos.y = p.pos.y < box.min.y ? box.min.y : box.max.y;
-                    p.oldPos.y = p.pos.y;
-                }
-            }
-        }
-    }
+    void applyWalls(Tavrin::AABB const& box) { FluidsTests::applyWalls(*fluids, box); }
 
     // Particles of a type on a square lattice from a corner.
     void block(int type, Vector2 const& corner, int across, int up, float spacing)
