@@ -3,6 +3,9 @@
 # name, which reports its result and output (batch/discover_tests.py).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_executable(varno_batch_result ${CMAKE_CURRENT_LIST_DIR}/BatchResult.cpp)
+# The batch run and its reports, on a stand-in executable that crashes, hangs and fails.
+add_test(NAME test_batches_self_test
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/batches_test.py $<TARGET_FILE:varno_batch_result>)
 
 function(varno_discover_test_batches target)
     set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
