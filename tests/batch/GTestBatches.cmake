@@ -1,0 +1,29 @@
+# Registers a GoogleTest executable's tests with CTest in batches: one process
+# runs a run of consecutive tests, and each test keeps its own CTest entry and
+# name, which reports its result and output (batch/discover_tests.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_executable(varno_batch_result ${CMAKE_CURRENT_LIST_DIR}/BatchResult.cpp)
+# The batch run and its reports, on a stand-in executable that crashes, hangs and fails.
+add_test(NAME test_batches_self_test
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/batches_test.py $<TARGET_FILE:varno_batch_result>)
+
+function(varno_discover_test_batches target)
+    set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches_include.cmake")
+    add_dependencies(${target} varno_batch_result)
+    # A new way of listing the tests lists them again.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/discover_tests.py)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND Python3::Interpreter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/discover_tests.py
+            --executable $<TARGET_FILE:${target}>
+            --working-dir ${CMAKE_CURRENT_BINARY_DIR}
+            --ctest-file ${ctest_file}
+            --batch-dir ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}
+            --runner ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_batch.py
+            --reporter $<TARGET_FILE:varno_batch_result>
+        BYPRODUCTS ${ctest_file}
+        VERBATIM)
+    file(WRITE ${include_file}
+        "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()

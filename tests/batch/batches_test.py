@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Runs run_batch.py and varno_batch_result on a stand-in test executable
+whose tests pass, fail, skip, crash, hang or spoil the exit, and checks that
+every test is reported by its own name with its own output; and that the
+names listed are those gtest_discover_tests gives.
+
+    batches_test.py REPORTER"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import discover_tests  # noqa: E402
+
+REPORTER = None
+
+# Prints what a GoogleTest executable prints for the tests its filter names;
+# what a test does comes from its name.
+STAND_IN = textwrap.dedent("""\
+    import os, signal, sys, time
+    names = [a.split("=", 1)[1] for a in sys.argv if a.startswith("--gtest_filter=")][0].split(":")
+    if os.environ.get("STAND_IN_START") == "fail":
+        print("cannot start", flush=True)
+        sys.exit(2)
+    print("Running main() from gtest_main.cc", flush=True)
+    failed = False
+    for name in names:
+        print("[ RUN      ] " + name, flush=True)
+        print("output of " + name, flush=True)
+        if "Crash" in name:
+            os.kill(os.getpid(), signal.SIGSEGV)
+        if "Hang" in name:
+            time.sleep(60)
+        if "Fail" in name:
+            failed = True
+            print("[  FAILED  ] " + name + " (1 ms)", flush=True)
+        elif "Skip" in name:
+            print("[  SKIPPED ] " + name + " (0 ms)", flush=True)
+        else:
+            print("[       OK ] " + name + " (0 ms)", flush=True)
+    print("[  PASSED  ] %d tests." % len(names), flush=True)
+    sys.exit(1 if failed else int(os.environ.get("STAND_IN_EXIT", "0")))
+    """)
+
+
+class BatchTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.addCleanup(self.folder.cleanup)
+        self.executable = os.path.join(self.folder.name, "stand_in")
+        with open(self.executable, "w") as handle:
+            handle.write("#!" + sys.executable + "\n" + STAND_IN)
+        os.chmod(self.executable, 0o755)
+
+    def run_batch(self, names, environment=None, timeout=300):
+        listed = os.path.join(self.folder.name, "batch.list")
+        with open(listed, "w") as handle:
+            for index, name in enumerate(names):
+                handle.write("%d %s\n" % (index, name))
+        run = subprocess.run([sys.executable, os.path.join(HERE, "run_batch.py"), self.executable, listed,
+                              self.folder.name, str(timeout)], env=dict(os.environ, **(environment or {})))
+        self.assertEqual(run.returncode, 0)
+        results = []
+        for index in range(len(names)):
+            report = subprocess.run([REPORTER, os.path.join(self.folder.name, "%d.result" % index), "b"],
+                                    stdout=subprocess.PIPE)
+            results.append((report.returncode, report.stdout.decode()))
+        return results
+
+    def test_each_test_reports_its_own_status_and_output(self):
+        names = ["S.Pass", "S.Fail", "S.Skip"]
+        results = self.run_batch(names)
+        self.assertEqual([code for code, _ in results], [0, 1, 0])
+        for name, (_, text) in zip(names, results):
+            self.assertIn("output of " + name + "\n", text)
+            self.assertEqual(text.count("output of "), 1, text)
+        self.assertIn("[  SKIPPED ] S.Skip", results[2][1])
+
+    def test_a_crash_or_a_hang_fails_that_test_and_the_rest_still_run(self):
+        for name, reason, timeout in (("S.Crash", "signal 11", 300), ("S.Hang", "time limit of 1 s", 1)):
+            with self.subTest(name):
+                results = self.run_batch(["S.Pass", name, "S.Fail", "S.Pass2"], timeout=timeout)
+                self.assertEqual([code for code, _ in results], [0, 1, 1, 0])
+                self.assertIn("output of " + name, results[1][1])
+                self.assertIn(reason, results[1][1])
+                self.assertIn("output of S.Pass2", results[3][1])
+
+    def test_a_process_that_fails_after_its_tests_passed_fails_the_last(self):
+        results = self.run_batch(["S.Pass", "S.Pass2"], {"STAND_IN_EXIT": "3"})
+        self.assertEqual([code for code, _ in results], [0, 1])
+        self.assertIn("exited with code 3 after this test", results[1][1])
+
+    def test_a_process_that_cannot_start_fails_every_test(self):
+        results = self.run_batch(["S.Pass", "S.Pass2"], {"STAND_IN_START": "fail"})
+        self.assertEqual([code for code, _ in results], [1, 1])
+        self.assertIn("cannot start", results[1][1])
+
+    def test_a_test_without_a_result_fails(self):
+        report = subprocess.run([REPORTER, os.path.join(self.folder.name, "none.result"), "b"], stdout=subprocess.PIPE)
+        self.assertEqual(report.returncode, 1)
+        self.assertIn("did not write one", report.stdout.decode())
+
+
+class ListTest(unittest.TestCase):
+    def test_names_are_those_gtest_discover_tests_gives(self):
+        listing = "\n".join([
+            "Running main() from ./googletest/src/gtest_main.cc",
+            "Plain.",
+            "  One",
+            "  DISABLED_Two",
+            "Typed/0.  # TypeParam = Tavrin::RibbonParticleSet<10>",
+            "  Steps",
+            "Lines/Valid.",
+            "  Parses/0  # GetParam() = \"3 wheel -1\r\"",
+            "  Parses/1  # GetParam() = \"wait \"[Screen] enter\"\"",
+            ""])
+        self.assertEqual(discover_tests.parse_list(listing), [
+            ("Plain.One", "Plain.One", False),
+            ("Plain.DISABLED_Two", "Plain.Two", True),
+            ("Typed/0.Steps", "Typed.Steps<Tavrin::RibbonParticleSet<10>>", False),
+            ("Lines/Valid.Parses/0", "Lines/Valid.Parses/\"3 wheel -1\r\"", False),
+            ("Lines/Valid.Parses/1", "Lines/Valid.Parses/\"wait \"[Screen] enter\"\"", False),
+        ])
+
+
+if __name__ == "__main__":
+    REPORTER = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Lists the tests of one GoogleTest executable and writes the CTest file that
+registers them in batches: one process runs a run of consecutive tests
+(run_batch.py), and every test keeps its own CTest entry, named as
+gtest_discover_tests names it, which reports that test's result and output
+(varno_batch_result). A process start with the GL driver costs more than most
+tests, so a batch pays it once for many."""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+
+def parse_list(output):
+    """(gtest name, CTest name, disabled) for each test of --gtest_list_tests,
+    with the names gtest_discover_tests gives them."""
+    tests = []
+    suite = template = None
+    for line in output.split("\n"):
+        if not line.strip() or "gtest_main.cc" in line:
+            continue
+        if not line.startswith("  "):
+            suite = re.sub(r"\.( *#.*)?$", "", line)
+            if "#" in line:
+                pretty_suite = re.sub(r"/.*", "", line)
+                type_parameter = re.sub(r".*/[0-9]+[ .#]+TypeParam = (.*)", r"\1", line)
+                template = (pretty_suite, "<" + type_parameter + ">")
+            else:
+                template = (suite, "")
+            template = (re.sub(r"^DISABLED_", "", template[0]), template[1])
+            continue
+        test = line.strip()
+        if "#" in test:
+            pretty_test = re.sub(r"/[0-9]+[ #]+GetParam\(\) = ", "/", test)
+        else:
+            pretty_test = re.sub(r" +#.*", "", test)
+        pretty_test = re.sub(r"^DISABLED_", "", pretty_test)
+        test = re.sub(r" +#.*", "", test)
+        name = template[0] + "." + pretty_test + template[1]
+        disabled = suite.startswith("DISABLED_") or test.startswith("DISABLED_")
+        tests.append((suite + "." + test, name, disabled))
+    return tests
+
+
+def bracket(text):
+    """A CMake bracket argument holding text as it is."""
+    equals = "="
+    while "]" + equals + "]" in text:
+        equals += "="
+    return "[" + equals + "[" + text + "]" + equals + "]"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--executable", required=True)
+    parser.add_argument("--working-dir", required=True)
+    parser.add_argument("--ctest-file", required=True)
+    parser.add_argument("--batch-dir", required=True)
+    parser.add_argument("--runner", required=True)
+    parser.add_argument("--reporter", required=True)
+    parser.add_argument("--batch-size", type=int, default=24)
+    parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--test-timeout", type=int, default=300)
+    options = parser.parse_args()
+
+    listing = subprocess.run([options.executable, "--gtest_list_tests"], cwd=options.working_dir,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=options.timeout)
+    output = listing.stdout.decode("utf-8", "replace")
+    if listing.returncode != 0:
+        sys.exit("Error running test executable %s (%d):\n%s" % (options.executable, listing.returncode, output))
+    tests = parse_list(output)
+
+    program = os.path.basename(options.executable)
+    os.makedirs(options.batch_dir, exist_ok=True)
+    enabled = [index for index, test in enumerate(tests) if not test[2]]
+    count = max(1, -(-len(enabled) // options.batch_size))
+    lines = []
+    batch_of = {}
+    for number in range(count):
+        members = enabled[number * len(enabled) // count:(number + 1) * len(enabled) // count]
+        if not members:
+            continue
+        batch = "%s.batch%02d" % (program, number + 1)
+        listed = os.path.join(options.batch_dir, "batch%02d.list" % (number + 1))
+        with open(listed, "w") as handle:
+            for index in members:
+                handle.write("%d %s\n" % (index, tests[index][0]))
+                batch_of[index] = batch
+        lines.append("add_test(%s %s %s %s %s %s %d)" % (
+            bracket(batch), bracket(sys.executable), bracket(options.runner), bracket(options.executable),
+            bracket(listed), bracket(options.batch_dir), options.test_timeout))
+        # The batch holds each test to its own time limit; its own is their sum.
+        lines.append("set_tests_properties(%s PROPERTIES WORKING_DIRECTORY %s FIXTURES_SETUP %s COST %d TIMEOUT %d)" % (
+            bracket(batch), bracket(options.working_dir), bracket(batch), len(members),
+            len(members) * options.test_timeout + 60))
+    for index, (gtest_name, name, disabled) in enumerate(tests):
+        result = os.path.join(options.batch_dir, "%d.result" % index)
+        lines.append("add_test(%s %s %s %s)" % (bracket(name), bracket(options.reporter), bracket(result),
+                                                bracket(batch_of.get(index, ""))))
+        properties = "WORKING_DIRECTORY %s SKIP_REGULAR_EXPRESSION %s" % (
+            bracket(options.working_dir), bracket(r"\[  SKIPPED \]"))
+        if disabled:
+            properties += " DISABLED TRUE"
+        else:
+            properties += " FIXTURES_REQUIRED %s" % bracket(batch_of[index])
+        lines.append("set_tests_properties(%s PROPERTIES %s)" % (bracket(name), properties))
+    with open(options.ctest_file, "w") as handle:
+        handle.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
