@@ -80,6 +80,11 @@ std::string const& firstPlayScript();
 // some 200 frames later.
 unsigned digThroughFirstDropsShelf(std::string& script);
 
+// first_drops won with its three star seeds, counted from the level's start:
+// a cut through the basin's side wall, then two strokes down through the
+// shelf; returns the frame of the first cut.
+unsigned winFirstDropsWithThreeStars(std::string& script);
+
 // Pixels of first_drops' goal door in the strong cyan of its lit lights.
 int litDoorLights(Frame const& frame);
 

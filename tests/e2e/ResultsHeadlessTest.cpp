@@ -148,4 +148,25 @@ TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)
     EXPECT_EQ(retried + 1, retriedAfter);
 }
 
+// The player's route to all three star seeds: the pop-up shows three gold
+// stars over their slots and the save keeps them.
+TEST_F(ResultsHeadlessTest, AWinWithEveryStarSeedShowsThreeStarsAndKeepsThem)
+{
+    passTutorial();
+    std::string lines;
+    E2E::enterFirstLevelFromMainMenu(lines);
+    E2E::winFirstDropsWithThreeStars(lines);
+    lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(kNoticeShown, "results") +
+             std::to_string(kNoticeShown + 1) + " quit\n";
+    TestSupport::ProgramRun const run = play(lines);
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    Frame const results(shotPath("results"));
+    ASSERT_TRUE(results.loaded());
+    // The stars' gold at the middle of each of the board's three star places.
+    for (int x : {720, 820, 920})
+        EXPECT_TRUE(results.is(x, 200, 250, 204, 60)) << "star at " << x;
+    EXPECT_EQ("3|1", level("Stars, TimesFinished", "first_drops"));
+}
+
 } // namespace

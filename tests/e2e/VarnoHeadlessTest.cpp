@@ -218,7 +218,7 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
 
 // first_drops: water on a dirt shelf over the goal chamber, where the hero
 // stands by the goal door. One screen pixel row is 96 / 720 world units; the
-// shelf's top (y = 4) is at pixel row 330.
+// shelf's top (y = 8) is at pixel row 300.
 TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWinsIt)
 {
     // A newcomer's first Play shows the tutorial (a stand-in so far).
@@ -249,15 +249,15 @@ TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWins
     Frame const shelf(shotPath("before"));
     ASSERT_TRUE(shelf.loaded());
     // Before the dig: the brown shelf under the water, the door dark.
-    EXPECT_TRUE(brown(shelf, 640, 342));
+    EXPECT_TRUE(brown(shelf, 636, 324));
     int const dark = E2E::litDoorLights(shelf);
-    EXPECT_LT(dark, 30);
+    EXPECT_LT(dark, 120);
     // After it, some frame shows the shelf open and the door's lights lit.
     bool litFrame = false;
     for (std::string const& shot : shots) {
         Frame const frame(shotPath(shot));
         ASSERT_TRUE(frame.loaded()) << shot;
-        if (!brown(frame, 640, 342) && E2E::litDoorLights(frame) > dark + 60)
+        if (!brown(frame, 636, 324) && E2E::litDoorLights(frame) > dark + 240)
             litFrame = true;
     }
     EXPECT_TRUE(litFrame);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,34 @@ TEST_F(WorldSelectHeadlessTest, FourStarsUnlockTheSecondPackOnTheSpot)
     EXPECT_TRUE(packTwo(unlocked, 880, 340));
     EXPECT_TRUE(packOne(unlocked, 560, 340));
     EXPECT_EQ("1", packUnlocked("LP_TWO"));
+}
+
+// With four stars from the first pack in the save, Chapter Two's tile opens
+// at once and its first level, steam_rising, loads and shows.
+TEST_F(WorldSelectHeadlessTest, FourStarsOpenChapterTwoAndItsFirstLevelPlays)
+{
+    passFirstPlay();
+    ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(), {"UPDATE LevelInfo SET Stars = 3 WHERE ID = 1",
+                                                                 "UPDATE LevelInfo SET Stars = 1 WHERE ID = 2"}));
+    std::string const script = mDir.write(
+        "input.txt", fromTheMenu() + E2E::tap(560, 900, 340) + E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") +
+                         E2E::tap(90, 400, 180) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/steam_rising") +
+                         E2E::capture(240, "level") + "250 quit\n");
+    TestSupport::ProgramRun const run = play(script);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_EQ("1", packUnlocked("LP_TWO"));
+    Frame const level(shotPath("level"));
+    ASSERT_TRUE(level.loaded());
+    // The level across the screen: the dark shaft up its middle, grey rock
+    // out to both sides, and the pack tiles gone.
+    unsigned char const* shaft = level.at(640, 300);
+    EXPECT_TRUE(shaft[0] < 80 && shaft[1] < 80 && shaft[2] < 80);
+    for (int x : {100, 1200}) {
+        unsigned char const* rock = level.at(x, 400);
+        EXPECT_TRUE(rock[0] > 80 && std::abs(int(rock[0]) - int(rock[2])) < 30) << x;
+    }
+    EXPECT_FALSE(packTwo(level, 880, 340));
 }
 
 } // namespace

@@ -74,42 +74,42 @@ TEST_F(FloaterDrawingTest, Floater_ThePadIsDrawnOverThePointMassesAndFollowsThem
     ASSERT_EQ(12, floater.getBodySize());
     ASSERT_EQ(25u, floater.getVertIndices().size());
     drawFrame(floater);
-    EXPECT_TRUE(isColour(at(Vector2(0.0f, 0.5f)), PAD)) << describe(at(Vector2(0.0f, 0.5f)));
-    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.5f)), BLACK)) << describe(at(Vector2(0.0f, 1.5f)));
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.0f)), PAD)) << describe(at(Vector2(0.0f, 1.0f)));
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 3.0f)), BLACK)) << describe(at(Vector2(0.0f, 3.0f)));
     // The hidden sprite is not drawn as a square beside the mesh.
-    EXPECT_TRUE(isColour(at(Vector2(0.95f, 0.95f)), BLACK)) << describe(at(Vector2(0.95f, 0.95f)));
+    EXPECT_TRUE(isColour(at(Vector2(1.9f, 1.9f)), BLACK)) << describe(at(Vector2(1.9f, 1.9f)));
 
     // The top point mass pulled up: the pad stretches after it.
-    floater.getBody()->getParticle(0)->pos = Vector2(0.0f, 2.0f);
+    floater.getBody()->getParticle(0)->pos = Vector2(0.0f, 4.0f);
     drawFrame(floater);
-    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.5f)), PAD)) << describe(at(Vector2(0.0f, 1.5f)));
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 3.0f)), PAD)) << describe(at(Vector2(0.0f, 3.0f)));
 }
 
 TEST_F(FloaterDrawingTest, Balloon_TiedItDrawsANeckDownIntoTheSpoutAndFreeItDoesNot)
 {
     Completion done;
     // Turned over, the spout pours upward, into the balloon above it.
-    Varno::Spout spout(Vector2(0, -5), 3.14159265f, Vector2(1, 1), nullptr);
+    Varno::Spout spout(Vector2(0, -10), 3.14159265f, Vector2(1, 1), nullptr);
     spout.init("/Varno/Objects/spout.hs", props({}), done.callback());
     Varno::WaterBalloon balloon(Vector2(0, 0), 0.0f, Vector2(1, 1));
     balloon.init("/Varno/Objects/waterballoon.hs", props({{"HasString", "0"}}), done.callback());
     ASSERT_EQ(2u, done.objects.size());
     ASSERT_NE(nullptr, balloon.getBody());
 
-    Vector2 const beside(1.0f, -3.9f);
+    Vector2 const beside(1.25f, -5.5f);
     drawFrame(balloon);
     EXPECT_TRUE(isColour(at(Vector2(0.0f, 0.5f)), SKIN)) << describe(at(Vector2(0.0f, 0.5f)));
     EXPECT_TRUE(isColour(at(beside), BLACK)) << describe(at(beside));
 
     balloon.attachToSpout(&spout);
     balloon.update(1.0f / 60.0f);
-    // The mouth hangs 0.4 beyond the spout's mouth, 1.4 above the spout.
-    EXPECT_NEAR(-5.0f + 1.4f + 0.4f, balloon.getBody()->getParticle(balloon.getAttachVertIndex())->pos.y, 1e-4);
+    // The mouth hangs 0.4 beyond the spout's mouth, 2.8 above the spout.
+    EXPECT_NEAR(-10.0f + 2.8f + 0.4f, balloon.getBody()->getParticle(balloon.getAttachVertIndex())->pos.y, 1e-4);
     drawFrame(balloon);
     EXPECT_TRUE(isColour(at(beside), SKIN)) << describe(at(beside));
     // From 0.2 beyond the spout's mouth to 0.7 inside it.
-    EXPECT_NEAR(-5.0f + 1.4f + 0.2f, balloon.getNeckVertices()[2].y, 1e-4);
-    EXPECT_NEAR(-5.0f + 1.4f - 0.7f, balloon.getNeckVertices()[4].y, 1e-4);
+    EXPECT_NEAR(-10.0f + 2.8f + 0.2f, balloon.getNeckVertices()[2].y, 1e-4);
+    EXPECT_NEAR(-10.0f + 2.8f - 0.7f, balloon.getNeckVertices()[4].y, 1e-4);
 
     balloon.attachToSpout(nullptr);
     drawFrame(balloon);

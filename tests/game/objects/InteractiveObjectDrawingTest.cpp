@@ -65,21 +65,21 @@ protected:
 
 TEST_F(InteractiveObjectDrawingTest, Sprites_TheCrateShowsWhereItStands)
 {
-    // 40 pixels per unit: the crate's 2 x 2 sprite covers 80 x 80 pixels.
+    // 40 pixels per unit: the crate's 4 x 4 sprite covers 160 x 160 pixels.
     InteractiveObject crate(Vector2(0, 0), 0.0f, Vector2(40, 40), true, false);
     Completion completion;
     crate.init("/Varno/Objects/crate.hs", props({}), completion.callback());
     ASSERT_EQ(1u, completion.objects.size());
     ASSERT_EQ(2u, crate.getSpriteCount());
     EXPECT_TRUE(crate.isDraggable());
-    EXPECT_EQ(Vector2(80, 80), crate.getSpriteWorldSizeAt(0));
+    EXPECT_EQ(Vector2(160, 160), crate.getSpriteWorldSizeAt(0));
     drawFrame(crate);
     EXPECT_TRUE(isColour(worldPixel(Vector2(20, 0)), Tavrin::Color(170, 120, 60)))
         << describe(worldPixel(Vector2(20, 0)));
-    EXPECT_TRUE(isColour(worldPixel(Vector2(120, 0)), Tavrin::Color(0, 0, 0)));
+    EXPECT_TRUE(isColour(worldPixel(Vector2(240, 0)), Tavrin::Color(0, 0, 0)));
     // The gear sits above the crate.
-    EXPECT_TRUE(isColour(worldPixel(Vector2(10, 48)), Tavrin::Color(210, 170, 60)))
-        << describe(worldPixel(Vector2(10, 48)));
+    EXPECT_TRUE(isColour(worldPixel(Vector2(20, 96)), Tavrin::Color(210, 170, 60)))
+        << describe(worldPixel(Vector2(20, 96)));
 
     drawFrame(crate, false);
     EXPECT_TRUE(isColour(worldPixel(Vector2(20, 0)), Tavrin::Color(0, 0, 0)));

@@ -66,14 +66,14 @@ TEST_F(PipeTest, AStraightPipeIsABoxAroundItsPathAndItsLengthIsThePath)
     ASSERT_EQ(1u, done.objects.size());
     EXPECT_EQ(Varno::InteractiveObject::OT_PIPE, pipe.getObjectType());
     EXPECT_FLOAT_EQ(10.0f, pipe._getTotalLength());
-    std::vector<Vector2> const expected = {{0, -0.9f}, {10, -0.9f}, {10, 0.9f}, {0, 0.9f}};
+    std::vector<Vector2> const expected = {{0, -1.8f}, {10, -1.8f}, {10, 1.8f}, {0, 1.8f}};
     ASSERT_EQ(expected.size(), outline(pipe).size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         // The fast inverse square root is good to 0.2 %.
         expectNear(expected[i], outline(pipe)[i], 0.002f);
     }
-    EXPECT_NEAR(-0.9f, pipe.getShapes()[0][0].y, 0.002f) << "the world outline follows";
+    EXPECT_NEAR(-1.8f, pipe.getShapes()[0][0].y, 0.004f) << "the world outline follows";
 }
 
 TEST_F(PipeTest, JointsAreMitredUpToARightTurnAndBevelledBeyond)
@@ -83,7 +83,7 @@ TEST_F(PipeTest, JointsAreMitredUpToARightTurnAndBevelledBeyond)
         size_t points;
         float cornerOffset; // distance of the outline's corner point from the joint, 0: not checked
     };
-    float const h = 0.9f;
+    float const h = 1.8f;
     // A turn of 2θ: mitred at h / cos θ; bevelled at h / cos(θ / 2), with one extra point.
     float const gentle = std::atan2(5.0f, 10.0f) / 2.0f;
     std::vector<Row> const rows = {
@@ -177,7 +177,7 @@ TEST_F(PipeTest, FewerThanTwoSamplesPerCurveCountAsTwo)
         ASSERT_EQ(4u, points.size());
         for (Vector2 const& p : points)
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.x << " " << p.y;
-        EXPECT_NEAR(0.3f, points[0].length(), 0.002f) << "half the width off the curve's start";
+        EXPECT_NEAR(0.6f, points[0].length(), 0.002f) << "half the width off the curve's start";
     }
 }
 

@@ -273,13 +273,13 @@ TEST_F(PipeVisualsTest, Smooth_WithoutATextureTheStripShowsNothing)
 
 TEST_F(PipeVisualsTest, Frame_ASegmentedPipeShowsWhereItsOutlineIs)
 {
-    // 40 pixels a unit: a pipe of width 1.8 from (-5, 0) to (5, 0) is 72 pixels high.
+    // 40 pixels a unit: a pipe of width 3.6 from (-5, 0) to (5, 0) is 144 pixels high.
     Pipe& pipe = make(SEGMENTED, {{"PathPoints", "-5 0,5 0,5 5"}}, Vector2(40, 40));
     ASSERT_EQ(1u, done.objects.size());
     drawFrame(pipe);
     for (Vector2 const& inside : {Vector2(-150, 0), Vector2(60, 25), Vector2(-190, -30), Vector2(200, 150)})
         EXPECT_TRUE(lit(inside)) << inside.x << " " << inside.y << " " << describe(worldPixel(inside));
-    for (Vector2 const& outside : {Vector2(-150, 60), Vector2(-150, -60), Vector2(-260, 0), Vector2(100, 150)})
+    for (Vector2 const& outside : {Vector2(-150, 100), Vector2(-150, -100), Vector2(-260, 0), Vector2(100, 150)})
         EXPECT_FALSE(lit(outside)) << outside.x << " " << outside.y << " " << describe(worldPixel(outside));
 }
 
@@ -292,7 +292,7 @@ TEST_F(PipeVisualsTest, Frame_ARepeatingPieceIsDrawnOnceAsAQuadNotStretched)
     EXPECT_FALSE(piece->isVisible());
     drawFrame(pipe);
     EXPECT_TRUE(lit(Vector2(-150, 0))) << describe(worldPixel(Vector2(-150, 0)));
-    EXPECT_FALSE(lit(Vector2(-150, 60)));
+    EXPECT_FALSE(lit(Vector2(-150, 100)));
 
     Pipe& stretched = make(SEGMENTED, {{"PathPoints", "-5 0,5 0"}}, Vector2(40, 40));
     EXPECT_TRUE(named(stretched, "PipeSprite1")->isVisible());

@@ -225,8 +225,8 @@ TEST(PortalBareTest, APortalWithoutDoorsCountsAsReachedOnItsFirstStep)
 
 TEST_F(PortalTest, Drawing_LitLightsShowTheirRowsColoursAndUnlitOnesTheOffColour)
 {
-    // 40 pixels per unit: the markers at (-1, 2.5) and (1, -2) span 80 x 180
-    // pixels, so a light cell is 20 wide and 36 high, column 0 and row 0 at
+    // 40 pixels per unit: the markers at (-2, 5) and (2, -4) span 160 x 360
+    // pixels, so a light cell is 40 wide and 72 high, column 0 and row 0 at
     // the upper left.
     make("1", Vector2(0, 0), 40.0f);
     Door& door = *doors[0];
@@ -235,8 +235,8 @@ TEST_F(PortalTest, Drawing_LitLightsShowTheirRowsColoursAndUnlitOnesTheOffColour
         step();
     ASSERT_EQ(7, door.getLitCount());
     auto centre = [](int column, int row) {
-        return Vector2(-40.0f + (float(column) + 0.5f) * 20.0f,
-                       100.0f - (row == 4 ? 4.25f : float(row) + 0.5f) * 36.0f);
+        return Vector2(-80.0f + (float(column) + 0.5f) * 40.0f,
+                       200.0f - (row == 4 ? 4.25f : float(row) + 0.5f) * 72.0f);
     };
     Tavrin::SpriteBatch batch;
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
@@ -254,6 +254,6 @@ TEST_F(PortalTest, Drawing_LitLightsShowTheirRowsColoursAndUnlitOnesTheOffColour
     for (Vector2 const& off : {centre(2, 2), centre(0, 0), centre(1, 3), centre(0, 4)})
         EXPECT_TRUE(isColour(worldPixel(off), Tavrin::Color(53, 64, 73))) << describe(worldPixel(off));
     // Nothing outside the grid.
-    EXPECT_TRUE(isColour(worldPixel(Vector2(0, 120)), Tavrin::Color(0, 0, 0)));
-    EXPECT_TRUE(isColour(worldPixel(Vector2(60, 0)), Tavrin::Color(0, 0, 0)));
+    EXPECT_TRUE(isColour(worldPixel(Vector2(0, 240)), Tavrin::Color(0, 0, 0)));
+    EXPECT_TRUE(isColour(worldPixel(Vector2(120, 0)), Tavrin::Color(0, 0, 0)));
 }

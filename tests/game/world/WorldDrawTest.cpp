@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<World> world;
     Tavrin::SpriteBatch batch;
     Vector2 mCameraPos = Vector2(0, 0);
-    Vector2 mCameraSize = Vector2(48.0f * 16.0f / 9.0f, 48.0f);
+    Vector2 mCameraSize = Vector2(96.0f * 16.0f / 9.0f, 96.0f);
     float mAccumulator = 0.0f;
     unsigned mSavedLevel = 0;
     Vector2 mSavedScreen;
@@ -147,8 +147,8 @@ TEST_P(WorldDrawQualityTest, FirstDrops_DirtOnTheShelfWaterInTheBasinRockAround)
             return;
     }
     keepFrame("WorldDraw_first_drops_" + std::to_string(GetParam()) + ".png");
-    // The middle of the shelf, rows 25 to 28.
-    for (Vector2 const& p : {cell(40, 27), cell(45, 26), cell(55, 27)}) {
+    // The middle of the shelf, rows 50 to 57.
+    for (Vector2 const& p : {cell(96, 54), cell(106, 52), cell(126, 54)}) {
         Pixel const pixel = at(p);
         EXPECT_TRUE(looksLikeDirt(pixel)) << describe(pixel);
     }
@@ -157,7 +157,7 @@ TEST_P(WorldDrawQualityTest, FirstDrops_DirtOnTheShelfWaterInTheBasinRockAround)
     int checked = 0;
     for (int32_t i = 0; i <= water->getHighestIndex() && checked < 5; ++i) {
         Tavrin::FluidParticle const* particle = water->getParticle(i);
-        if (!particle->alive || particle->pos.y > cell(0, 22).y || std::fabs(particle->pos.x) > 8.0f)
+        if (!particle->alive || particle->pos.y > cell(0, 44).y || std::fabs(particle->pos.x) > 16.0f)
             continue;
         Pixel const pixel = at(particle->pos);
         EXPECT_TRUE(looksLikeWater(pixel)) << describe(pixel);
@@ -165,7 +165,7 @@ TEST_P(WorldDrawQualityTest, FirstDrops_DirtOnTheShelfWaterInTheBasinRockAround)
     }
     EXPECT_GT(checked, 0);
     // Rock is the stone fill: a grey.
-    Pixel const rock = at(cell(10, 45));
+    Pixel const rock = at(cell(36, 90));
     EXPECT_LT(std::abs(int(rock[0]) - int(rock[2])), 40) << describe(rock);
     EXPECT_FALSE(looksLikeDirt(rock)) << describe(rock);
 
@@ -184,9 +184,9 @@ protected:
         makeWorld(true);
         ASSERT_TRUE(world->hasLevel());
         // The goal on the chamber floor, taking more than half of the water.
-        goal = new KindObject(Varno::InteractiveObject::OT_PORTAL, cell(45, 39) + Vector2(0.0f, -0.2f), "goal");
+        goal = new KindObject(Varno::InteractiveObject::OT_PORTAL, cell(106, 78) + Vector2(0.0f, -0.2f), "goal");
         goal->accepts = {GC::FLUID_TYPE_WATER};
-        goal->need = 90;
+        goal->need = 120;
         goal->tellsNeed = true;
         world->addObject(goal);
         world->getGameState()->init({goal}, {});
@@ -243,30 +243,30 @@ TEST_P(WorldPlayTest, FirstDrops_ACutDownThroughTheShelfFillsTheGoalAndWins)
         return;
     std::string const name = "WorldPlay_shelf_" + std::to_string(GetParam());
     keepFrame(name + "_before.png");
-    for (int y = 25; y <= 28; ++y)
-        EXPECT_TRUE(looksLikeDirt(at(cell(45, y)))) << "row " << y << " " << describe(at(cell(45, y)));
+    for (int y = 50; y <= 57; ++y)
+        EXPECT_TRUE(looksLikeDirt(at(cell(106, y)))) << "row " << y << " " << describe(at(cell(106, y)));
     EXPECT_FALSE(rules->isGameOver());
 
-    stroke(line(cell(45, 24), cell(45, 29)));
+    stroke(line(cell(106, 48), cell(106, 58)));
     if (HasFatalFailure())
         return;
     keepFrame(name + "_cut.png");
-    for (int y = 25; y <= 28; ++y)
-        EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, 45, y)) << "row " << y;
+    for (int y = 50; y <= 57; ++y)
+        EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, 106, y)) << "row " << y;
     // The cut throws dirt crumbs that live up to a second; past them the cut shows no dirt.
     frames(61);
     if (HasFatalFailure())
         return;
     keepFrame(name + "_cut_settled.png");
-    for (int y = 25; y <= 28; ++y)
-        EXPECT_FALSE(looksLikeDirt(at(cell(45, y)))) << "row " << y << " " << describe(at(cell(45, y)));
+    for (int y = 50; y <= 57; ++y)
+        EXPECT_FALSE(looksLikeDirt(at(cell(106, y)))) << "row " << y << " " << describe(at(cell(106, y)));
     // Rock is no dirt: the finger left it.
-    EXPECT_EQ(GC::MATERIAL_ROCK, material(*world, 45, 41));
+    EXPECT_EQ(GC::MATERIAL_ROCK, material(*world, 106, 82));
 
     bool shownInTheChamber = false;
     for (int i = 0; i < 1200 && !rules->isGameWon() && !HasFatalFailure(); ++i) {
         frame();
-        if (!shownInTheChamber && waterShownBelow(cell(45, 30).y)) {
+        if (!shownInTheChamber && waterShownBelow(cell(106, 60).y)) {
             shownInTheChamber = true;
             keepFrame(name + "_chamber.png");
         }
@@ -290,23 +290,23 @@ TEST_P(WorldPlayTest, FirstDrops_ACutThroughThePlugLetsTheWaterOutAndLoses)
     if (HasFatalFailure())
         return;
     std::string const name = "WorldPlay_plug_" + std::to_string(GetParam());
-    Pixel const plug = at(cell(61, 23));
+    Pixel const plug = at(cell(138, 46));
     EXPECT_TRUE(looksLikeDirt(plug)) << describe(plug);
     int const start = liveWater();
 
     // Right of the plug, so that the finger's reach keeps off the shelf's corner.
     Vector2 const right(0.4f, 0.0f);
-    stroke(line(cell(62, 21) + right, cell(62, 22) + right + Vector2(0.0f, -0.4f)));
+    stroke(line(cell(139, 44) + right, cell(139, 49) + right + Vector2(0.0f, 0.4f)));
     if (HasFatalFailure())
         return;
     keepFrame(name + "_cut.png");
-    for (int y = 22; y <= 24; ++y)
-        for (int x = 60; x <= 61; ++x)
+    for (int y = 44; y <= 49; ++y)
+        for (int x = 136; x <= 139; ++x)
             EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, x, y)) << x << ", " << y;
-    EXPECT_FALSE(looksLikeDirt(at(cell(61, 23)))) << describe(at(cell(61, 23)));
+    EXPECT_FALSE(looksLikeDirt(at(cell(138, 46)))) << describe(at(cell(138, 46)));
     // The shelf under the basin is whole.
-    for (int y = 25; y <= 28; ++y)
-        EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, 59, y)) << "row " << y;
+    for (int y = 50; y <= 57; ++y)
+        EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, 135, y)) << "row " << y;
 
     bool outOfTheBasin = false;
     for (int i = 0; i < 1800 && !rules->isGameOver() && !HasFatalFailure(); ++i) {
@@ -340,7 +340,7 @@ TEST_F(WorldDrawTest, NoFills_NoTerrainIsDrawnAndTheRockTextureStaysClear)
     if (HasFatalFailure())
         return;
     // The backdrop shows where the shelf is: the same dark picture as in the air.
-    Pixel const shelf = at(cell(45, 27));
+    Pixel const shelf = at(cell(106, 54));
     EXPECT_FALSE(looksLikeDirt(shelf)) << describe(shelf);
     EXPECT_LT(int(shelf[0]), 120) << describe(shelf);
     ASSERT_FALSE(world->getRockRTT().isNull());
@@ -360,11 +360,11 @@ TEST_F(WorldDrawTest, Flags_WithoutTheTerrainBitTheShelfShowsTheBackdrop)
     frame();
     if (HasFatalFailure())
         return;
-    EXPECT_TRUE(looksLikeDirt(at(cell(45, 27))));
+    EXPECT_TRUE(looksLikeDirt(at(cell(106, 54))));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     world->draw(&batch, mCameraPos, mCameraSize, 0);
     batch.flush();
-    Pixel const shelf = at(cell(45, 27));
+    Pixel const shelf = at(cell(106, 54));
     EXPECT_FALSE(looksLikeDirt(shelf)) << describe(shelf);
 }
 
@@ -376,16 +376,17 @@ TEST_F(WorldDrawTest, Recreate_AfterANewContextTheTerrainIsDrawnAgain)
     frame();
     if (HasFatalFailure())
         return;
-    int const fill = world->getMeshVertexCount(Varno::GridCell{1, 0}, GC::MATERIAL_DIRT, false);
+    int const fill = world->getMeshVertexCount(Varno::GridCell{3, 1}, GC::MATERIAL_DIRT, false);
+    ASSERT_GT(fill, 0);
     TestSupport::LogCapture log;
     world->recreateGraphicsContext();
     EXPECT_TRUE(log.contains("World::recreateGraphicsContext()"));
-    EXPECT_EQ(fill, world->getMeshVertexCount(Varno::GridCell{1, 0}, GC::MATERIAL_DIRT, false));
+    EXPECT_EQ(fill, world->getMeshVertexCount(Varno::GridCell{3, 1}, GC::MATERIAL_DIRT, false));
     frame();
     if (HasFatalFailure())
         return;
-    for (Vector2 const& p : {cell(40, 27), cell(55, 27)})
+    for (Vector2 const& p : {cell(96, 54), cell(126, 54)})
         EXPECT_TRUE(looksLikeDirt(at(p))) << describe(at(p));
-    Pixel const rock = at(cell(10, 45));
+    Pixel const rock = at(cell(36, 90));
     EXPECT_FALSE(looksLikeDirt(rock)) << describe(rock);
 }

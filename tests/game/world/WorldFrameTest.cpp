@@ -231,8 +231,8 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_EQ(8u, world.getObjects().size());
     Tavrin::FluidParticleSet* water = world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
     int const start = water->getLiveCount();
-    EXPECT_EQ(150, start);
-    float const shelfTop = 24.0f - 0.8f * 25.0f;
+    EXPECT_EQ(200, start);
+    float const shelfTop = 48.0f - 0.8f * 50.0f;
 
     auto dirtCells = [&]() {
         int count = 0;
@@ -256,7 +256,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     world.addObject(taker);
     Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
     achievements->resetAchievementProgress();
-    Vector2 const shelf(0.4f, 2.8f);
+    Vector2 const shelf(0.4f, 5.6f);
     struct Scripted {
         int step;
         std::function<void()> act;

@@ -259,12 +259,12 @@ TEST_F(WorldGoalTest, Play_WaterReachingTheGeneratorLightsTheDoorAndWins)
         spun = spun || generator->isOn();
         if (!drawn && door->getLitCount() == 7) {
             // The lights as the World draws them: the door at scale 0.8 puts
-            // a light cell of 0.4 x 0.72 below its upper-left marker at (-0.8, 2).
+            // a light cell of 0.8 x 1.44 below its upper-left marker at (-1.6, 4).
             drawn = true;
             Vector2 const p = door->getWorldPosition();
             drawObjects(p);
             auto light = [&](int column, int row) {
-                return p + Vector2(-0.8f + (float(column) + 0.5f) * 0.4f, 2.0f - (float(row) + 0.5f) * 0.72f);
+                return p + Vector2(-1.6f + (float(column) + 0.5f) * 0.8f, 4.0f - (float(row) + 0.5f) * 1.44f);
             };
             EXPECT_TRUE(is(at(light(3, 0)), Door::COLOR_TOP_COOL)) << describe(at(light(3, 0)));
             EXPECT_TRUE(is(at(light(2, 1)), Tavrin::Color(45, 205, 229))) << describe(at(light(2, 1)));
@@ -430,8 +430,8 @@ TEST_F(WorldGoalTest, Chain_FirstDropsIsWonByOneCutThroughItsShelf)
         step();
     EXPECT_FALSE(rules->isGameOver());
     // A finger down at the shelf's top, through it a half cell a step, and up.
-    Vector2 const from = cell(45, 24);
-    Vector2 const to = cell(45, 29);
+    Vector2 const from = cell(106, 48);
+    Vector2 const to = cell(106, 58);
     int const n = int(std::ceil((from - to).length() / 0.4f));
     world->handleTouchDown(1, from);
     step();
@@ -442,8 +442,8 @@ TEST_F(WorldGoalTest, Chain_FirstDropsIsWonByOneCutThroughItsShelf)
     }
     world->handleTouchUp(1, to);
     step();
-    for (int y = 25; y <= 28; ++y)
-        ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 45, y)) << "row " << y;
+    for (int y = 50; y <= 57; ++y)
+        ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 106, y)) << "row " << y;
     auto* door = named<Door>("PORTAL_DOOR_0");
     ASSERT_NE(nullptr, door);
     int wonAt = -1;
@@ -456,6 +456,43 @@ TEST_F(WorldGoalTest, Chain_FirstDropsIsWonByOneCutThroughItsShelf)
     ASSERT_GE(wonAt, 0);
     EXPECT_EQ(Door::GOAL_PARTICLES, door->getLitCount());
     EXPECT_FALSE(named<Generator>("generator")->isBroken());
+}
+
+// The second pack's first level as shipped: one cut down through the dirt
+// plug over the steam chamber lets the steam rise up the shaft to the hood,
+// which feeds the boiler behind the goal door.
+TEST_F(WorldGoalTest, Chain_SteamRisingIsWonByOneCutThroughThePlugOverItsSteam)
+{
+    world.reset(new World(0.8f, 90));
+    world->loadLevel("/Varno/Levels/LP_TWO/steam_rising.png", done.callback());
+    ASSERT_TRUE(world->hasLevel());
+    Varno::GameState* rules = world->getGameState();
+    auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
+    for (int i = 0; i < 30; ++i)
+        step();
+    Vector2 const from = cell(106, 78);
+    Vector2 const to = cell(106, 97);
+    int const n = int(std::ceil((from - to).length() / 0.4f));
+    world->handleTouchDown(1, from);
+    step();
+    for (int i = 1; i <= n; ++i) {
+        world->handleTouchMoved(1, from + (to - from) * (float(i) / float(n)),
+                                from + (to - from) * (float(i - 1) / float(n)));
+        step();
+    }
+    world->handleTouchUp(1, to);
+    step();
+    for (int y = 80; y <= 95; ++y)
+        ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 106, y)) << "row " << y;
+    int wonAt = -1;
+    for (int i = 0; i < 3600 && wonAt < 0; ++i) {
+        step();
+        ASSERT_FALSE(rules->isGameOver()) << "step " << i << ", reason " << rules->getLossReason();
+        if (rules->isGameWon())
+            wonAt = i;
+    }
+    ASSERT_GE(wonAt, 0);
+    EXPECT_EQ(Door::GOAL_PARTICLES, named<Door>("PORTAL_DOOR_0")->getLitCount());
 }
 
 // A spout may hand its generator a fluid set of its own; the door's colours

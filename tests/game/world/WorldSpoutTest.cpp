@@ -231,16 +231,16 @@ TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
     // Dig below each spout and through the plug at the funnel's neck.
     Varno::Grid const* grid = world.getGrid();
     std::vector<int> const dirt = {GC::MATERIAL_DIRT};
-    for (int column : {20, 69})
-        world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{column, 11}),
-                                      grid->getCellPos(Varno::GridCell{column, 25}), 1.6f, dirt, false, false);
-    world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{35, 37}), grid->getCellPos(Varno::GridCell{54, 37}),
-                                  2.0f, dirt, false, false);
+    for (int column : {56, 154})
+        world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{column, 22}),
+                                      grid->getCellPos(Varno::GridCell{column, 50}), 3.2f, dirt, false, false);
+    world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{86, 74}), grid->getCellPos(Varno::GridCell{124, 74}),
+                                  4.0f, dirt, false, false);
     // The goal door collects what the generator counts.
     ASSERT_EQ(1u, generator->getDoors().size());
     Varno::Door const* door = generator->getDoors()[0];
     bool shot = false;
-    for (int i = 0; i < 900; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         world.update(STEP);
         shot = shot || machine->getShootTimer() > 0.0f;
     }

@@ -101,7 +101,7 @@ TEST_F(WorldTracksTest, ASwingingObjectsTrackCurvesAlongItsPathInWorldSpace)
             continue;
         // The path starts at the mover, (2, 3): the outline starts beside it, half the track's width off.
         Vector2 const start = track->transformPoint(outline.front());
-        float const halfWidth = 0.3f * track->getWorldScale().x;
+        float const halfWidth = 0.6f * track->getWorldScale().x;
         EXPECT_NEAR(halfWidth, (start - Vector2(2.0f, 3.0f)).length(), 0.01f);
     }
 }

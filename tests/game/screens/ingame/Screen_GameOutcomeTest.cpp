@@ -46,19 +46,19 @@ TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWa
     Varno::World* world = screen->getWorld();
     ASSERT_NE(nullptr, world);
     int const loads = screen->getFinalLoadSteps();
-    ASSERT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(61, 23)->material);
+    ASSERT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(138, 46)->material);
 
     // A finger down the plug's right side, as a player cuts it.
     auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
-    Vector2 const from = cell(62, 21) + Vector2(0.4f, 0.0f);
-    Vector2 const to = cell(62, 22) + Vector2(0.4f, -0.4f);
+    Vector2 const from = cell(139, 44) + Vector2(0.4f, 0.0f);
+    Vector2 const to = cell(139, 49) + Vector2(0.4f, 0.4f);
     world->handleTouchDown(1, from);
     frames(*screen, 1, 0.05f);
     world->handleTouchMoved(1, to, from);
     frames(*screen, 1, 0.05f);
     world->handleTouchUp(1, to);
     frames(*screen, 1, 0.05f);
-    ASSERT_EQ(GC::MATERIAL_EMPTY, world->getMaterialInfo(61, 23)->material);
+    ASSERT_EQ(GC::MATERIAL_EMPTY, world->getMaterialInfo(138, 46)->material);
 
     Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
     int const start = water->getLiveCount();
@@ -78,7 +78,7 @@ TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWa
     frames(*screen, 10, 0.1f);
     world = screen->getWorld();
     ASSERT_NE(nullptr, world);
-    EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(61, 23)->material);
+    EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(138, 46)->material);
     EXPECT_EQ(start, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
     EXPECT_FALSE(screen->isLost());
 }
