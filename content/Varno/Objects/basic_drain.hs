@@ -2,14 +2,14 @@
     <!-- a drain; the world cuts a hole for its name -->
     <Shapes>
         <Shape>
-            <Point pos="-1 -0.5"/>
-            <Point pos="-1 0.5"/>
-            <Point pos="1 0.5"/>
-            <Point pos="1 -0.5"/>
+            <Point pos="-2 -1"/>
+            <Point pos="-2 1"/>
+            <Point pos="2 1"/>
+            <Point pos="2 -1"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/drain.xml" gridSize="2 1"/>
+        <Sprite filename="/Varno/Sprites/drain.xml" gridSize="4 2"/>
     </Sprites>
     <DefaultProperties>
         <Property name="DrainSprite" value="0"/>

@@ -2,15 +2,15 @@
     <!-- a buried shell: the halo spins behind it; uncovered it wobbles, then pulses -->
     <Shapes>
         <Shape>
-            <Point pos="-1.25 -1.25"/>
-            <Point pos="-1.25 1.25"/>
-            <Point pos="1.25 1.25"/>
-            <Point pos="1.25 -1.25"/>
+            <Point pos="-2.5 -2.5"/>
+            <Point pos="-2.5 2.5"/>
+            <Point pos="2.5 2.5"/>
+            <Point pos="2.5 -2.5"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/collectible_halo.xml" gridSize="3.5 3.5" isBackground="true"/>
-        <Sprite filename="/Varno/Sprites/collectible_shell.xml" gridSize="2.5 2.5" isBackground="true"/>
+        <Sprite filename="/Varno/Sprites/collectible_halo.xml" gridSize="7 7" isBackground="true"/>
+        <Sprite filename="/Varno/Sprites/collectible_shell.xml" gridSize="5 5" isBackground="true"/>
     </Sprites>
     <DefaultProperties>
         <Property name="FluidsCollide" value="0"/>

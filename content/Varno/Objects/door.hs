@@ -2,17 +2,17 @@
     <!-- a portal door: the frame, the door slab (CLOSED, OPEN) and two light markers -->
     <Shapes>
         <Shape>
-            <Point pos="-2 -3"/>
-            <Point pos="-2 3"/>
-            <Point pos="2 3"/>
-            <Point pos="2 -3"/>
+            <Point pos="-4 -6"/>
+            <Point pos="-4 6"/>
+            <Point pos="4 6"/>
+            <Point pos="4 -6"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/door_frame.xml" gridSize="4 6"/>
-        <Sprite filename="/Varno/Sprites/door.xml" gridSize="3.4 5.4"/>
-        <Sprite filename="/Varno/Sprites/door_light.xml" pos="-1 2.5" gridSize="0.6 0.6" drawLayer="front"/>
-        <Sprite filename="/Varno/Sprites/door_light.xml" pos="1 -2" gridSize="0.6 0.6" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/door_frame.xml" gridSize="8 12"/>
+        <Sprite filename="/Varno/Sprites/door.xml" gridSize="6.8 10.8"/>
+        <Sprite filename="/Varno/Sprites/door_light.xml" pos="-2 5" gridSize="1.2 1.2" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/door_light.xml" pos="2 -4" gridSize="1.2 1.2" drawLayer="front"/>
     </Sprites>
     <DefaultProperties>
         <Property name="DoorSpriteIndex" value="1"/>

@@ -2,22 +2,22 @@
     <!-- a floating pad: twelve point masses, drawn as a mesh over them -->
     <Shapes>
         <Shape>
-            <Point pos="0 1"/>
-            <Point pos="0.5 0.866"/>
-            <Point pos="0.866 0.5"/>
-            <Point pos="1 0"/>
-            <Point pos="0.866 -0.5"/>
-            <Point pos="0.5 -0.866"/>
-            <Point pos="0 -1"/>
-            <Point pos="-0.5 -0.866"/>
-            <Point pos="-0.866 -0.5"/>
-            <Point pos="-1 0"/>
-            <Point pos="-0.866 0.5"/>
-            <Point pos="-0.5 0.866"/>
+            <Point pos="0 2"/>
+            <Point pos="1 1.732"/>
+            <Point pos="1.732 1"/>
+            <Point pos="2 0"/>
+            <Point pos="1.732 -1"/>
+            <Point pos="1 -1.732"/>
+            <Point pos="0 -2"/>
+            <Point pos="-1 -1.732"/>
+            <Point pos="-1.732 -1"/>
+            <Point pos="-2 0"/>
+            <Point pos="-1.732 1"/>
+            <Point pos="-1 1.732"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/floater.xml" gridSize="2 2" visible="false"/>
+        <Sprite filename="/Varno/Sprites/floater.xml" gridSize="4 4" visible="false"/>
     </Sprites>
     <!-- one texture coordinate per point mass, then the centre -->
     <UVs>

@@ -3,18 +3,18 @@
          centre) and one window per fluid, of which the current one shows -->
     <Shapes>
         <Shape>
-            <Point pos="-1.5 -1.5"/>
-            <Point pos="-1.5 1.5"/>
-            <Point pos="1.5 1.5"/>
-            <Point pos="1.5 -1.5"/>
+            <Point pos="-3 -3"/>
+            <Point pos="-3 3"/>
+            <Point pos="3 3"/>
+            <Point pos="3 -3"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/converter_body.xml" gridSize="3 3"/>
-        <Sprite filename="/Varno/Sprites/converter_handle.xml" pos="0 2.2" gridSize="1 2" drawLayer="front"/>
-        <Sprite filename="/Varno/Sprites/converter_steam.xml" gridSize="2 2" drawLayer="mid"/>
-        <Sprite filename="/Varno/Sprites/converter_water.xml" gridSize="2 2" drawLayer="mid"/>
-        <Sprite filename="/Varno/Sprites/converter_ooze.xml" gridSize="2 2" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/converter_body.xml" gridSize="6 6"/>
+        <Sprite filename="/Varno/Sprites/converter_handle.xml" pos="0 4.4" gridSize="2 4" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/converter_steam.xml" gridSize="4 4" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/converter_water.xml" gridSize="4 4" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/converter_ooze.xml" gridSize="4 4" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
         <Property name="ConverterType" value="dynamic"/>

@@ -2,15 +2,15 @@
     <!-- a generator with its gear -->
     <Shapes>
         <Shape>
-            <Point pos="-1.5 -1.5"/>
-            <Point pos="-1.5 1.5"/>
-            <Point pos="1.5 1.5"/>
-            <Point pos="1.5 -1.5"/>
+            <Point pos="-3 -3"/>
+            <Point pos="-3 3"/>
+            <Point pos="3 3"/>
+            <Point pos="3 -3"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/generator.xml" gridSize="3 3"/>
-        <Sprite filename="/Varno/Sprites/gear.xml" pos="0 0.6" gridSize="1.4 1.4" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/generator.xml" gridSize="6 6"/>
+        <Sprite filename="/Varno/Sprites/gear.xml" pos="0 1.2" gridSize="2.8 2.8" drawLayer="front"/>
     </Sprites>
     <DefaultProperties>
         <Property name="GeneratorSprites" value="0"/>

@@ -2,21 +2,21 @@
     <!-- a forwarding intake with a vacuum zone above its mouth -->
     <Shapes>
         <Shape>
-            <Point pos="-1.5 -0.5"/>
-            <Point pos="-1.5 0.5"/>
-            <Point pos="1.5 0.5"/>
-            <Point pos="1.5 -0.5"/>
+            <Point pos="-3 -1"/>
+            <Point pos="-3 1"/>
+            <Point pos="3 1"/>
+            <Point pos="3 -1"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/intake.xml" gridSize="3 1"/>
+        <Sprite filename="/Varno/Sprites/intake.xml" gridSize="6 2"/>
     </Sprites>
     <DefaultProperties>
         <Property name="SpoutType" value="forwarder"/>
         <Property name="VacuumOn" value="1"/>
-        <Property name="VacuumMaxD" value="4"/>
+        <Property name="VacuumMaxD" value="8"/>
         <Property name="VacuumBaseAngle" value="90"/>
-        <Property name="VacuumCenterOffsetA" value="-1 0.5"/>
-        <Property name="VacuumCenterOffsetB" value="1 0.5"/>
+        <Property name="VacuumCenterOffsetA" value="-2 1"/>
+        <Property name="VacuumCenterOffsetB" value="2 1"/>
     </DefaultProperties>
 </InteractiveObject>

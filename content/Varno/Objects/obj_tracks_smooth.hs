@@ -3,14 +3,14 @@
          path, read as Bezier control points; fluid passes through it -->
     <Shapes>
         <Shape>
-            <Point pos="0 -0.3"/>
-            <Point pos="0 0.3"/>
-            <Point pos="0.1 0"/>
+            <Point pos="0 -0.6"/>
+            <Point pos="0 0.6"/>
+            <Point pos="0.2 0"/>
         </Shape>
     </Shapes>
     <DefaultProperties>
         <Property name="PipeType" value="smooth"/>
-        <Property name="PipeWidth" value="0.6"/>
+        <Property name="PipeWidth" value="1.2"/>
         <Property name="GenerateCollision" value="0"/>
         <Property name="Smooth_SegmentsPerCurve" value="10"/>
         <Property name="Smooth_Texture" value="/Varno/Textures/pipes_texture.png"/>

@@ -2,14 +2,14 @@
     <!-- a particlinator: idle, shoot and break pieces -->
     <Shapes>
         <Shape>
-            <Point pos="-1 -1"/>
-            <Point pos="-1 1"/>
-            <Point pos="1 1"/>
-            <Point pos="1 -1"/>
+            <Point pos="-2 -2"/>
+            <Point pos="-2 2"/>
+            <Point pos="2 2"/>
+            <Point pos="2 -2"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/particlinator.xml" gridSize="2 2"/>
+        <Sprite filename="/Varno/Sprites/particlinator.xml" gridSize="4 4"/>
     </Sprites>
     <DefaultProperties>
         <Property name="SpoutType" value="particlinator"/>

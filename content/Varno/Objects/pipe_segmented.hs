@@ -3,14 +3,14 @@
          the one shape is a stand-in that the path's outline replaces -->
     <Shapes>
         <Shape>
-            <Point pos="0 -0.9"/>
-            <Point pos="0 0.9"/>
-            <Point pos="0.1 0"/>
+            <Point pos="0 -1.8"/>
+            <Point pos="0 1.8"/>
+            <Point pos="0.2 0"/>
         </Shape>
     </Shapes>
     <DefaultProperties>
         <Property name="PipeType" value="segmented"/>
-        <Property name="PipeWidth" value="1.8"/>
+        <Property name="PipeWidth" value="3.6"/>
         <Property name="GenerateCollision" value="1"/>
         <Property name="SegmentedSprite_StraightName" value="/Varno/Textures/pipes_texture.png"/>
         <Property name="SegmentedSprite_CornerScaleFactor" value="3.5"/>

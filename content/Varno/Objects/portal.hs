@@ -3,7 +3,7 @@
     <Shapes>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/door_frame.xml" gridSize="5 7"/>
+        <Sprite filename="/Varno/Sprites/door_frame.xml" gridSize="10 14"/>
     </Sprites>
     <DefaultProperties>
         <Property name="DoorGuideSpriteIndex" value="0"/>

@@ -3,19 +3,19 @@
          fluid rises in, its shine over it, and the teleport vortex -->
     <Shapes>
         <Shape>
-            <Point pos="0 1.4"/>
-            <Point pos="1.35 0.45"/>
-            <Point pos="0.85 -1.15"/>
-            <Point pos="-0.85 -1.15"/>
-            <Point pos="-1.35 0.45"/>
+            <Point pos="0 2.8"/>
+            <Point pos="2.7 0.9"/>
+            <Point pos="1.7 -2.3"/>
+            <Point pos="-1.7 -2.3"/>
+            <Point pos="-2.7 0.9"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/star_rays.xml" gridSize="4.4 4.4"/>
-        <Sprite filename="/Varno/Sprites/star_halo.xml" gridSize="3.8 3.8"/>
-        <Sprite filename="/Varno/Sprites/star_fill.xml" gridSize="3 3" drawLayer="front"/>
-        <Sprite filename="/Varno/Sprites/star_overlay.xml" gridSize="3 3" drawLayer="front"/>
-        <Sprite filename="/Varno/Sprites/star_vortex.xml" gridSize="3.5 3.5"/>
+        <Sprite filename="/Varno/Sprites/star_rays.xml" gridSize="8.8 8.8"/>
+        <Sprite filename="/Varno/Sprites/star_halo.xml" gridSize="7.6 7.6"/>
+        <Sprite filename="/Varno/Sprites/star_fill.xml" gridSize="6 6" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/star_overlay.xml" gridSize="6 6" drawLayer="front"/>
+        <Sprite filename="/Varno/Sprites/star_vortex.xml" gridSize="7 7"/>
     </Sprites>
     <DefaultProperties>
         <Property name="AllowedFluid" value="water"/>

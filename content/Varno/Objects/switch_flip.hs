@@ -3,21 +3,21 @@
          cap above it throws for good -->
     <Shapes>
         <Shape>
-            <Point pos="-1.5 -1.5"/>
-            <Point pos="-1.5 1"/>
-            <Point pos="1.5 1"/>
-            <Point pos="1.5 -1.5"/>
+            <Point pos="-3 -3"/>
+            <Point pos="-3 2"/>
+            <Point pos="3 2"/>
+            <Point pos="3 -3"/>
         </Shape>
         <Shape>
-            <Point pos="-1.2 1"/>
-            <Point pos="-1.2 1.8"/>
-            <Point pos="1.2 1.8"/>
-            <Point pos="1.2 1"/>
+            <Point pos="-2.4 2"/>
+            <Point pos="-2.4 3.6"/>
+            <Point pos="2.4 3.6"/>
+            <Point pos="2.4 2"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/switch_plate.xml" gridSize="3 3"/>
-        <Sprite filename="/Varno/Sprites/switch_lever.xml" pos="0 1" gridSize="2 2" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/switch_plate.xml" gridSize="6 6"/>
+        <Sprite filename="/Varno/Sprites/switch_lever.xml" pos="0 2" gridSize="4 4" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
         <Property name="SwitchType" value="flip"/>

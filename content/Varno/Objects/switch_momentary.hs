@@ -3,29 +3,29 @@
          pressed in to 2 by the fluid (or a floating object) on the cap -->
     <Shapes>
         <Shape>
-            <Point pos="-2 -1.5"/>
-            <Point pos="-2 1"/>
-            <Point pos="2 1"/>
-            <Point pos="2 -1.5"/>
+            <Point pos="-4 -3"/>
+            <Point pos="-4 2"/>
+            <Point pos="4 2"/>
+            <Point pos="4 -3"/>
         </Shape>
         <Shape>
-            <Point pos="-2.5 1"/>
-            <Point pos="-2.5 4.5"/>
-            <Point pos="2.5 4.5"/>
-            <Point pos="2.5 1"/>
+            <Point pos="-5 2"/>
+            <Point pos="-5 9"/>
+            <Point pos="5 9"/>
+            <Point pos="5 2"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/switch_plate.xml" gridSize="4 3"/>
-        <Sprite filename="/Varno/Sprites/switch_button.xml" pos="-1.2 3.8" gridSize="1.4 1.4" drawLayer="mid"/>
-        <Sprite filename="/Varno/Sprites/switch_button.xml" pos="1.2 3.8" gridSize="1.4 1.4" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/switch_plate.xml" gridSize="8 6"/>
+        <Sprite filename="/Varno/Sprites/switch_button.xml" pos="-2.4 7.6" gridSize="2.8 2.8" drawLayer="mid"/>
+        <Sprite filename="/Varno/Sprites/switch_button.xml" pos="2.4 7.6" gridSize="2.8 2.8" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
         <Property name="SwitchType" value="momentary"/>
         <Property name="SpoutCollisionIndex" value="1"/>
         <Property name="Button0" value="1"/>
         <Property name="Button1" value="2"/>
-        <Property name="ButtonIn" value="2"/>
-        <Property name="ButtonOut" value="4"/>
+        <Property name="ButtonIn" value="4"/>
+        <Property name="ButtonOut" value="8"/>
     </DefaultProperties>
 </InteractiveObject>

@@ -2,23 +2,23 @@
     <!-- a water balloon: its skin, and the mouth at the bottom point mass -->
     <Shapes>
         <Shape>
-            <Point pos="0 1"/>
-            <Point pos="0.5 0.866"/>
-            <Point pos="0.866 0.5"/>
-            <Point pos="1 0"/>
-            <Point pos="0.866 -0.5"/>
-            <Point pos="0.5 -0.866"/>
-            <Point pos="0 -1"/>
-            <Point pos="-0.5 -0.866"/>
-            <Point pos="-0.866 -0.5"/>
-            <Point pos="-1 0"/>
-            <Point pos="-0.866 0.5"/>
-            <Point pos="-0.5 0.866"/>
+            <Point pos="0 2"/>
+            <Point pos="1 1.732"/>
+            <Point pos="1.732 1"/>
+            <Point pos="2 0"/>
+            <Point pos="1.732 -1"/>
+            <Point pos="1 -1.732"/>
+            <Point pos="0 -2"/>
+            <Point pos="-1 -1.732"/>
+            <Point pos="-1.732 -1"/>
+            <Point pos="-2 0"/>
+            <Point pos="-1.732 1"/>
+            <Point pos="-1 1.732"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/waterballoon.xml" gridSize="2 2" visible="false"/>
-        <Sprite filename="/Varno/Sprites/balloon_mouth.xml" pos="0 -1" gridSize="0.5 0.5"/>
+        <Sprite filename="/Varno/Sprites/waterballoon.xml" gridSize="4 4" visible="false"/>
+        <Sprite filename="/Varno/Sprites/balloon_mouth.xml" pos="0 -2" gridSize="1 1"/>
     </Sprites>
     <!-- one texture coordinate per point mass, then the centre -->
     <UVs>
