@@ -3,20 +3,20 @@
          (polygon 1) that swallows fluid and tells of a balloon -->
     <Shapes>
         <Shape>
-            <Point pos="-3 -1"/>
-            <Point pos="-1 1.5"/>
-            <Point pos="1 1.5"/>
-            <Point pos="3 -1"/>
+            <Point pos="-6 -2"/>
+            <Point pos="-2 3"/>
+            <Point pos="2 3"/>
+            <Point pos="6 -2"/>
         </Shape>
         <Shape>
-            <Point pos="-5 -3"/>
-            <Point pos="-5 -1"/>
-            <Point pos="5 -1"/>
-            <Point pos="5 -3"/>
+            <Point pos="-10 -6"/>
+            <Point pos="-10 -2"/>
+            <Point pos="10 -2"/>
+            <Point pos="10 -6"/>
         </Shape>
     </Shapes>
     <Sprites>
-        <Sprite filename="/Varno/Sprites/puffwick_vacuum.xml" pos="0 0.25" gridSize="6 2.5"/>
+        <Sprite filename="/Varno/Sprites/puffwick_vacuum.xml" pos="0 0.5" gridSize="12 5"/>
     </Sprites>
     <DefaultProperties>
         <Property name="TriggerShapeIndex" value="1"/>
