@@ -16,6 +16,13 @@ namespace {
 
 using E2E::Frame;
 
+// The dirt fill's browns: red well over blue.
+bool dirt(Frame const& frame, int x, int y)
+{
+    unsigned char const* p = frame.at(x, y);
+    return p[0] > p[2] + 40 && p[1] > p[2] + 15;
+}
+
 char const* const kLevel = "/Varno/Levels/LP_TWO/float_up";
 
 class FloatUpHeadlessTest : public E2E::HeadlessGameTest {
@@ -88,14 +95,20 @@ TEST_F(FloatUpHeadlessTest, TwoCutsSendTheBalloonIntoTheVacuumAndTheLevelIsWon)
     ASSERT_EQ(2, std::sscanf(levelRow("TimesPlayed, TimesFinished").c_str(), "%d|%d", &played, &finished));
     std::string const script = mDir.write(
         "input.txt", intoTheLevel() + E2E::capture(kLevelReady - 5, "start") + cutTheWay(kLevelReady) +
-                         E2E::capture(kLevelReady + 400, "rising") + E2E::waitFor("_publishLevelResultsToFacebook()", 3000) +
+                         E2E::capture(kLevelReady + 40, "cut") +
+                         E2E::capture(kLevelReady + 175, "rising") + E2E::waitFor("_publishLevelResultsToFacebook()", 3000) +
                          E2E::capture(100, "results") + "110 quit\n");
     TestSupport::ProgramRun const run =
         runGame({"--script=" + script, "--quit-frame=9000", "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
     ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    EXPECT_TRUE(Frame(shotPath("start")).loaded());
+    Frame const start(shotPath("start"));
+    Frame const cut(shotPath("cut"));
+    ASSERT_TRUE(start.loaded() && cut.loaded());
+    // The cap's dirt across the shaft, then the shaft's dark backdrop where the finger went.
+    EXPECT_TRUE(dirt(start, 640, 327));
+    EXPECT_FALSE(dirt(cut, 640, 327));
     EXPECT_TRUE(Frame(shotPath("results")).loaded());
 
     int playedAfter = 0;
