@@ -36,6 +36,7 @@ std::vector<Tile> tiles()
     Colour const generator = {70, 150, 90, 255};
     Colour const gear = {210, 170, 60, 255};
     Colour const crate = {170, 120, 60, 255};
+    Colour const hood = {150, 110, 190, 255};
     return {
         // 0 door frame: a thick rim.
         [=](float u, float v) { return (u < 0.15f || u > 0.85f || v < 0.1f || v > 0.9f) ? frame : CLEAR; },
@@ -62,6 +63,15 @@ std::vector<Tile> tiles()
         [=](float u, float v) {
             bool const brace = std::fabs(u - v) < 0.08f || u < 0.1f || u > 0.9f || v < 0.1f || v > 0.9f;
             return brace ? Colour{120, 80, 40, 255} : crate;
+        },
+        // 9 puffwick vacuum: a hood widening downward, its dark mouth at the bottom.
+        [=](float u, float v) {
+            if (std::fabs(u - 0.5f) >= 0.12f + 0.36f * v)
+                return CLEAR;
+            if (v > 0.82f)
+                return Colour{40, 30, 50, 255};
+            bool const rib = std::fabs(v - 0.35f) < 0.04f || std::fabs(v - 0.6f) < 0.04f;
+            return rib ? Colour{90, 60, 120, 255} : hood;
         },
     };
 }

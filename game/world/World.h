@@ -24,6 +24,7 @@
 #include "game/fluids/IndexGrid.h"
 #include "game/objects/Collectible.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/PuffwickVacuum.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/WorldServices.h"
@@ -182,10 +183,7 @@ public:
         int32_t state = 0;
         Tavrin::Vector2 position;
     };
-    struct PuffwickVacuumRecord {
-        InteractiveObject* vacuum = nullptr;
-        InteractiveObject* object = nullptr;
-    };
+    using PuffwickVacuumRecord = PuffwickVacuum::PuffwickVacuumCallbackParameters;
     using CollectibleRecord = Collectible::FoundRecord;
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {

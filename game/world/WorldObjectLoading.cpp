@@ -17,6 +17,7 @@
 #include "game/objects/Generator.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
+#include "game/objects/PuffwickVacuum.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
 #include "game/objects/WaterBalloon.h"
@@ -82,6 +83,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
              balloon->setBalloonCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                  new Tavrin::MemberCallback<World>(&world, &World::_waterBalloonCallback)));
              return balloon;
+         }},
+        {"puffwickvacuum",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* vacuum = new PuffwickVacuum(position, angle, cellSize);
+             vacuum->setHitCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_puffwickVacuumCallback)));
+             return vacuum;
          }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {

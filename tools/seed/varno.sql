@@ -156,6 +156,10 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
     (5, 'LEVEL_VALVE_PUZZLE', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0),
     (6, 'LEVEL_OOZE_GARDEN', '/Varno/Levels/LP_BONUS/ooze_garden', 'LP_BONUS', 1, 60, 1, 0, 1, 1),
     (7, 'LEVEL_SUNKEN_RESERVOIR', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0);
+-- The second pack's balloon level; it counts no stars, as a balloon level has no star seeds to fill.
+INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
+                       IsBonus) VALUES
+    (9, 'LEVEL_FLOAT_UP', '/Varno/Levels/LP_TWO/float_up', 'LP_TWO', 0, 60, 1, 0, 1, 0);
 
 -- Collectibles found in levels, grouped by Type.
 CREATE TABLE CollectibleInfo (

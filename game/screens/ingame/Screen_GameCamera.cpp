@@ -62,16 +62,21 @@ void Screen_Game::_updateCameras(float dt)
         Vector2 const centre = mCamera->mPosition;
         float const height = mCamera->mSize.y;
         InteractiveObject* balloon = mWorld->getBonusBalloon();
-        float const target = balloon != nullptr ? balloon->getWorldPosition().y : centre.y - height;
-        if (centre.y < target)
-            mCamera->setPosition(Vector2(centre.x, target));
-        else
-            mCamera->setPosition(Vector2(centre.x, centre.y + kBalloonClimbSpeed * dt));
-        if (InteractiveObject* ceiling = mWorld->getBonusVacuum()) {
-            float const top = ceiling->getWorldPosition().y + kCeilingHeadroom;
-            float const viewTop = mCamera->mPosition.y + height * 0.5f;
-            if (viewTop > top)
-                mCamera->changePosition(Vector2(0.0f, top - viewTop));
+        // A level that fits the view has nowhere to climb: followed there, the
+        // camera would be pulled past the world's top and clipped back by
+        // halves every frame, showing a band beyond the level.
+        if (!(mWorld->hasLevel() && levelFitsView(mWorld->getBounds(), mCameraSize.y))) {
+            float const target = balloon != nullptr ? balloon->getWorldPosition().y : centre.y - height;
+            if (centre.y < target)
+                mCamera->setPosition(Vector2(centre.x, target));
+            else
+                mCamera->setPosition(Vector2(centre.x, centre.y + kBalloonClimbSpeed * dt));
+            if (InteractiveObject* ceiling = mWorld->getBonusVacuum()) {
+                float const top = ceiling->getWorldPosition().y + kCeilingHeadroom;
+                float const viewTop = mCamera->mPosition.y + height * 0.5f;
+                if (viewTop > top)
+                    mCamera->changePosition(Vector2(0.0f, top - viewTop));
+            }
         }
         if (GameState* rules = mWorld->getGameState()) {
             bool inView = false;

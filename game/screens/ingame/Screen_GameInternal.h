@@ -3,6 +3,7 @@
 // the level's title texts.
 #pragma once
 
+#include "engine/core/AABB.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/MessageCategory.h"
 #include "engine/core/SharedPtr.h"
@@ -18,6 +19,11 @@ namespace Varno::detail::game_screen {
 Tavrin::MessageCategory const kGameCategory = 16;
 // Level heights within this many units of the view never scroll.
 float const kScrollSlack = 5.0f;
+// Such a level shows whole in the view: no slider, no balloon follow.
+inline bool levelFitsView(Tavrin::AABB const& bounds, float viewHeight)
+{
+    return (bounds.max.y - bounds.min.y) - viewHeight < kScrollSlack;
+}
 int const kGoalSlots = 3;
 char const* const kLevelTable = "LevelInfo";
 

@@ -226,7 +226,6 @@ void Screen_Game::_finalLoadStep()
     if (mWorld && mWorld->hasLevel()) {
         Tavrin::AABB const& bounds = mWorld->getBounds();
         float const worldWidth = bounds.max.x - bounds.min.x;
-        float const worldHeight = bounds.max.y - bounds.min.y;
         float const cellHeight = std::fabs(mWorld->getGrid()->getCellSize().y);
         if (mCameraSize.x < worldWidth && mCameraSize.x > 0.0f) {
             float const k = worldWidth / mCameraSize.x;
@@ -235,7 +234,7 @@ void Screen_Game::_finalLoadStep()
             mCameraController->initCamera(mCamera.get());
             mCameraClipMargin = Vector2(0.0f, mCameraSize.y - 120.0f * cellHeight);
         }
-        if (worldHeight - mCameraSize.y < kScrollSlack) {
+        if (levelFitsView(bounds, mCameraSize.y)) {
             mSliderShown = false;
             if (mCameraSlider != nullptr)
                 mCameraSlider->setVisible(false);
@@ -307,7 +306,9 @@ void Screen_Game::_finalLoadStep()
     if (mPerformanceTest)
         ScreenSettings::goPerformanceTest();
     if (mWorld && mWorld->isBonusLevel()) {
-        if (InteractiveObject* balloon = mWorld->getBonusBalloon())
+        InteractiveObject* balloon = mWorld->getBonusBalloon();
+        // A level that shows whole stays where the fit put it.
+        if (balloon != nullptr && !(mWorld->hasLevel() && levelFitsView(mWorld->getBounds(), mCameraSize.y)))
             mCamera->setPosition(Vector2(mCamera->mPosition.x, balloon->getWorldPosition().y));
         _clipCameraToWorld();
         _show(WI_HERO_BUTTON, false);

@@ -330,7 +330,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(2, packIndex);
 
         // Only the pack's second level and the pack itself were unlocked.
-        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "20|1", "21|1"}),
+        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "9|0", "20|1", "21|1"}),
                   rows("SELECT ID, Unlocked FROM LevelInfo ORDER BY ID"));
         EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "10|1"}),
                   rows("SELECT ID, Unlocked FROM LevelPackInfo ORDER BY ID"));

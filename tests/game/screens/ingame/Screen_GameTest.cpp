@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace GameScreenTests {
 namespace {
 
@@ -137,6 +139,48 @@ TEST_F(Screen_GameTest, AViewBelowTheWorldReturnsByHalvesThenSnaps)
     std::vector<float> const expected = {5.0f, 2.5f, 1.25f, 0.625f, 0.3125f, 0.0f, 0.0f};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(expected[i], gaps[i], 0.001f) << i;
+}
+
+// The balloon follow: a bonus level taller than the view climbs with its
+// balloon; one that fits the view keeps showing the whole level, with no
+// band beyond its top, however high the balloon floats.
+TEST_F(Screen_GameTest, ABonusLevelsCameraFollowsTheBalloonOnlyWhereTheLevelScrolls)
+{
+    Varno::World::registerObjectType("balloon", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<Varno::InteractiveObject*>(
+            new SwitchedObject(Varno::InteractiveObject::OT_WATER_BALLOON, position));
+    });
+    struct Row {
+        char const* name;
+        int rows;
+        bool follows;
+    };
+    // 213 cells of 0.8 make the view's width; 120 rows its height.
+    std::vector<Row> const levels = {{"fits", 120, false}, {"tall", 240, true}};
+    for (Row const& row : levels) {
+        SCOPED_TRACE(row.name);
+        std::string const balloon = "<Object name=\"balloon\"><GridLocation value=\"106,6\"/><Properties>"
+                                    "<Property name=\"Type\" value=\"balloon\"/></Properties></Object>";
+        writeOpenLevel(row.name, 213, row.rows,
+                       "<Objects><Properties><Property name=\"BonusLevel\" value=\"1\"/></Properties>" + balloon +
+                           "</Objects>");
+        std::unique_ptr<Screen_Game> screen = open(std::string("/") + row.name + ".png");
+        ASSERT_TRUE(screen->getWorld()->isBonusLevel());
+        ASSERT_NE(nullptr, screen->getWorld()->getBonusBalloon());
+        Tavrin::Camera* camera = screen->getCamera();
+        float const worldTop = screen->getWorld()->getBounds().max.y;
+        float highestTop = -1e9f;
+        for (int i = 0; i < 60; ++i) {
+            screen->update(1.0f / 30.0f, true);
+            highestTop = std::max(highestTop, camera->mPosition.y + camera->mSize.y * 0.5f);
+        }
+        if (row.follows) {
+            EXPECT_GT(camera->mPosition.y, screen->getWorld()->getBounds().min.y + camera->mSize.y) << "it climbed";
+        } else {
+            EXPECT_LE(highestTop, worldTop + 0.01f) << "nothing beyond the top";
+            EXPECT_NEAR(worldTop - camera->mSize.y * 0.5f, camera->mPosition.y, 0.01f) << "the whole level in view";
+        }
+    }
 }
 
 TEST_F(Screen_GameTest, FixedStepsCarryTheRemainderAndRunOneToFourAFrame)

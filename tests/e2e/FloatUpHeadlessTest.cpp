@@ -1,0 +1,122 @@
+// The second pack's balloon level end to end: the real game headless on a
+// save where the pack and the level are open, from the main menu through the
+// world select and the pack's level select into the level; two cuts fill and
+// free the balloon, it rises into the vacuum, the results come, and the save
+// database holds the level as finished.
+#include "HeadlessGame.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using E2E::Frame;
+
+// The dirt fill's browns: red well over blue.
+bool dirt(Frame const& frame, int x, int y)
+{
+    unsigned char const* p = frame.at(x, y);
+    return p[0] > p[2] + 40 && p[1] > p[2] + 15;
+}
+
+char const* const kLevel = "/Varno/Levels/LP_TWO/float_up";
+
+class FloatUpHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    // Frames from the level's loading line until its fade has ended and touches dig.
+    static unsigned const kLevelReady = 150;
+
+    void SetUp() override
+    {
+        E2E::HeadlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A fresh folder's first Play shows the tutorial; this run passes it and writes the save.
+        std::string const first = mDir.write("first.txt", E2E::firstPlayScript());
+        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_TRUE(TestSupport::TestDatabase::make(
+            userDatabase(), {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_TWO'",
+                             std::string("UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '") + kLevel + "'"}));
+    }
+
+    std::string levelRow(std::string const& columns)
+    {
+        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
+            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '" + kLevel + "'");
+        return rows.empty() ? std::string("no row") : rows[0];
+    }
+
+    // The level's button: the pack's rows stand in ID order, five to a row of buttons.
+    std::string levelButtonTap(unsigned frame)
+    {
+        std::vector<std::string> const before = TestSupport::TestDatabase::rows(
+            userDatabase(), std::string("SELECT COUNT(*) FROM LevelInfo WHERE PackName = 'LP_TWO' AND ID < "
+                                        "(SELECT ID FROM LevelInfo WHERE Filename = '") + kLevel + "')");
+        int const index = before.empty() ? 0 : std::stoi(before[0]);
+        return E2E::tap(frame, 400 + 120 * (index % 5), 180 + 130 * (index / 5));
+    }
+
+    // Menu, the second pack's tile, the level's button, then the lines count from its loading.
+    std::string intoTheLevel()
+    {
+        return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
+               E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 960, 380) +
+               E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + levelButtonTap(90) +
+               E2E::waitFor(std::string("[Screen_Game] loading ") + kLevel);
+    }
+
+    // A stroke from one screen point to another in eight moves.
+    static std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
+    {
+        std::string lines = std::to_string(frame) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+        for (int step = 1; step <= 8; ++step)
+            lines += std::to_string(frame + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
+                     std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
+        return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+    }
+
+    // The whole level fills the screen, six pixels a cell: across the cap over
+    // the balloon's chamber (row 54), then down through the pool's plug (column 42).
+    static std::string cutTheWay(unsigned frame)
+    {
+        return stroke(frame, 537, 327, 741, 327) + stroke(frame + 15, 255, 267, 255, 381);
+    }
+};
+
+TEST_F(FloatUpHeadlessTest, TwoCutsSendTheBalloonIntoTheVacuumAndTheLevelIsWon)
+{
+    int played = 0;
+    int finished = 0;
+    ASSERT_EQ(2, std::sscanf(levelRow("TimesPlayed, TimesFinished").c_str(), "%d|%d", &played, &finished));
+    std::string const script = mDir.write(
+        "input.txt", intoTheLevel() + E2E::capture(kLevelReady - 5, "start") + cutTheWay(kLevelReady) +
+                         E2E::capture(kLevelReady + 40, "cut") +
+                         E2E::capture(kLevelReady + 175, "rising") + E2E::waitFor("_publishLevelResultsToFacebook()", 3000) +
+                         E2E::capture(100, "results") + "110 quit\n");
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + script, "--quit-frame=9000", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    Frame const start(shotPath("start"));
+    Frame const cut(shotPath("cut"));
+    ASSERT_TRUE(start.loaded() && cut.loaded());
+    // The cap's dirt across the shaft, then the shaft's dark backdrop where the finger went.
+    EXPECT_TRUE(dirt(start, 640, 327));
+    EXPECT_FALSE(dirt(cut, 640, 327));
+    EXPECT_TRUE(Frame(shotPath("results")).loaded());
+
+    int playedAfter = 0;
+    int finishedAfter = 0;
+    ASSERT_EQ(2, std::sscanf(levelRow("TimesPlayed, TimesFinished").c_str(), "%d|%d", &playedAfter, &finishedAfter));
+    EXPECT_EQ(played + 1, playedAfter);
+    EXPECT_EQ(finished + 1, finishedAfter) << "the row reads won";
+    EXPECT_EQ("0", levelRow("Stars")) << "a balloon level has no star seeds";
+}
+
+} // namespace
