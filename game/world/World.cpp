@@ -154,18 +154,6 @@ World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
     return &mMaterialGrid->at(column, row);
 }
 
-bool World::_cellInGrid(int x, int y) const
-{
-    return mGrid != nullptr && x >= 0 && y >= 0 && x < mGrid->getColumns() && y < mGrid->getRows();
-}
-
-int World::_materialAt(int x, int y) const
-{
-    if (!_cellInGrid(x, y))
-        return GC::MATERIAL_EMPTY;
-    return mMaterialGrid->at(x, y).material;
-}
-
 void World::_initLookupTables()
 {
     int const bits[9] = {1, 2, 4, 8, 0, 16, 32, 64, 128};

@@ -582,9 +582,13 @@ private:
     // Life cycle, the grid's cells and the object lists.
     void _initLookupTables();
     void _deleteObjects();
-    bool _cellInGrid(int x, int y) const;
+    // Inline: the terrain walks and the mesh builder in other files call these per cell.
+    bool _cellInGrid(int x, int y) const
+    {
+        return mGrid != nullptr && x >= 0 && y >= 0 && x < mGrid->getColumns() && y < mGrid->getRows();
+    }
     MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
-    int _materialAt(int x, int y) const;
+    int _materialAt(int x, int y) const { return _cellInGrid(x, y) ? mMaterialGrid->at(x, y).material : GC::MATERIAL_EMPTY; }
     void _removeObjectReferences(InteractiveObject* object);
     // The list as a vector; null for the map and the two single pointers.
     std::vector<InteractiveObject*>* _objectVector(ObjectList list);
