@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace WorldTests;
 using Varno::InteractiveObject;
@@ -199,6 +203,10 @@ TEST_F(ShippedFloodgateTest, Play_WithoutTheRightCutTheGateStaysShutAndTheLevelI
         EXPECT_FALSE(button->isSwitchedOn());
         EXPECT_FALSE(rules->isGameWon());
         EXPECT_FLOAT_EQ(0.0f, gateRise());
-        EXPECT_EQ(0, named<Varno::Door>("PORTAL_DOOR_0")->getLitCount()) << "no water past the gate";
+        auto* door = named<Varno::Door>("PORTAL_DOOR_0");
+        ASSERT_NE(nullptr, door);
+        EXPECT_EQ(0, door->getLitCount()) << "no water past the gate";
+        // The missed cut let the water down: it filled the pit's seed, and stopped at the gate.
+        EXPECT_EQ(c.cut ? 1 : 0, starsHatched());
     }
 }
