@@ -153,9 +153,11 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
     (2, 'LEVEL_DOWN_THE_CHUTE', '/Varno/Levels/LP_ONE/down_the_chute', 'LP_ONE', 0, 60, 0, 0, 1, 0),
     (3, 'LEVEL_TWO_SPOUTS', '/Varno/Levels/LP_ONE/two_spouts', 'LP_ONE', 0, 75, 0, 0, 1, 0),
     (4, 'LEVEL_STEAM_RISING', '/Varno/Levels/LP_TWO/steam_rising', 'LP_TWO', 0, 60, 0, 0, 1, 0),
-    (5, 'LEVEL_VALVE_PUZZLE', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0),
+    (5, 'LEVEL_FLOODGATE', '/Varno/Levels/LP_TWO/floodgate', 'LP_TWO', 0, 60, 0, 0, 1, 0),
     (6, 'LEVEL_OOZE_GARDEN', '/Varno/Levels/LP_BONUS/ooze_garden', 'LP_BONUS', 1, 60, 1, 0, 1, 1),
-    (7, 'LEVEL_SUNKEN_RESERVOIR', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0);
+    (7, 'LEVEL_SUNKEN_RESERVOIR', '/Varno/Levels/LP_SECRET/sunken_reservoir', 'LP_SECRET', 0, 120, 1, 2, 1, 0),
+    (8, 'LEVEL_VALVE_PUZZLE', '/Varno/Levels/LP_TWO/valve_puzzle', 'LP_TWO', 0, 90, 0, 1, 0, 0);
+
 -- The second pack's balloon level; it counts no stars, as a balloon level has no star seeds to fill.
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES

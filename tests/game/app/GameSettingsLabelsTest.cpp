@@ -91,7 +91,7 @@ TEST_F(GameSettingsLabelsTest, LevelShorthandByFileAndChapterTitles)
         std::string text;
     };
     std::vector<Row> const rows = {
-        {"second level of the second pack", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_TWO/valve_puzzle", true); }, "Level 2-2"},
+        {"second level of the second pack", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_TWO/floodgate", true); }, "Level 2-2"},
         {"first level", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_ONE/first_drops", false); }, "1-1"},
         // The secret pack's negative ID marks it as a bonus pack.
         {"secret pack", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_SECRET/sunken_reservoir", false); }, "B-1"},

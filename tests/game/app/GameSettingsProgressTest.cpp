@@ -33,6 +33,7 @@ std::string const kFirstDrops = "/Varno/Levels/LP_ONE/first_drops";
 std::string const kDownTheChute = "/Varno/Levels/LP_ONE/down_the_chute";
 std::string const kTwoSpouts = "/Varno/Levels/LP_ONE/two_spouts";
 std::string const kSteamRising = "/Varno/Levels/LP_TWO/steam_rising";
+std::string const kFloodgate = "/Varno/Levels/LP_TWO/floodgate";
 std::string const kValvePuzzle = "/Varno/Levels/LP_TWO/valve_puzzle";
 std::string const kOozeGarden = "/Varno/Levels/LP_BONUS/ooze_garden";
 std::string const kSunkenReservoir = "/Varno/Levels/LP_SECRET/sunken_reservoir";
@@ -230,7 +231,9 @@ TEST_F(GameSettingsProgressTest, Lookup_FindsPackAndPositionOfEachSeedLevel)
     std::vector<Case> const cases = {
         {kFirstDrops, expected("LP_ONE", 0, "Drain Depths", "LEVEL_FIRST_DROPS", 0, 1000, false, false, true)},
         {kTwoSpouts, expected("LP_ONE", 0, "Drain Depths", "LEVEL_TWO_SPOUTS", 2, 1000, false, false, false)},
-        {kValvePuzzle, expected("LP_TWO", 1, "Boiler Row", "LEVEL_VALVE_PUZZLE", 1, 1000, false, false, false)},
+        {kFloodgate, expected("LP_TWO", 1, "Boiler Row", "LEVEL_FLOODGATE", 1, 1000, false, false, false)},
+        // Positions follow the IDs: its row comes after the floodgate's.
+        {kValvePuzzle, expected("LP_TWO", 1, "Boiler Row", "LEVEL_VALVE_PUZZLE", 2, 1000, false, false, false)},
         // Not a level pack: no pack position.
         {kOozeGarden, expected("LP_BONUS", -1, "Odd Pipes", "LEVEL_OOZE_GARDEN", 0, 1000, true, false, true)},
         // A negative pack ID keeps the secret pack out of the positions.
@@ -315,7 +318,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(expected(name, 2, name, name, 0, 1000, false, false, true), lookUp(name));
         EXPECT_EQ(2, GameSettings::getLevelCountForChapter(name));
         EXPECT_EQ(3, GameSettings::getStarCountForChapter(name));
-        EXPECT_EQ(7, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
+        EXPECT_EQ(8, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
 
         setCurrent(name, 0);
         std::string path = "keep";
@@ -330,7 +333,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(2, packIndex);
 
         // Only the pack's second level and the pack itself were unlocked.
-        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "9|0", "20|1", "21|1"}),
+        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "8|0", "9|0", "20|1", "21|1"}),
                   rows("SELECT ID, Unlocked FROM LevelInfo ORDER BY ID"));
         EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "10|1"}),
                   rows("SELECT ID, Unlocked FROM LevelPackInfo ORDER BY ID"));
@@ -494,7 +497,7 @@ TEST_F(GameSettingsProgressTest, CountsPerChapter)
     };
     std::vector<Case> const cases = {
         {"LP_ONE", 3, 9, 6},
-        {"LP_TWO", 2, 6, 6},
+        {"LP_TWO", 3, 9, 9},
         // Their only levels are left out of the star count.
         {"LP_BONUS", 0, 0, 0},
         {"LP_SECRET", 0, 0, 0},
@@ -520,17 +523,17 @@ TEST_F(GameSettingsProgressTest, CountsPerStoryline_OnlyLevelPacksWithAPosition)
     std::string const stars = "UPDATE LevelInfo SET Stars = 1";
     std::vector<Case> const cases = {
         // LP_ONE and LP_TWO; not the bonus pack, not the secret pack, not ignored levels.
-        {"seed", {stars}, GC::STORYLINE_VARNO, 5, 5},
+        {"seed", {stars}, GC::STORYLINE_VARNO, 6, 6},
         {"counted bonus level outside a level pack",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 5, 5},
-        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 4,
-         4},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 6, 6},
+        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 5,
+         5},
         {"pack of another storyline", {stars, "UPDATE LevelPackInfo SET Storyline = 2000 WHERE ID = 2"},
          GC::STORYLINE_VARNO, 3, 3},
         // Without any level pack every counted level of the database counts.
         {"storyline without level packs",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 6,
-         6},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 7,
+         7},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -638,13 +641,13 @@ TEST_F(GameSettingsProgressTest, PackUnlocks_KeepPacksWithUnreadableStarsLocked)
 
 TEST_F(GameSettingsProgressTest, GoPlayLevel_MakesTheLevelCurrentAndStartsTheGame)
 {
-    openSeed({"UPDATE LevelInfo SET Unlocked = 1 WHERE ID = 5"});
+    openSeed({"UPDATE LevelInfo SET Unlocked = 1 WHERE ID = 8"});
     useScreens({519, 517});
     GameMessages messages;
     GameSettings::goPlayLevel(kValvePuzzle, false, -1);
 
     EXPECT_EQ("LEVEL_VALVE_PUZZLE", GameSettings::currentLevelName);
-    EXPECT_EQ(1, GameSettings::currentLevelIndex);
+    EXPECT_EQ(2, GameSettings::currentLevelIndex);
     EXPECT_EQ("LP_TWO", GameSettings::currentLevelPackName);
     EXPECT_EQ(1, GameSettings::currentLevelPackIndex);
     EXPECT_EQ("Boiler Row", GameSettings::currentLevelPackFacebookName);
@@ -664,7 +667,7 @@ TEST_F(GameSettingsProgressTest, GoPlayLevel_MakesTheLevelCurrentAndStartsTheGam
     EXPECT_EQ("varno", p["context"].asString());
     EXPECT_EQ("game_start", p["action"].asString());
     EXPECT_EQ("LP_TWO", p["type"].asString());
-    EXPECT_EQ(2, p["level"].asInt());
+    EXPECT_EQ(3, p["level"].asInt());
 
     EXPECT_EQ((std::vector<std::string>{"pop 1", "pop 1", "push 513"}), queued());
     EXPECT_TRUE(ScreenManager::isTransitioning());

@@ -340,6 +340,7 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
         {"LP_ONE/first_drops", 8, {{"generator"}}, Door::COLOR_TOP_COOL},
         {"LP_ONE/down_the_chute", 15, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
         {"LP_TWO/steam_rising", 5, {{"boiler"}}, Door::COLOR_TOP_HEAT},
+        {"LP_TWO/floodgate", 10, {{"generator"}}, Door::COLOR_TOP_COOL},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.level);

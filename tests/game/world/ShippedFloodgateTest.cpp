@@ -1,0 +1,212 @@
+// The floodgate level as shipped, played through a real World and its rules:
+// a cut through the reservoir's floor above the switch drops the water onto
+// it, the switch runs the gate's motor, the gate rises out of the tunnel and
+// the water reaches the goal; without that cut, or with one that misses the
+// switch, the gate stays shut and the level is not won.
+#include "game/objects/Door.h"
+#include "game/objects/StarSeed.h"
+#include "game/objects/Switch.h"
+#include "game/world/GameState.h"
+#include "game/world/World.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace WorldTests;
+using Varno::InteractiveObject;
+using Varno::Switch;
+using Varno::World;
+
+namespace {
+
+constexpr float STEP = 1.0f / 60.0f;
+// Long enough for the water to fall, the gate to rise and the goal to fill.
+constexpr int PLAY_STEPS = 3600;
+
+class ShippedFloodgateTest : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
+        loadFloodgate();
+    }
+    void loadFloodgate()
+    {
+        done = DoneCounter();
+        switchedAt = -1;
+        world.reset(new World(0.8f, 90));
+        world->loadLevel("/Varno/Levels/LP_TWO/floodgate.png", done.callback());
+        ASSERT_TRUE(world->hasLevel());
+        ASSERT_EQ(1, done.count);
+        button = named<Switch>("switch");
+        gate = named<InteractiveObject>("gate");
+        ASSERT_NE(nullptr, button);
+        ASSERT_NE(nullptr, gate);
+        rules = world->getGameState();
+        ASSERT_NE(nullptr, rules);
+        gateStart = gate->getWorldPosition();
+    }
+    void TearDown() override
+    {
+        world.reset();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
+        WorldFixture::TearDown();
+    }
+
+    template <class T>
+    T* named(std::string const& name) const
+    {
+        for (InteractiveObject* o : world->getObjects()) {
+            if (name == o->getName())
+                return dynamic_cast<T*>(o);
+        }
+        return nullptr;
+    }
+
+    Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
+
+    void step()
+    {
+        world->preUpdate(STEP);
+        world->update(STEP);
+        world->postUpdate(STEP);
+    }
+
+    // A finger down at one cell, moved to another a half cell a step, and up.
+    void stroke(int x0, int y0, int x1, int y1)
+    {
+        Vector2 const from = cell(x0, y0);
+        Vector2 const to = cell(x1, y1);
+        int const n = std::max(1, int(std::ceil((from - to).length() / 0.4f)));
+        world->handleTouchDown(1, from);
+        step();
+        for (int i = 1; i <= n; ++i) {
+            world->handleTouchMoved(1, from + (to - from) * (float(i) / float(n)),
+                                    from + (to - from) * (float(i - 1) / float(n)));
+            step();
+        }
+        world->handleTouchUp(1, to);
+        step();
+    }
+
+    // The cut the level asks for: down through the floor above the switch.
+    void cutAboveTheSwitch() { stroke(62, 29, 62, 37); }
+
+    // Plays until won or lost or out of steps; the step of the win, or -1.
+    int playOut()
+    {
+        for (int i = 0; i < PLAY_STEPS; ++i) {
+            step();
+            if (switchedAt < 0 && button->isSwitchedOn())
+                switchedAt = i;
+            if (rules->isGameWon())
+                return i;
+            if (rules->isGameOver())
+                return -1;
+        }
+        return -1;
+    }
+
+    int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }
+    // How far the gate has risen, in cells.
+    float gateRise() const { return (gate->getWorldPosition().y - gateStart.y) / 0.8f; }
+
+    std::unique_ptr<World> world;
+    std::string mBuilt;
+    Switch* button = nullptr;
+    InteractiveObject* gate = nullptr;
+    Varno::GameState* rules = nullptr;
+    Vector2 gateStart;
+    int switchedAt = -1;
+};
+
+} // namespace
+
+TEST_F(ShippedFloodgateTest, Load_TheFlipSwitchRunsTheGatesMotorAndTheGateIsOnItsTrack)
+{
+    EXPECT_EQ(Switch::SM_FLIP, button->getSwitchMode());
+    EXPECT_FALSE(button->isSwitchedOn());
+    EXPECT_EQ(std::set<InteractiveObject*>{gate}, button->getConnectedObjects());
+    EXPECT_FALSE(gate->isMotorRunning());
+    EXPECT_FALSE(gate->isDraggable()) << "only the switch opens the gate";
+    std::vector<Vector2> path;
+    bool closed = true;
+    ASSERT_TRUE(gate->getMotorPath(path, closed));
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(2u, path.size());
+    EXPECT_NEAR(0.0f, path[1].x - path[0].x, 0.001f);
+    EXPECT_GT(path[1].y, path[0].y) << "the gate rises";
+    int tracks = 0;
+    for (InteractiveObject* o : world->getObjects())
+        tracks += std::string(o->getName()).rfind(World::AUTOTRACK_PREFIX, 0) == 0 ? 1 : 0;
+    EXPECT_EQ(1, tracks);
+    EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(Varno::StarSeed::ST_NORMAL));
+}
+
+TEST_F(ShippedFloodgateTest, Play_TheCutAboveTheSwitchOpensTheGateAndWins)
+{
+    for (int i = 0; i < 60; ++i)
+        step();
+    EXPECT_FALSE(button->isSwitchedOn());
+    cutAboveTheSwitch();
+    for (int y = 30; y <= 35; ++y)
+        ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 62, y)) << "row " << y;
+    int const wonAt = playOut();
+    ASSERT_GE(switchedAt, 0) << "the water never reached the switch";
+    EXPECT_EQ(1, gate->getMotorOnCount());
+    EXPECT_NEAR(10.0f, gateRise(), 0.05f) << "the gate stands at the top of its slot";
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    EXPECT_GT(wonAt, switchedAt);
+    auto* door = named<Varno::Door>("PORTAL_DOOR_0");
+    ASSERT_NE(nullptr, door);
+    EXPECT_EQ(Varno::Door::GOAL_PARTICLES, door->getLitCount());
+    // The pit's and the fall's seeds lie on the water's way; the pocket's does not.
+    EXPECT_EQ(2, starsHatched());
+}
+
+TEST_F(ShippedFloodgateTest, Play_ACutThroughThePocketWallToo_HatchesAllThreeStars)
+{
+    for (int i = 0; i < 60; ++i)
+        step();
+    stroke(34, 25, 41, 25);
+    cutAboveTheSwitch();
+    int const wonAt = playOut();
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    for (int i = 0; i < 120; ++i)
+        step();
+    EXPECT_EQ(3, starsHatched());
+}
+
+TEST_F(ShippedFloodgateTest, Play_WithoutTheRightCutTheGateStaysShutAndTheLevelIsNotWon)
+{
+    struct Case {
+        char const* name;
+        bool cut;
+    };
+    // Beside the shelf the water falls straight into the pit, past the switch.
+    for (Case const& c : {Case{"no cut", false}, Case{"a cut beside the shelf", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadFloodgate());
+        if (c.cut)
+            stroke(80, 29, 80, 37);
+        EXPECT_LT(playOut(), 0);
+        EXPECT_FALSE(button->isSwitchedOn());
+        EXPECT_FALSE(rules->isGameWon());
+        EXPECT_FLOAT_EQ(0.0f, gateRise());
+        auto* door = named<Varno::Door>("PORTAL_DOOR_0");
+        ASSERT_NE(nullptr, door);
+        EXPECT_EQ(0, door->getLitCount()) << "no water past the gate";
+        // The missed cut let the water down: it filled the pit's seed, and stopped at the gate.
+        EXPECT_EQ(c.cut ? 1 : 0, starsHatched());
+    }
+}
