@@ -166,7 +166,7 @@ void StarSeed::draw(Tavrin::SpriteBatch* batch, DrawLayer layer, bool, float)
     if (fill != nullptr && !fill->getCurrentAnimation().isNull() && !fill->getCurrentAnimation()->mFrames.empty()) {
         bindOrNone(fill->getCurrentAnimation()->_drawTexture());
         // Unit 1: fill x fill alpha + the star x (1 - fill alpha); the star's alpha.
-        // The cache sets it once: nothing else draws with unit 1.
+        // Through the cache: written again only after another drawer changed the unit.
         GraphicsGL::setActiveTextureUnit(1);
         GraphicsGL::setVertexColorBlendMode(Tavrin::VCBM_OVERLAY_PREVIOUS);
         GraphicsGL::setTextureEnabled(true);
