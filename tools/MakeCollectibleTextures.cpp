@@ -2,8 +2,9 @@
 // "collectibles.png" (a 4 x 2 grid of 64-pixel tiles that
 // collectibles.imagelist names: the spinning halo and the buried items, a
 // pebble, a shell, a gear and a lantern), the heads-up display's empty slot
-// "collectible_slot.png", the lantern's icon "lantern_icon.png" and the first
-// pack's moving hint "hint_finger.png".
+// "collectible_slot.png", the lantern's icon "lantern_icon.png", the first
+// pack's moving hint "hint_finger.png" and the frame of its text
+// "hint_text_frame.png".
 #include "TextureDrawing.h"
 
 #include <cmath>
@@ -111,13 +112,38 @@ Colour finger(float u, float v)
     return rim ? Colour{40, 40, 40, 255} : Colour{255, 255, 255, 255};
 }
 
+// The hint text's frame, as wide as the text's box (900 x 80 on screen): a
+// rounded white line round a clear middle, so the text, tinted like the
+// frame, shows over the level itself and not over a box of its own colour.
+int const FRAME_WIDTH = 450;
+int const FRAME_HEIGHT = 40;
+
+Colour textFrame(float u, float v)
+{
+    float const x = u * FRAME_WIDTH;
+    float const y = v * FRAME_HEIGHT;
+    float const radius = 12.0f;
+    // Distance outside the rounded rectangle inset by the corner radius.
+    float const dx = std::fmax(std::fabs(x - FRAME_WIDTH * 0.5f) - (FRAME_WIDTH * 0.5f - 1.0f - radius), 0.0f);
+    float const dy = std::fmax(std::fabs(y - FRAME_HEIGHT * 0.5f) - (FRAME_HEIGHT * 0.5f - 1.0f - radius), 0.0f);
+    float const edge = std::sqrt(dx * dx + dy * dy) - radius;
+    // A line two pixels wide just inside the outline, softened by half a pixel.
+    float const line = 1.0f - std::fmin(1.0f, std::fmax(0.0f, std::fabs(edge + 1.5f) - 1.0f) * 2.0f);
+    return line > 0.0f ? Colour{255, 255, 255, uint8_t(line * 255.0f)} : CLEAR;
+}
+
+bool writePicture(std::string const& path, int width, int height, Picture const& picture)
+{
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            TextureDrawing::putTexel(rgba, width, x, y, picture((x + 0.5f) / width, (y + 0.5f) / height));
+    return TextureDrawing::savePng(path, width, height, rgba);
+}
+
 bool writePicture(std::string const& path, int size, Picture const& picture)
 {
-    std::vector<uint8_t> rgba(size_t(size) * size * 4, 0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            TextureDrawing::putTexel(rgba, size, x, y, picture((x + 0.5f) / size, (y + 0.5f) / size));
-    return TextureDrawing::savePng(path, size, size, rgba);
+    return writePicture(path, size, size, picture);
 }
 
 bool writeAtlas(std::string const& path)
@@ -139,5 +165,6 @@ int main(int argc, char** argv)
     ok = writePicture(folder + "collectible_slot.png", TILE, slot) && ok;
     ok = writePicture(folder + "lantern_icon.png", TILE, lantern) && ok;
     ok = writePicture(folder + "hint_finger.png", TILE, finger) && ok;
+    ok = writePicture(folder + "hint_text_frame.png", FRAME_WIDTH, FRAME_HEIGHT, textFrame) && ok;
     return ok ? 0 : 1;
 }

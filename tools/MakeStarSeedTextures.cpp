@@ -1,8 +1,9 @@
 // Writes the star seed's pictures into a textures folder: the atlas
 // "starseed.png" (a 4 x 2 grid of 64-pixel tiles that starseed.imagelist
-// names: the two back sprites, the empty and the full star, the overlay and
-// the teleport vortex) and the fluid tile "seed_water_tile.png" that rises
-// in the star as it fills.
+// names: the two back sprites, the empty and the full star, the overlay, the
+// teleport vortex, and the poison seed's rays and hatched star) and the fluid
+// tiles "seed_water_tile.png" and "seed_ooze_tile.png" that rise in the star
+// as it fills.
 #include "TextureDrawing.h"
 
 #include <cmath>
@@ -61,6 +62,9 @@ std::vector<Tile> tiles()
     Colour const goldRim = {200, 120, 20, 255};
     Colour const shine = {255, 255, 255, 150};
     Colour const swirl = {170, 110, 230, 220};
+    Colour const poisonRay = {150, 230, 70, 170};
+    Colour const poison = {110, 60, 140, 255};
+    Colour const poisonRim = {40, 90, 30, 255};
     return {
         // 0 back: sixteen soft rays around the star, turned by the seed.
         [=](float u, float v) {
@@ -118,6 +122,25 @@ std::vector<Tile> tiles()
             c.a = uint8_t(swirl.a * arm * (1.0f - r / 0.48f));
             return c;
         },
+        // 6 poison back: eight jagged green rays, so a poison seed reads apart from a water one.
+        [=](float u, float v) {
+            float const r = distance(u, v, 0.5f, 0.5f);
+            float const a = std::atan2(v - 0.5f, u - 0.5f);
+            float const beam = std::pow(0.5f + 0.5f * std::cos(8.0f * a + 2.0f * std::sin(24.0f * r)), 3.0f);
+            float const fall = 1.0f - r / 0.5f;
+            if (fall <= 0.0f || r < 0.12f)
+                return CLEAR;
+            Colour c = poisonRay;
+            c.a = uint8_t(poisonRay.a * beam * fall);
+            return c;
+        },
+        // 7 poison full star: purple, green toward the rim.
+        [=](float u, float v) {
+            float const d = starDepth(u, v, 0.47f, 0.2f);
+            if (d < 0.0f)
+                return CLEAR;
+            return d < 0.12f ? poisonRim : mix(poison, Colour{200, 150, 230, 255}, d);
+        },
     };
 }
 
@@ -126,15 +149,12 @@ bool writeAtlas(std::string const& path)
     return TextureDrawing::saveTileSheet(path, TILE, COLUMNS, ROWS, tiles());
 }
 
-// Water between a clear first and last row (the star shows through beyond
+// A fluid between a clear first and last row (the star shows through beyond
 // the fill line), with a light crest at the top and gentle waves that tile
 // sideways, since the seed scrolls it one width per second.
-bool writeWaterTile(std::string const& path)
+bool writeFluidTile(std::string const& path, Colour crest, Colour shallow, Colour deep)
 {
     int const size = 64;
-    Colour const crest = {200, 235, 255, 235};
-    Colour const deep = {40, 110, 210, 225};
-    Colour const shallow = {90, 160, 235, 225};
     std::vector<uint8_t> rgba(size_t(size) * size * 4, 0);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -162,6 +182,10 @@ int main(int argc, char** argv)
     }
     std::string const folder = std::string(argv[1]) + "/";
     bool ok = writeAtlas(folder + "starseed.png");
-    ok &= writeWaterTile(folder + "seed_water_tile.png");
+    ok &= writeFluidTile(folder + "seed_water_tile.png", Colour{200, 235, 255, 235}, Colour{90, 160, 235, 225},
+                         Colour{40, 110, 210, 225});
+    // Black ooze, as the machines' windows show it, with a sickly green crest.
+    ok &= writeFluidTile(folder + "seed_ooze_tile.png", Colour{120, 200, 90, 235}, Colour{70, 55, 80, 235},
+                         Colour{40, 30, 45, 240});
     return ok ? 0 : 1;
 }

@@ -140,6 +140,8 @@ private:
     void _deathStep(float f);
     void _sponge();
     float _fillTarget() const;
+    // The back sprites and the vortex into the batch, without the flush.
+    void _queueBGSprites(Tavrin::SpriteBatch* batch);
     // Writes the six strip vertices over sprite's current frame.
     bool _projectQuad(Tavrin::Sprite* sprite, bool withFill);
     void _drawStrip();

@@ -34,6 +34,14 @@ void bindOrNone(Tavrin::SharedPtr<Tavrin::Texture> const& texture)
 
 void StarSeed::_drawBGSprites(Tavrin::SpriteBatch* batch)
 {
+    _queueBGSprites(batch);
+    // Everything queued so far lies below the fill.
+    batch->flush();
+    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+}
+
+void StarSeed::_queueBGSprites(Tavrin::SpriteBatch* batch)
+{
     for (int i = 0; i <= 1; ++i) {
         if (Tavrin::Sprite* sprite = _sprite(i))
             sprite->draw(batch);
@@ -57,9 +65,6 @@ void StarSeed::_drawBGSprites(Tavrin::SpriteBatch* batch)
             vortex->draw(batch);
         }
     }
-    // Everything queued so far lies below the fill.
-    batch->flush();
-    batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
 }
 
 float StarSeed::_fillTarget() const
@@ -127,9 +132,13 @@ void StarSeed::draw(Tavrin::SpriteBatch* batch, DrawLayer layer, bool, float)
 {
     if (batch == nullptr || !mShowFill)
         return;
-    _drawBGSprites(batch);
-    if (layer != DL_FRONT)
+    // The flush only puts what came before under the fill; without a fill
+    // the back sprites stay queued, in their order, for the World's flush.
+    if (layer != DL_FRONT) {
+        _queueBGSprites(batch);
         return;
+    }
+    _drawBGSprites(batch);
     mFillLevel += (_fillTarget() - mFillLevel) * 0.5f;
 
     Tavrin::Sprite* fill = _sprite(2);
@@ -157,18 +166,9 @@ void StarSeed::draw(Tavrin::SpriteBatch* batch, DrawLayer layer, bool, float)
     if (fill != nullptr && !fill->getCurrentAnimation().isNull() && !fill->getCurrentAnimation()->mFrames.empty()) {
         bindOrNone(fill->getCurrentAnimation()->_drawTexture());
         // Unit 1: fill x fill alpha + the star x (1 - fill alpha); the star's alpha.
+        // Through the cache: written again only after another drawer changed the unit.
         GraphicsGL::setActiveTextureUnit(1);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        GraphicsGL::setVertexColorBlendMode(Tavrin::VCBM_OVERLAY_PREVIOUS);
         GraphicsGL::setTextureEnabled(true);
         bindOrNone(mFillTexture);
         GraphicsGL::setTexCoordArrayEnabled(true);

@@ -1,7 +1,8 @@
 // The real game headless after a scripted win of first_drops: the results
 // pop-up slides in over the level with its notices, Next goes on to
 // down_the_chute and Replay plays first_drops again, both read back from the
-// save database. Each run waits for the screens' lines.
+// save database; Next into a down_the_chute that buries a collectible starts
+// it and leaves it to the player. Each run waits for the screens' lines.
 #include "HeadlessGame.h"
 
 #include "support/TestDatabase.h"
@@ -10,6 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +132,52 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
     Frame const next(shotPath("next"));
     ASSERT_TRUE(next.loaded());
     EXPECT_LT(noticePixels(next), 10);
+}
+
+// A copy of the built content whose down_the_chute buries the pebble first of its objects.
+void buryPebbleInDownTheChute(std::string const& folder)
+{
+    namespace fs = std::filesystem;
+    fs::path const built = fs::path(VARNO_CONTENT_DIR) / "Varno";
+    fs::path const own = fs::path(folder) / "Varno";
+    fs::remove(own);
+    fs::create_directory(own);
+    for (fs::directory_entry const& entry : fs::directory_iterator(built)) {
+        if (entry.path().filename() != "Levels")
+            fs::create_directory_symlink(entry.path(), own / entry.path().filename());
+    }
+    fs::copy(built / "Levels", own / "Levels", fs::copy_options::recursive);
+    fs::path const level = own / "Levels" / "LP_ONE" / "down_the_chute.xml";
+    std::stringstream text;
+    text << std::ifstream(level).rdbuf();
+    std::string xml = text.str();
+    size_t const first = xml.find("<Object ");
+    ASSERT_NE(std::string::npos, first);
+    xml.insert(first, "<Object name=\"collectible\"><GridLocation value=\"20,10\"/><Properties>"
+                      "<Property name=\"Type\" value=\"collectible\"/>"
+                      "<Property name=\"Filename\" value=\"/Varno/Objects/collectible_pebble.hs\"/>"
+                      "<Property name=\"CollectibleID\" value=\"pebble\"/></Properties></Object>\n  ");
+    std::ofstream(level) << xml;
+}
+
+TEST_F(ResultsHeadlessTest, NextIntoALevelThatBuriesACollectibleStartsItAndLeavesItToThePlayer)
+{
+    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(buryPebbleInDownTheChute(mDir.path()));
+    std::string const lines =
+        winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
+        E2E::capture(390, "next") + "391 quit\n";
+    TestSupport::ProgramRun const run = play(lines);
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    // Only first_drops' win is published: the next level does not end by itself.
+    EXPECT_EQ(1u, E2E::occurrences(run.output, "_publishLevelResultsToFacebook()")) << run.output;
+    Frame const next(shotPath("next"));
+    ASSERT_TRUE(next.loaded());
+    EXPECT_LT(noticePixels(next), 10) << "no results over the level";
+    // The display's empty slot for the level's collectible, dark blue in its white ring.
+    unsigned char const* slot = next.at(210, 40);
+    EXPECT_GT(int(slot[2]), int(slot[0]) + 25);
 }
 
 TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)

@@ -167,3 +167,21 @@ TEST_F(StarSeedDrawingTest, Fill_UsesTheSecondUnitAndPutsTheBorrowedStateBack)
     EXPECT_FALSE(Tavrin::GraphicsGL::getState().blendingEnabled);
     freshStateCache();
 }
+
+// The second unit's overlay is set through the state cache once; a drawer
+// that puts the unit back to plain modulate between frames (as the terrain
+// does) must not leave the next fill without it.
+TEST_F(StarSeedDrawingTest, Fill_RightAgainAfterTheSecondUnitWasPutBackToModulate)
+{
+    std::unique_ptr<StarSeed> star = seed({{"NumParticlesToHatch", "4"}});
+    fill(*star, 2);
+    drawFrames(*star);
+    ASSERT_EQ(of(GREEN), pictureBottom());
+    Tavrin::GraphicsGL::setActiveTextureUnit(1);
+    Tavrin::GraphicsGL::setVertexColorBlendMode(Tavrin::VCBM_MODULATE);
+    Tavrin::GraphicsGL::setActiveTextureUnit(0);
+    drawFrames(*star);
+    EXPECT_EQ(of(GREEN), pictureBottom());
+    EXPECT_EQ(of(RED), pictureTop());
+    freshStateCache();
+}

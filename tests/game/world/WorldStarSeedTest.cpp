@@ -1,10 +1,13 @@
 // Star seeds made by the World's factory from a level file, with the World
 // and the level rules as their receivers: the hole each finds in the dirt,
 // the hatch the rules count as a star, the death the screen hears of, and
-// the World's lists that forget them.
+// the World's lists that forget them; and the poison seeds a challenge asks for.
 #include "WorldTestSupport.h"
 
 #include "game/world/GameState.h"
+
+#include <fstream>
+#include <sstream>
 
 using namespace WorldTests;
 using Varno::GameState;
@@ -137,4 +140,56 @@ TEST_F(WorldStarSeedTest, Explosion_KillsTheSeedAtOnceWithoutTheFade)
     EXPECT_EQ(1, world->getGameState()->getNumSecondaryGoalFailures(-1));
     world->update(STEP);
     EXPECT_EQ(1u, world->getStarSeeds().size());
+}
+
+// A level whose challenge asks for poison seeds builds its seeds from the
+// shipped star_poison.hs: black ooze fills them and water kills them.
+TEST_F(WorldFixture, PoisonSeeds_TheShippedPoisonSeedFillsWithOozeAndDiesOfWater)
+{
+    std::ifstream shipped(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Objects/star_poison.hs");
+    ASSERT_TRUE(shipped.good()) << "the poison seed's definition is shipped";
+    std::stringstream definition;
+    definition << shipped.rdbuf();
+    content.write("Varno/Objects/star_poison.hs", definition.str());
+    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+        auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
+        portal->need = 100000;
+        return static_cast<InteractiveObject*>(portal);
+    });
+    writeLevel("poison", filled(40, 30, 'd'),
+               "<Objects><Object name='goal'><GridLocation value='3,3'/><Properties><Property name='Type' "
+               "value='portal'/></Properties></Object>" +
+                   starXml("oozed", 12, 15) + starXml("watered", 28, 15) + "</Objects>");
+    World world(0.8f, 90);
+    std::string requirements = "tolvarseeds";
+    world.setLevelRequirements(requirements);
+    world.loadLevel("/poison.png", done.callback());
+    ASSERT_EQ(1, done.count);
+    ASSERT_EQ(2u, world.getStarSeeds().size());
+    auto* oozed = dynamic_cast<StarSeed*>(world.getStarSeeds()[0]);
+    auto* watered = dynamic_cast<StarSeed*>(world.getStarSeeds()[1]);
+    ASSERT_NE(nullptr, oozed);
+    ASSERT_NE(nullptr, watered);
+    for (StarSeed* seed : {oozed, watered}) {
+        EXPECT_EQ("/Varno/Objects/star_poison.hs", seed->getFilename());
+        EXPECT_EQ(GC::FLUID_TYPE_BLACK_OOZE, seed->getAllowedFluid());
+        EXPECT_EQ(GC::FLUID_TYPE_STEAM, seed->getIgnoreFluid());
+        EXPECT_FALSE(seed->getFillTexture().isNull());
+    }
+    auto pour = [&](StarSeed* seed, int fluidType, int steps) {
+        Vector2 const at = seed->getWorldPosition();
+        for (int i = 0; i < steps; ++i) {
+            world.getFluids()->addParticle(fluidType, 1.0f, at, 0.0f);
+            world.update(STEP);
+        }
+    };
+    pour(oozed, GC::FLUID_TYPE_STEAM, 20);
+    EXPECT_EQ(0, oozed->getAbsorbed()) << "steam neither fills nor kills it";
+    EXPECT_EQ(StarSeed::SS_IDLE, oozed->getState());
+    pour(oozed, GC::FLUID_TYPE_BLACK_OOZE, 60);
+    EXPECT_EQ(StarSeed::SS_HATCHED, oozed->getState());
+    pour(watered, GC::FLUID_TYPE_WATER, 12);
+    GameState* rules = world.getGameState();
+    EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1));
+    EXPECT_EQ(1, rules->getNumSecondaryGoalFailures(-1));
 }

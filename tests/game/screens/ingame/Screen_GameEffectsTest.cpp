@@ -7,6 +7,8 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/SpriteBatch.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/objects/Collectible.h"
 
@@ -242,6 +244,47 @@ TEST_F(Screen_GameEffectsTest, Hint_HiddenForFifteenSecondsThenFadesInSlidesLoop
     frames(*screen, 20, kFrame);
     EXPECT_FLOAT_EQ(stopped, screen->getHintLoopTimer());
     EXPECT_EQ(clear, text->getTextColor());
+}
+
+// Text and frame both take the hint's blue; over a pale level the text must
+// show in the middle of its box, which keeps the level's own colour.
+TEST_F(Screen_GameEffectsTest, Hint_ShownItsTextStandsOutFromItsBox)
+{
+    writeOpenLevel("hinted", 90, 30);
+    std::unique_ptr<Screen_Game> screen = open("/hinted.png", 0);
+    Widget_Label* text = label(*screen, Screen_Game::WI_HINT_TEXT);
+    ASSERT_NE(nullptr, text);
+    for (int i = 0; i < 1000 && screen->getPlayTime() < 15.0f; ++i)
+        screen->update(kFrame, true);
+    frames(*screen, 5, kFrame);
+    ASSERT_EQ(Color(5, 57, 105, 255), text->getTextColor());
+    ASSERT_TRUE(text->isVisible());
+
+    Tavrin::GraphicsGL::loadScreenProjection(1280.0f, 720.0f);
+    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.8f, 0.8f, 0.8f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Tavrin::SpriteBatch batch;
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    text->draw(&batch);
+    batch.flush();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+    // The box's middle band, read row by row: pale level and dark text.
+    Vector2 const centre = text->getWorldPosition();
+    int const left = int(centre.x - 430.0f);
+    int const width = 860;
+    int const top = 720 - int(centre.y) - 10;
+    std::vector<uint8_t> const band = gl().readPixels(left, top, width, 20);
+    int pale = 0;
+    int dark = 0;
+    for (size_t i = 0; i + 3 < band.size(); i += 4) {
+        int const sum = band[i] + band[i + 1] + band[i + 2];
+        pale += sum > 3 * 180 ? 1 : 0;
+        dark += (band[i + 2] > band[i] + 40 && sum < 3 * 90) ? 1 : 0;
+    }
+    EXPECT_GT(dark, 200) << "the text is drawn in the hint's blue";
+    EXPECT_GT(pale, width * 20 / 2) << "around the text the box shows what lies behind it";
 }
 
 TEST_F(Screen_GameEffectsTest, Title_IsFilledInWhenTheIntroMoveIsOver)
