@@ -588,7 +588,12 @@ private:
         return mGrid != nullptr && x >= 0 && y >= 0 && x < mGrid->getColumns() && y < mGrid->getRows();
     }
     MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
-    int _materialAt(int x, int y) const { return _cellInGrid(x, y) ? mMaterialGrid->at(x, y).material : GC::MATERIAL_EMPTY; }
+    int _materialAt(int x, int y) const
+    {
+        if (!_cellInGrid(x, y))
+            return GC::MATERIAL_EMPTY;
+        return mMaterialGrid->at(x, y).material;
+    }
     void _removeObjectReferences(InteractiveObject* object);
     // The list as a vector; null for the map and the two single pointers.
     std::vector<InteractiveObject*>* _objectVector(ObjectList list);

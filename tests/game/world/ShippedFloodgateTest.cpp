@@ -85,18 +85,7 @@ protected:
     // A finger down at one cell, moved to another a half cell a step, and up.
     void stroke(int x0, int y0, int x1, int y1)
     {
-        Vector2 const from = cell(x0, y0);
-        Vector2 const to = cell(x1, y1);
-        int const n = std::max(1, int(std::ceil((from - to).length() / 0.4f)));
-        world->handleTouchDown(1, from);
-        step();
-        for (int i = 1; i <= n; ++i) {
-            world->handleTouchMoved(1, from + (to - from) * (float(i) / float(n)),
-                                    from + (to - from) * (float(i - 1) / float(n)));
-            step();
-        }
-        world->handleTouchUp(1, to);
-        step();
+        strokeWorld(*world, cell(x0, y0), cell(x1, y1), [&] { step(); });
     }
 
     // The cut the level asks for: down through the floor above the switch.

@@ -431,18 +431,7 @@ TEST_F(WorldGoalTest, Chain_FirstDropsIsWonByOneCutThroughItsShelf)
         step();
     EXPECT_FALSE(rules->isGameOver());
     // A finger down at the shelf's top, through it a half cell a step, and up.
-    Vector2 const from = cell(106, 48);
-    Vector2 const to = cell(106, 58);
-    int const n = int(std::ceil((from - to).length() / 0.4f));
-    world->handleTouchDown(1, from);
-    step();
-    for (int i = 1; i <= n; ++i) {
-        world->handleTouchMoved(1, from + (to - from) * (float(i) / float(n)),
-                                from + (to - from) * (float(i - 1) / float(n)));
-        step();
-    }
-    world->handleTouchUp(1, to);
-    step();
+    strokeWorld(*world, cell(106, 48), cell(106, 58), [&] { step(); });
     for (int y = 50; y <= 57; ++y)
         ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 106, y)) << "row " << y;
     auto* door = named<Door>("PORTAL_DOOR_0");
@@ -471,18 +460,7 @@ TEST_F(WorldGoalTest, Chain_SteamRisingIsWonByOneCutThroughThePlugOverItsSteam)
     auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
     for (int i = 0; i < 30; ++i)
         step();
-    Vector2 const from = cell(106, 78);
-    Vector2 const to = cell(106, 97);
-    int const n = int(std::ceil((from - to).length() / 0.4f));
-    world->handleTouchDown(1, from);
-    step();
-    for (int i = 1; i <= n; ++i) {
-        world->handleTouchMoved(1, from + (to - from) * (float(i) / float(n)),
-                                from + (to - from) * (float(i - 1) / float(n)));
-        step();
-    }
-    world->handleTouchUp(1, to);
-    step();
+    strokeWorld(*world, cell(106, 78), cell(106, 97), [&] { step(); });
     for (int y = 80; y <= 95; ++y)
         ASSERT_EQ(GC::MATERIAL_EMPTY, material(*world, 106, y)) << "row " << y;
     int wonAt = -1;

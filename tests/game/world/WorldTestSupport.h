@@ -16,6 +16,7 @@
 #include "support/TextureFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +237,22 @@ inline Varno::StarSeed* addStarSeed(Varno::World& world, Vector2 const& at,
     seed->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
     world.addObject(seed);
     return seed;
+}
+
+// A finger down at one point, moved to another 0.4 units a step, and up;
+// step() runs after each touch event, as a frame would.
+template <class Step>
+inline void strokeWorld(Varno::World& world, Vector2 const& from, Vector2 const& to, Step step)
+{
+    int const n = std::max(1, int(std::ceil((from - to).length() / 0.4f)));
+    world.handleTouchDown(1, from);
+    step();
+    for (int i = 1; i <= n; ++i) {
+        world.handleTouchMoved(1, from + (to - from) * (float(i) / float(n)), from + (to - from) * (float(i - 1) / float(n)));
+        step();
+    }
+    world.handleTouchUp(1, to);
+    step();
 }
 
 class WorldFixture : public TestSupport::TextureFixture {
