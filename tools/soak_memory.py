@@ -57,11 +57,11 @@ def dig(frame):
     lines = ""
     for stroke in range(3):
         start = frame + stroke * 12
-        x = 610 + 30 * stroke
-        lines += f"{start} press {x} 320\n"
+        x = 576 + 60 * stroke
+        lines += f"{start} press {x} 280\n"
         for step in range(1, 9):
-            lines += f"{start + step} move {x} {320 + 6 * step}\n"
-        lines += f"{start + 9} release {x} 368\n"
+            lines += f"{start + step} move {x} {280 + 12 * step}\n"
+        lines += f"{start + 9} release {x} 376\n"
     return lines
 
 
