@@ -186,10 +186,14 @@ TEST_F(WorldFixture, PoisonSeeds_TheShippedPoisonSeedFillsWithOozeAndDiesOfWater
     pour(oozed, GC::FLUID_TYPE_STEAM, 20);
     EXPECT_EQ(0, oozed->getAbsorbed()) << "steam neither fills nor kills it";
     EXPECT_EQ(StarSeed::SS_IDLE, oozed->getState());
-    pour(oozed, GC::FLUID_TYPE_BLACK_OOZE, 60);
-    EXPECT_EQ(StarSeed::SS_HATCHED, oozed->getState());
-    pour(watered, GC::FLUID_TYPE_WATER, 12);
+    // A seed that hatches or dies leaves the World, which deletes it: from
+    // here on only the rules and the World's list are asked.
     GameState* rules = world.getGameState();
+    pour(oozed, GC::FLUID_TYPE_BLACK_OOZE, 60);
+    EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1)) << "ooze hatches it";
+    EXPECT_EQ(0, rules->getNumSecondaryGoalFailures(-1));
+    ASSERT_EQ((std::vector<InteractiveObject*>{watered}), world.getStarSeeds());
+    pour(watered, GC::FLUID_TYPE_WATER, 12);
     EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1));
-    EXPECT_EQ(1, rules->getNumSecondaryGoalFailures(-1));
+    EXPECT_EQ(1, rules->getNumSecondaryGoalFailures(-1)) << "water kills it";
 }
