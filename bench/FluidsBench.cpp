@@ -10,6 +10,7 @@
 #include "game/fluids/Fluids.h"
 #include "bench/BenchContext.h"
 #include "support/AllocationCount.h"
+#include "support/FluidWalls.h"
 #include "support/GLContext.h"
 
 #include <benchmark/benchmark.h>
@@ -35,25 +36,7 @@ float const DT = 1.0f / 60.0f;
 AABB const LEVEL(Vector2(0, 0), Vector2(120, 70));
 AABB const BOX(Vector2(1, 1), Vector2(119, 69));
 
-void walls(Varno::Fluids& fluids)
-{
-    for (int type = 0; type < 3; ++type) {
-        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(type);
-        for (int i = 0; i <= set.getHighestIndex(); ++i) {
-            Tavrin::FluidParticle& p = *set.getParticle(i);
-            if (!p.alive)
-                continue;
-            if (p.pos.x < BOX.min.x || p.pos.x > BOX.max.x) {
-                p.pos.x = p.pos.x < BOX.min.x ? BOX.min.x : BOX.max.x;
-                p.oldPos.x = p.pos.x;
-            }
-            if (p.pos.y < BOX.min.y || p.pos.y > BOX.max.y) {
-                p.pos.y = p.pos.y < BOX.min.y ? BOX.min.y : BOX.max.y;
-                p.oldPos.y = p.pos.y;
-            }
-        }
-    }
-}
+void walls(Varno::Fluids& fluids) { TestSupport::applyWalls(fluids, BOX); }
 
 // Three blocks side by side, steam under the water so that it rises through it.
 std::unique_ptr<Varno::Fluids> damBreak(int perType)
