@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 
 using namespace WorldTests;
 using Varno::World;
@@ -27,12 +26,7 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
-        namespace fs = std::filesystem;
-        fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
-        fs::create_directories(fs::path(content.path()) / "Varno");
-        for (char const* folder : {"Levels", "Objects"})
-            fs::copy(built / folder, fs::path(content.path()) / "Varno" / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copyBuiltContent({"Levels", "Objects"});
         world.reset(new World(0.8f, 90));
         world->loadLevel("/Varno/Levels/LP_TWO/float_up.png", done.callback());
         ASSERT_EQ(1, done.count);

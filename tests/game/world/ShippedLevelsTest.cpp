@@ -23,12 +23,7 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
-        namespace fs = std::filesystem;
-        fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
-        fs::create_directories(fs::path(content.path()) / "Varno");
-        for (char const* folder : {"Levels", "Objects"})
-            fs::copy(built / folder, fs::path(content.path()) / "Varno" / folder,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copyBuiltContent({"Levels", "Objects"});
     }
 
     std::unique_ptr<Varno::World> loadShipped(std::string const& level)

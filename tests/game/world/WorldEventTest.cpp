@@ -512,8 +512,9 @@ TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWater
         record.contents = balloon->getHeldFluids();
         world->_waterBalloonCallback(&record);
         Varno::Fluids* fluids = world->getFluids();
-        if (row.water >= 0)
+        if (row.water >= 0) {
             EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+        }
         EXPECT_EQ(row.steam, fluids->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
         EXPECT_EQ(row.ooze, fluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE)->getLiveCount());
         EXPECT_EQ(row.frozenCells, world->getFrozenParticleCells().size());

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 using namespace WorldTests;
 using Varno::Spout;
@@ -199,11 +198,7 @@ TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
 // particlinator behind it and the goal's generator.
 TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
 {
-    namespace fs = std::filesystem;
-    fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
-    fs::path const here = fs::path(content.path()) / "Varno";
-    for (char const* folder : {"Levels", "Objects", "Sprites"})
-        fs::copy(built / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    copyBuiltContent({"Levels", "Objects", "Sprites"});
     Varno::World world(0.8f, 90);
     world.loadLevel("/Varno/Levels/LP_ONE/two_spouts.png", done.callback());
     ASSERT_TRUE(world.hasLevel());

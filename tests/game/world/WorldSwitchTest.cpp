@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 using namespace WorldTests;
 using Tavrin::SoundEffectInstance;
@@ -32,13 +31,7 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
-        namespace fs = std::filesystem;
-        fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
-        fs::path const here = fs::path(content.path()) / "Varno";
-        for (char const* folder : {"Objects", "Sprites"})
-            fs::create_directories(here / folder);
-        for (char const* folder : {"Objects", "Sprites"})
-            fs::copy(built / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        copyBuiltContent({"Objects", "Sprites"});
         mSound.reset(new TestSupport::ChannelTableScope());
         std::string xml = "<SoundList>";
         for (int group : {Switch::SOUND_GROUP_PRESS, Switch::SOUND_GROUP_RELEASE, int(World::SG_SWITCH)}) {

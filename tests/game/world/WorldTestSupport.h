@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +263,18 @@ protected:
     {
         Varno::World::clearObjectTypes();
         TestSupport::TextureFixture::TearDown();
+    }
+
+    // These folders of the built content, copied under the test's own.
+    void copyBuiltContent(std::initializer_list<char const*> folders)
+    {
+        namespace fs = std::filesystem;
+        fs::path const built = fs::path(VARNO_CONTENT_BUILD_DIR) / "Varno";
+        fs::path const here = fs::path(content.path()) / "Varno";
+        for (char const* folder : folders) {
+            fs::create_directories(here / folder);
+            fs::copy(built / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
     }
 
     // One character per cell: . d r i a c s w v o h k (materials 0 to 11).
