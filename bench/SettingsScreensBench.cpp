@@ -54,6 +54,9 @@ void BM_SettingsScreenFrame(benchmark::State& state)
         Tavrin::ScreenManager::draw(Tavrin::ScreenManager::DrawMode(15));
         Bench::finishOutsideTiming(state);
     }
+    // 1 when the measured screen was still the top at the end (the frame-rate test leaves when done).
+    Tavrin::GameScreen* top = Tavrin::ScreenManager::peekTop();
+    state.counters["on_top"] = top != nullptr && top->getName() == type ? 1 : 0;
 }
 BENCHMARK_TEMPLATE(BM_SettingsScreenFrame, Varno::ST_SETTINGS_BACKGROUND, Varno::Screen_SettingsBackground)
     ->Iterations(500)->Unit(benchmark::kMicrosecond);
