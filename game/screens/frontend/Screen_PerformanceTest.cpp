@@ -134,9 +134,12 @@ void Screen_PerformanceTest::_countFrame(float frameSeconds)
     if (auto* bar = dynamic_cast<Tavrin::Widget_ProgressBar*>(widgets.getWidget(TW_PROGRESS)))
         bar->updateValue(mElapsed / TEST_LENGTH);
     float const rate = mFrameCount > 0 && mElapsed > 0.0f ? 1.0f / (mElapsed / float(mFrameCount)) : 0.0f;
-    if (auto* label = dynamic_cast<Tavrin::Widget_Label*>(widgets.getWidget(TW_RATE))) {
+    auto* label = dynamic_cast<Tavrin::Widget_Label*>(widgets.getWidget(TW_RATE));
+    // The text is laid out again only when the whole number changes.
+    if (label != nullptr && int(rate) != mShownRate) {
+        mShownRate = int(rate);
         char text[16];
-        std::snprintf(text, sizeof(text), "%i", int(rate));
+        std::snprintf(text, sizeof(text), "%i", mShownRate);
         label->setText(text);
     }
     GameSettings::TargetFramerate = rate > DISPLAY_HIGH_RATE ? 1 : 0;

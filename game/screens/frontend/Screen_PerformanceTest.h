@@ -79,6 +79,8 @@ private:
     // Over the whole test, never reset.
     float mLongestFrame = 0.0f;
     float mSecondLongestFrame = 0.0f;
+    // The rate the label shows; -1 before the first.
+    int mShownRate = -1;
 };
 
 } // namespace Varno

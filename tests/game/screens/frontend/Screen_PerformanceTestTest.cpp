@@ -190,6 +190,22 @@ TEST_F(Screen_PerformanceTestTest, FramesUnderAnotherScreenAreNeitherCountedNorT
     EXPECT_LT(screen->elapsed(), 1.0f);
 }
 
+TEST_F(Screen_PerformanceTestTest, TheRateLabelShowsZeroOnTheFirstMeasuredFrameThenTheRateSoFar)
+{
+    Screen_PerformanceTest* screen = open();
+    ASSERT_NE(nullptr, screen);
+    auto* rate = dynamic_cast<Tavrin::Widget_Label*>(widget(screen, Screen_PerformanceTest::TW_RATE));
+    ASSERT_NE(nullptr, rate);
+    while (!screen->isMeasuring())
+        frames(1, 1.0 / 40.0);
+    EXPECT_EQ("0", rate->getText());
+    EXPECT_EQ(0, GameSettings::TargetFramerate);
+    frames(40, 1.0 / 40.0);
+    EXPECT_NEAR(40, std::stoi(rate->getText()), 1);
+    frames(20, 1.0 / 10.0);
+    EXPECT_NEAR(20, std::stoi(rate->getText()), 1) << "60 frames in 3 seconds";
+}
+
 TEST_F(Screen_PerformanceTestTest, AveragesLeaveOutTheTwoLongestFramesAndTooFewFramesFail)
 {
     struct Case {
