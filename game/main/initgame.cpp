@@ -18,6 +18,8 @@
 #include "game/app/CustomTransitionLoader.h"
 #include "game/app/GameClock.h"
 #include "game/app/GameSettings.h"
+#include "game/app/GraphicsLevel.h"
+#include "game/app/ProgressResetResult.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/app/s3e_shims.h"
@@ -197,7 +199,7 @@ bool messageRx_game(Tavrin::Message const& message)
 {
     switch (message.mId) {
     case GMI_RESET_PROGRESS:
-        resetDatabaseAt(kUserDatabase, kSeedDatabase);
+        Varno::ProgressResetResult::record(resetDatabaseAt(kUserDatabase, kSeedDatabase));
         return true;
     case GMI_LANGUAGE_CHANGED:
         loadLocalizationScript();
@@ -245,6 +247,8 @@ void initGame()
     if (!Tavrin::DatabaseManager::openDatabase(kUserDatabase))
         Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s does not open; progress is not kept",
                        kUserDatabase);
+    // The level a frame-rate test stored on an earlier run.
+    Varno::GraphicsLevel::applyStored();
 
     Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
     achievements->mImagePathPrefix = "Varno/Textures/Achievements/";

@@ -45,6 +45,19 @@ std::vector<std::string> TestDatabase::rows(std::string const& path, std::string
     return result;
 }
 
+std::vector<std::string> TestDatabase::dump(std::string const& path)
+{
+    std::vector<std::string> result;
+    for (std::string const& table :
+         rows(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
+        for (std::string const& schema : rows(path, "SELECT sql FROM sqlite_master WHERE name = '" + table + "'"))
+            result.push_back(table + " schema: " + schema);
+        for (std::string const& row : rows(path, "SELECT * FROM \"" + table + "\" ORDER BY rowid"))
+            result.push_back(table + ": " + row);
+    }
+    return result;
+}
+
 int TestDatabase::openHandlesOn(std::string const& path)
 {
     int count = 0;

@@ -22,7 +22,13 @@ INSERT INTO Settings (ID, Name, Value) VALUES
     (31, 'DatabaseVersion', 1),
     -- Non-zero: challenges that are not available are still shown. Kept out of
     -- the companion edition's import, which copies settings by ID.
-    (50, 'PresentUnavailableChallenges', 0);
+    (50, 'PresentUnavailableChallenges', 0),
+    -- The frame-rate test's result, read at start-up: the graphics level (4, 2
+    -- or 1; 0 when even 1 was too slow; -1 not tested yet) and the frame-rate
+    -- class (1 high, 0 low). They describe this television, so the companion
+    -- edition's import, which copies settings by ID, leaves them alone.
+    (60, 'Graphics', -1),
+    (61, 'TargetFramerate', 1);
 
 -- Player events, keyed by event name.
 CREATE TABLE PlayerData (

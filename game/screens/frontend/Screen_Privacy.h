@@ -1,13 +1,18 @@
-// Stand-in for the privacy screen (built for type 535) until it is built: records type 504 and draws a
-// plain picture of its own colour.
+// The privacy policy (type 535): what the game keeps and that it sends nothing,
+// as a wheel-scrolled text page.
 #pragma once
 
-#include "game/screens/StandInScreen.h"
+#include "game/screens/frontend/ScrollingTextPage.h"
 
 namespace Varno {
 
-class Screen_Privacy : public StandInScreen {
+class Screen_Privacy : public ScrollingTextPage {
 public:
+    static constexpr unsigned int SCREEN_TYPE = 535;
+    static char const* const LAYOUT_FILE;
+    enum { LAST_TEXT_ID = 6 };
+    static float const SCROLL_RANGE;
+
     Screen_Privacy();
 };
 

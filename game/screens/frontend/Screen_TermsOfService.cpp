@@ -1,8 +1,11 @@
-// Stand-in for the terms-of-service screen (built for type 534).
+// The terms page: seven text labels and 8192 pixels of travel.
 #include "game/screens/frontend/Screen_TermsOfService.h"
 
 namespace Varno {
 
-Screen_TermsOfService::Screen_TermsOfService() : StandInScreen(504, "Screen_TermsOfService", Tavrin::Color(60, 110, 60)) {}
+char const* const Screen_TermsOfService::LAYOUT_FILE = "/Varno/Data/SN_TermsOfService.xml";
+float const Screen_TermsOfService::SCROLL_RANGE = 8192.0f;
+
+Screen_TermsOfService::Screen_TermsOfService() : ScrollingTextPage(LAYOUT_FILE, LAST_TEXT_ID, SCROLL_RANGE, false) {}
 
 } // namespace Varno

@@ -1,13 +1,17 @@
-// Stand-in for the terms-of-service screen (built for type 534) until it is built: records type 504 and draws a
-// plain picture of its own colour.
+// The terms of service (type 534) as a wheel-scrolled text page.
 #pragma once
 
-#include "game/screens/StandInScreen.h"
+#include "game/screens/frontend/ScrollingTextPage.h"
 
 namespace Varno {
 
-class Screen_TermsOfService : public StandInScreen {
+class Screen_TermsOfService : public ScrollingTextPage {
 public:
+    static constexpr unsigned int SCREEN_TYPE = 534;
+    static char const* const LAYOUT_FILE;
+    enum { LAST_TEXT_ID = 8 };
+    static float const SCROLL_RANGE;
+
     Screen_TermsOfService();
 };
 

@@ -437,7 +437,7 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
     }
     EXPECT_EQ((std::vector<std::string>{"AudioOn=1", "MusicOn=1", "VoiceOn=1", "SubtitlesOn=1", "CloudSync=0",
                                         "AllowFacebookPublishing=-1", "FirstActivation=1", "DatabaseVersion=1",
-                                        "PresentUnavailableChallenges=0"}),
+                                        "PresentUnavailableChallenges=0", "Graphics=-1", "TargetFramerate=1"}),
               names);
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'PreferredLanguage'"));
     EXPECT_EQ(1, DatabaseManager::numResults("ID", "PlayerData", "EventName = 'CloudSyncPrompted'"));

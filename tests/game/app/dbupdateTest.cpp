@@ -221,7 +221,7 @@ TEST_F(DbUpdateTest, Settings_CopiedByIdWithoutAddingRows)
                                         "20|CloudSync|0", "21|AllowFacebookPublishing|2",
                                         // Not among the ids the import copies.
                                         "30|FirstActivation|1", "31|DatabaseVersion|1",
-                                        "50|PresentUnavailableChallenges|0"}),
+                                        "50|PresentUnavailableChallenges|0", "60|Graphics|-1", "61|TargetFramerate|1"}),
               rows("SELECT ID, Name, Value FROM Settings ORDER BY ID"));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ProgressResetResult.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/screens/StandInScreen.h"
 #include "game/screens/ingame/NotificationSingleton.h"
@@ -157,6 +158,44 @@ TEST_F(InitGameDatabaseTest, ResetWithoutAReadableSeedKeepsAndReopensTheOldFile)
     EXPECT_EQ(std::vector<std::string>{"5"}, TestDatabase::rows(mUser, "SELECT V FROM T"));
     EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 5"));
     EXPECT_FALSE(fileExists(mUser + ".part"));
+}
+
+// The reset request answers with the game's own paths, below the working folder.
+TEST_F(InitGameDatabaseTest, TheResetRequestRecordsWhetherTheSaveWasReplaced)
+{
+    struct WorkingFolder {
+        explicit WorkingFolder(std::string const& path)
+        {
+            moved = getcwd(previous, sizeof(previous)) != nullptr && chdir(path.c_str()) == 0;
+        }
+        ~WorkingFolder()
+        {
+            if (moved && chdir(previous) != 0)
+                ADD_FAILURE() << "the working folder was not put back";
+        }
+        char previous[4096];
+        bool moved = false;
+    } const folder(mDir.path());
+    ASSERT_TRUE(folder.moved);
+    std::string const seed = "Varno/Data/varno.db";
+    std::string const user = ".ovapp_user_data/user_varno.db";
+    mDir.write(seed, "");
+    ASSERT_TRUE(TestDatabase::make(mDir.file(seed), {"CREATE TABLE T (V INTEGER)", "INSERT INTO T VALUES (1)"}));
+    ASSERT_TRUE(updateDatabaseAt(user, seed));
+    ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(user));
+    ASSERT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 5", "V = 1"));
+
+    Varno::ProgressResetResult::forget();
+    EXPECT_TRUE(messageRx_game(Tavrin::Message(16, GMI_RESET_PROGRESS)));
+    EXPECT_TRUE(Varno::ProgressResetResult::lastSucceeded());
+    EXPECT_EQ(std::vector<std::string>{"1"}, TestDatabase::rows(mDir.file(user), "SELECT V FROM T"));
+
+    ASSERT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 5", "V = 1"));
+    ASSERT_EQ(0, unlink(mDir.file(seed).c_str()));
+    LogCapture log;
+    EXPECT_TRUE(messageRx_game(Tavrin::Message(16, GMI_RESET_PROGRESS)));
+    EXPECT_FALSE(Varno::ProgressResetResult::lastSucceeded());
+    EXPECT_EQ(std::vector<std::string>{"5"}, TestDatabase::rows(mDir.file(user), "SELECT V FROM T"));
 }
 
 // Hears what passes the forwarder.

@@ -1,0 +1,180 @@
+// The credits on the built content: the version line from the shipped version
+// file, filled in as text (never as a format), the bands' sway, the hero's
+// ten-second restart, its buttons and its way back.
+#include "game/screens/frontend/Screen_Credits.h"
+
+#include "engine/core/BroadcastManager.h"
+#include "engine/core/Message.h"
+#include "engine/widgets/Widget_Label.h"
+#include "game/app/GameSettings.h"
+#include "game/app/ScreenSettings.h"
+#include "game/app/ScreenTypes.h"
+#include "support/FileText.h"
+#include "support/GameMessageLog.h"
+#include "support/SettingsScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tavrin::ScreenManager;
+using Varno::GameSettings;
+using Varno::Screen_Credits;
+
+class Screen_CreditsTest : public TestSupport::SettingsScreenFixture {
+protected:
+    void SetUp() override
+    {
+        SettingsScreenFixture::SetUp();
+        mSavedVersion = GameSettings::versionNumberString;
+    }
+    void TearDown() override
+    {
+        GameSettings::versionNumberString = mSavedVersion;
+        SettingsScreenFixture::TearDown();
+    }
+
+    Screen_Credits* open()
+    {
+        build(Varno::ST_CREDITS, [] { return new Screen_Credits(); });
+        Varno::ScreenSettings::goCredits(true);
+        settle();
+        return top<Screen_Credits>();
+    }
+
+    static Tavrin::Widget_Label* label(Screen_Credits* screen, int id)
+    {
+        return dynamic_cast<Tavrin::Widget_Label*>(widget(screen, id));
+    }
+
+    std::string mSavedVersion;
+};
+
+TEST_F(Screen_CreditsTest, TheVersionLineShowsTheShippedVersionFile)
+{
+    std::string const shipped = TestSupport::readWholeFile(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/version.txt");
+    ASSERT_FALSE(shipped.empty());
+    GameSettings::versionNumberString = shipped;
+    Screen_Credits* screen = open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ("Version 1.0.0-varno", label(screen, Screen_Credits::CW_VERSION)->getText());
+}
+
+TEST_F(Screen_CreditsTest, TheLineIsFilledAsTextWhateverPerCentSignsItHolds)
+{
+    struct Case {
+        char const* line;
+        std::string version;
+        std::string expected;
+    };
+    std::vector<Case> const cases = {
+        {"Version %s", "2.1", "Version 2.1"},
+        // Conversions that would read missing arguments stay as they are.
+        {"%d %n %x %s %%", "v9", "%d %n %x v9 %%"},
+        {"%s", "%s%n%d", "%s%n%d"},
+        // Filled once, a line keeps its text.
+        {"Version 2.1", "3.0", "Version 2.1"},
+        {"No placeholder at all %", "3.0", "No placeholder at all %"},
+        {"V %s", std::string(200, 'x'), "V " + std::string(125, 'x')},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.expected, Screen_Credits::formatVersionLine(c.line, c.version));
+    }
+}
+
+TEST_F(Screen_CreditsTest, ALaterMessage20FormatsTheCurrentTextAgainAndIsNeverConsumed)
+{
+    GameSettings::versionNumberString = "%n%s";
+    Screen_Credits* screen = open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ("Version %n%s", label(screen, Screen_Credits::CW_VERSION)->getText());
+    TestSupport::GameMessageLog after;
+    GameSettings::versionNumberString = "7";
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, Screen_Credits::CM_VERSION));
+    EXPECT_EQ("Version %n7", label(screen, Screen_Credits::CW_VERSION)->getText());
+    EXPECT_EQ(1u, after.count(Screen_Credits::CM_VERSION));
+}
+
+TEST_F(Screen_CreditsTest, TheBandsSwayWithTheirOwnAmplitudesFromAPhaseThatIsNotZero)
+{
+    Screen_Credits* screen = open();
+    ASSERT_NE(nullptr, screen);
+    Tavrin::Widget_Label* first = label(screen, Screen_Credits::CW_BAND_1);
+    Tavrin::Widget_Label* second = label(screen, Screen_Credits::CW_BAND_2);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    screen->update(0.02f, true);
+    EXPECT_NE(0.0f, first->getUVRect().origin.x);
+    EXPECT_NE(0.0f, second->getUVRect().origin.x);
+    float widest1 = 0.0f;
+    float widest2 = 0.0f;
+    // Past one whole sway (6 pi seconds).
+    for (int frame = 0; frame < 1000; ++frame) {
+        screen->update(0.02f, true);
+        widest1 = std::max(widest1, std::fabs(first->getUVRect().origin.x));
+        widest2 = std::max(widest2, std::fabs(second->getUVRect().origin.x));
+        EXPECT_EQ(0.0f, first->getUVRect().origin.y);
+    }
+    EXPECT_NEAR(0.2f, widest1, 1e-3f);
+    EXPECT_NEAR(0.15f, widest2, 1e-3f);
+}
+
+TEST_F(Screen_CreditsTest, TheAnimationTimerDropsWhatIsPastTenSecondsInTheRestartFrame)
+{
+    Screen_Credits* screen = open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(nullptr, screen->hero()) << "no hero was made in this test";
+    // Counted from entry, the slide in included.
+    float const start = screen->animationTimer();
+    ASSERT_LT(start, 9.0f);
+    screen->update(9.5f - start, true);
+    EXPECT_FLOAT_EQ(9.5f, screen->animationTimer());
+    screen->update(1.5f, true);
+    EXPECT_FLOAT_EQ(0.0f, screen->animationTimer());
+    screen->update(0.25f, true);
+    EXPECT_FLOAT_EQ(0.25f, screen->animationTimer());
+}
+
+TEST_F(Screen_CreditsTest, ButtonsOpenTheTermsAndPrivacyAndBackReturnsToTheSettingsOnce)
+{
+    struct Case {
+        int button;
+        std::vector<unsigned int> stack;
+    };
+    std::vector<Case> const cases = {
+        {Screen_Credits::CW_TERMS, {Varno::ST_MENU_BACKGROUND, Varno::ST_TERMS_OF_SERVICE}},
+        {Screen_Credits::CW_PRIVACY, {Varno::ST_MENU_BACKGROUND, Varno::ST_PRIVACY}},
+        {Screen_Credits::CW_BACK, {Varno::ST_SETTINGS_BACKGROUND, Varno::ST_SETTINGS}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.button);
+        Screen_Credits* screen = open();
+        ASSERT_NE(nullptr, screen);
+        press(screen, c.button);
+        settle();
+        EXPECT_EQ(c.stack, stackTypes());
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+    }
+}
+
+TEST_F(Screen_CreditsTest, ABackPressDuringATransitionIsIgnored)
+{
+    Screen_Credits* again = open();
+    ASSERT_NE(nullptr, again);
+    // A fade that covers the screen before a dialogue comes over it; the credits stay.
+    ScreenManager::pushScreen(Varno::ST_DIALOGUE);
+    ScreenManager::commitScreenChanges(1, 1.0f);
+    ScreenManager::update(0.01f);
+    ASSERT_TRUE(ScreenManager::isTransitioning());
+    again->backKeyPressed();
+    EXPECT_FALSE(again->isLeaving());
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Draws the settings screens' pictures, named by their layouts: the settings
+// backdrop's drifting pattern, its shading and its frame, the credits' band,
+// the text pages' arrows, and the reset panel's stones.
+#include "TextureDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TextureDrawing::distance;
+using TextureDrawing::Rgba;
+
+Rgba const CLEAR{0, 0, 0, 0};
+
+class Picture {
+public:
+    Picture(int width, int height) : mWidth(width), mHeight(height), mRgba(size_t(width) * height * 4, 0) {}
+
+    // paint answers a colour at each texel centre (u, v in 0..1 across and down).
+    template <class Paint>
+    Picture& paint(Paint const& paint)
+    {
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x)
+                TextureDrawing::putTexel(mRgba, mWidth, x, y, paint((x + 0.5f) / mWidth, (y + 0.5f) / mHeight));
+        return *this;
+    }
+
+    bool save(std::string const& path) const { return TextureDrawing::savePng(path, mWidth, mHeight, mRgba); }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<uint8_t> mRgba;
+};
+
+uint8_t byte(float value)
+{
+    return uint8_t(std::min(255.0f, std::max(0.0f, value)));
+}
+
+// Diagonal stripes of two plums that tile in both directions.
+Picture pattern()
+{
+    return Picture(64, 64).paint([](float u, float v) {
+        float const band = std::fmod(u + v, 0.5f);
+        return band < 0.25f ? Rgba{96, 58, 110, 255} : Rgba{112, 70, 126, 255};
+    });
+}
+
+// Grey multiplied onto the pattern: light in the middle, darker to the edges.
+Picture shade()
+{
+    return Picture(128, 72).paint([](float u, float v) {
+        float const du = (u - 0.5f) * 1.6f;
+        float const dv = (v - 0.5f) * 1.6f;
+        float const g = 255.0f * (1.0f - 0.45f * std::min(1.0f, du * du + dv * dv));
+        return Rgba{byte(g), byte(g), byte(g), 255};
+    });
+}
+
+// A gilt border round a clear middle.
+Picture frame()
+{
+    return Picture(256, 144).paint([](float u, float v) {
+        float const edge = std::min(std::min(u, 1.0f - u) * 256.0f, std::min(v, 1.0f - v) * 144.0f);
+        if (edge < 3.0f)
+            return Rgba{70, 40, 30, 255};
+        if (edge < 7.0f)
+            return Rgba{232, 196, 110, 255};
+        if (edge < 9.0f)
+            return Rgba{70, 40, 30, 200};
+        return CLEAR;
+    });
+}
+
+// A wavy ribbon that tiles across.
+Picture band()
+{
+    return Picture(128, 32).paint([](float u, float v) {
+        float const wave = 0.5f + 0.18f * std::sin(u * 6.2831853f * 2.0f);
+        float const d = std::fabs(v - wave);
+        if (d < 0.12f)
+            return Rgba{250, 214, 120, 255};
+        if (d < 0.2f)
+            return Rgba{180, 110, 60, 255};
+        return Rgba{60, 110, 150, 255};
+    });
+}
+
+// A white triangle, pointing up or down; the page tints it.
+Picture arrow(bool up)
+{
+    return Picture(64, 48).paint([up](float u, float v) {
+        float const tip = up ? v : 1.0f - v;
+        float const half = 0.5f * tip;
+        bool const inside = tip > 0.1f && tip < 0.9f && std::fabs(u - 0.5f) < half;
+        return inside ? Rgba{255, 255, 255, 255} : CLEAR;
+    });
+}
+
+// A round stone with a rim.
+Picture stone(Rgba face)
+{
+    return Picture(96, 96).paint([face](float u, float v) {
+        float const d = distance(u, v, 0.5f, 0.5f);
+        if (d > 0.48f)
+            return CLEAR;
+        if (d > 0.42f)
+            return Rgba{50, 40, 60, 255};
+        float const light = 1.0f + 0.25f * (0.5f - v);
+        return Rgba{byte(face.r * light), byte(face.g * light), byte(face.b * light), 255};
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <textures folder>\n", argv[0]);
+        return 2;
+    }
+    std::string const folder = argv[1] + std::string("/");
+    struct Named {
+        char const* name;
+        Picture picture;
+    };
+    Named const pictures[] = {
+        {"settings_backdrop_pattern.png", pattern()},
+        {"settings_backdrop_shade.png", shade()},
+        {"settings_backdrop_frame.png", frame()},
+        {"credits_band.png", band()},
+        {"page_arrow_up.png", arrow(true)},
+        {"page_arrow_down.png", arrow(false)},
+        {"reset_stone.png", stone(Rgba{120, 170, 200, 255})},
+        {"reset_stone_hilight.png", stone(Rgba{250, 200, 90, 255})},
+    };
+    bool ok = true;
+    for (Named const& named : pictures)
+        ok = named.picture.save(folder + named.name) && ok;
+    return ok ? 0 : 1;
+}
