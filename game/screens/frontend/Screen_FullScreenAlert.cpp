@@ -130,7 +130,9 @@ void Screen_FullScreenAlert::_fade(float d)
         if (widget == nullptr || widget->getWidgetType() != Tavrin::WT_LABEL)
             continue;
         auto* label = static_cast<Tavrin::Widget_Label*>(widget);
-        label->setBGColor(Tavrin::Color(a, a, a, a));
+        // A label without a picture would draw its background colour as a plain box.
+        if (!label->getBGTexture().isNull())
+            label->setBGColor(Tavrin::Color(a, a, a, a));
         label->setTextColor(text);
     }
 }

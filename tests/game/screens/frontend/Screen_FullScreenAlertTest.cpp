@@ -125,7 +125,9 @@ TEST_F(Screen_FullScreenAlertTest, OpensTurningGrowingAndFadingInThenHoldsStill)
     EXPECT_NEAR(-Screen_FullScreenAlert::INTRO_SPIN, text->getLocalAngle(), 0.05f) << "turned back by 0.3";
     EXPECT_LT(text->getLocalScale().x, 0.6f) << "half its size";
     EXPECT_LT(text->getTextColor().a, 60);
-    EXPECT_LT(panel->getBGColor().a, 60) << "every label fades";
+    EXPECT_LT(panel->getBGColor().a, 60) << "every label with a picture fades";
+    EXPECT_TRUE(sameColour(Tavrin::Color(255, 255, 255, 255), text->getBGColor()))
+        << "a label without a picture keeps the colour that draws no box behind its text";
     EXPECT_FLOAT_EQ(0.0f, panel->getLocalAngle()) << "only the text turns";
     EXPECT_FLOAT_EQ(1.0f, panel->getLocalScale().x) << "only the text grows";
 
