@@ -133,6 +133,10 @@ bool EventScript::_parseLine(std::string const& line, Event& event) const
         event.kind = QUIT;
         return words.size() == 2;
     }
+    if (verb == "losecontext") {
+        event.kind = LOSE_CONTEXT;
+        return words.size() == 2;
+    }
     if (verb == "key") {
         event.kind = KEY;
         if (words.size() != 4 || !parseInt(words[2], 0, INT_MAX, event.value))

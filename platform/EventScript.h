@@ -10,6 +10,10 @@
 //   FRAME capture NAME     save the picture of frame FRAME as NAME.png in the
 //                          capture folder (NAME: letters, digits, '-', '_')
 //   FRAME quit             system message 3 (quit)
+//   FRAME losecontext      the graphics context is lost: every texture, buffer
+//                          and framebuffer object of the current GL context is
+//                          deleted, then system message 4 (context lost) tells
+//                          the game, which must reload what it drew with
 //   wait "TEXT" [FRAMES]   hold the lines below until a line containing TEXT
 //                          has been printed through OVTV_LOG_DBGPrint since the
 //                          last input or quit line above was played (since the
@@ -32,7 +36,7 @@ namespace Ovtv {
 
 class EventScript {
 public:
-    enum Kind { PRESS, RELEASE, MOVE, WHEEL, KEY, CAPTURE, QUIT, WAIT };
+    enum Kind { PRESS, RELEASE, MOVE, WHEEL, KEY, CAPTURE, QUIT, WAIT, LOSE_CONTEXT };
 
     // The default bound of a wait, in dispatches.
     static unsigned const kWaitFrames = 1500;

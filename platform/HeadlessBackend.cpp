@@ -7,6 +7,7 @@
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,11 +181,56 @@ void HeadlessBackend::_play(EventScript::Event const& event, EventSink& sink)
     case EventScript::QUIT:
         sink.systemMessage(OVTV_SYSTEM_MSG_QUIT);
         break;
+    case EventScript::LOSE_CONTEXT:
+        _loseContext();
+        sink.systemMessage(OVTV_SYSTEM_MSG_CONTEXT_LOST);
+        break;
     // A capture is saved by beginFrame, scheduled when its stretch of the script began.
     case EventScript::CAPTURE:
     case EventScript::WAIT:
         break;
     }
+}
+
+namespace {
+
+// Names at least this far up are deleted whatever the driver hands out next.
+GLuint const kNamesScanned = 1u << 16;
+
+// Deletes the names from 1 up past the highest handed out so far: the next
+// name the driver gives (Mesa counts up), or kNamesScanned where a driver
+// reuses the lowest free name. Unused names are ignored by the driver.
+template <class Generate, class Delete>
+unsigned deleteAllNames(Generate generate, Delete remove)
+{
+    GLuint next = 0;
+    generate(1, &next);
+    GLuint const last = std::max(next, kNamesScanned);
+    std::vector<GLuint> names(last);
+    for (GLuint n = 0; n < last; ++n)
+        names[n] = n + 1;
+    remove(static_cast<GLsizei>(names.size()), names.data());
+    return next > 0 ? next - 1 : 0;
+}
+
+} // namespace
+
+void HeadlessBackend::_loseContext()
+{
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+        PlatformLog::print(PlatformLog::LOG_WARNING, "context loss: no current GL context; only the message is sent");
+        return;
+    }
+    unsigned const textures = deleteAllNames(glGenTextures, glDeleteTextures);
+    unsigned const buffers = deleteAllNames(glGenBuffers, glDeleteBuffers);
+    unsigned framebuffers = 0;
+    auto const genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSOESPROC>(eglGetProcAddress("glGenFramebuffersOES"));
+    auto const deleteFramebuffers =
+        reinterpret_cast<PFNGLDELETEFRAMEBUFFERSOESPROC>(eglGetProcAddress("glDeleteFramebuffersOES"));
+    if (genFramebuffers != nullptr && deleteFramebuffers != nullptr)
+        framebuffers = deleteAllNames(genFramebuffers, deleteFramebuffers);
+    PlatformLog::print(PlatformLog::LOG_NOTICE, "graphics context lost: up to %u textures, %u buffers, %u framebuffers gone",
+                       textures, buffers, framebuffers);
 }
 
 void HeadlessBackend::_capture(unsigned frame, std::string const& name)

@@ -43,6 +43,8 @@ private:
     // The script's captures up to its next wait, from the frame its steps count from.
     void _scheduleCaptures(unsigned anchor);
     void _capture(unsigned frame, std::string const& name);
+    // Deletes every object of the current GL context, as a lost context leaves none.
+    void _loseContext();
 
     // The script and where its playback stands.
     EventScript mScript;

@@ -54,6 +54,9 @@ extern "C" {
 #define OVTV_SYSTEM_MSG_CUSTOM_CURSOR 1
 #define OVTV_SYSTEM_MSG_DEFAULT_CURSOR 2
 #define OVTV_SYSTEM_MSG_QUIT 3
+// The GL context lost its objects (textures, buffers, framebuffers); the
+// context itself stays current. Headless: the script's "losecontext" line.
+#define OVTV_SYSTEM_MSG_CONTEXT_LOST 4
 
 // Key codes.
 #define OVTV_KEY_SELECT_OK 28

@@ -3,14 +3,18 @@
 // channel table and the music.
 #include "game/app/PlatformCallbacks.h"
 
+#include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/ChannelTable.h"
 
 #include <string>
 #include "game/app/FrameLoopFlags.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ScreenTypes.h"
 
 using Tavrin::ChannelState;
 using Tavrin::ScreenCoord;
@@ -45,10 +49,30 @@ int MsgEventHandler(int messageType, ...)
         OpenGLES_Stop();
         OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_DEFAULT, 0, 0);
         break;
+    case OVTV_SYSTEM_MSG_CONTEXT_LOST:
+        onGraphicsContextLost();
+        break;
     default:
         break;
     }
     return 0;
+}
+
+void onGraphicsContextLost()
+{
+    Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                           "onGraphicsContextLost: the graphics context lost its objects; the textures are reloaded");
+    // A deleted object's binding falls back to 0; a cache that still named
+    // it would skip binding a new object that gets the same name.
+    Tavrin::GraphicsGL::State& state = Tavrin::GraphicsGL::getState();
+    for (Tavrin::GraphicsGL::TextureUnitState& unit : state.textureUnits)
+        unit.boundTexture = 0;
+    state.boundFramebuffer = 0;
+    Tavrin::TextureManager::getInstancePtr()->invalidateTextures();
+    if (ScreenManager::getScreenWithName(Varno::ST_GRAPHICS_CONTEXT_RESTORE) != nullptr)
+        return;
+    ScreenManager::pushScreen(Varno::ST_GRAPHICS_CONTEXT_RESTORE);
+    ScreenManager::commitScreenChanges();
 }
 
 int KeyEventCallback(int keyCode, int condition, void* extraInfo)

@@ -19,7 +19,6 @@ enum ScreenTypes : unsigned int {
     ST_EDITOR_OBJECT_SELECT = 511,
     ST_FULL_SCREEN_ALERT = 512,
     ST_GAME = 513,
-    // Recorded by the graphics-context restore screen; the loader builds nothing for it.
     ST_GRAPHICS_CONTEXT_RESTORE = 514,
     ST_HUB = 515,
     ST_LEVEL_SELECT = 517,

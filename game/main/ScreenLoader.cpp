@@ -26,6 +26,7 @@
 #include "game/screens/ingame/Screen_Dialogue.h"
 #include "game/screens/ingame/Screen_Game.h"
 #include "game/screens/ingame/Screen_GameTransition.h"
+#include "game/screens/ingame/Screen_GraphicsContextRestore.h"
 #include "game/screens/ingame/Screen_MenuOverlay.h"
 #include "game/screens/ingame/Screen_Popup.h"
 #include "game/screens/ingame/Screen_PuppetShow.h"
@@ -93,6 +94,9 @@ Tavrin::GameScreen* ScreenLoader::createScreen(unsigned int type)
         break;
     case ST_GAME:
         screen = new Screen_Game();
+        break;
+    case ST_GRAPHICS_CONTEXT_RESTORE:
+        screen = new Screen_GraphicsContextRestore();
         break;
     case ST_HUB:
         screen = new Screen_Hub();

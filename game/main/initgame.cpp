@@ -204,6 +204,14 @@ bool messageRx_game(Tavrin::Message const& message)
     case GMI_LANGUAGE_CHANGED:
         loadLocalizationScript();
         return true;
+    case GMI_CHARACTERS_UNLOADED:
+        // The television would hand over to other content here; this build has
+        // none, so it goes on where a fresh start goes, the main menu's loading,
+        // which brings back what the hand-over page let go.
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE,
+                       "messageRx_game: characters unloaded; no other content to hand over to, the main menu loads again");
+        Varno::ScreenSettings::goMainMenu(true);
+        return true;
     default:
         return false;
     }

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidLine{"6 key 412 release", {6, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_RELEASE}},
                       ValidLine{"8 capture menu-2_b", {8, EventScript::CAPTURE, 0, 0, 0, 0, "menu-2_b"}},
                       ValidLine{"9 quit", {9, EventScript::QUIT, 0, 0, 0, 0}},
+                      ValidLine{"4 losecontext", {4, EventScript::LOSE_CONTEXT, 0, 0, 0, 0}},
                       // The bound defaults to a minute of 40 ms frames; the text keeps its spaces.
                       ValidLine{"wait \"[Screen_MainMenu] enter\"",
                                 {0, EventScript::WAIT, 0, 0, 1500, 0, "[Screen_MainMenu] enter"}},
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, EventScriptMalformedLine,
                                            "2 key 412", "2 key 412 hold", "2 key -1 press", "2 jump 1 2",
                                            "2", "2 press 99999999999 1", "5x press 1 2",
                                            "2 capture", "2 capture a b", "2 capture a/b", "2 capture a.png",
-                                           "2 quit now", "wait", "wait \"\"", "wait \"open", "wait \"x\" 0",
+                                           "2 quit now", "2 losecontext 1", "wait", "wait \"\"", "wait \"open", "wait \"x\" 0",
                                            "wait \"x\" 5 6", "wait \"x\" y", "2 wait \"x\"", "waits \"x\""));
 
 TEST(EventScript, SkipsCommentsAndBlankLines)

@@ -614,3 +614,44 @@ TEST_F(HeadlessPlatform, CaptureWithoutACurrentSurfaceIsReportedAndSkipped)
 }
 
 } // namespace
+
+namespace {
+
+// A 1x1 texture of the current context, bound once so that it exists.
+GLuint madeTexture()
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    unsigned char const texel[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+TEST_F(HeadlessCapture, ALostContextTakesEveryTextureAndBufferThenTheGameIsToldAtItsFrame)
+{
+    std::string script = mDir.write("input.txt", "3 losecontext\n");
+    ASSERT_EQ(0, start({"--script=" + script}));
+    std::vector<GLuint> textures;
+    for (int i = 0; i < 5; ++i)
+        textures.push_back(madeTexture());
+    // One deleted already leaves a gap below the others.
+    glDeleteTextures(1, &textures[1]);
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    dispatchFrames(2);
+    EXPECT_TRUE(glIsTexture(textures[4]));
+    EXPECT_TRUE(sCalls.empty());
+    dispatchFrames(2);
+    for (GLuint name : textures)
+        EXPECT_FALSE(glIsTexture(name)) << name;
+    EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_EQ((std::vector<Call>{message(3, OVTV_SYSTEM_MSG_CONTEXT_LOST)}), sCalls);
+    // The context itself stays: new objects can be made at once.
+    EXPECT_TRUE(glIsTexture(madeTexture()));
+}
+
+} // namespace

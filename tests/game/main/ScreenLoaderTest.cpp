@@ -50,7 +50,7 @@ std::vector<Row> const kTable = {
     {511, "Screen_EditorObjectSelect", 511},
     {512, "Screen_FullScreenAlert", 512},
     {513, "Screen_Game", 513},
-    {514, "", 0},
+    {514, "Screen_GraphicsContextRestore", 514},
     {515, "Screen_Hub", 515},
     {516, "", 0},
     {517, "Screen_LevelSelect", 517},
@@ -135,7 +135,7 @@ TEST_F(ScreenLoaderTest, InTheScreenManager_UnbuiltTypesAreDroppedAndTwoPushesMa
     Tavrin::SharedPtr<Tavrin::Callback> callback(
         new Tavrin::MemberCallback<Varno::ScreenLoader>(&loader, &Varno::ScreenLoader::screenFromName));
     ScreenManager::addScreenLoader(50, callback);
-    for (unsigned int type : {514u, 530u, 499u, 537u, 506u, 506u})
+    for (unsigned int type : {516u, 530u, 499u, 537u, 506u, 506u})
         ScreenManager::pushScreen(type);
     ScreenManager::commitScreenChanges();
     ScreenManager::update(0.0f);

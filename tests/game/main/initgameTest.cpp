@@ -263,6 +263,40 @@ TEST_F(InitGameTextTest, ForwarderAnswersItsTwoMessagesAndLetsEveryOtherPass)
     EXPECT_FALSE(messageRx_game(Tavrin::Message(16, 28)));
 }
 
+// Every screen type as a stand-in that keeps its parameters.
+void loadStandIns(void* data)
+{
+    auto* record = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
+    record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+}
+
+TEST(InitGameHandOverTest, CharactersUnloadedGoesOnToTheMainMenusLoadingAndStopsThere)
+{
+    Tavrin::SharedPtr<Tavrin::Callback> loader(new Tavrin::Callback(&loadStandIns));
+    Tavrin::ScreenManager::addScreenLoader(50, loader);
+    Tavrin::ScreenManager::pushScreen(533, Tavrin::PropertyList());
+    Tavrin::ScreenManager::commitScreenChanges();
+    Tavrin::ScreenManager::update(0.0f);
+    {
+        NemboMessageForwarder forwarder;
+        Listener later;
+        Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, GMI_CHARACTERS_UNLOADED));
+        EXPECT_TRUE(later.heard.empty()) << "answered by the forwarder";
+    }
+    Tavrin::ScreenManager::update(0.0f);
+    auto* top = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::peekTop());
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(518u, top->getName());
+    Tavrin::Property const* firstLoad = top->properties().getValueForKey("FirstLoad");
+    ASSERT_NE(nullptr, firstLoad);
+    EXPECT_EQ(1, firstLoad->asInt());
+    EXPECT_EQ(nullptr, Tavrin::ScreenManager::getScreenAt(1)) << "the hand-over page is gone";
+    Tavrin::ScreenManager::popAllScreens();
+    Tavrin::ScreenManager::commitScreenChanges();
+    Tavrin::ScreenManager::update(0.0f);
+    Tavrin::ScreenManager::removeScreenLoader(loader);
+}
+
 TEST(InitGamePlatformTest, TelevisionValuesGiveTheHdTagsFirst)
 {
     Tavrin::PlatformManager* platform = Tavrin::PlatformManager::getInstancePtr();

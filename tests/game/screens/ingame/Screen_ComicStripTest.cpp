@@ -1,0 +1,244 @@
+// The comic strip on the content the build assembles: its panels' timing
+// without a tap, the taps that skip ahead or end it, a press held or moved,
+// the restart button, the back key and the one way out to the level select.
+#include "game/screens/ingame/Screen_ComicStrip.h"
+
+#include "engine/core/ScreenCoord.h"
+#include "engine/screens/ScreenManager.h"
+#include "game/app/ScreenTypes.h"
+#include "game/screens/StandInScreen.h"
+#include "support/ButtonSounds.h"
+#include "support/ScreenSteps.h"
+#include "tests/game/screens/ingame/OverlayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Tavrin::ScreenManager;
+using Varno::Screen_ComicStrip;
+
+// Every screen type the loader was asked for, in order.
+std::vector<unsigned int> gLoaded;
+
+void loadScreen(void* data)
+{
+    auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
+    gLoaded.push_back(record->name);
+    if (record->name == Screen_ComicStrip::SCREEN_TYPE)
+        record->screen = new Screen_ComicStrip();
+    else
+        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+}
+
+class Screen_ComicStripTest : public OverlayTest::OverlayFixture {
+protected:
+    void SetUp() override
+    {
+        OverlayTest::OverlayFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ScreenManager::deleteAllScreens();
+        ScreenManager::addScreenLoader(50, mLoader);
+        gLoaded.clear();
+    }
+
+    void TearDown() override
+    {
+        ScreenManager::deleteAllScreens();
+        ScreenManager::removeScreenLoader(mLoader);
+        ScreenManager::update(0.0f);
+        gLoaded.clear();
+        OverlayTest::OverlayFixture::TearDown();
+    }
+
+    // Over a stand-in of the screen below, entered, its clock at 0.
+    Screen_ComicStrip* open()
+    {
+        ScreenManager::pushScreen(Varno::ST_MAIN_MENU);
+        ScreenManager::pushScreen(Screen_ComicStrip::SCREEN_TYPE);
+        ScreenManager::commitScreenChanges();
+        ScreenManager::update(0.0f);
+        return dynamic_cast<Screen_ComicStrip*>(ScreenManager::peekTop());
+    }
+
+    static size_t levelSelects() { return size_t(std::count(gLoaded.begin(), gLoaded.end(), Varno::ST_LEVEL_SELECT)); }
+
+    // The strip's panel on show, counted from 0.
+    static int panel(Screen_ComicStrip const* strip) { return strip->getStrip().mCurrentIndex - 1; }
+    static bool inTransition(Screen_ComicStrip const* strip) { return strip->getStrip().mTransition != nullptr; }
+
+    // Runs the screens until `seconds` since the strip started, in 0.05 s steps.
+    void runUntil(float seconds)
+    {
+        for (; mClock + 0.025f < seconds; mClock += 0.05f)
+            ScreenManager::update(0.05f);
+    }
+
+    // A finger on the middle of the screen (the finger catcher) for two updates.
+    void tap()
+    {
+        Tavrin::Vector2 const middle(0.5f, 0.5f);
+        ScreenManager::touchDown(0, middle);
+        ScreenManager::update(0.01f);
+        ScreenManager::update(0.01f);
+        ScreenManager::touchUp(0, middle);
+        ScreenManager::update(0.01f);
+        mClock += 0.03f;
+    }
+
+    float mClock = 0.0f;
+    Tavrin::SharedPtr<Tavrin::Callback> mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadScreen));
+};
+
+TEST_F(Screen_ComicStripTest, WithoutATapTheFirstPanelTakesTwelveSecondsThenFadesForOneAndAHalf)
+{
+    TestSupport::ButtonSounds sounds({140, 141, 1, 2, 3});
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    ASSERT_EQ(Screen_ComicStrip::PANEL_COUNT, strip->getStrip().mPanelCount);
+    struct Row {
+        float time;
+        int panel;
+        bool fading;
+    };
+    // 4 s pause, 5 s glide, 3 s hold (the camera takes a step more at each
+    // change); the fade covers half-way through its 1.5 s.
+    std::vector<Row> const rows = {{3.9f, 0, false},  {11.9f, 0, false}, {12.3f, 0, true},
+                                   {12.8f, 0, true},  {13.1f, 1, true},  {13.8f, 1, false},
+                                   {17.5f, 1, false}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.time);
+        runUntil(row.time);
+        EXPECT_EQ(row.panel, panel(strip));
+        EXPECT_EQ(row.fading, inTransition(strip));
+    }
+    EXPECT_EQ(0u, levelSelects());
+    EXPECT_TRUE(sounds.played().empty()) << "no panel has sounds";
+}
+
+TEST_F(Screen_ComicStripTest, WithoutATapTheStripEndsInTheLevelSelectOnceAfterItsLastPanel)
+{
+    TestSupport::ButtonSounds sounds({140, 141, 1, 2, 3});
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    // The panels' own seconds add up to 34, the three transitions cover after
+    // 1.75 s more, and the camera takes a step more at each change.
+    runUntil(35.7f);
+    EXPECT_EQ(0u, levelSelects());
+    EXPECT_FALSE(strip->isEnding());
+    runUntil(37.5f);
+    EXPECT_EQ(Screen_ComicStrip::PANEL_COUNT - 1, panel(strip));
+    EXPECT_EQ(1u, levelSelects());
+    runUntil(41.0f);
+    EXPECT_EQ(1u, levelSelects());
+    EXPECT_TRUE(sounds.played().empty());
+}
+
+TEST_F(Screen_ComicStripTest, ATapSkipsAheadAndATapDuringTheStripsTransitionEndsIt)
+{
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    runUntil(1.0f);
+    // While panel 0 glides: its fade starts at once.
+    tap();
+    EXPECT_TRUE(inTransition(strip));
+    EXPECT_FALSE(strip->isEnding()) << "a press held for two updates skips once";
+    runUntil(2.6f);
+    EXPECT_EQ(1, panel(strip));
+    EXPECT_FALSE(inTransition(strip));
+
+    // Panel 1 glides: its wipe starts; a tap while it runs is refused and ends the strip.
+    tap();
+    ASSERT_TRUE(inTransition(strip));
+    EXPECT_EQ(0u, levelSelects());
+    tap();
+    EXPECT_TRUE(strip->isEnding());
+    strip->endStrip();
+    TestSupport::runScreens(2.0f);
+    EXPECT_EQ(1u, levelSelects()) << "the strip leaves once";
+}
+
+TEST_F(Screen_ComicStripTest, ATapOnAStillCameraStartsTheNextPanelAndAPanelWithoutTransitionGoesOnAtOnce)
+{
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    // Into panel 2 (3 s glide, no transition).
+    runUntil(19.5f);
+    ASSERT_EQ(2, panel(strip));
+    ASSERT_FALSE(inTransition(strip));
+    tap();
+    EXPECT_EQ(3, panel(strip));
+    EXPECT_FALSE(inTransition(strip));
+    EXPECT_FALSE(strip->isEnding());
+}
+
+TEST_F(Screen_ComicStripTest, AFingerHeldOrDraggedSkipsOnceAndTheNextPressSkipsAgain)
+{
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    // Into panel 2, whose camera glides for 3 s and which has no transition.
+    runUntil(19.6f);
+    ASSERT_EQ(2, panel(strip));
+    ScreenManager::touchDown(0, Tavrin::Vector2(0.5f, 0.5f));
+    for (int frame = 1; frame <= 10; ++frame) {
+        float const x = 0.5f + 0.02f * float(frame);
+        ScreenManager::touchMoved(0, Tavrin::Vector2(x, 0.5f), Tavrin::Vector2(x - 0.02f, 0.5f));
+        ScreenManager::update(0.01f);
+    }
+    EXPECT_EQ(3, panel(strip)) << "one press, one skip";
+    EXPECT_FALSE(strip->isEnding());
+    ScreenManager::touchUp(0, Tavrin::Vector2(0.7f, 0.5f));
+    ScreenManager::update(0.01f);
+    tap();
+    EXPECT_EQ(4, panel(strip));
+}
+
+TEST_F(Screen_ComicStripTest, TheRestartButtonBuildsTheStackAgainFromPanelZero)
+{
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    runUntil(20.0f);
+    ASSERT_GT(panel(strip), 1);
+    size_t const built = size_t(std::count(gLoaded.begin(), gLoaded.end(), Screen_ComicStrip::SCREEN_TYPE));
+    TestSupport::tapWidget(strip, Screen_ComicStrip::CW_RESTART);
+    TestSupport::runScreens(1.5f);
+    auto* again = dynamic_cast<Screen_ComicStrip*>(ScreenManager::peekTop());
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(built + 1, size_t(std::count(gLoaded.begin(), gLoaded.end(), Screen_ComicStrip::SCREEN_TYPE)));
+    EXPECT_EQ(0, panel(again));
+    ASSERT_NE(nullptr, ScreenManager::getScreenAt(0));
+    EXPECT_EQ(unsigned(Varno::ST_MAIN_MENU), ScreenManager::getScreenAt(0)->getName()) << "the screen below comes back too";
+}
+
+TEST_F(Screen_ComicStripTest, TheBackKeyLeavesToTheScreenBelowOnceButNotDuringATransition)
+{
+    Screen_ComicStrip* strip = open();
+    ASSERT_NE(nullptr, strip);
+    // A screen transition over the strip: the back key waits it out.
+    ScreenManager::pushScreen(Varno::ST_DIALOGUE);
+    ScreenManager::commitScreenChanges(1, 1.0f);
+    ScreenManager::update(0.05f);
+    ASSERT_TRUE(ScreenManager::isTransitioning());
+    strip->backKeyPressed();
+    EXPECT_FALSE(strip->isExiting());
+    TestSupport::runScreens(1.5f);
+    ASSERT_FALSE(ScreenManager::isTransitioning());
+    ScreenManager::popScreen();
+    ScreenManager::commitScreenChanges();
+    ScreenManager::update(0.05f);
+    ASSERT_EQ(strip, ScreenManager::peekTop());
+
+    ScreenManager::backButtonOnRemotePressed();
+    ScreenManager::update(0.05f);
+    ScreenManager::backButtonOnRemotePressed();
+    ScreenManager::update(0.05f);
+    ASSERT_NE(nullptr, ScreenManager::peekTop());
+    EXPECT_EQ(unsigned(Varno::ST_MAIN_MENU), ScreenManager::peekTop()->getName());
+    EXPECT_EQ(0u, levelSelects());
+}
+
+} // namespace
