@@ -98,8 +98,9 @@ void Fan::update(float dt)
         float const speed =
             GEAR_SPEED_MIN + (GEAR_SPEED_MAX - GEAR_SPEED_MIN) * clampf((force - 10.0f) / 90.0f, 0.0f, 1.0f);
         for (int index : mGears) {
-            Tavrin::Sprite* gear = getSpriteAt(index);
-            gear->setLocalAngle(gear->getLocalAngle() + dt * speed * DEG_TO_RAD);
+            // Checked against the list once the fan completed; until then an index may name nothing.
+            if (Tavrin::Sprite* gear = getSpriteAt(index))
+                gear->setLocalAngle(gear->getLocalAngle() + dt * speed * DEG_TO_RAD);
         }
         if (mFanType == FT_VACUUM_MACHINE) {
             float const t = getVacuumSwitchTime();
@@ -119,7 +120,7 @@ void Fan::update(float dt)
         float const speed = isVacuumOn() ? 2.0f * s : 2.0f * (1.0f - s);
         for (int index : mFans) {
             Tavrin::Sprite* blades = getSpriteAt(index);
-            if (!blades->getCurrentAnimation().isNull())
+            if (blades != nullptr && !blades->getCurrentAnimation().isNull())
                 blades->getCurrentAnimation()->mSpeed = speed;
         }
     }
