@@ -14,6 +14,7 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "game/objects/Collectible.h"
+#include "game/objects/Fan.h"
 #include "game/objects/Floater.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
@@ -463,6 +464,81 @@ void BM_SoftBodiesStep(benchmark::State& state)
     state.counters["held"] = double(scene.balloon->getHeldFluids().size());
 }
 BENCHMARK(BM_SoftBodiesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Three fans blowing over 1200 live particles, 400 in each one's vacuum zone:
+// the fans' updates and the pushes the World hands them for the particles in
+// their polygons. The particles stay where they are; only forces change.
+struct FanScene {
+    FanScene() : fluids(2000, Tavrin::AABB(Vector2(-60, -60), Vector2(60, 60)))
+    {
+        for (int i = 0; i < 3; ++i) {
+            fans.emplace_back(new Varno::Fan(Vector2(-40.0f + 30.0f * float(i), 0.0f), 0.0f, Vector2(1, 1)));
+            Varno::Fan* fan = fans.back().get();
+            fan->setWorld(&level);
+            fan->init("", props({{"VacuumOn", "1"}, {"VacuumBlows", "1"}, {"VacuumMaxD", "14"},
+                                 {"VacuumMinAngle", "-20"}, {"VacuumMaxAngle", "20"}, {"VacuumForce", "40"}}),
+                      Tavrin::SharedPtr<Tavrin::Callback>());
+            for (int k = 0; k < PARTICLES; ++k) {
+                Vector2 const at = fan->getWorldPosition() + Vector2(2.0f + float(k % 20) * 0.5f, float(k / 20) * 0.15f - 1.5f);
+                Varno::ParticleDescription d;
+                d.fluidType = GC::FLUID_TYPE_WATER;
+                d.particleIndex = fluids.addParticle(GC::FLUID_TYPE_WATER, 1.0f, at, at, 0.0f);
+                touching.push_back(Contact{fan, d});
+            }
+        }
+    }
+
+    int step()
+    {
+        for (auto const& fan : fans)
+            fan->update(DT);
+        int pushed = 0;
+        for (Contact const& contact : touching) {
+            Tavrin::FluidParticle* p =
+                fluids.getParticlesForFluid(contact.particle.fluidType)->getParticle(contact.particle.particleIndex);
+            int shape = 0;
+            if (p == nullptr || !p->alive || !contact.fan->contains(p->pos, shape))
+                continue;
+            p->force = Vector2(0.0f, 0.0f);
+            bool remove = false;
+            contact.fan->particleHasCollided(&fluids, contact.particle, shape, remove);
+            ++pushed;
+        }
+        return pushed;
+    }
+
+    struct Contact {
+        Varno::Fan* fan;
+        Varno::ParticleDescription particle;
+    };
+
+    OpenLevel level;
+    Varno::Fluids fluids;
+    std::vector<std::unique_ptr<Varno::Fan>> fans;
+    std::vector<Contact> touching;
+};
+
+void BM_FansStep(benchmark::State& state)
+{
+    FanScene scene;
+    for (int i = 0; i < 120; ++i)
+        scene.step();
+    long long allocations = 0;
+    double steps = 0.0;
+    double pushed = 0.0;
+    for (auto _ : state) {
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        pushed += scene.step();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+    state.counters["pushed_per_step"] = pushed / steps;
+}
+BENCHMARK(BM_FansStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -206,8 +206,9 @@ void Generator::_release(float dt)
         int const fluid = mParticleQueue[mQueueHead];
         Vector2 const direction = rotate(mSpawnDirection, angle);
         float const mass = fluid >= 0 && fluid < 3 ? GC::FluidDescriptions[fluid].particleMass : 1.0f;
-        // Whatever comes of it, the particle leaves the queue: a full fluid drops it.
-        mFluids->addParticle(fluid, mass, at, at - direction * (mParticleSpeed * dt), 0.0f);
+        // A full fluid keeps the particle queued for a later step, so none is lost.
+        if (mFluids->addParticle(fluid, mass, at, at - direction * (mParticleSpeed * dt), 0.0f) < 0)
+            break;
         ++mQueueHead;
     }
     if (mQueueHead == mParticleQueue.size()) {

@@ -227,8 +227,4 @@ int InteractiveObject::getTemperatureType() { return -1; }
 int InteractiveObject::getBeamType() { return 0; }
 
 
-bool InteractiveObject::addAlgae(GridCell const&) { return false; }
-
-int InteractiveObject::getAlgaeCount() { return 0; }
-
 } // namespace Varno

@@ -197,10 +197,6 @@ public:
     // 1 touch); a temperature ball's temperature (0 hot, 1 cold); -1 and 0 otherwise.
     virtual int getTemperatureType();
     virtual int getBeamType();
-    // An algae hider: takes one more of its algae cells while it holds fewer
-    // than its count, answering whether it still does; its "AlgaeCount".
-    virtual bool addAlgae(GridCell const& cell);
-    virtual int getAlgaeCount();
 
     // Geometry.
     void addShape(std::vector<Tavrin::Vector2> const& polygon);
@@ -356,6 +352,8 @@ protected:
         mVacuumOn = on;
     }
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> const& getSound() const { return mSound; }
+    // A fan starts its blades as if its vacuum had switched this long ago.
+    void setVacuumSwitchTime(float seconds) { mVacuumSwitchTime = seconds; }
     // A soft body writes its first world polygon and the box from its point masses.
     std::vector<Tavrin::Vector2>& _globalShape(size_t index) { return mGlobalShapes[index]; }
     Tavrin::AABB& _worldAABB() { return mAABB; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/StringHelper.h"
+#include "game/objects/IcyHot.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Switch.h"
 #include "game/world/World.h"
@@ -149,6 +150,12 @@ bool GameState::_fluidCanArriveBeyondParticles(int T) const
             return true;
         if (type == InteractiveObject::OT_GENERATOR && object->nextFluidInQueue() == T)
             return true;
+        // Steam an icy-hot took in still drips out as water.
+        if (type == InteractiveObject::OT_ICY_HOT && T == GC::FLUID_TYPE_WATER) {
+            auto const* icyHot = dynamic_cast<IcyHot const*>(object);
+            if (icyHot != nullptr && icyHot->getQueuedCount() > 0)
+                return true;
+        }
     }
     bool const frozen = !mWorld->getFrozenParticleCells().empty();
     if (T == GC::FLUID_TYPE_WATER) {

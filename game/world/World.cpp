@@ -88,7 +88,6 @@ std::vector<InteractiveObject*> const* World::_objectVector(ObjectList list) con
     case OL_PORTALS: return &mPortals;
     case OL_SPOUTS: return &mSpouts;
     case OL_STAR_SEEDS: return &mStarSeeds;
-    case OL_ICY_HOTS: return &mIcyHots;
     case OL_LIT_BOMBS: return &mLitBombs;
     case OL_PRESSED_SWITCHES: return &mPressedSwitches;
     default: return nullptr;
@@ -109,6 +108,14 @@ void World::listObject(ObjectList list, InteractiveObject* object)
         mBonusBalloon = object;
     } else if (list == OL_BONUS_VACUUM) {
         mBonusVacuum = object;
+    } else if (list == OL_ICY_HOTS) {
+        // Only a real icy-hot has the kind the list is for.
+        IcyHot* icyHot = dynamic_cast<IcyHot*>(object);
+        if (icyHot == nullptr)
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "World: '%s' is no icy-hot and is not listed as one", object->getName());
+        else if (std::find(mIcyHots.begin(), mIcyHots.end(), icyHot) == mIcyHots.end())
+            mIcyHots.push_back(icyHot);
     } else if (std::vector<InteractiveObject*>* entries = _objectVector(list)) {
         if (std::find(entries->begin(), entries->end(), object) == entries->end())
             entries->push_back(object);
@@ -130,6 +137,8 @@ bool World::isObjectListed(ObjectList list, InteractiveObject const* object) con
         return mBonusBalloon == object;
     if (list == OL_BONUS_VACUUM)
         return mBonusVacuum == object;
+    if (list == OL_ICY_HOTS)
+        return std::find(mIcyHots.begin(), mIcyHots.end(), object) != mIcyHots.end();
     std::vector<InteractiveObject*> const* entries = _objectVector(list);
     return entries != nullptr && std::find(entries->begin(), entries->end(), object) != entries->end();
 }
@@ -406,10 +415,11 @@ void World::update(float dt)
 
 void World::_removeObjectReferences(InteractiveObject* object)
 {
-    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_ICY_HOTS, OL_LIT_BOMBS, OL_PRESSED_SWITCHES}) {
+    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_LIT_BOMBS, OL_PRESSED_SWITCHES}) {
         std::vector<InteractiveObject*>& entries = *_objectVector(list);
         entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
     }
+    mIcyHots.erase(std::remove(mIcyHots.begin(), mIcyHots.end(), object), mIcyHots.end());
     mSwitchAnims.erase(object);
     if (mBonusBalloon == object)
         mBonusBalloon = nullptr;

@@ -23,6 +23,7 @@
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
 #include "game/objects/Collectible.h"
+#include "game/objects/IcyHot.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/PuffwickVacuum.h"
 #include "game/objects/Spout.h"
@@ -52,6 +53,7 @@ class SkeletonActor;
 
 namespace Varno {
 
+class AlgaeHider;
 class Floater;
 class WaterBalloon;
 class GameState;
@@ -179,10 +181,7 @@ public:
         bool on = false;
     };
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
-    struct IcyHotStateRecord {
-        int32_t state = 0;
-        Tavrin::Vector2 position;
-    };
+    typedef IcyHot::StateChangeCallbackParameters IcyHotStateRecord;
     using PuffwickVacuumRecord = PuffwickVacuum::PuffwickVacuumCallbackParameters;
     using CollectibleRecord = Collectible::FoundRecord;
     // What the screen's collectible callback receives.
@@ -524,6 +523,8 @@ public:
     bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
     std::vector<InteractiveObject*> const& getPortals() const { return mPortals; }
     std::vector<InteractiveObject*> const& getSpouts() const { return mSpouts; }
+    // The cold icicles: the level's cooling elements that explosions melt.
+    std::vector<IcyHot*> const& getIcyHots() const { return mIcyHots; }
     std::vector<InteractiveObject*> const& getStarSeeds() const { return mStarSeeds; }
     InteractiveObject* getBonusBalloon() const { return mBonusBalloon; }
     InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
@@ -616,7 +617,7 @@ private:
     // The World's part of a loaded object: room cut in the dirt around it,
     // the fluids it can give, its place in the World's lists.
     void _setupLoadedObject(InteractiveObject* object);
-    void _addAlgaeHiderAlgaeDots(InteractiveObject* hider);
+    void _addAlgaeHiderAlgaeDots(AlgaeHider* hider);
     // One "Connected..." key of an object, applied once every object of the file exists.
     struct PendingLink {
         InteractiveObject* from = nullptr;
@@ -757,7 +758,7 @@ private:
     std::vector<InteractiveObject*> mPortals;
     std::vector<InteractiveObject*> mSpouts;
     std::vector<InteractiveObject*> mStarSeeds;
-    std::vector<InteractiveObject*> mIcyHots;
+    std::vector<IcyHot*> mIcyHots;
     std::vector<InteractiveObject*> mLitBombs;
     std::vector<InteractiveObject*> mPressedSwitches;
     std::map<InteractiveObject*, SwitchAnimInfo> mSwitchAnims;

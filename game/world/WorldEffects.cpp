@@ -135,7 +135,7 @@ void World::_updateDecorEffects(float dt)
         }
     }
 
-    for (InteractiveObject* icyHot : mIcyHots) {
+    for (IcyHot* icyHot : mIcyHots) {
         Vector2 const p = icyHot->getWorldPosition();
         Vector2 const size = icyHot->getSpriteWorldSizeAt(0);
         if (mEffects.getParticles() && std::rand() % 50 == 0) {

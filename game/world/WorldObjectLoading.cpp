@@ -10,11 +10,15 @@
 #include "engine/core/StringHelper.h"
 #include "engine/core/XML.h"
 #include "game/app/GameSettings.h"
+#include "game/objects/AlgaeHider.h"
 #include "game/objects/Collectible.h"
 #include "game/objects/Door.h"
+#include "game/objects/Fan.h"
 #include "game/objects/Floater.h"
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
+#include "game/objects/Grate.h"
+#include "game/objects/IcyHot.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
 #include "game/objects/PuffwickVacuum.h"
@@ -117,6 +121,31 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
                      new Tavrin::MemberCallback<GameState>(rules, &GameState::_starChangeCallback)));
              return star;
          }},
+        {"fan",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* fan = new Fan(position, angle, cellSize);
+             fan->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)));
+             fan->setParticleCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             return fan;
+         }},
+        {"icyhot",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* icyHot = new IcyHot(position, angle, cellSize, world.getFluids());
+             icyHot->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_icyHotStateChangeCallback)));
+             return icyHot;
+         }},
+        {"grate", [](World&, Vector2 const& position, float angle,
+                     Vector2 const& cellSize) -> InteractiveObject* { return new Grate(position, angle, cellSize); }},
+        {"algaehider",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* hider = new AlgaeHider(position, angle, cellSize);
+             hider->setAlgaeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_algaeHiderCallback)));
+             return hider;
+         }},
     };
     return table;
 }
@@ -192,6 +221,14 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
         if (balloon == nullptr || spout == nullptr)
             return false;
         balloon->attachToSpout(spout);
+        return true;
+    }
+    if (link.from->getObjectType() == InteractiveObject::OT_FAN && link.key == "ConnectedSpout") {
+        auto* fan = dynamic_cast<Fan*>(link.from);
+        auto* drain = dynamic_cast<Spout*>(target);
+        if (fan == nullptr || drain == nullptr)
+            return false;
+        fan->connectDrain(drain);
         return true;
     }
     if (link.key == "ConnectedDoor") {
@@ -473,12 +510,6 @@ void World::trackObjectLoaded(void* params)
 
 namespace {
 
-std::string propertyText(InteractiveObject const* object, char const* key)
-{
-    Tavrin::Property const* p = object->getProperties().getValueForKey(key);
-    return p != nullptr ? Tavrin::StringHelper::toLower(p->asString()) : std::string();
-}
-
 int propertyInt(InteractiveObject const* object, char const* key, int absent)
 {
     Tavrin::Property const* p = object->getProperties().getValueForKey(key);
@@ -521,16 +552,18 @@ void World::_setupLoadedObject(InteractiveObject* object)
                 mEndlessSpoutFluidTypes[fluid] = true;
         }
     } else if (type == InteractiveObject::OT_ICY_HOT) {
-        if (propertyText(object, "TemperatureType") == "cold" && propertyText(object, "ObjectType") == "icicle")
+        auto* icyHot = dynamic_cast<IcyHot*>(object);
+        if (icyHot != nullptr && icyHot->isColdIcicle())
             listObject(OL_ICY_HOTS, object);
     } else if (type == InteractiveObject::OT_ALGAE_HIDER) {
-        _addAlgaeHiderAlgaeDots(object);
+        if (auto* hider = dynamic_cast<AlgaeHider*>(object))
+            _addAlgaeHiderAlgaeDots(hider);
     } else if (object->getClearMaterialGrid()) {
         _fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
     }
 }
 
-void World::_addAlgaeHiderAlgaeDots(InteractiveObject* hider)
+void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
 {
     if (mGrid == nullptr || mMaterialGrid == nullptr)
         return;

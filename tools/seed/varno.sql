@@ -266,3 +266,8 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
     (21, 'vo_idle_halvers', 'Halvers', 'IdleBark', NULL, NULL, 0, 0, NULL),
     (22, 'vo_idle_osric', 'Osric', 'IdleBark', NULL, NULL, 0, 0, NULL),
     (23, 'vo_idle_vilm', 'Vilm', 'IdleBark', 'varno-0-0', NULL, 0, 0, NULL);
+
+-- The second pack's steam level: a fan drives the rising steam to an icicle, whose drips fill the goal.
+INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
+                       IsBonus) VALUES
+    (12, 'LEVEL_CONDENSER', '/Varno/Levels/LP_TWO/condenser', 'LP_TWO', 0, 60, 0, 0, 1, 0);

@@ -243,3 +243,32 @@ TEST(GeneratorTest, Release_WithoutASpawnOffsetParticlesAreCountedButNeverReleas
     EXPECT_EQ(-1, g->nextFluidInQueue());
     EXPECT_EQ(4, g->getParticleData());
 }
+
+TEST(GeneratorTest, Release_AFullFluidKeepsTheParticleQueuedUntilThereIsRoom)
+{
+    FluidWorld world;
+    std::unique_ptr<Generator> g = generator(
+        props({{"AllowedFluids", "water"}, {"SpawnOffset", "0 0"}, {"ParticlesPerSecond", "60"}}));
+    g->setWorld(&world);
+    std::vector<Varno::ParticleDescription> filler;
+    for (;;) {
+        Varno::ParticleDescription d;
+        d.fluidType = GC::FLUID_TYPE_WATER;
+        d.particleIndex = world.fluids->addParticle(GC::FLUID_TYPE_WATER, 1.0f, Vector2(-30, -30), 0.0f);
+        if (d.particleIndex < 0)
+            break;
+        filler.push_back(d);
+    }
+    ASSERT_FALSE(filler.empty());
+    ASSERT_TRUE(g->addParticles(GC::FLUID_TYPE_WATER, 2, 0.0f));
+    for (int i = 0; i < 10; ++i)
+        g->update(STEP);
+    EXPECT_EQ(2u, g->getQueuedCount());
+    world.fluids->removeParticle(filler.back());
+    g->update(STEP);
+    EXPECT_EQ(1u, g->getQueuedCount());
+    EXPECT_EQ(GC::FLUID_TYPE_WATER, g->nextFluidInQueue());
+    world.fluids->removeParticle(filler.front());
+    g->update(STEP);
+    EXPECT_EQ(0u, g->getQueuedCount());
+}

@@ -653,8 +653,11 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
     // Every listed icy-hot cools.
     world = load("lv");
     for (int i = 0; i < 2; ++i) {
-        auto* icyHot = new TestObject(Vector2(float(i), 0), false);
-        icyHot->setType(InteractiveObject::OT_ICY_HOT);
+        auto* icyHot = new Varno::IcyHot(Vector2(float(i), 0), 0.0f, Vector2(1, 1), world->getFluids());
+        Tavrin::PropertyList cold;
+        cold.setValueForKey("TemperatureType", Tavrin::Property(std::string("cold")));
+        cold.setValueForKey("ObjectType", Tavrin::Property(std::string("icicle")));
+        icyHot->init("", cold, Tavrin::SharedPtr<Tavrin::Callback>());
         world->addObject(icyHot);
         world->listObject(World::OL_ICY_HOTS, icyHot);
     }

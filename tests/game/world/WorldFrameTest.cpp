@@ -143,7 +143,7 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
     };
     std::vector<Row> const rows = {
         {World::OL_PORTALS, false},       {World::OL_SPOUTS, false},      {World::OL_STAR_SEEDS, false},
-        {World::OL_ICY_HOTS, false},      {World::OL_LIT_BOMBS, false},   {World::OL_PRESSED_SWITCHES, false},
+        {World::OL_LIT_BOMBS, false},   {World::OL_PRESSED_SWITCHES, false},
         {World::OL_SWITCH_ANIMS, false},  {World::OL_BONUS_BALLOON, true}, {World::OL_BONUS_VACUUM, true},
     };
     auto* doomed = new TestObject(Vector2(0, 0), false);
@@ -182,6 +182,27 @@ TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)
     EXPECT_FALSE(world->isObjectListed(World::OL_LIT_BOMBS, &stranger));
     EXPECT_EQ(nullptr, world->getBonusBalloon());
     EXPECT_TRUE(log.contains("not listed"));
+}
+
+TEST_F(WorldFrameTest, IcyHots_OnlyRealIcyHotsAreListedAndADeletedOneLeavesTheList)
+{
+    auto* doomed = new Varno::IcyHot(Vector2(0, 0), 0.0f, Vector2(1, 1), world->getFluids());
+    auto* kept = new Varno::IcyHot(Vector2(8, 0), 0.0f, Vector2(1, 1), world->getFluids());
+    auto* plain = new TestObject(Vector2(4, 0), false);
+    plain->setType(Varno::InteractiveObject::OT_ICY_HOT);
+    for (Varno::InteractiveObject* object : std::vector<Varno::InteractiveObject*>{doomed, kept, plain})
+        world->addObject(object);
+    TestSupport::LogCapture log;
+    for (Varno::InteractiveObject* object : std::vector<Varno::InteractiveObject*>{doomed, kept, plain, kept})
+        world->listObject(World::OL_ICY_HOTS, object);
+    EXPECT_EQ((std::vector<Varno::IcyHot*>{doomed, kept}), world->getIcyHots());
+    EXPECT_TRUE(log.contains("no icy-hot"));
+    EXPECT_FALSE(world->isObjectListed(World::OL_ICY_HOTS, plain));
+
+    doomed->setRemove(true);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(std::vector<Varno::IcyHot*>{kept}, world->getIcyHots());
+    EXPECT_FALSE(world->isObjectListed(World::OL_ICY_HOTS, doomed));
 }
 
 TEST_F(WorldFrameTest, Objects_RemovedAfterTheUpdateLastFirstTheOthersTold)

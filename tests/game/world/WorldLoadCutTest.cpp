@@ -3,6 +3,8 @@
 // hider places and the solid under an object that asks for it.
 #include "WorldTestSupport.h"
 
+#include "game/objects/AlgaeHider.h"
+
 #include <map>
 
 using namespace WorldTests;
@@ -21,25 +23,13 @@ std::string objectXml(std::string const& name, Vector2 const& at, std::map<std::
     return xml + "</Properties></Object>";
 }
 
-// A hider of side 2 * half that keeps at most count cells.
-class HiderObject : public TestObject {
+// An algae hider of side 2 * half; its count comes from the level's properties.
+class HiderObject : public Varno::AlgaeHider {
 public:
-    HiderObject(Vector2 const& position, float half, int count) : TestObject(position, false), mCount(count)
+    HiderObject(Vector2 const& position, float half) : AlgaeHider(position, 0.0f, Vector2(1.0f, 1.0f))
     {
-        setType(OT_ALGAE_HIDER);
         setLocalShapes({{Vector2(-half, -half), Vector2(-half, half), Vector2(half, half), Vector2(half, -half)}});
     }
-    bool addAlgae(GridCell const& cell) override
-    {
-        if (int(cells.size()) < mCount)
-            cells.push_back(cell);
-        return int(cells.size()) < mCount;
-    }
-    int getAlgaeCount() override { return mCount; }
-    std::vector<GridCell> cells;
-
-private:
-    int mCount;
 };
 
 } // namespace
@@ -167,7 +157,6 @@ TEST_F(WorldLoadCutTest, Spouts_FlagTheFluidsATouchOrEndlessOpenSpoutWithAFreeMo
 
 TEST_F(WorldLoadCutTest, IcyHots_OnlyAColdIcicleJoinsTheIcyHotList)
 {
-    World::registerObjectType("icyhot", testObjectOfType(InteractiveObject::OT_ICY_HOT));
     auto world = loadWith(objectXml("a", Vector2(-8, 0), {{"Type", "icyhot"}, {"TemperatureType", "Cold"},
                                                           {"ObjectType", "icicle"}}) +
                           objectXml("b", Vector2(-4, 0), {{"Type", "icyhot"}, {"TemperatureType", "hot"},
@@ -192,14 +181,15 @@ TEST_F(WorldLoadCutTest, AlgaeHider_ShowsOneCellFewerThanItsCountInsideOrNearIt)
         SCOPED_TRACE(row.half);
         HiderObject* hider = nullptr;
         World::registerObjectType("hider", [&](World&, Vector2 const& p, float, Vector2 const&) {
-            hider = new HiderObject(p, row.half, row.count);
+            hider = new HiderObject(p, row.half);
             return static_cast<InteractiveObject*>(hider);
         });
         std::vector<std::string> rows = filled(50, 40, '.');
-        writeLevel("open", rows, "<Objects>" + objectXml("h", Vector2(-5.2f, 0.4f), {{"Type", "hider"}}) + "</Objects>");
+        writeLevel("open", rows, "<Objects>" + objectXml("h", Vector2(-5.2f, 0.4f),
+                                                           {{"Type", "hider"}, {"AlgaeCount", std::to_string(row.count)}}) + "</Objects>");
         auto world = load("open");
         ASSERT_NE(nullptr, hider);
-        EXPECT_EQ(size_t(row.count), hider->cells.size());
+        EXPECT_EQ(size_t(row.count), hider->getAlgaeCells().size());
         EXPECT_EQ(size_t(row.count - 1), world->getAlgaeDots().size());
         for (auto const& entry : world->getAlgaeDots()) {
             EXPECT_EQ(GC::MATERIAL_ALGAE, material(*world, entry.first.x, entry.first.y));

@@ -25,7 +25,7 @@ TEST_F(WorldObjectsTest, Factory_ObjectsFromDefinitionFilesCompleteAndTheLoadEnd
                "<Object name='box'><AbsoluteLocation value='0 0'/><Properties>"
                "<Property name='Filename' value='/Varno/Objects/box.hs'/>"
                "<Property name='VelDamping' value='0.75'/></Properties></Object>"
-               "<Object name='grate'><Properties><Property name='Type' value='Grate'/>"
+               "<Object name='grate'><Properties><Property name='Type' value='Windmill'/>"
                "<Property name='Filename' value='/Varno/Objects/missing.hs'/></Properties></Object>"
                "</Objects>");
     auto world = load("lv");
@@ -42,7 +42,7 @@ TEST_F(WorldObjectsTest, Factory_ObjectsFromDefinitionFilesCompleteAndTheLoadEnd
     EXPECT_NEAR(0.8f, box->getShapes()[0][2].x, 1e-5f);
     EXPECT_EQ(world.get(), static_cast<Varno::World*>(box->getWorld()));
 
-    // A type whose class is still to come is a plain object, complete all the same.
+    // A type the factory does not know is a plain object, complete all the same.
     Varno::InteractiveObject* grate = world->getObjects()[1];
     EXPECT_EQ(Varno::InteractiveObject::OT_PLAIN, grate->getObjectType());
     EXPECT_TRUE(grate->isOn());
