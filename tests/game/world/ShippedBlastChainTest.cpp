@@ -154,7 +154,11 @@ TEST_F(ShippedBlastChainTest, Play_TheCutFloodsTheChannelTheChainOpensTheRockAnd
     ASSERT_NE(nullptr, door);
     EXPECT_EQ(Varno::Door::GOAL_PARTICLES, door->getLitCount());
     // The channel's and the chamber's seeds lie on the water's way; the pocket's does not.
+    for (int i = 0; i < 120; ++i)
+        step();
     EXPECT_EQ(2, starsHatched());
+    EXPECT_NE(nullptr, named<Varno::StarSeed>("star_pocket"));
+
 }
 
 TEST_F(ShippedBlastChainTest, Play_ACutThroughThePocketWallToo_HatchesAllThreeStars)

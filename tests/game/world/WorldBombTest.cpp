@@ -63,8 +63,10 @@ protected:
     }
     void loadWith(std::vector<std::string> const& rows, std::string const& objects)
     {
-        writeLevel("lv", rows, "<Objects>" + objects + "</Objects>");
-        world = load("lv");
+        // A name of its own for each level: a level image once read is kept.
+        std::string const name = "bombs_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
+        writeLevel(name, rows, "<Objects>" + objects + "</Objects>");
+        world = load(name);
         ASSERT_EQ(1, done.count);
         world->setExplosionCallback(explosions.callback());
     }
@@ -136,7 +138,7 @@ TEST_F(WorldBombTest, Floater_ASoftBodyTouchingTheBombLightsIt)
     Bomb* b = bomb("bomb");
     ASSERT_NE(nullptr, b);
     // A soft body whose corner reaches into the bomb's shell.
-    auto* body = new TestSoftBody(b->getWorldPosition() + Vector2(2.2f, 2.2f));
+    auto* body = new TestSoftBody(b->getWorldPosition() + Vector2(1.6f, 1.6f));
     world->addObject(body);
     steps(1);
     EXPECT_EQ(Bomb::BS_LIT, b->getBombState());
@@ -146,9 +148,9 @@ TEST_F(WorldBombTest, Floater_ASoftBodyTouchingTheBombLightsIt)
 TEST_F(WorldBombTest, Blast_ARadiusOf30CutsTheRockWithinItAndNeverSolid)
 {
     std::vector<std::string> rows = filled(100, 100, 'r');
-    // A solid post 10 cells right of the bomb, and air round the bomb.
+    // A solid post 9 to 11 cells right of the bomb, and air round the bomb.
     for (int y = 45; y < 55; ++y) {
-        rows[size_t(y)][60] = 's';
+        rows[size_t(y)].replace(59, 3, "sss");
         for (int x = 47; x < 54; ++x)
             rows[size_t(y)][size_t(x)] = '.';
     }

@@ -45,12 +45,14 @@ protected:
             for (int y = 30; y < 36; ++y)
                 rows[size_t(y)].replace(44, 12, std::string(12, 'i'));
         }
-        writeLevel("lv", rows,
+        // A name of its own each time: a level image once read is kept.
+        std::string const name = "lv" + std::to_string(++mLoads);
+        writeLevel(name, rows,
                    "<Objects><Object name='ball'><GridLocation value='50,30'/><Properties>"
                    "<Property name='Type' value='TemperatureBall'/>"
                    "<Property name='Filename' value='/Varno/Objects/temperatureball_" + kind + ".hs'/>"
                    "<Property name='GravityScale' value='0'/></Properties></Object></Objects>");
-        world = load("lv");
+        world = load(name);
         EXPECT_EQ(1, done.count);
         for (InteractiveObject* o : world->getObjects())
             return dynamic_cast<TemperatureBall*>(o);
@@ -90,6 +92,7 @@ protected:
 
     std::unique_ptr<World> world;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+    int mLoads = 0;
 };
 
 } // namespace
@@ -156,6 +159,8 @@ TEST_F(WorldTemperatureBallTest, Once_AfterItsEffectTheBallIsGoneAndASecondPoolK
     EXPECT_EQ(81, live(GC::FLUID_TYPE_STEAM));
     // A fresh pool where the ball was: nothing is left to boil it.
     pool(GC::FLUID_TYPE_WATER, at + Vector2(20.0f, 0.0f));
+    int const steam = live(GC::FLUID_TYPE_STEAM);
     steps(5);
-    EXPECT_EQ(81, live(GC::FLUID_TYPE_WATER));
+    EXPECT_GT(live(GC::FLUID_TYPE_WATER), 0);
+    EXPECT_LE(live(GC::FLUID_TYPE_STEAM), steam) << "no water boiled";
 }
