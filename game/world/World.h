@@ -748,8 +748,8 @@ private:
     // Fluids and objects.
     std::unique_ptr<Fluids> mFluids;
     std::vector<InteractiveObject*> mObjects;
-    // The lists refer to objects of mObjects; until the kinds of object
-    // land they hold base pointers.
+    // The lists refer to objects of mObjects; the lit bombs are bombs, the
+    // others hold base pointers until their kinds of object land.
     std::vector<InteractiveObject*> mPortals;
     std::vector<InteractiveObject*> mSpouts;
     std::vector<InteractiveObject*> mStarSeeds;

@@ -164,3 +164,28 @@ TEST_F(WorldTemperatureBallTest, Once_AfterItsEffectTheBallIsGoneAndASecondPoolK
     EXPECT_GT(live(GC::FLUID_TYPE_WATER), 0);
     EXPECT_LE(live(GC::FLUID_TYPE_STEAM), steam) << "no water boiled";
 }
+
+TEST_F(WorldTemperatureBallTest, GonePool_AContactWhoseParticleIsTakenBeforeTheUpdateLeavesTheBallForTheNext)
+{
+    TemperatureBall* ball = loadBall("cold", false);
+    ASSERT_NE(nullptr, ball);
+    Varno::Fluids* fluids = world->getFluids();
+    Varno::ParticleDescription drop;
+    drop.fluidType = GC::FLUID_TYPE_WATER;
+    drop.particleIndex = fluids->addParticle(GC::FLUID_TYPE_WATER, 1.0f, ball->getWorldPosition(), 0.0f);
+    bool remove = false;
+    ball->particleHasCollided(fluids, drop, 0, remove);
+    ASSERT_TRUE(ball->isCollisionPending());
+    // Taken by something else in the same step: no pool is left to freeze.
+    fluids->removeParticle(drop);
+    int const ice = cells(GC::MATERIAL_ICE);
+    ball->update(STEP);
+    EXPECT_FALSE(ball->isCollisionPending());
+    EXPECT_FALSE(ball->getRemove()) << "the ball keeps its one effect";
+    EXPECT_EQ(ice, cells(GC::MATERIAL_ICE));
+    // The next pool it touches freezes.
+    pool(GC::FLUID_TYPE_WATER, ball->getWorldPosition());
+    steps(3);
+    EXPECT_FALSE(held(ball));
+    EXPECT_GT(cells(GC::MATERIAL_ICE), ice);
+}
