@@ -55,14 +55,18 @@ private:
     bool _play(char const* animation);
     void _explodeNow();
 
+    // Where it stands, and the particles it swallowed while idle.
     int32_t mBombState = BS_IDLE;
     int32_t mHatchCapacity;
     int32_t mAbsorbed = 0;
+    // Seconds since the last swallowed particle, or since it was lit.
     float mAbsorbTimer = 0.0f;
+    // The blast it hands the World.
     float mBlastPower = 4000.0f;
     float mBlastRadius = 15.0f;
     // Without its explode animation a lit bomb goes off in its next update.
     bool mExplodeWithoutAnimation = false;
+    // The World's state callback, and the first sprite's animation callback.
     Tavrin::SharedPtr<Tavrin::Callback> mStateChangeCallback;
     Tavrin::SharedPtr<Tavrin::Callback> mAnimationCallback;
 };

@@ -33,8 +33,6 @@ void TemperatureBall::setProperties(Tavrin::PropertyList const& list)
     }
 }
 
-void TemperatureBall::_initFinished() { Floater::_initFinished(); }
-
 void TemperatureBall::particleHasCollided(Fluids* fluids, ParticleDescription const& particle, int shape, bool& remove)
 {
     remove = false;

@@ -23,7 +23,6 @@ public:
     // The floater's step, then the effect of the contact the step's collisions recorded.
     void update(float dt) override;
     void particleHasCollided(Fluids* fluids, ParticleDescription const& particle, int shape, bool& remove) override;
-    void _initFinished() override;
     // The World tells it of each terrain cell a point of its body enters.
     void hasCollidedWithMaterial(GridCell cell, GC::MaterialType material);
     // 1 cold, 0 hot.
