@@ -8,11 +8,14 @@
 // which must be none. Ten star seeds absorbing from the particles on them
 // are timed the same way, and their drawing (sprites and the two-unit fill)
 // per frame. A further case steps two floaters and a balloon holding 50
-// particles among the same 400 particles.
+// particles among the same 400 particles, and another four bombs over a pool
+// of 400 particles, idle, and set off one after another in a chain.
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
+#include "engine/core/MemberCallback.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "game/objects/Bomb.h"
 #include "game/objects/Collectible.h"
 #include "game/objects/Fan.h"
 #include "game/objects/Floater.h"
@@ -23,6 +26,7 @@
 #include "BenchContext.h"
 #include "support/AllocationCount.h"
 #include "support/SolidTexture.h"
+#include "support/SpriteFrames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -539,6 +543,113 @@ void BM_FansStep(benchmark::State& state)
     state.counters["pushed_per_step"] = pushed / steps;
 }
 BENCHMARK(BM_FansStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+
+// Four bombs in a row 10 apart above a pool of 400 resting particles; each
+// particle's contact is looked up against every bomb, as the World's
+// collision step does. What the World does with a blast here: every other
+// idle bomb within reach is set off.
+struct BombScene {
+    BombScene() : fluids(2000, Tavrin::AABB(Vector2(-60, -60), Vector2(60, 60)))
+    {
+        for (int k = 0; k < PARTICLES; ++k) {
+            Vector2 const at(float(k % 40) * 0.5f - 10.0f, float(k / 40) * 0.5f - 12.0f);
+            fluids.addParticle(GC::FLUID_TYPE_WATER, 1.0f, at, at, 0.0f);
+        }
+        blast = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<BombScene>(this, &BombScene::onBomb));
+        bombs.reserve(4);
+        rebuild();
+    }
+    void rebuild()
+    {
+        bombs.clear();
+        for (int i = 0; i < 4; ++i) {
+            bombs.emplace_back(new Shaped<Varno::Bomb>(Vector2(-15.0f + 10.0f * float(i), 0.0f), 2.0f));
+            Varno::Bomb* bomb = bombs.back().get();
+            auto* sprite = new Tavrin::Sprite("bomb", Vector2(0, 0), 0.0f, Vector2(1, 1), 0);
+            sprite->addAnimation(TestSupport::framedAnimation("BOMB_IDLE", 1, 4.0f, Tavrin::SpriteAnimation::PM_LOOP));
+            sprite->addAnimation(TestSupport::framedAnimation("BOMB_FLASH", 6, 8.0f, Tavrin::SpriteAnimation::PM_ONCE));
+            sprite->addAnimation(TestSupport::framedAnimation("BOMB_EXPLODE", 3, 12.0f, Tavrin::SpriteAnimation::PM_ONCE));
+            bomb->addSprite(sprite, Vector2(0, 0), 0.0f, Vector2(1, 1), true, Varno::InteractiveObject::DL_BACK);
+            bomb->setWorld(&level);
+            bomb->setStateChangeCallback(blast);
+            bomb->init("", props({{"BlastRadius", "6"}}), Tavrin::SharedPtr<Tavrin::Callback>());
+        }
+    }
+    void onBomb(void* p)
+    {
+        auto const* record = static_cast<Varno::Bomb::BombStateCallbackParameters const*>(p);
+        if (record->state != Varno::Bomb::BS_EXPLODING)
+            return;
+        for (auto& bomb : bombs) {
+            if (bomb.get() != record->bomb &&
+                (bomb->getWorldPosition() - record->position).length() < record->radius + bomb->getBlastRadius())
+                bomb->setToExplode(true);
+        }
+    }
+    // True while a bomb is left.
+    bool step()
+    {
+        bool left = false;
+        for (auto& bomb : bombs) {
+            if (bomb->getRemove())
+                continue;
+            bomb->update(DT);
+            left = true;
+        }
+        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(GC::FLUID_TYPE_WATER);
+        for (int i = 0; i <= set.getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const* p = set.getParticle(i);
+            if (p == nullptr || !p->alive)
+                continue;
+            for (auto& bomb : bombs) {
+                int shape = 0;
+                if (bomb->getRemove() || !bomb->getWorldAABB().contains(p->pos) || !bomb->contains(p->pos, shape))
+                    continue;
+                Varno::ParticleDescription d;
+                d.fluidType = GC::FLUID_TYPE_WATER;
+                d.particleIndex = i;
+                bool remove = false;
+                bomb->particleHasCollided(&fluids, d, shape, remove);
+            }
+        }
+        return left;
+    }
+
+    OpenLevel level;
+    Varno::Fluids fluids;
+    std::vector<std::unique_ptr<Varno::Bomb>> bombs;
+    Tavrin::SharedPtr<Tavrin::Callback> blast;
+};
+
+// Arg 0: the four bombs idle; arg 1: the first lit and the chain run out,
+// then the four made again (untimed) and the first lit once more.
+void BM_BombsStep(benchmark::State& state)
+{
+    bool const chain = state.range(0) == 1;
+    BombScene scene;
+    for (int i = 0; i < 120; ++i)
+        scene.step();
+    if (chain)
+        scene.bombs[0]->setToExplode(false);
+    long long allocations = 0;
+    double steps = 0.0;
+    for (auto _ : state) {
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        bool const left = scene.step();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+        if (chain && !left) {
+            scene.rebuild();
+            scene.bombs[0]->setToExplode(false);
+        }
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+}
+BENCHMARK(BM_BombsStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

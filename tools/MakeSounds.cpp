@@ -59,6 +59,9 @@ Recipe recipeFor(int group, int index)
     case 51: return {0.35f, 2000, 1200, 0.2f, 0.01f, 0.3f, 0, false};
     case 52: return {0.3f, 700, 400, 0.1f, 0.01f, 0.25f, 6, false};
     case 53: return {0.4f, 300, 300, 0.7f, 0.01f, 0.35f, 30, false};
+    // A bomb's fuse: a bright fizz; its blast: a deep noisy boom that dies away.
+    case 60: return {0.75f, 2500, 1800, 0.9f, 0.01f, 0.2f, 30, false};
+    case 61: return {0.9f, 90, 40, 0.85f, 0.003f, 0.8f, 0, false};
     case 70: return {0.5f, 1200, 1200, 0.95f, 0, 0, 0, true};
     case 71: return {0.5f, 300, 300, 0.6f, 0, 0, 9, true};
     case 72: return {0.5f, 120, 120, 0.5f, 0, 0, 5, true};

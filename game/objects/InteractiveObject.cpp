@@ -188,11 +188,6 @@ void InteractiveObject::setFanCallbacks(Tavrin::SharedPtr<Tavrin::Callback> cons
 
 // ---------------------------------------------------------------- answers of other kinds
 
-void InteractiveObject::setToExplode(bool) {}
-
-float InteractiveObject::getBlastRadius() { return 15.0f; }
-
-
 void InteractiveObject::doPop(int) {}
 
 void InteractiveObject::goScaleDown(float, float) {}

@@ -163,11 +163,8 @@ public:
     virtual void stopSounds();
 
     // What explosions and the level rules ask of the kinds of object that
-    // answer them (bomb, star seed, balloon, pipe, portal, spout, generator);
+    // answer them (star seed, balloon, pipe, portal, spout, generator);
     // any other object gives the neutral answer and ignores the request.
-    virtual void setToExplode(bool chain);
-    // A bomb's "BlastRadius".
-    virtual float getBlastRadius();
     virtual void doPop(int reason);
     virtual void goScaleDown(float duration, float factor);
     // A pipe's path point at t (0 start, 1 end) in its own space; a burst at a world point.

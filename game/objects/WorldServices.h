@@ -7,6 +7,7 @@
 #include "engine/core/Vector2.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/GridCell.h"
+#include "game/fluids/ParticleDescription.h"
 
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,10 @@ public:
     // Sets again which fluids the spouts of one kind (touch, or endless open)
     // can still give, from every such spout whose mouth is free.
     virtual void rebuildSpoutSupplyFlags(int spoutType) = 0;
+    // Heats or cools the pool of the particle, or the ice (or water) around a
+    // cell; the number of particles or cells changed, 0 by default.
+    virtual int changePoolTemperature(ParticleDescription const&, TempChange, float, bool) { return 0; }
+    virtual int changeMaterialPoolTemperature(GridCell const&, TempChange) { return 0; }
 };
 
 } // namespace Varno

@@ -88,7 +88,6 @@ std::vector<InteractiveObject*> const* World::_objectVector(ObjectList list) con
     case OL_PORTALS: return &mPortals;
     case OL_SPOUTS: return &mSpouts;
     case OL_STAR_SEEDS: return &mStarSeeds;
-    case OL_LIT_BOMBS: return &mLitBombs;
     case OL_PRESSED_SWITCHES: return &mPressedSwitches;
     default: return nullptr;
     }
@@ -104,6 +103,13 @@ void World::listObject(ObjectList list, InteractiveObject* object)
     }
     if (list == OL_SWITCH_ANIMS) {
         mSwitchAnims[object] = SwitchAnimInfo();
+    } else if (list == OL_LIT_BOMBS) {
+        Bomb* bomb = object->getObjectType() == InteractiveObject::OT_BOMB ? dynamic_cast<Bomb*>(object) : nullptr;
+        if (bomb == nullptr)
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "World: '%s' is no bomb and is not listed as lit", object->getName());
+        else if (std::find(mLitBombs.begin(), mLitBombs.end(), bomb) == mLitBombs.end())
+            mLitBombs.push_back(bomb);
     } else if (list == OL_BONUS_BALLOON) {
         mBonusBalloon = object;
     } else if (list == OL_BONUS_VACUUM) {
@@ -133,6 +139,8 @@ bool World::isObjectListed(ObjectList list, InteractiveObject const* object) con
         }
         return false;
     }
+    if (list == OL_LIT_BOMBS)
+        return std::find(mLitBombs.begin(), mLitBombs.end(), object) != mLitBombs.end();
     if (list == OL_BONUS_BALLOON)
         return mBonusBalloon == object;
     if (list == OL_BONUS_VACUUM)
@@ -415,11 +423,12 @@ void World::update(float dt)
 
 void World::_removeObjectReferences(InteractiveObject* object)
 {
-    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_LIT_BOMBS, OL_PRESSED_SWITCHES}) {
+    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_PRESSED_SWITCHES}) {
         std::vector<InteractiveObject*>& entries = *_objectVector(list);
         entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
     }
     mIcyHots.erase(std::remove(mIcyHots.begin(), mIcyHots.end(), object), mIcyHots.end());
+    mLitBombs.erase(std::remove(mLitBombs.begin(), mLitBombs.end(), object), mLitBombs.end());
     mSwitchAnims.erase(object);
     if (mBonusBalloon == object)
         mBonusBalloon = nullptr;

@@ -22,6 +22,7 @@
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
+#include "game/objects/Bomb.h"
 #include "game/objects/Collectible.h"
 #include "game/objects/IcyHot.h"
 #include "game/objects/InteractiveObject.h"
@@ -157,14 +158,8 @@ public:
     };
 
     // A bomb's state report; the bomb sends it when its fuse lights and when it goes off.
-    enum BombState : int32_t { BOMB_FUSE_LIT = 2, BOMB_EXPLODE = 3 };
-    struct BombStateRecord {
-        InteractiveObject* bomb = nullptr;
-        int32_t state = 0;
-        Tavrin::Vector2 position;
-        float radius = 0.0f;
-        float power = 0.0f;
-    };
+    enum BombState : int32_t { BOMB_FUSE_LIT = Bomb::BS_LIT, BOMB_EXPLODE = Bomb::BS_EXPLODING };
+    typedef Bomb::BombStateCallbackParameters BombStateRecord;
 
     // The object reports the World answers with effects, sounds and the rules.
     static constexpr float SPOUT_PLAY_LENGTH = 0.3f;
@@ -426,7 +421,7 @@ public:
     // The finger's stroke: the diggable materials at the touch radius.
     std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
     void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
-    void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, InteractiveObject* bomb,
+    void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, Bomb* bomb,
                       bool explodePipes, bool destroySpouts);
     void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
     void _fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
@@ -439,8 +434,9 @@ public:
     template <class Policy>
     void _addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
                                   Tavrin::FluidParticleSet* particleSet, Policy policy);
-    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale, bool strict);
-    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change);
+    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale,
+                              bool strict) override;
+    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
     int _killFluidPool(ParticleDescription const& particle, float hScale);
     int explodePool(ParticleDescription const& particle, float hScale);
     void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
@@ -543,7 +539,7 @@ public:
     int getCutCount() const { return mCutCount; }
     size_t getTouchQueueLength() const { return mTouchQueue.size(); }
     int getPendingLoads() const { return mPendingLoads; }
-    std::vector<InteractiveObject*> const& getLitBombs() const { return mLitBombs; }
+    std::vector<Bomb*> const& getLitBombs() const { return mLitBombs; }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
@@ -753,13 +749,13 @@ private:
     // Fluids and objects.
     std::unique_ptr<Fluids> mFluids;
     std::vector<InteractiveObject*> mObjects;
-    // The lists refer to objects of mObjects; until the kinds of object
-    // land they hold base pointers.
+    // The lists refer to objects of mObjects; the lit bombs are bombs, the
+    // others hold base pointers until their kinds of object land.
     std::vector<InteractiveObject*> mPortals;
     std::vector<InteractiveObject*> mSpouts;
     std::vector<InteractiveObject*> mStarSeeds;
     std::vector<IcyHot*> mIcyHots;
-    std::vector<InteractiveObject*> mLitBombs;
+    std::vector<Bomb*> mLitBombs;
     std::vector<InteractiveObject*> mPressedSwitches;
     std::map<InteractiveObject*, SwitchAnimInfo> mSwitchAnims;
     InteractiveObject* mBonusBalloon = nullptr;

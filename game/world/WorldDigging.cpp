@@ -143,7 +143,7 @@ void World::goExplosion(Vector2 const& pos, float radius, float power, bool expl
     _goExplosion(pos, radius, power, nullptr, explodePipes, destroySpouts);
 }
 
-void World::_goExplosion(Vector2 const& pos, float radius, float power, InteractiveObject* bomb, bool explodePipes,
+void World::_goExplosion(Vector2 const& pos, float radius, float power, Bomb* bomb, bool explodePipes,
                          bool destroySpouts)
 {
     GameSettings::didExplode = true;
@@ -169,8 +169,10 @@ void World::_goExplosion(Vector2 const& pos, float radius, float power, Interact
         float const dist = (object->getWorldPosition() - pos).length();
         switch (object->getObjectType()) {
         case InteractiveObject::OT_BOMB:
-            if (dist < radius + object->getBlastRadius())
-                object->setToExplode(true);
+            if (auto* other = dynamic_cast<Bomb*>(object)) {
+                if (dist < radius + other->getBlastRadius())
+                    other->setToExplode(true);
+            }
             break;
         case InteractiveObject::OT_STAR_SEED:
             if (dist < radius + float(GC::STAR_SEED_CUT_RADIUS) * mCellSize && !object->getRemove()) {
@@ -211,9 +213,8 @@ void World::_bombStateChangeCallback(void* record)
         return;
     BombStateRecord const* bombRecord = static_cast<BombStateRecord const*>(record);
     if (bombRecord->state == BOMB_FUSE_LIT) {
-        if (bombRecord->bomb != nullptr &&
-            std::find(mLitBombs.begin(), mLitBombs.end(), bombRecord->bomb) == mLitBombs.end())
-            mLitBombs.push_back(bombRecord->bomb);
+        // Only a bomb the World holds is listed: it leaves the list when the World deletes it.
+        listObject(OL_LIT_BOMBS, bombRecord->bomb);
     } else if (bombRecord->state == BOMB_EXPLODE) {
         _goExplosion(bombRecord->position, bombRecord->radius, bombRecord->power, bombRecord->bomb, false, false);
     }

@@ -24,6 +24,7 @@
 #include "game/objects/PuffwickVacuum.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
+#include "game/objects/TemperatureBall.h"
 #include "game/objects/WaterBalloon.h"
 #include "game/world/GameState.h"
 
@@ -146,6 +147,15 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
                  new Tavrin::MemberCallback<World>(&world, &World::_algaeHiderCallback)));
              return hider;
          }},
+        {"bomb",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* bomb = new Bomb(position, angle, cellSize);
+             bomb->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_bombStateChangeCallback)));
+             return bomb;
+         }},
+        {"temperatureball", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
+                                -> InteractiveObject* { return new TemperatureBall(position, angle, cellSize); }},
     };
     return table;
 }

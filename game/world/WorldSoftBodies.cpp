@@ -3,8 +3,10 @@
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
 
+#include "game/objects/Bomb.h"
 #include "game/objects/Floater.h"
 #include "game/objects/Switch.h"
+#include "game/objects/TemperatureBall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +73,10 @@ bool World::_collideBodyPoint(Floater* body, Tavrin::Particle& point)
     bool const algae = M.material == GC::MATERIAL_ALGAE;
     if (M.collision == COLLISION_NONE && !algae && M.material != GC::MATERIAL_COAL)
         return false;
+    if (body->getObjectType() == InteractiveObject::OT_TEMPERATURE_BALL) {
+        if (auto* ball = dynamic_cast<TemperatureBall*>(body))
+            ball->hasCollidedWithMaterial(cell, GC::MaterialType(M.material));
+    }
     // Coal only marks a balloon for popping (the caller pops it).
     if (M.material == GC::MATERIAL_COAL)
         return false;
@@ -252,7 +258,11 @@ void World::_handleFloaterVsObjectCollision(Floater* floater, InteractiveObject*
     Switch* momentary = object->getObjectType() == InteractiveObject::OT_SWITCH ? dynamic_cast<Switch*>(object) : nullptr;
     if (momentary != nullptr && momentary->getSwitchMode() != Switch::SM_MOMENTARY)
         momentary = nullptr;
-    auto press = [momentary](Vector2 const& at) {
+    // A floating object lights a bomb it touches.
+    Bomb* bomb = object->getObjectType() == InteractiveObject::OT_BOMB ? dynamic_cast<Bomb*>(object) : nullptr;
+    auto press = [momentary, bomb](Vector2 const& at) {
+        if (bomb != nullptr)
+            bomb->setToExplode(false);
         if (momentary == nullptr)
             return;
         if (!momentary->isSwitchedOn())

@@ -369,7 +369,7 @@ protected:
     }
     void bombExplosion()
     {
-        KindObject* bomb = add(InteractiveObject::OT_BOMB, Vector2(-15.0f, -10.0f));
+        Varno::Bomb* bomb = addBomb(*world, Vector2(-15.0f, -10.0f));
         World::BombStateRecord record;
         record.bomb = bomb;
         record.state = World::BOMB_EXPLODE;

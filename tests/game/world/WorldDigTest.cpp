@@ -237,10 +237,10 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
         world->addObject(object);
         return object;
     };
-    KindObject* chained = add(IO::OT_BOMB, Vector2(r + 1.9f, 0.0f));
-    chained->blastRadius = 2.0f;
-    KindObject* farBomb = add(IO::OT_BOMB, Vector2(-(r + 2.1f), 0.0f));
-    farBomb->blastRadius = 2.0f;
+    Tavrin::PropertyList smallBlast;
+    smallBlast.setValueForKey("BlastRadius", Tavrin::Property("2"));
+    Varno::Bomb* chained = addBomb(*world, Vector2(r + 1.9f, 0.0f), smallBlast);
+    Varno::Bomb* farBomb = addBomb(*world, Vector2(-(r + 2.1f), 0.0f), smallBlast);
     Varno::StarSeed* seed = addStarSeed(*world, Vector2(0.0f, seedReach - 0.05f));
     Varno::StarSeed* farSeed = addStarSeed(*world, Vector2(0.0f, -(seedReach + 0.05f)));
     TestSupport::StarGoalReports seedGoals;
@@ -255,8 +255,10 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
     pipe->pipeEnd = Vector2(0.0f, 0.0f);
 
     world->goExplosion(Vector2(0.0f, 0.0f), r, 100.0f, false, false);
-    EXPECT_EQ(std::vector<bool>{true}, chained->explodes);
-    EXPECT_TRUE(farBomb->explodes.empty());
+    // Set off by the blast: no flash, straight into the explosion.
+    EXPECT_EQ(Varno::Bomb::BS_LIT, chained->getBombState());
+    EXPECT_EQ("BOMB_EXPLODE", bombAnimation(*chained));
+    EXPECT_EQ(Varno::Bomb::BS_IDLE, farBomb->getBombState());
     EXPECT_EQ(Varno::StarSeed::SS_DEAD, seed->getState());
     EXPECT_TRUE(seed->getRemove());
     EXPECT_EQ(Varno::StarSeed::SS_IDLE, farSeed->getState());
@@ -283,10 +285,8 @@ TEST_F(WorldDigTest, BombCallback_ListsLitBombsAndExplodesWithoutArmingItself)
 {
     writeLevel("air", filled(40, 30, '.'));
     std::unique_ptr<World> world = load("air");
-    auto* bomb = new KindObject(Varno::InteractiveObject::OT_BOMB, Vector2(0.0f, 0.0f));
-    auto* other = new KindObject(Varno::InteractiveObject::OT_BOMB, Vector2(3.0f, 0.0f));
-    world->addObject(bomb);
-    world->addObject(other);
+    Varno::Bomb* bomb = addBomb(*world, Vector2(0.0f, 0.0f));
+    Varno::Bomb* other = addBomb(*world, Vector2(3.0f, 0.0f));
     World::BombStateRecord record;
     record.bomb = bomb;
     record.state = World::BOMB_FUSE_LIT;
@@ -294,12 +294,13 @@ TEST_F(WorldDigTest, BombCallback_ListsLitBombsAndExplodesWithoutArmingItself)
     record.radius = 2.0f;
     record.power = 10.0f;
     world->_bombStateChangeCallback(&record);
-    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{bomb}, world->getLitBombs());
-    EXPECT_TRUE(other->explodes.empty());
+    EXPECT_EQ(std::vector<Varno::Bomb*>{bomb}, world->getLitBombs());
+    EXPECT_EQ(Varno::Bomb::BS_IDLE, other->getBombState());
     record.state = World::BOMB_EXPLODE;
     world->_bombStateChangeCallback(&record);
-    EXPECT_TRUE(bomb->explodes.empty());
-    EXPECT_EQ(std::vector<bool>{true}, other->explodes);
+    EXPECT_EQ(Varno::Bomb::BS_IDLE, bomb->getBombState());
+    EXPECT_EQ(Varno::Bomb::BS_LIT, other->getBombState());
+    EXPECT_EQ("BOMB_EXPLODE", bombAnimation(*other));
 }
 
 TEST_F(WorldDigTest, ShapeFill_StampsEmptyCellsUnderTheShapeOrAllWithOverwrite)

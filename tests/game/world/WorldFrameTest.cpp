@@ -143,7 +143,7 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
     };
     std::vector<Row> const rows = {
         {World::OL_PORTALS, false},       {World::OL_SPOUTS, false},      {World::OL_STAR_SEEDS, false},
-        {World::OL_LIT_BOMBS, false},   {World::OL_PRESSED_SWITCHES, false},
+        {World::OL_PRESSED_SWITCHES, false},
         {World::OL_SWITCH_ANIMS, false},  {World::OL_BONUS_BALLOON, true}, {World::OL_BONUS_VACUUM, true},
     };
     auto* doomed = new TestObject(Vector2(0, 0), false);
@@ -166,6 +166,24 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
     EXPECT_EQ(nullptr, world->getBonusBalloon());
     EXPECT_EQ(nullptr, world->getBonusVacuum());
     EXPECT_EQ(std::vector<Varno::InteractiveObject*>{kept}, world->getPortals());
+}
+
+TEST_F(WorldFrameTest, Objects_ADeletedLitBombLeavesTheLitListAndOnlyBombsAreListed)
+{
+    Varno::Bomb* doomed = addBomb(*world, Vector2(0, 0));
+    Varno::Bomb* kept = addBomb(*world, Vector2(8, 0));
+    auto* plain = new TestObject(Vector2(-8, 0), false);
+    world->addObject(plain);
+    TestSupport::LogCapture log;
+    std::vector<Varno::InteractiveObject*> const offered = {doomed, kept, plain};
+    for (Varno::InteractiveObject* object : offered)
+        world->listObject(World::OL_LIT_BOMBS, object);
+    EXPECT_TRUE(log.contains("is no bomb and is not listed as lit"));
+    EXPECT_FALSE(world->isObjectListed(World::OL_LIT_BOMBS, plain));
+    ASSERT_EQ((std::vector<Varno::Bomb*>{doomed, kept}), world->getLitBombs());
+    doomed->setRemove(true);
+    world->update(1.0f / 60.0f);
+    EXPECT_EQ(std::vector<Varno::Bomb*>{kept}, world->getLitBombs());
 }
 
 TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)

@@ -5,13 +5,16 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/SharedPtr.h"
 #include "game/app/GameConstants.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/particles/ParticleSet.h"
+#include "game/objects/Bomb.h"
 #include "game/objects/Floater.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/StarSeed.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
 #include "support/LevelImage.h"
+#include "support/SpriteFrames.h"
 #include "support/StarSeedReports.h"
 #include "support/TextureFixture.h"
 
@@ -168,7 +171,7 @@ inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
     };
 }
 
-// An object of one kind (bomb, balloon, pipe, portal, spout,
+// An object of one kind (balloon, pipe, portal, spout,
 // generator) that records what explosions ask of it and gives the level
 // rules the answers a test sets. A portal is on once `need` particles of a
 // fluid it accepts reached it.
@@ -184,8 +187,6 @@ public:
             setParticleCollision(true);
         }
     }
-    void setToExplode(bool chain) override { explodes.push_back(chain); }
-    float getBlastRadius() override { return blastRadius; }
     void doPop(int reason) override { pops.push_back(reason); }
     void goScaleDown(float, float) override { ++scaleDowns; }
     Vector2 _interpPosition(float t) override { return t == 0.0f ? pipeStart : pipeEnd; }
@@ -209,7 +210,6 @@ public:
             setOn(true);
     }
 
-    float blastRadius = 15.0f;
     Vector2 pipeStart;
     Vector2 pipeEnd;
     std::vector<int> accepts;
@@ -224,7 +224,6 @@ public:
     bool broken = false;
     int killHeat = 0;
     std::vector<int> contents;
-    std::vector<bool> explodes;
     std::vector<int> pops;
     int scaleDowns = 0;
     std::vector<Vector2> bursts;
@@ -239,6 +238,33 @@ inline Varno::StarSeed* addStarSeed(Varno::World& world, Vector2 const& at,
     seed->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
     world.addObject(seed);
     return seed;
+}
+
+// A real bomb in the world, reporting to it as the level loader has it
+// report, completed with only the given properties; its sprite flashes and
+// explodes once each for a tenth of a second. Without a shape unless given.
+inline Varno::Bomb* addBomb(Varno::World& world, Vector2 const& at,
+                            Tavrin::PropertyList const& properties = Tavrin::PropertyList())
+{
+    auto* bomb = new Varno::Bomb(at, 0.0f, Vector2(1.0f, 1.0f));
+    auto* sprite = new Tavrin::Sprite("bomb", Vector2(0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f), 0);
+    sprite->addAnimation(TestSupport::framedAnimation("BOMB_IDLE", 1, 10.0f, Tavrin::SpriteAnimation::PM_LOOP));
+    sprite->addAnimation(TestSupport::framedAnimation("BOMB_FLASH", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
+    sprite->addAnimation(TestSupport::framedAnimation("BOMB_EXPLODE", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
+    bomb->addSprite(sprite, Vector2(0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f), true, Varno::InteractiveObject::DL_BACK);
+    bomb->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+        new Tavrin::MemberCallback<Varno::World>(&world, &Varno::World::_bombStateChangeCallback)));
+    bomb->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
+    world.addObject(bomb);
+    return bomb;
+}
+
+// The current animation of a bomb's sprite, empty without one.
+inline std::string bombAnimation(Varno::Bomb& bomb)
+{
+    Tavrin::Sprite* sprite = bomb.getSpriteCount() > 0 ? bomb.getSpriteAt(0) : nullptr;
+    return sprite != nullptr && !sprite->getCurrentAnimation().isNull() ? sprite->getCurrentAnimation()->getName()
+                                                                         : std::string();
 }
 
 // A finger down at one point, moved to another 0.4 units a step, and up;
