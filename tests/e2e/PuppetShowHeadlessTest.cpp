@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,19 +17,28 @@ using E2E::Frame;
 
 class PuppetShowHeadlessTest : public E2E::HeadlessGameTest {};
 
-// Pixels of the frame's top half that are neither black nor grey: the show's sky and sun.
-int colourful(Frame const& frame)
+// The gnome's red hat: how many pixels show it, and their mean x.
+struct Hat {
+    int pixels = 0;
+    int meanX = -1;
+};
+
+Hat redHat(Frame const& frame)
 {
-    int found = 0;
-    for (int y = 20; y < 340; y += 4) {
-        for (int x = 20; x < 1260; x += 4) {
+    Hat hat;
+    long sumX = 0;
+    for (int y = 0; y < 720; y += 2) {
+        for (int x = 0; x < 1280; x += 2) {
             unsigned char const* p = frame.at(x, y);
-            int const high = std::max({int(p[0]), int(p[1]), int(p[2])});
-            int const low = std::min({int(p[0]), int(p[1]), int(p[2])});
-            found += high - low > 40 ? 1 : 0;
+            if (p[0] > 170 && p[1] < 70 && p[2] < 70) {
+                ++hat.pixels;
+                sumX += x;
+            }
         }
     }
-    return found;
+    if (hat.pixels > 0)
+        hat.meanX = int(sumX / hat.pixels);
+    return hat;
 }
 
 TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
@@ -62,12 +71,16 @@ TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
     // The intro did not end by itself: the taps skipped it.
     EXPECT_EQ(0u, E2E::occurrences(run.output, "[Screen_PuppetShow] finished"));
 
+    // The gnome stands in every show picture, and walks on between the intro's two.
+    std::vector<Hat> hats;
     for (char const* shot : {"payoff", "intro", "intro-later"}) {
         SCOPED_TRACE(shot);
         Frame const frame(shotPath(shot));
         ASSERT_TRUE(frame.loaded());
-        EXPECT_GT(colourful(frame), 5000) << "the show's dusk sky";
+        hats.push_back(redHat(frame));
+        EXPECT_GT(hats.back().pixels, 150);
     }
+    EXPECT_NE(hats[1].meanX, hats[2].meanX);
 }
 
 } // namespace
