@@ -82,7 +82,7 @@ void BM_PuppetShowFrame(benchmark::State& state)
         show.update(DT);
         show.draw();
     }
-    Bench::finishOutsideTiming(state);
+    glFinish();
     for (auto _ : state) {
         show.update(DT);
         Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
