@@ -11,5 +11,6 @@ cmake -S . -B build -G Ninja "${ccache_launcher[@]}" >/dev/null
 cmake --build build --target varno
 mkdir -p run
 ln -sfn "$PWD/build/content/Varno" run/Varno
+ln -sfn "$PWD/build/content/PuppetShows" run/PuppetShows
 cd run
 exec ../build/varno "$@"

@@ -168,6 +168,7 @@ def main():
     copy_matching(built, seeds("save_database"), (".db",))
     copy_matching(built, seeds("dbupdate"), (".db",))
     copy_matching(built, seeds("image_decode"), (".png",))
+    copy_matching(os.path.join(source, "content"), seeds("puppet_show"), (".ps", ".puppetshow"))
 
     for name, text in CURVES.items():
         write(seeds("curve_collection"), name, text)

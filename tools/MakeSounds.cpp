@@ -101,6 +101,8 @@ Recipe recipeFor(int group, int index)
     case 375: return {0.25f, 300, 700, 0.3f, 0.01f, 0.2f, 0, false};
     // The results pop-up's fanfare, a slow rise under a gentle tremolo.
     case 390: return {1.0f, 392, 784, 0.05f, 0.02f, 0.6f, 3, false};
+    // The puppet shows' soundtrack: a slow swell under a gentle tremolo.
+    case 395: return {6.0f, 196, 294, 0.03f, 0.8f, 2.5f, 2, false};
     // A collectible found: a bright chime that rises; the first pack's hint: a soft tick.
     case 150: return {0.45f, 880, 1760, 0.02f, 0.01f, 0.35f, 5, false};
     case 151: return {0.07f, 1000, 1000, 0.1f, 0.004f, 0.05f, 0, false};

@@ -181,6 +181,8 @@ constexpr int CompletionRatePromptIncrement = 10;
 
 // Audio volumes, 0..1.
 constexpr float MUSIC_VOL = 0.25f;
+// Sound group of the puppet shows' soundtrack.
+constexpr int PUPPET_SHOW_SOUNDTRACK_GROUP = 395;
 constexpr float SFX_VOL = 0.5f;
 constexpr float VOICE_VOL = 1.0f;
 

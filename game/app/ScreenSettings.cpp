@@ -303,6 +303,7 @@ void ScreenSettings::_payoffFileExists(void* parameters)
     if (answer->exists) {
         PropertyList list;
         list.setValueForKey("PuppetShowFile", Property(answer->path));
+        list.setValueForKey("SoundtrackID", Property(GC::PUPPET_SHOW_SOUNDTRACK_GROUP));
         _popToRevealScreen(ST_PUPPET_SHOW, list);
         _irisCommitScreen();
         return;

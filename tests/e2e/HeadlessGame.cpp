@@ -104,6 +104,9 @@ void HeadlessGameTest::SetUp()
 {
     std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
     ASSERT_EQ(0, symlink(content.c_str(), mDir.file("Varno").c_str()));
+    // The intro show stands beside the Varno folder, at "/PuppetShows".
+    std::string const shows = std::string(VARNO_CONTENT_DIR) + "/PuppetShows";
+    ASSERT_EQ(0, symlink(shows.c_str(), mDir.file("PuppetShows").c_str()));
     if (TestSupport::BusyLoad::requested())
         mLoad.reset(new TestSupport::BusyLoad());
 }

@@ -1,0 +1,262 @@
+// Draws the puppet shows' pictures, named by the show files: the parallax
+// layers of the drain country (sky, hills, pipe town, ground, reeds), the
+// gnome, a water drop, the sun, and the chapter payoff's fountain and star.
+// Edges are soft and the colours premultiplied, as the shows draw them.
+#include "TextureDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TextureDrawing::Rgba;
+
+struct Colour {
+    float r, g, b, a;
+};
+
+Colour const CLEAR{0, 0, 0, 0};
+
+Colour mix(Colour const& a, Colour const& b, float t)
+{
+    t = std::min(1.0f, std::max(0.0f, t));
+    return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// `top` over `bottom`, both straight alpha.
+Colour over(Colour const& top, Colour const& bottom)
+{
+    float const a = top.a + bottom.a * (1.0f - top.a);
+    if (a <= 0.0f)
+        return CLEAR;
+    auto channel = [&](float t, float b) { return (t * top.a + b * bottom.a * (1.0f - top.a)) / a; };
+    return Colour{channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), a};
+}
+
+Colour rgb(int r, int g, int b, float a = 1.0f)
+{
+    return Colour{r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
+
+// 1 inside, 0 outside, a texel-wide soft edge; d is the signed distance in texels (negative inside).
+float coverage(float d)
+{
+    return std::min(1.0f, std::max(0.0f, 0.5f - d));
+}
+
+// A picture painted per texel: paint(x, y) in texels, y down from the top row.
+template <class Paint>
+bool save(std::string const& folder, char const* name, int width, int height, Paint paint)
+{
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Colour const c = paint(x + 0.5f, y + 0.5f);
+            auto byte = [](float v) { return uint8_t(std::lround(std::min(1.0f, std::max(0.0f, v)) * 255.0f)); };
+            // Premultiplied: the shows blend with one and one minus source alpha.
+            TextureDrawing::putTexel(rgba, width, x, y,
+                                     Rgba{byte(c.r * c.a), byte(c.g * c.a), byte(c.b * c.a), byte(c.a)});
+        }
+    }
+    return TextureDrawing::savePng(folder + "/" + name, width, height, rgba);
+}
+
+float hash(int n)
+{
+    unsigned int h = static_cast<unsigned int>(n) * 2654435761u;
+    h ^= h >> 13;
+    h *= 2246822519u;
+    h ^= h >> 16;
+    return (h & 0xffff) / 65535.0f;
+}
+
+bool sky(std::string const& folder)
+{
+    return save(folder, "show_sky.png", 256, 128, [](float x, float y) {
+        Colour c = mix(rgb(24, 40, 96), rgb(236, 150, 90), y / 128.0f);
+        // A few stars high up.
+        for (int i = 0; i < 14; ++i) {
+            float const sx = hash(i) * 256.0f;
+            float const sy = hash(i + 100) * 50.0f;
+            float const d = std::hypot(x - sx, y - sy) - 1.2f;
+            c = over(Colour{1, 1, 0.9f, coverage(d) * (1.0f - y / 60.0f)}, c);
+        }
+        return c;
+    });
+}
+
+bool hills(std::string const& folder)
+{
+    return save(folder, "show_hills.png", 512, 128, [](float x, float y) {
+        float const top = 60.0f + 18.0f * std::sin(x * 0.018f) + 10.0f * std::sin(x * 0.047f + 1.3f);
+        float const a = coverage(top - y);
+        return Colour{0.20f, 0.36f, 0.30f, a};
+    });
+}
+
+bool town(std::string const& folder)
+{
+    return save(folder, "show_town.png", 512, 128, [](float x, float y) {
+        Colour c = CLEAR;
+        // Towers and chimneys of the pipe town, each a slate box with lit windows.
+        for (int i = 0; i < 9; ++i) {
+            float const left = 10.0f + i * 56.0f + hash(i) * 12.0f;
+            float const width = 26.0f + hash(i + 7) * 16.0f;
+            float const top = 30.0f + hash(i + 20) * 50.0f;
+            float const d = std::max({left - x, x - (left + width), top - y});
+            if (d > 0.5f)
+                continue;
+            Colour tower = rgb(70, 74, 92, coverage(d));
+            int const wx = int((x - left) / 6.0f);
+            int const wy = int((y - top) / 8.0f);
+            bool const window = std::fmod(x - left, 6.0f) > 2.5f && std::fmod(y - top, 8.0f) > 3.0f && wy > 0
+                                && hash(i * 97 + wx * 13 + wy) > 0.6f && x < left + width - 2.0f;
+            if (window)
+                tower = rgb(250, 214, 120, tower.a);
+            c = over(tower, c);
+        }
+        // A long pipe along the roofs.
+        float const pipe = std::fabs(y - 100.0f) - 4.0f;
+        c = over(rgb(120, 128, 140, coverage(pipe)), c);
+        return c;
+    });
+}
+
+bool ground(std::string const& folder)
+{
+    return save(folder, "show_ground.png", 512, 64, [](float x, float y) {
+        float const grass = 10.0f + 3.0f * std::sin(x * 0.21f) + 2.0f * std::sin(x * 0.05f);
+        if (y < grass)
+            return Colour{0.32f, 0.58f, 0.22f, coverage(grass - 4.0f - y)};
+        Colour dirt = rgb(128, 86, 52);
+        if (hash(int(x / 4.0f) * 131 + int(y / 4.0f)) > 0.85f)
+            dirt = rgb(104, 68, 40);
+        return dirt;
+    });
+}
+
+bool reeds(std::string const& folder)
+{
+    return save(folder, "show_reeds.png", 512, 128, [](float x, float y) {
+        Colour c = CLEAR;
+        for (int i = 0; i < 40; ++i) {
+            float const base = hash(i + 300) * 512.0f;
+            float const height = 50.0f + hash(i + 400) * 70.0f;
+            float const t = (128.0f - y) / height;
+            if (t < 0.0f || t > 1.0f)
+                continue;
+            float const bend = 10.0f * (hash(i + 500) - 0.5f) * t * t;
+            float const half = 2.5f * (1.0f - t) + 0.4f;
+            float const d = std::fabs(x - (base + bend)) - half;
+            c = over(rgb(28, 52, 30, coverage(d)), c);
+        }
+        return c;
+    });
+}
+
+bool gnome(std::string const& folder)
+{
+    return save(folder, "show_gnome.png", 128, 128, [](float x, float y) {
+        Colour c = CLEAR;
+        // Body, face, beard, hat (painted back to front).
+        float const body = std::hypot((x - 64.0f) / 30.0f, (y - 100.0f) / 26.0f) - 1.0f;
+        c = over(rgb(50, 90, 170, coverage(body * 26.0f)), c);
+        float const face = std::hypot(x - 64.0f, y - 62.0f) - 20.0f;
+        c = over(rgb(240, 196, 160, coverage(face)), c);
+        float const beard = std::max(std::hypot(x - 64.0f, y - 74.0f) - 22.0f, 66.0f - y);
+        c = over(rgb(245, 245, 240, coverage(beard)), c);
+        // The pointed hat: a triangle from the brim at y 50 to the tip at (84, 4).
+        float const t = (50.0f - y) / 46.0f;
+        if (t >= 0.0f && t <= 1.0f) {
+            float const centre = 64.0f + 20.0f * t;
+            float const half = 26.0f * (1.0f - t);
+            c = over(rgb(200, 40, 40, coverage(std::fabs(x - centre) - half)), c);
+        }
+        for (float eye : {56.0f, 72.0f})
+            c = over(rgb(30, 30, 40, coverage(std::hypot(x - eye, y - 60.0f) - 2.5f)), c);
+        return c;
+    });
+}
+
+bool drop(std::string const& folder)
+{
+    return save(folder, "show_drop.png", 64, 64, [](float x, float y) {
+        // A round bottom and a point on top.
+        float const round = std::hypot(x - 32.0f, y - 40.0f) - 18.0f;
+        float const t = (40.0f - y) / 34.0f;
+        float point = 100.0f;
+        if (t >= 0.0f && t <= 1.0f)
+            point = std::fabs(x - 32.0f) - 18.0f * (1.0f - t) * (1.0f - t * 0.3f);
+        float const d = std::min(round, point);
+        Colour c = rgb(60, 140, 230, coverage(d));
+        float const shine = std::hypot(x - 25.0f, y - 36.0f) - 4.0f;
+        return over(rgb(200, 230, 255, coverage(shine) * c.a), c);
+    });
+}
+
+bool sun(std::string const& folder)
+{
+    return save(folder, "show_sun.png", 128, 128, [](float x, float y) {
+        float const r = std::hypot(x - 64.0f, y - 64.0f);
+        Colour const glow = rgb(255, 200, 120, std::max(0.0f, 1.0f - r / 64.0f) * 0.5f);
+        return over(rgb(255, 236, 150, coverage(r - 30.0f)), glow);
+    });
+}
+
+bool fountain(std::string const& folder)
+{
+    return save(folder, "show_fountain.png", 256, 256, [](float x, float y) {
+        Colour c = CLEAR;
+        // The jets: parabolas of water from the spout at (128, 150).
+        for (int i = -3; i <= 3; ++i) {
+            float const reach = i * 30.0f;
+            float const u = (x - 128.0f) / (reach == 0.0f ? 1.0f : reach);
+            if (i == 0) {
+                float const d = std::max(std::fabs(x - 128.0f) - 5.0f, std::max(40.0f - y, y - 150.0f));
+                c = over(rgb(120, 190, 250, coverage(d) * 0.9f), c);
+                continue;
+            }
+            if (u < 0.0f || u > 1.0f)
+                continue;
+            float const jet = 150.0f - 110.0f * (4.0f * u * (1.0f - u)) * (1.0f - std::fabs(float(i)) * 0.15f)
+                              + u * 60.0f;
+            c = over(rgb(120, 190, 250, coverage(std::fabs(y - jet) - 3.0f) * 0.85f), c);
+        }
+        // The basin: a brass bowl on a stem.
+        float const bowl = std::max(std::fabs(x - 128.0f) - 100.0f + (y - 200.0f) * 0.8f, std::fabs(y - 212.0f) - 14.0f);
+        c = over(rgb(196, 150, 60, coverage(bowl)), c);
+        float const stem = std::max(std::fabs(x - 128.0f) - 14.0f, std::fabs(y - 240.0f) - 16.0f);
+        c = over(rgb(160, 118, 44, coverage(stem)), c);
+        float const water = std::max(std::fabs(x - 128.0f) - 88.0f, std::fabs(y - 202.0f) - 4.0f);
+        return over(rgb(80, 160, 240, coverage(water)), c);
+    });
+}
+
+bool star(std::string const& folder)
+{
+    return save(folder, "show_star.png", 64, 64, [](float x, float y) {
+        float const dx = x - 32.0f;
+        float const dy = y - 32.0f;
+        float const angle = std::atan2(dy, dx);
+        float const radius = 14.0f + 14.0f * std::pow(std::fabs(std::cos(2.5f * angle)), 3.0f);
+        return rgb(255, 224, 90, coverage(std::hypot(dx, dy) - radius));
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s TEXTURE_FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::string const folder = argv[1];
+    bool const ok = sky(folder) && hills(folder) && town(folder) && ground(folder) && reeds(folder) && gnome(folder)
+                    && drop(folder) && sun(folder) && fountain(folder) && star(folder);
+    return ok ? 0 : 1;
+}
