@@ -220,11 +220,8 @@ int InteractiveObject::getKillHeat() { return 0; }
 bool InteractiveObject::containsFluidType(int) { return false; }
 
 
-void InteractiveObject::rayIntersectCheck() {}
-
 int InteractiveObject::getTemperatureType() { return -1; }
 
-int InteractiveObject::getBeamType() { return 0; }
 
 
 bool InteractiveObject::addAlgae(GridCell const&) { return false; }

@@ -191,12 +191,9 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
-    // A temperature ray: brings its beam's hits up to date after the steps.
-    virtual void rayIntersectCheck();
-    // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,
-    // 1 touch); a temperature ball's temperature (0 hot, 1 cold); -1 and 0 otherwise.
+    // A temperature ray's temperature (0 cold, 1 hot); a temperature ball's
+    // (0 hot, 1 cold); -1 otherwise.
     virtual int getTemperatureType();
-    virtual int getBeamType();
     // An algae hider: takes one more of its algae cells while it holds fewer
     // than its count, answering whether it still does; its "AlgaeCount".
     virtual bool addAlgae(GridCell const& cell);
