@@ -8,7 +8,9 @@
 // which must be none. Ten star seeds absorbing from the particles on them
 // are timed the same way, and their drawing (sprites and the two-unit fill)
 // per frame. A further case steps two floaters and a balloon holding 50
-// particles among the same 400 particles.
+// particles among the same 400 particles. And two temperature rays, eleven
+// bounces each, searching 1200 live particles of the three fluids: updates,
+// collisions with the mirrors and the crossing check.
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "engine/graphics/Sprite.h"
@@ -22,9 +24,11 @@
 #include "BenchContext.h"
 #include "support/AllocationCount.h"
 #include "support/SolidTexture.h"
+#include "game/objects/TwoRayScene.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -463,6 +467,24 @@ void BM_SoftBodiesStep(benchmark::State& state)
     state.counters["held"] = double(scene.balloon->getHeldFluids().size());
 }
 BENCHMARK(BM_SoftBodiesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Every live particle against every beam segment, twice, is the bulk of it.
+void BM_TwoRaysStep(benchmark::State& state)
+{
+    ObjectTests::TwoRayScene scene;
+    for (int i = 0; i < 60; ++i)
+        scene.step();
+    long long const before = TestSupport::allocationCount();
+    double steps = 0.0;
+    for (auto _ : state) {
+        scene.step();
+        steps += 1.0;
+    }
+    state.counters["allocs_per_step"] = double(TestSupport::allocationCount() - before) / std::max(steps, 1.0);
+    state.counters["particles"] = scene.liveParticles();
+    state.counters["segments"] = double(scene.rays[0]->getRayPoints().size() + scene.rays[1]->getRayPoints().size() - 2);
+}
+BENCHMARK(BM_TwoRaysStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

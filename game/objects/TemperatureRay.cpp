@@ -222,10 +222,8 @@ void TemperatureRay::update(float dt)
     } else if (getWorldPosition() != before) {
         _traceIdle();
     }
-    std::string name = isOn() ? "SHOOT" : "IDLE";
-    if (mBeamType == BT_TOUCH && mTouchHeld)
-        name += "_PRESSED";
-    _playOnSprites(name.c_str());
+    bool const pressed = mBeamType == BT_TOUCH && mTouchHeld;
+    _playOnSprites(isOn() ? (pressed ? "SHOOT_PRESSED" : "SHOOT") : (pressed ? "IDLE_PRESSED" : "IDLE"));
     mBeamTextureOffset.x += mBeamTextureSpeed * dt;
     if (mBeamTextureFlips) {
         mBeamTextureFlipTimer -= dt;

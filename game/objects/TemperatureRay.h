@@ -110,13 +110,16 @@ private:
         int32_t material = GC::MATERIAL_EMPTY;
     };
 
-    // One segment of the traced path, measured once per targeting pass.
+    // One segment of the traced path, measured once per targeting pass, with
+    // its box grown by the half width: most particles fall outside it.
     struct Segment {
         Tavrin::Vector2 a;
         Tavrin::Vector2 b;
         Tavrin::Vector2 d;
         Tavrin::Vector2 n;
         float length = 0.0f;
+        Tavrin::Vector2 low;
+        Tavrin::Vector2 high;
     };
 
     void _tellState();

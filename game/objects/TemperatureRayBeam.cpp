@@ -141,6 +141,9 @@ void TemperatureRay::_traceIdle()
 void TemperatureRay::_targetAndAffect(TraceEnd const& end)
 {
     mSegments.clear();
+    Vector2 const reach(mRayHalfWidth, mRayHalfWidth);
+    Vector2 pathLow = mRayPoints.front();
+    Vector2 pathHigh = mRayPoints.front();
     for (size_t i = 0; i + 1 < mRayPoints.size(); ++i) {
         Segment segment;
         segment.a = mRayPoints[i];
@@ -149,8 +152,13 @@ void TemperatureRay::_targetAndAffect(TraceEnd const& end)
         segment.length = along.length();
         segment.d = segment.length > DIRECTION_EPSILON ? along * (1.0f / segment.length) : along;
         segment.n = Vector2(-segment.d.y, segment.d.x);
+        segment.low = Vector2(std::min(segment.a.x, segment.b.x), std::min(segment.a.y, segment.b.y)) - reach;
+        segment.high = Vector2(std::max(segment.a.x, segment.b.x), std::max(segment.a.y, segment.b.y)) + reach;
+        pathLow = Vector2(std::min(pathLow.x, segment.low.x), std::min(pathLow.y, segment.low.y));
+        pathHigh = Vector2(std::max(pathHigh.x, segment.high.x), std::max(pathHigh.y, segment.high.y));
         mSegments.push_back(segment);
     }
+    float const reachSquared = mRayHalfWidth * mRayHalfWidth;
 
     ParticleDescription best;
     bool found = false;
@@ -171,13 +179,19 @@ void TemperatureRay::_targetAndAffect(TraceEnd const& end)
             Tavrin::FluidParticle const* particle = set->getParticle(index);
             if (particle == nullptr || !particle->alive)
                 continue;
+            Vector2 const p = particle->pos;
+            if (p.x < pathLow.x || p.y < pathLow.y || p.x > pathHigh.x || p.y > pathHigh.y)
+                continue;
             for (Segment const& segment : mSegments) {
-                float t = 0.0f;
-                float const distance = Tavrin::VectorTools::distToLineSegment(segment.a, segment.b, segment.d, segment.n,
-                                                                             segment.length, particle->pos, t);
-                if (std::fabs(distance) > mRayHalfWidth)
+                if (p.x < segment.low.x || p.y < segment.low.y || p.x > segment.high.x || p.y > segment.high.y)
                     continue;
-                Vector2 const offset = particle->pos - end.legStart;
+                // Within the half width of the segment, compared squared.
+                float t = 0.0f;
+                float const distanceSquared = Tavrin::VectorTools::distToLineSegmentSquared(
+                    segment.a, segment.b, segment.d, segment.n, segment.length, p, t);
+                if (distanceSquared > reachSquared)
+                    continue;
+                Vector2 const offset = p - end.legStart;
                 float const range = approxSqrt(dot(offset, offset));
                 if (bestDistance != -1.0f && !(bestDistance > range))
                     continue;
