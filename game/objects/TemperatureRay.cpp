@@ -41,8 +41,9 @@ TemperatureRay::TemperatureRay(Vector2 const& position, float angle, Vector2 con
     mRaycastFilterCallback = Tavrin::SharedPtr<Tavrin::Callback>(
         new Tavrin::MemberCallback<TemperatureRay>(this, &TemperatureRay::_raycastFilter));
     mTransparentMaterials.push_back(GC::MATERIAL_ALGAE);
-    // Muzzle, a point per leg and room for the stopper legs: no growth while tracing.
-    mRayPoints.reserve(size_t(2 * BOUNCE_LIMIT + 8));
+    // The muzzle and a point per cast at most: no growth while tracing.
+    mRayPoints.reserve(size_t(MAX_CASTS + 1));
+    mSegments.reserve(size_t(MAX_CASTS));
     for (Tavrin::Color& colour : mBeamColors)
         colour = Tavrin::Color(0, 0, 0, 255);
 }

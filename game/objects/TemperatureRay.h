@@ -41,6 +41,8 @@ public:
     static constexpr float REVERSAL_DOT = -0.98f;
     // How far past a mirror stopper the beam starts again.
     static constexpr float STOPPER_STEP = 0.01f;
+    // Casts one trace may make, whatever the stoppers on its way.
+    static constexpr int MAX_CASTS = 64;
     static constexpr int BEAM_VERTICES = 12;
     // Seconds of the flash after firing.
     static constexpr float FIRE_FLASH_DURATION = 0.5f;

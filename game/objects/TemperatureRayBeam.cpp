@@ -23,8 +23,6 @@ using Tavrin::Vector2;
 namespace {
 
 constexpr float DIRECTION_EPSILON = 1e-8f;
-// Casts one trace may make, whatever the stoppers on its way.
-constexpr int MAX_CASTS = 64;
 
 float dot(Vector2 const& a, Vector2 const& b) { return a.x * b.x + a.y * b.y; }
 
