@@ -468,7 +468,8 @@ void BM_SoftBodiesStep(benchmark::State& state)
 }
 BENCHMARK(BM_SoftBodiesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Every live particle against every beam segment, twice, is the bulk of it.
+// Each ray looks at every live particle: the path's box, then the boxes of the
+// segments, then the squared distance to the few segments near it.
 void BM_TwoRaysStep(benchmark::State& state)
 {
     ObjectTests::TwoRayScene scene;
