@@ -9,7 +9,9 @@
 // are timed the same way, and their drawing (sprites and the two-unit fill)
 // per frame. A further case steps two floaters and a balloon holding 50
 // particles among the same 400 particles, and another four bombs over a pool
-// of 400 particles, idle, and set off one after another in a chain.
+// of 400 particles, idle, and set off one after another in a chain. And two
+// temperature rays, eleven bounces each, searching 1200 live particles of the
+// three fluids: updates, collisions with the mirrors and the crossing check.
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "engine/core/MemberCallback.h"
@@ -27,9 +29,11 @@
 #include "support/AllocationCount.h"
 #include "support/SolidTexture.h"
 #include "support/SpriteFrames.h"
+#include "game/objects/TwoRayScene.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -650,6 +654,25 @@ void BM_BombsStep(benchmark::State& state)
     state.counters["allocs_per_step"] = double(allocations) / steps;
 }
 BENCHMARK(BM_BombsStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Each ray looks at every live particle: the path's box, then the boxes of the
+// segments, then the squared distance to the few segments near it.
+void BM_TwoRaysStep(benchmark::State& state)
+{
+    ObjectTests::TwoRayScene scene;
+    for (int i = 0; i < 60; ++i)
+        scene.step();
+    long long const before = TestSupport::allocationCount();
+    double steps = 0.0;
+    for (auto _ : state) {
+        scene.step();
+        steps += 1.0;
+    }
+    state.counters["allocs_per_step"] = double(TestSupport::allocationCount() - before) / std::max(steps, 1.0);
+    state.counters["particles"] = scene.liveParticles();
+    state.counters["segments"] = double(scene.rays[0]->getRayPoints().size() + scene.rays[1]->getRayPoints().size() - 2);
+}
+BENCHMARK(BM_TwoRaysStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

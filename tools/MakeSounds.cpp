@@ -89,6 +89,11 @@ Recipe recipeFor(int group, int index)
     case 250: return {0.5f, 70, 70, 0.4f, 0, 0, 16, true};
     case 260: return {0.5f, 95, 95, 0.4f, 0, 0, 22, true};
     case 261: return {0.5f, 600, 600, 0.85f, 0, 0, 3, true};
+    // A temperature ray: a rising hum switching on, a falling zap firing off (cold high, hot low).
+    case 300: return {0.3f, 900, 1500, 0.1f, 0.01f, 0.2f, 12, false};
+    case 301: return {0.3f, 400, 800, 0.2f, 0.01f, 0.2f, 9, false};
+    case 310: return {0.25f, 1800, 600, 0.3f, 0.003f, 0.22f, 0, false};
+    case 311: return {0.25f, 900, 200, 0.45f, 0.003f, 0.22f, 0, false};
     case 320: return {0.5f, 880, 880, 0.05f, 0, 0, 7, true};
     case 321: return {0.5f, 660, 660, 0.05f, 0, 0, 5, true};
     case 350: return {0.35f, 1800, 200, 0.4f, 0.005f, 0.3f, 0, false};

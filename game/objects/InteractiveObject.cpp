@@ -215,11 +215,8 @@ int InteractiveObject::getKillHeat() { return 0; }
 bool InteractiveObject::containsFluidType(int) { return false; }
 
 
-void InteractiveObject::rayIntersectCheck() {}
-
 int InteractiveObject::getTemperatureType() { return -1; }
 
-int InteractiveObject::getBeamType() { return 0; }
 
 
 } // namespace Varno

@@ -188,12 +188,9 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
-    // A temperature ray: brings its beam's hits up to date after the steps.
-    virtual void rayIntersectCheck();
-    // A temperature ray's temperature (0 cold, 1 hot) and beam (0 one-shot,
-    // 1 touch); a temperature ball's temperature (0 hot, 1 cold); -1 and 0 otherwise.
+    // A temperature ray's temperature (0 cold, 1 hot); a temperature ball's
+    // (0 hot, 1 cold); -1 otherwise.
     virtual int getTemperatureType();
-    virtual int getBeamType();
 
     // Geometry.
     void addShape(std::vector<Tavrin::Vector2> const& polygon);

@@ -56,10 +56,17 @@ public:
     // Sets again which fluids the spouts of one kind (touch, or endless open)
     // can still give, from every such spout whose mouth is free.
     virtual void rebuildSpoutSupplyFlags(int spoutType) = 0;
-    // Heats or cools the pool of the particle, or the ice (or water) around a
-    // cell; the number of particles or cells changed, 0 by default.
+    // Heat or cold on the pool round one particle, on the ice round one cell,
+    // and a pool of ooze blown up; each answers the size of the pool it reached.
     virtual int changePoolTemperature(ParticleDescription const&, TempChange, float, bool) { return 0; }
     virtual int changeMaterialPoolTemperature(GridCell const&, TempChange) { return 0; }
+    virtual int explodePool(ParticleDescription const&, float) { return 0; }
+    // The level's objects in update order; none by default.
+    virtual std::vector<InteractiveObject*> const& getObjects() const
+    {
+        static std::vector<InteractiveObject*> const none;
+        return none;
+    }
 };
 
 } // namespace Varno

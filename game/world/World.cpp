@@ -447,8 +447,10 @@ void World::postUpdate(float dt)
     if (mHero != nullptr)
         mHero->update(dt);
     for (InteractiveObject* object : mObjects) {
-        if (object->getObjectType() == InteractiveObject::OT_TEMPERATURE_RAY)
-            object->rayIntersectCheck();
+        if (object->getObjectType() != InteractiveObject::OT_TEMPERATURE_RAY)
+            continue;
+        if (auto* ray = dynamic_cast<TemperatureRay*>(object))
+            ray->rayIntersectCheck();
     }
     _updateRibbons(mEffects.getFanRibbons(0), dt, true);
     _updateRibbons(mEffects.getFanRibbons(1), dt, false);

@@ -29,6 +29,7 @@
 #include "game/objects/PuffwickVacuum.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/TemperatureRay.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
@@ -171,10 +172,8 @@ public:
     // The record a star seed reports with.
     typedef StarSeed::StarSeedStateCallbackParameters StarSeedStateRecord;
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
-    struct TemperatureRayStateRecord {
-        int32_t rayType = RAY_COLD;
-        bool on = false;
-    };
+    // The record a temperature ray reports with.
+    typedef TemperatureRay::StateChangeCallbackParameters TemperatureRayStateRecord;
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
     typedef IcyHot::StateChangeCallbackParameters IcyHotStateRecord;
     using PuffwickVacuumRecord = PuffwickVacuum::PuffwickVacuumCallbackParameters;
@@ -438,7 +437,7 @@ public:
                               bool strict) override;
     int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
     int _killFluidPool(ParticleDescription const& particle, float hScale);
-    int explodePool(ParticleDescription const& particle, float hScale);
+    int explodePool(ParticleDescription const& particle, float hScale) override;
     void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
     void _addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool, int textureMin,
                                int textureMax, float chance, PoolParticleMovement movement, float offset,
@@ -511,7 +510,7 @@ public:
     MaterialInfo const* getMaterialInfo(int column, int row) const;
     Tavrin::AABB const& getBounds() const { return mBounds; }
     Fluids* getFluids() override { return mFluids.get(); }
-    std::vector<InteractiveObject*> const& getObjects() const { return mObjects; }
+    std::vector<InteractiveObject*> const& getObjects() const override { return mObjects; }
     void addObject(InteractiveObject* object);
     // Enters an object of mObjects in a list once (a pulse starts afresh);
     // the bonus balloon and vacuum are replaced.

@@ -19,12 +19,15 @@
 #include "game/objects/Generator.h"
 #include "game/objects/Grate.h"
 #include "game/objects/IcyHot.h"
+#include "game/objects/Mirror.h"
+#include "game/objects/MirrorStopper.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
 #include "game/objects/PuffwickVacuum.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
 #include "game/objects/TemperatureBall.h"
+#include "game/objects/TemperatureRay.h"
 #include "game/objects/WaterBalloon.h"
 #include "game/world/GameState.h"
 
@@ -156,6 +159,17 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
          }},
         {"temperatureball", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
                                 -> InteractiveObject* { return new TemperatureBall(position, angle, cellSize); }},
+        {"temperatureray",
+         [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
+             auto* ray = new TemperatureRay(position, angle, cellSize, world.getFluids());
+             ray->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+                 new Tavrin::MemberCallback<World>(&world, &World::_temperatureRayStateChangeCallback)));
+             return ray;
+         }},
+        {"mirror", [](World&, Vector2 const& position, float angle,
+                      Vector2 const& cellSize) -> InteractiveObject* { return new Mirror(position, angle, cellSize); }},
+        {"mirror_stopper", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
+                               -> InteractiveObject* { return new MirrorStopper(position, angle, cellSize); }},
     };
     return table;
 }

@@ -57,8 +57,9 @@ int World::_objectTemperatureSources(bool cold)
             count += object->getTemperatureType() == (cold ? 1 : 0) ? 1 : 0;
         } else if (type == InteractiveObject::OT_TEMPERATURE_RAY) {
             // An idle touch ray is one the player may fire at will.
-            if (object->getTemperatureType() == (cold ? 0 : 1))
-                count += object->isOn() ? 1 : (object->getBeamType() == 1 ? UNLIMITED_SOURCE : 0);
+            auto* ray = dynamic_cast<TemperatureRay*>(object);
+            if (ray != nullptr && ray->getTemperatureType() == (cold ? TemperatureRay::TT_COLD : TemperatureRay::TT_HOT))
+                count += ray->isOn() ? 1 : (ray->getBeamType() == TemperatureRay::BT_TOUCH ? UNLIMITED_SOURCE : 0);
         } else if (type == InteractiveObject::OT_SPOUT) {
             auto* spout = dynamic_cast<Spout*>(object);
             if (spout == nullptr || spout->getFluidTemperature() != (cold ? Spout::FT_COLD : Spout::FT_HOT))

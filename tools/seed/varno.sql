@@ -169,6 +169,11 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
                        IsBonus) VALUES
     (9, 'LEVEL_FLOAT_UP', '/Varno/Levels/LP_TWO/float_up', 'LP_TWO', 0, 60, 1, 0, 1, 0);
 
+-- The second pack's ray level: a hot beam off two mirrors thaws the reservoir's ice plug.
+INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
+                       IsBonus) VALUES
+    (10, 'LEVEL_MIRROR_THAW', '/Varno/Levels/LP_TWO/mirror_thaw', 'LP_TWO', 0, 60, 0, 0, 1, 0);
+
 -- The second pack's bomb chain.
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES

@@ -318,7 +318,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(expected(name, 2, name, name, 0, 1000, false, false, true), lookUp(name));
         EXPECT_EQ(2, GameSettings::getLevelCountForChapter(name));
         EXPECT_EQ(3, GameSettings::getStarCountForChapter(name));
-        EXPECT_EQ(10, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
+        EXPECT_EQ(11, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
 
         setCurrent(name, 0);
         std::string path = "keep";
@@ -333,7 +333,8 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(2, packIndex);
 
         // Only the pack's second level and the pack itself were unlocked.
-        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "8|0", "9|0", "11|0", "12|0", "20|1", "21|1"}),
+        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "8|0", "9|0", "10|0", "11|0",
+                                            "12|0", "20|1", "21|1"}),
                   rows("SELECT ID, Unlocked FROM LevelInfo ORDER BY ID"));
         EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "10|1"}),
                   rows("SELECT ID, Unlocked FROM LevelPackInfo ORDER BY ID"));
@@ -497,7 +498,7 @@ TEST_F(GameSettingsProgressTest, CountsPerChapter)
     };
     std::vector<Case> const cases = {
         {"LP_ONE", 3, 9, 6},
-        {"LP_TWO", 5, 15, 15},
+        {"LP_TWO", 6, 18, 18},
         // Their only levels are left out of the star count.
         {"LP_BONUS", 0, 0, 0},
         {"LP_SECRET", 0, 0, 0},
@@ -523,17 +524,17 @@ TEST_F(GameSettingsProgressTest, CountsPerStoryline_OnlyLevelPacksWithAPosition)
     std::string const stars = "UPDATE LevelInfo SET Stars = 1";
     std::vector<Case> const cases = {
         // LP_ONE and LP_TWO; not the bonus pack, not the secret pack, not ignored levels.
-        {"seed", {stars}, GC::STORYLINE_VARNO, 8, 8},
+        {"seed", {stars}, GC::STORYLINE_VARNO, 9, 9},
         {"counted bonus level outside a level pack",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 8, 8},
-        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 7,
-         7},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 9, 9},
+        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 8,
+         8},
         {"pack of another storyline", {stars, "UPDATE LevelPackInfo SET Storyline = 2000 WHERE ID = 2"},
          GC::STORYLINE_VARNO, 3, 3},
         // Without any level pack every counted level of the database counts.
         {"storyline without level packs",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 9,
-         9},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 10,
+         10},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

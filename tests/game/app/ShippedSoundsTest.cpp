@@ -86,6 +86,8 @@ TEST_F(ShippedSoundsTest, SoundListDeclaresEveryGroupWithShortSoundsThatLoad)
         {390, 1},
         // The switch's button going down and coming up.
         {100, 1}, {101, 1},
+        // A temperature ray switching on and firing off, cold and hot.
+        {300, 1}, {301, 1}, {310, 1}, {311, 1},
     };
     TestSupport::LogCapture log;
     SoundManager* sounds = SoundManager::getInstancePtr();

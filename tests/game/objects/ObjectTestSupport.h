@@ -63,6 +63,53 @@ public:
     bool editor = false;
 };
 
+// Open terrain with objects in it: rays hit the nearest polygon edge of the
+// objects the filter keeps, as the World's do, and the objects are the level's list.
+class ObjectsWorld : public Varno::WorldServices {
+public:
+    bool raycast(Vector2 const& from, Vector2 const& to, float, Tavrin::SharedPtr<Tavrin::Callback> filter,
+                 std::vector<GC::MaterialType>&, RaycastResults& results) override
+    {
+        results = RaycastResults();
+        float best = (to - from).length();
+        for (Varno::InteractiveObject* object : objects) {
+            if (!filter.isNull()) {
+                RaycastFilterParameters parameters;
+                parameters.object = object;
+                filter->invoke(&parameters);
+                if (parameters.ignore)
+                    continue;
+            }
+            float distance = best;
+            Vector2 hit;
+            Vector2 normal;
+            if (object->rayIntersect(from, to, distance, hit, normal, true) && distance < best) {
+                best = distance;
+                results.object = object;
+                results.hitPoint = hit;
+                results.normal = normal;
+                results.distance = distance;
+            }
+        }
+        return results.object != nullptr;
+    }
+    int getMaterialForPosition(Vector2 const&) const override { return GC::MATERIAL_EMPTY; }
+    float getCellSize() const override { return 1.0f; }
+    bool isLevelEditorMode() const override { return false; }
+    void goExplosion(Vector2 const&, float, float, bool, bool) override { ++explosions; }
+    void rebuildSpoutSupplyFlags(int) override {}
+    int changePoolTemperature(Varno::ParticleDescription const&, TempChange, float, bool) override
+    {
+        ++poolChanges;
+        return 1;
+    }
+    std::vector<Varno::InteractiveObject*> const& getObjects() const override { return objects; }
+
+    std::vector<Varno::InteractiveObject*> objects;
+    int explosions = 0;
+    int poolChanges = 0;
+};
+
 inline Tavrin::PropertyList props(std::vector<std::pair<std::string, std::string>> const& rows)
 {
     Tavrin::PropertyList list;

@@ -59,41 +59,18 @@ public:
     }
 };
 
-// A temperature ray or ball: its temperature, beam kind and on flag as a test
-// sets them, and how often the World had the ray check its beam.
+// A temperature ball: its temperature and on flag as a test sets them.
 class TemperatureObject : public TestObject {
 public:
-    TemperatureObject(int type, int temperature, int beam, bool on)
-        : TestObject(Vector2(2, 2), false), mTemperature(temperature), mBeam(beam)
+    TemperatureObject(int type, int temperature, bool on) : TestObject(Vector2(2, 2), false), mTemperature(temperature)
     {
         setType(type);
         setOn(on);
     }
-    void rayIntersectCheck() override { ++rayChecks; }
     int getTemperatureType() override { return mTemperature; }
-    int getBeamType() override { return mBeam; }
-
-    int rayChecks = 0;
 
 private:
     int mTemperature;
-    int mBeam;
-};
-
-// A real water balloon without a definition file: a square skin of side 2
-// at its position, filled in the test.
-class BalloonObject : public Varno::WaterBalloon {
-public:
-    explicit BalloonObject(Vector2 const& position) : WaterBalloon(position, 0.0f, Vector2(1.0f, 1.0f))
-    {
-        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
-        _initFinished();
-    }
-    void fill(std::vector<GC::FluidType> const& contents)
-    {
-        for (GC::FluidType fluid : contents)
-            addFluidParticles(fluid, 1);
-    }
 };
 
 std::vector<Tavrin::Particle const*> liveParticles(Tavrin::ParticleSet const* set)
@@ -503,7 +480,7 @@ TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWater
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         world = load("lv");
-        auto* balloon = new BalloonObject(Vector2(1, 1));
+        auto* balloon = new TestBalloon(Vector2(1, 1));
         balloon->fill({GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE});
         world->addObject(balloon);
         GameState::BalloonRecord record;
@@ -528,7 +505,7 @@ TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
 {
     // The empty balloon's answer {0, 0} would name this steam particle.
     ASSERT_EQ(0, world->getFluids()->addParticle(GC::FLUID_TYPE_STEAM, 1.0f, Vector2(3, 3), 0.0f));
-    auto* balloon = new BalloonObject(Vector2(1, 1));
+    auto* balloon = new TestBalloon(Vector2(1, 1));
     world->addObject(balloon);
     GameState::BalloonRecord record;
     record.balloon = balloon;
@@ -543,7 +520,7 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
     auto* spoutObject = new Varno::Spout(Vector2(4, 7), 0.0f, Vector2(1, 1), world->getFluids());
     world->addObject(spoutObject);
     Varno::Spout& spout = *spoutObject;
-    auto* balloon = new BalloonObject(Vector2(4, 2));
+    auto* balloon = new TestBalloon(Vector2(4, 2));
     world->addObject(balloon);
     world->listObject(World::OL_BONUS_BALLOON, balloon);
     GameState::BalloonRecord record;
@@ -580,7 +557,7 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
 TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
 {
     World::registerObjectType("testballoon", [](World&, Vector2 const& position, float, Vector2 const&) {
-        return static_cast<InteractiveObject*>(new BalloonObject(position));
+        return static_cast<InteractiveObject*>(new TestBalloon(position));
     });
     World::registerObjectType("testspout", [](World& world, Vector2 const& position, float, Vector2 const&) {
         return static_cast<InteractiveObject*>(new Varno::Spout(position, 0.0f, Vector2(1, 1), world.getFluids()));
@@ -603,21 +580,25 @@ TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
     EXPECT_TRUE(log.contains("link ConnectedSpout of 'b2' to 'box' skipped"));
 }
 
-TEST_F(WorldEventTest, TemperatureRay_EachRayChecksItsBeamOnceInEveryPostUpdate)
+TEST_F(WorldEventTest, TemperatureRay_CrossingBeamsAreCheckedInThePostUpdateOnly)
 {
-    auto* ray = new TemperatureObject(InteractiveObject::OT_TEMPERATURE_RAY, 0, 0, true);
-    auto* ball = new TemperatureObject(InteractiveObject::OT_TEMPERATURE_BALL, 0, 0, true);
-    world->addObject(ray);
-    world->addObject(ball);
+    // A hot beam along y = 8 and a cold one along x = 8, both from outside the other's path.
+    auto* hot = addTemperatureRay(*world, Vector2(2, 8), 0.0f, "hot");
+    auto* cold = addTemperatureRay(*world, Vector2(8, 2), 90.0f, "cold");
+    world->addObject(new TemperatureObject(InteractiveObject::OT_TEMPERATURE_BALL, 0, true));
     world->preUpdate(1.0f / 60.0f);
     world->update(1.0f / 60.0f);
     world->update(1.0f / 60.0f);
-    EXPECT_EQ(0, ray->rayChecks);
+    EXPECT_FALSE(hot->hasHit());
+    EXPECT_FALSE(cold->hasHit());
+    EXPECT_EQ(2u, hot->getRayPoints().size());
     world->postUpdate(1.0f / 30.0f);
-    EXPECT_EQ(1, ray->rayChecks);
-    world->postUpdate(1.0f / 30.0f);
-    EXPECT_EQ(2, ray->rayChecks);
-    EXPECT_EQ(0, ball->rayChecks);
+    EXPECT_TRUE(hot->hasHit());
+    EXPECT_TRUE(cold->hasHit());
+    ASSERT_EQ(2u, hot->getRayPoints().size());
+    ASSERT_EQ(2u, cold->getRayPoints().size());
+    EXPECT_NEAR(8.0f, hot->getRayPoints()[1].x, 1e-3f);
+    EXPECT_NEAR(8.0f, cold->getRayPoints()[1].y, 1e-3f);
 }
 
 TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
@@ -646,7 +627,14 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         world = load("lv");
-        world->addObject(new TemperatureObject(row.type, row.temperature, row.beam, row.on));
+        if (row.type == InteractiveObject::OT_TEMPERATURE_RAY) {
+            Tavrin::PropertyList keys;
+            keys.setValueForKey("RayBeamType", Tavrin::Property(row.beam == touch ? "touch" : "oneshot"));
+            keys.setValueForKey("StartActive", Tavrin::Property(row.on ? 1 : 0));
+            addTemperatureRay(*world, Vector2(2, 2), 90.0f, row.temperature == 1 ? "hot" : "cold", keys);
+        } else {
+            world->addObject(new TemperatureObject(row.type, row.temperature, row.on));
+        }
         EXPECT_EQ(row.cooling, world->coolingElementCount());
         EXPECT_EQ(row.heating, world->heatingElementCount());
     }

@@ -11,6 +11,8 @@
 #include "game/objects/Floater.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/TemperatureRay.h"
+#include "game/objects/WaterBalloon.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
 #include "support/LevelImage.h"
@@ -161,6 +163,22 @@ public:
     std::vector<Varno::InteractiveObject*> hitBy;
 };
 
+// A real water balloon without a definition file: a square skin of side 2
+// at its position, filled in the test.
+class TestBalloon : public Varno::WaterBalloon {
+public:
+    explicit TestBalloon(Vector2 const& position) : WaterBalloon(position, 0.0f, Vector2(1.0f, 1.0f))
+    {
+        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
+        _initFinished();
+    }
+    void fill(std::vector<GC::FluidType> const& contents)
+    {
+        for (GC::FluidType fluid : contents)
+            addFluidParticles(fluid, 1);
+    }
+};
+
 // The factory row of a "Type": a test object of that object type, interactive.
 inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
 {
@@ -265,6 +283,27 @@ inline std::string bombAnimation(Varno::Bomb& bomb)
     Tavrin::Sprite* sprite = bomb.getSpriteCount() > 0 ? bomb.getSpriteAt(0) : nullptr;
     return sprite != nullptr && !sprite->getCurrentAnimation().isNull() ? sprite->getCurrentAnimation()->getName()
                                                                          : std::string();
+}
+
+// A real temperature ray in the world as the factory makes it, reporting to
+// the World, without a definition file (no sprites, no shape): its muzzle at
+// its position, aimed at angleDegrees; the properties add or replace keys.
+inline Varno::TemperatureRay* addTemperatureRay(Varno::World& world, Vector2 const& at, float angleDegrees,
+                                                char const* temperature,
+                                                Tavrin::PropertyList properties = Tavrin::PropertyList())
+{
+    auto* ray = new Varno::TemperatureRay(at, 0.0f, Vector2(1.0f, 1.0f), world.getFluids());
+    ray->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+        new Tavrin::MemberCallback<Varno::World>(&world, &Varno::World::_temperatureRayStateChangeCallback)));
+    Tavrin::PropertyList list;
+    list.setValueForKey("TemperatureType", Tavrin::Property(std::string(temperature)));
+    list.setValueForKey("RayAngle", Tavrin::Property(angleDegrees));
+    list.setValueForKey("RayStartOffset", Tavrin::Property(Vector2(0.0f, 0.0f)));
+    for (auto const& entry : properties)
+        list.setValueForKey(entry.first, entry.second);
+    world.addObject(ray);
+    ray->init("", list, Tavrin::SharedPtr<Tavrin::Callback>());
+    return ray;
 }
 
 // A finger down at one point, moved to another 0.4 units a step, and up;
