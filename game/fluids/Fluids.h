@@ -241,8 +241,9 @@ private:
                Tavrin::Vector2 const& cameraSize);
     void _drawSlot(int slot);
     static int _slotOf(int fluid, bool outline) { return fluid * 2 + (outline ? 1 : 0); }
-    // The pixels of the bound target that this frame's passes can reach; empty when none is drawn.
-    Tavrin::ScreenBox _passesBox(int margin) const;
+    // The pixels of a target with that viewport that this frame's passes can
+    // reach under the matrices in force; empty when none is drawn.
+    Tavrin::ScreenBox _passesBox(int const* viewport, int margin) const;
     void _drawHighQuality(Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
                           Tavrin::Vector2 const& cameraSize);
     void _drawLowQuality(Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,

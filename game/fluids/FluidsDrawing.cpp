@@ -216,7 +216,7 @@ void Fluids::_pass(int fluid, bool outline, Tavrin::SpriteBatch& batch, Vector2 
     _drawDrawBuffer(fluid, batch, cameraPos, cameraSize);
 }
 
-Tavrin::ScreenBox Fluids::_passesBox(int margin) const
+Tavrin::ScreenBox Fluids::_passesBox(int const* viewport, int margin) const
 {
     Vector2 low(1.0f, 1.0f);
     Vector2 high(-1.0f, -1.0f);
@@ -235,7 +235,7 @@ Tavrin::ScreenBox Fluids::_passesBox(int margin) const
     float modelview[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    return Tavrin::ScreenBox::fromWorld(low, high, projection, modelview, GraphicsGL::getState().viewport, margin);
+    return Tavrin::ScreenBox::fromWorld(low, high, projection, modelview, viewport, margin);
 }
 
 void Fluids::_buildRefractionGrid(Vector2 const& cameraPos, Vector2 const& cameraSize, unsigned char brightness)
@@ -307,8 +307,27 @@ void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraP
     _updateDrawBufferSubData(GC::FLUID_TYPE_BLACK_OOZE, true);
     _updateDrawBufferSubData(GC::FLUID_TYPE_BLACK_OOZE, false);
 
+    // Outside the passes' texels the fluid target stays clear, so the
+    // composite leaves the frame as it was there: only this box is cleared,
+    // refracted and laid over the frame, and only the background the
+    // refraction samples there is drawn. The margins cover the composite's
+    // filtering (a texel each way, the medium target being scaled up), the
+    // wobble of the refraction (0.005 of the background texture) and rounding.
+    Vector2 const fluidSize = mFluidTarget->getContentSize();
+    Vector2 const backgroundSize = mBackgroundTarget->getContentSize();
+    int const targetViewport[4] = {0, 0, int(fluidSize.x), int(fluidSize.y)};
+    int const backgroundViewport[4] = {0, 0, int(backgroundSize.x), int(backgroundSize.y)};
+    Vector2 const backgroundUV = mBackgroundTarget->getMaxUV();
+    float const wobble = 0.005f * std::max(backgroundUV.x > 0.0f ? backgroundSize.x / backgroundUV.x : 0.0f,
+                                           backgroundUV.y > 0.0f ? backgroundSize.y / backgroundUV.y : 0.0f);
+    Tavrin::ScreenBox const passes = _passesBox(targetViewport, 1);
+    Tavrin::ScreenBox const cleared = passes.grown(4, targetViewport);
+    Tavrin::ScreenBox const sampled = cleared.mappedTo(targetViewport, backgroundViewport, int(std::ceil(wobble)) + 2);
+
+    GraphicsGL::setScissorEnabled(true);
     mBackgroundTarget->bind();
     mBackgroundTarget->setViewport();
+    GraphicsGL::setScissorBox(sampled.x(), sampled.y(), sampled.width(), sampled.height());
     glClear(GL_COLOR_BUFFER_BIT);
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     if (!mBackgroundCallback.isNull()) {
@@ -320,15 +339,6 @@ void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraP
 
     mFluidTarget->bind();
     mFluidTarget->setViewport();
-    int targetViewport[4];
-    std::copy(GraphicsGL::getState().viewport, GraphicsGL::getState().viewport + 4, targetViewport);
-    // Outside the passes' texels the target stays clear, so the composite
-    // leaves the frame as it was there: only this box is cleared, refracted
-    // and laid over the frame. The margins cover the composite's filtering
-    // (a texel each way, the medium target being scaled up) and rounding.
-    Tavrin::ScreenBox const passes = _passesBox(1);
-    Tavrin::ScreenBox const cleared = passes.grown(4, targetViewport);
-    GraphicsGL::setScissorEnabled(true);
     GraphicsGL::setScissorBox(cleared.x(), cleared.y(), cleared.width(), cleared.height());
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
