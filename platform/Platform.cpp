@@ -4,12 +4,14 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/PlatformLog.h"
 #include "platform/PlatformOptions.h"
+#include "platform/RendererProbe.h"
 #include "platform/WavReader.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <sys/time.h>
 
 namespace Ovtv {
@@ -81,6 +83,7 @@ int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* cal
     mDayFixed = mFrameTime && options.dayFixed;
     mFixedNoon = mDayFixed ? localNoon(options.day) : 0;
     mSamples = options.samples;
+    mSamplesChosen = options.samplesGiven;
     PlatformLog::print(PlatformLog::LOG_TRACE, "started the %s platform", mBackend->name());
     return 0;
 }
@@ -242,9 +245,22 @@ uint32_t Platform::randomSeed() const
     return mBackend && mFrameTime ? mSeed : static_cast<uint32_t>(std::time(nullptr));
 }
 
-int Platform::surfaceSamples() const
+int Platform::surfaceSamples()
 {
-    return mBackend ? mSamples : 4;
+    if (!mBackend)
+        return 4;
+    if (!mSamplesChosen) {
+        std::string const renderer = RendererProbe::defaultRenderer();
+        bool const software = RendererProbe::isSoftware(renderer);
+        mSamples = software ? 0 : 4;
+        mSamplesChosen = true;
+        if (software)
+            PlatformLog::print(PlatformLog::LOG_NOTICE,
+                               "the GL draws in software (%s): the surface asks for no multisampling; "
+                               "--samples=4 asks for it",
+                               renderer.c_str());
+    }
+    return mSamples;
 }
 
 void Platform::pointer(int x, int y, int keyCode, int condition, int eventType, int amount)

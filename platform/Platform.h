@@ -45,7 +45,9 @@ public:
     int64_t timeMilliseconds() const;
     int64_t calendarTime() const;
     uint32_t randomSeed() const;
-    int surfaceSamples() const;
+    // Forced by --samples; otherwise 4 unless the GL is a software rasteriser,
+    // asked of the GL once per start.
+    int surfaceSamples();
 
     // A line of the debug print, handed to the backend.
     void printed(char const* text);
@@ -68,6 +70,7 @@ private:
     bool mDayFixed = false;
     int64_t mFixedNoon = 0;
     int mSamples = 0;
+    bool mSamplesChosen = false;
 
     Mixer mMixer;
     bool mMediaActive = false;

@@ -196,6 +196,7 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
             return false;
         }
         samples = value == "4" ? 4 : 0;
+        samplesGiven = true;
         return true;
     }
     PlatformLog::print(PlatformLog::LOG_TRACE, "argument ignored: %s", argument.c_str());

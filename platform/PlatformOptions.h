@@ -37,8 +37,10 @@ public:
     };
     bool dayFixed = false;
     Day day = {0, 0, 0};
-    // Samples per pixel of the game's surface: 0 or 4.
+    // Samples per pixel of the game's surface: 0 or 4, when samplesGiven;
+    // otherwise the platform chooses by the GL it finds.
     int samples = 0;
+    bool samplesGiven = false;
 
 private:
     bool _parseOption(std::string const& argument, bool& backendChosen);

@@ -24,9 +24,10 @@
 //   --date=YYYY-MM-DD    headless: the calendar starts at local noon of that
 //                        day (default: the calendar is the wall clock's)
 //   --samples=N          samples per pixel of the game's surface (the window
-//                        or the headless picture), 0 or 4 (default 0: the
-//                        software rasteriser draws a 4-sample surface
-//                        several times slower; 4 draws as the television)
+//                        or the headless picture), 0 or 4 (default: 4 as on
+//                        the television, but 0 where the GL_RENDERER names a
+//                        software rasteriser such as llvmpipe, which draws a
+//                        4-sample surface several times slower)
 // A malformed value of one of these makes the initialisation fail.
 //
 // Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its
@@ -149,8 +150,9 @@ int64_t OVTV_SYSTEM_GetCalendarTime(void);
 // The seed for the game's random numbers. Headless: --seed (default 1);
 // otherwise the time of day in seconds.
 uint32_t OVTV_SYSTEM_GetRandomSeed(void);
-// The samples per pixel the game's surface asks for, 0 or 4: --samples
-// (default 0); before the platform is started 4, as on the television.
+// The samples per pixel the game's surface asks for, 0 or 4: --samples, or
+// else 4 unless a throwaway context on the default EGL display reports a
+// software rasteriser; before the platform is started 4, as on the television.
 int OVTV_SYSTEM_GetSurfaceSamples(void);
 
 // ---- Media ------------------------------------------------------------------

@@ -164,6 +164,10 @@ GraphicsGL::State::State()
     for (int32_t& value : viewport)
         value = 0;
     boundFramebuffer = 0;
+    // Left to GL's own start (off): the record is made before anything scissors.
+    scissorEnabled = false;
+    for (int32_t& value : scissor)
+        value = -1;
 
     // Both passes reach GL's unit 0 only; unit 1 still has GL's initial
     // state, which is what the record says.

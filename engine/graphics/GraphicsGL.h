@@ -35,6 +35,9 @@ public:
         TextureUnitState textureUnits[2];
         int32_t viewport[4];
         uint32_t boundFramebuffer; // 0 is the window's framebuffer
+        // Off, as GL starts; the box is unknown (-1) until first set.
+        bool scissorEnabled;
+        int32_t scissor[4];
     };
 
     struct Extensions {
@@ -163,6 +166,29 @@ public:
         state.viewport[2] = width;
         state.viewport[3] = height;
         glViewport(x, y, width, height);
+    }
+
+    // Clears and drawing reach only the box, in pixels of the bound framebuffer.
+    static void setScissorEnabled(bool enable)
+    {
+        State& state = getState();
+        if (state.scissorEnabled == enable)
+            return;
+        state.scissorEnabled = enable;
+        setCapability(GL_SCISSOR_TEST, enable);
+    }
+
+    static void setScissorBox(int x, int y, int width, int height)
+    {
+        State& state = getState();
+        if (state.scissor[0] == x && state.scissor[1] == y && state.scissor[2] == width
+            && state.scissor[3] == height)
+            return;
+        state.scissor[0] = x;
+        state.scissor[1] = y;
+        state.scissor[2] = width;
+        state.scissor[3] = height;
+        glScissor(x, y, width, height);
     }
 
     // The screens' 2-D projection: pixels of a width x height screen, y down,

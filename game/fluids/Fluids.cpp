@@ -45,6 +45,8 @@ Fluids::Fluids(int maxParticles, Tavrin::AABB const& bounds)
     , mVertsPerFluid(0)
     , mTotalVerts(0)
     , mVertexCounts()
+    , mFilledSlots()
+    , mSlotCounts()
     , mVertexBuffer(0)
 {
     using Tavrin::ValueTweaker;

@@ -11,6 +11,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/graphics/PositionTextureColorVert.h"
 #include "engine/graphics/RenderTexture2D.h"
+#include "engine/graphics/ScreenBox.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/VertexArraysObject.h"
@@ -238,6 +239,11 @@ private:
                                 Tavrin::Vector2 const& cameraSize);
     void _pass(int fluid, bool outline, Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
                Tavrin::Vector2 const& cameraSize);
+    void _drawSlot(int slot);
+    static int _slotOf(int fluid, bool outline) { return fluid * 2 + (outline ? 1 : 0); }
+    // The pixels of a target with that viewport that this frame's passes can
+    // reach under the matrices in force; empty when none is drawn.
+    Tavrin::ScreenBox _passesBox(int const* viewport, int margin) const;
     void _drawHighQuality(Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
                           Tavrin::Vector2 const& cameraSize);
     void _drawLowQuality(Tavrin::SpriteBatch& batch, Tavrin::Vector2 const& cameraPos,
@@ -301,11 +307,20 @@ private:
     Tavrin::SharedPtr<Tavrin::RenderTexture2D> mBackgroundTarget;
     std::vector<Tavrin::PositionTextureColorVert> mRefractionVerts;
 
-    // Vertex buffer: one region of mVertsPerFluid vertices per fluid type.
+    // Vertex buffer: one region of mVertsPerFluid vertices per fluid type in
+    // the client copy; in the GL buffer, sized once, a slot of that size per
+    // pass (base and outline of each type), so that every pass's vertices
+    // are uploaded once and none overwrites what an earlier pass still draws.
+    static constexpr int NUM_PASS_SLOTS = 2 * NUM_FLUID_TYPES;
     int32_t mVertsPerFluid;
     std::unique_ptr<Tavrin::PositionTextureColorVert[]> mVertexData;
     int32_t mTotalVerts;
     int32_t mVertexCounts[NUM_FLUID_TYPES];
+    // The slot each type's last fill went to, what each slot holds and the world box of its vertices.
+    int32_t mFilledSlots[NUM_FLUID_TYPES];
+    int32_t mSlotCounts[NUM_PASS_SLOTS];
+    Tavrin::Vector2 mSlotMin[NUM_PASS_SLOTS];
+    Tavrin::Vector2 mSlotMax[NUM_PASS_SLOTS];
     Tavrin::VertexArraysObject mVertexArray;
     unsigned mVertexBuffer;
 };

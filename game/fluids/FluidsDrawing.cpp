@@ -8,6 +8,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/QuadHelper.h"
+#include "engine/graphics/ScreenBox.h"
 #include "game/app/GameSettings.h"
 #include "game/fluids/FluidBackgroundDrawParameters.h"
 #include "game/fluids/FluidsInternal.h"
@@ -79,10 +80,16 @@ void Fluids::_initVertexBuffer()
     mVertsPerFluid = mMaxParticles * FluidParticleSet::VERTS_PER_TEARDROP;
     mTotalVerts = mVertsPerFluid * NUM_FLUID_TYPES;
     mVertexData.reset(new Tavrin::PositionTextureColorVert[size_t(mTotalVerts)]());
-    for (int32_t& count : mVertexCounts)
+    for (int fluid = 0; fluid < NUM_FLUID_TYPES; ++fluid) {
+        mVertexCounts[fluid] = 0;
+        mFilledSlots[fluid] = _slotOf(fluid, false);
+    }
+    for (int32_t& count : mSlotCounts)
         count = 0;
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mTotalVerts) * GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert)),
+    // The only store it gets: each frame writes into it, never replaces it.
+    glBufferData(GL_ARRAY_BUFFER,
+                 GLsizeiptr(mVertsPerFluid) * NUM_PASS_SLOTS * GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert)),
                  nullptr, GL_DYNAMIC_DRAW);
     mVertexArray.bind();
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
@@ -128,10 +135,10 @@ void Fluids::_updateDrawBufferSubData(int fluid, bool outline)
     float const extra = outline ? 0.5f : 0.0f;
     FluidParticleSet const& set = *mFluids[size_t(fluid)].particles;
     GC::FluidDescription const& d = mFluids[size_t(fluid)].description;
+    unsigned const start = unsigned(mVertsPerFluid * fluid);
     if (set.getLiveCount() <= 0) {
         mVertexCounts[fluid] = 0;
     } else {
-        unsigned const start = unsigned(mVertsPerFluid * fluid);
         unsigned const end = start + unsigned(mVertsPerFluid);
         unsigned count = start;
         if (d.temperatureColors == 1) {
@@ -145,18 +152,29 @@ void Fluids::_updateDrawBufferSubData(int fluid, bool outline)
         }
         mVertexCounts[fluid] = int32_t(count - start);
     }
-    GLsizeiptr const stride = GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert));
-    GLsizeiptr const bytes = GLsizeiptr(mTotalVerts) * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-    // The pass that follows draws only this fluid's vertices, so only they go
-    // into the fresh storage: not the whole buffer six times a frame.
-    if (mVertexCounts[fluid] > 0) {
-        GLintptr const first = GLintptr(mVertsPerFluid) * GLintptr(fluid);
-        glBufferSubData(GL_ARRAY_BUFFER, first * stride, GLsizeiptr(mVertexCounts[fluid]) * stride,
-                        mVertexData.get() + first);
+    int const slot = _slotOf(fluid, outline);
+    int32_t const count = mVertexCounts[fluid];
+    mFilledSlots[fluid] = slot;
+    mSlotCounts[slot] = count;
+    // Inverted while empty, so the slot adds nothing to a box.
+    Vector2 low(1.0f, 1.0f);
+    Vector2 high(-1.0f, -1.0f);
+    if (count > 0) {
+        Tavrin::PositionTextureColorVert const* v = mVertexData.get() + start;
+        low = high = Vector2(v[0].x, v[0].y);
+        for (int32_t i = 1; i < count; ++i) {
+            low.x = std::min(low.x, v[i].x);
+            low.y = std::min(low.y, v[i].y);
+            high.x = std::max(high.x, v[i].x);
+            high.y = std::max(high.y, v[i].y);
+        }
+        GLsizeiptr const stride = GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert));
+        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(mVertsPerFluid) * slot * stride, GLsizeiptr(count) * stride, v);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mSlotMin[slot] = low;
+    mSlotMax[slot] = high;
 }
 
 void Fluids::_drawDrawBuffer(int fluid, Tavrin::SpriteBatch& batch, Vector2 const& cameraPos,
@@ -167,12 +185,18 @@ void Fluids::_drawDrawBuffer(int fluid, Tavrin::SpriteBatch& batch, Vector2 cons
 
 void Fluids::renderOffscreenTargets(int fluid, Tavrin::SpriteBatch&, Vector2 const&, Vector2 const&)
 {
+    _drawSlot(mFilledSlots[fluid]);
+}
+
+void Fluids::_drawSlot(int slot)
+{
+    int const fluid = slot / 2;
     GraphicsGL::setBlendingEnabled(true);
     GraphicsGL::setActiveTextureUnit(0);
     GraphicsGL::setTextureEnabled(true);
     mVertexArray.bind();
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    if (mVertexCounts[fluid] != 0) {
+    if (mSlotCounts[slot] != 0) {
         Tavrin::SharedPtr<Tavrin::Texture> const& texture = mFluids[size_t(fluid)].description.colorTexture;
         if (!texture.isNull() && texture->getGLName() >= 0) {
             GraphicsGL::bindTexture(unsigned(texture->getGLName()));
@@ -180,7 +204,7 @@ void Fluids::renderOffscreenTargets(int fluid, Tavrin::SpriteBatch&, Vector2 con
             // Without its sprite the fluid still shows, in plain vertex colour.
             GraphicsGL::setTextureEnabled(false);
         }
-        glDrawArrays(GL_TRIANGLE_STRIP, mVertsPerFluid * fluid, mVertexCounts[fluid]);
+        glDrawArrays(GL_TRIANGLE_STRIP, mVertsPerFluid * slot, mSlotCounts[slot]);
     }
     mVertexArray.unbind();
 }
@@ -190,6 +214,28 @@ void Fluids::_pass(int fluid, bool outline, Tavrin::SpriteBatch& batch, Vector2 
 {
     _updateDrawBufferSubData(fluid, outline);
     _drawDrawBuffer(fluid, batch, cameraPos, cameraSize);
+}
+
+Tavrin::ScreenBox Fluids::_passesBox(int const* viewport, int margin) const
+{
+    Vector2 low(1.0f, 1.0f);
+    Vector2 high(-1.0f, -1.0f);
+    for (int slot = 0; slot < NUM_PASS_SLOTS; ++slot) {
+        if (mSlotCounts[slot] <= 0)
+            continue;
+        if (low.x > high.x) {
+            low = mSlotMin[slot];
+            high = mSlotMax[slot];
+            continue;
+        }
+        low = Vector2(std::min(low.x, mSlotMin[slot].x), std::min(low.y, mSlotMin[slot].y));
+        high = Vector2(std::max(high.x, mSlotMax[slot].x), std::max(high.y, mSlotMax[slot].y));
+    }
+    float projection[16];
+    float modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    return Tavrin::ScreenBox::fromWorld(low, high, projection, modelview, viewport, margin);
 }
 
 void Fluids::_buildRefractionGrid(Vector2 const& cameraPos, Vector2 const& cameraSize, unsigned char brightness)
@@ -252,8 +298,36 @@ void Fluids::draw(Tavrin::SpriteBatch& batch, Vector2 cameraPos, Vector2 cameraS
 
 void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraPos, Vector2 const& cameraSize)
 {
+    // Every pass's vertices go to the buffer first, once each; together they
+    // give the box of the fluid target that the passes can touch.
+    _updateDrawBufferSubData(GC::FLUID_TYPE_STEAM, false);
+    _updateDrawBufferSubData(GC::FLUID_TYPE_WATER, false);
+    _updateDrawBufferSubData(GC::FLUID_TYPE_STEAM, true);
+    _updateDrawBufferSubData(GC::FLUID_TYPE_WATER, true);
+    _updateDrawBufferSubData(GC::FLUID_TYPE_BLACK_OOZE, true);
+    _updateDrawBufferSubData(GC::FLUID_TYPE_BLACK_OOZE, false);
+
+    // Outside the passes' texels the fluid target stays clear, so the
+    // composite leaves the frame as it was there: only this box is cleared,
+    // refracted and laid over the frame, and only the background the
+    // refraction samples there is drawn. The margins cover the composite's
+    // filtering (a texel each way, the medium target being scaled up), the
+    // wobble of the refraction (0.005 of the background texture) and rounding.
+    Vector2 const fluidSize = mFluidTarget->getContentSize();
+    Vector2 const backgroundSize = mBackgroundTarget->getContentSize();
+    int const targetViewport[4] = {0, 0, int(fluidSize.x), int(fluidSize.y)};
+    int const backgroundViewport[4] = {0, 0, int(backgroundSize.x), int(backgroundSize.y)};
+    Vector2 const backgroundUV = mBackgroundTarget->getMaxUV();
+    float const wobble = 0.005f * std::max(backgroundUV.x > 0.0f ? backgroundSize.x / backgroundUV.x : 0.0f,
+                                           backgroundUV.y > 0.0f ? backgroundSize.y / backgroundUV.y : 0.0f);
+    Tavrin::ScreenBox const passes = _passesBox(targetViewport, 1);
+    Tavrin::ScreenBox const cleared = passes.grown(4, targetViewport);
+    Tavrin::ScreenBox const sampled = cleared.mappedTo(targetViewport, backgroundViewport, int(std::ceil(wobble)) + 2);
+
+    GraphicsGL::setScissorEnabled(true);
     mBackgroundTarget->bind();
     mBackgroundTarget->setViewport();
+    GraphicsGL::setScissorBox(sampled.x(), sampled.y(), sampled.width(), sampled.height());
     glClear(GL_COLOR_BUFFER_BIT);
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     if (!mBackgroundCallback.isNull()) {
@@ -265,12 +339,13 @@ void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraP
 
     mFluidTarget->bind();
     mFluidTarget->setViewport();
+    GraphicsGL::setScissorBox(cleared.x(), cleared.y(), cleared.width(), cleared.height());
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
     GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    _pass(GC::FLUID_TYPE_STEAM, false, batch, cameraPos, cameraSize);
-    _pass(GC::FLUID_TYPE_WATER, false, batch, cameraPos, cameraSize);
+    _drawSlot(_slotOf(GC::FLUID_TYPE_STEAM, false));
+    _drawSlot(_slotOf(GC::FLUID_TYPE_WATER, false));
 
     // The background is added to the colour only; the composite shows it where the base left alpha.
     GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE);
@@ -294,14 +369,16 @@ void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraP
 
     // The outline shows only where the base left no alpha.
     GraphicsGL::setAlphaBlending(true, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA);
-    _pass(GC::FLUID_TYPE_STEAM, true, batch, cameraPos, cameraSize);
-    _pass(GC::FLUID_TYPE_WATER, true, batch, cameraPos, cameraSize);
+    _drawSlot(_slotOf(GC::FLUID_TYPE_STEAM, true));
+    _drawSlot(_slotOf(GC::FLUID_TYPE_WATER, true));
 
     GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    _pass(GC::FLUID_TYPE_BLACK_OOZE, true, batch, cameraPos, cameraSize);
-    _pass(GC::FLUID_TYPE_BLACK_OOZE, false, batch, cameraPos, cameraSize);
+    _drawSlot(_slotOf(GC::FLUID_TYPE_BLACK_OOZE, true));
+    _drawSlot(_slotOf(GC::FLUID_TYPE_BLACK_OOZE, false));
 
     mFluidTarget->unbind();
+    Tavrin::ScreenBox const shown = passes.mappedTo(targetViewport, GraphicsGL::getState().viewport, 2);
+    GraphicsGL::setScissorBox(shown.x(), shown.y(), shown.width(), shown.height());
     GraphicsGL::setActiveTextureUnit(0);
     GraphicsGL::setTextureEnabled(true);
     GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -311,6 +388,7 @@ void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraP
                                  Vector2(cameraSize.x, -cameraSize.y),
                                  Tavrin::Rect(minUV.x, minUV.y, maxUV.x - minUV.x, maxUV.y - minUV.y),
                                  GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, Tavrin::Color::White, false);
+    GraphicsGL::setScissorEnabled(false);
 }
 
 void Fluids::_drawLowQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraPos, Vector2 const& cameraSize)

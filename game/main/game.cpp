@@ -36,7 +36,7 @@ void Game_Run()
     // Set only now, so a quit that arrives during start-up does not stop the loop.
     _gIsRunning = 1;
     while (_gIsRunning != 0) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The frame is cleared once, inside, after the window's framebuffer is bound again.
         run_nembo();
         eglSwapBuffers(_gEglDisplay, _gEglSurface);
         // Our television stand-in delivers its callbacks, saves requested

@@ -1,3 +1,4 @@
+#include "platform/RendererProbe.h"
 #include "platform/ovtv.h"
 #include "support/ImageFiles.h"
 #include "support/LogCapture.h"
@@ -420,15 +421,19 @@ TEST_F(HeadlessPlatform, SeedIsTheOptionsOrOne)
     }
 }
 
-TEST_F(HeadlessPlatform, SurfaceSamplesAreNoneUnlessAskedFor)
+TEST_F(HeadlessPlatform, SurfaceSamplesAreNoneOnASoftwareGLUnlessAskedFor)
 {
     struct Row {
         std::vector<std::string> arguments;
         int samples;
     };
-    for (Row const& row : std::vector<Row>{{{}, 0}, {{"--samples=4"}, 4}, {{"--samples=0"}, 0}}) {
+    // -1: unasked, the GL the game would draw with decides: 4 samples only where it is not a software rasteriser.
+    for (Row const& row : std::vector<Row>{{{}, -1}, {{"--samples=4"}, 4}, {{"--samples=0"}, 0}}) {
         ASSERT_EQ(0, start(row.arguments));
-        EXPECT_EQ(row.samples, OVTV_SYSTEM_GetSurfaceSamples()) << row.arguments.size();
+        int const expected =
+            row.samples >= 0 ? row.samples
+                             : (Ovtv::RendererProbe::isSoftware(Ovtv::RendererProbe::defaultRenderer()) ? 0 : 4);
+        EXPECT_EQ(expected, OVTV_SYSTEM_GetSurfaceSamples()) << row.arguments.size();
         ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
     }
     // Before a start the game draws as on the television.

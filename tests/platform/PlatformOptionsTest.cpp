@@ -62,6 +62,7 @@ TEST(PlatformOptions, TimeSettingsDefaultToAFortiethSeedOneAndTheRealDay)
     EXPECT_EQ(1u, options.seed);
     EXPECT_FALSE(options.dayFixed);
     EXPECT_EQ(0, options.samples);
+    EXPECT_FALSE(options.samplesGiven) << "the platform chooses by the GL";
 }
 
 TEST(PlatformOptions, ReadsTheSurfacesSamples)
@@ -70,6 +71,7 @@ TEST(PlatformOptions, ReadsTheSurfacesSamples)
         PlatformOptions options;
         EXPECT_TRUE(parse(options, {"--samples=4", "--samples=" + std::to_string(samples)}, false));
         EXPECT_EQ(samples, options.samples);
+        EXPECT_TRUE(options.samplesGiven);
     }
 }
 

@@ -315,6 +315,47 @@ TEST_F(GraphicsGL, TurningOffReachesGL)
     EXPECT_FALSE(enabled(GL_TEXTURE_2D));
 }
 
+TEST_F(GraphicsGL, ScissorReachesGLOnlyWhenItChanges)
+{
+    auto box = [] {
+        std::vector<GLint> values(4, -1);
+        glGetIntegerv(GL_SCISSOR_BOX, values.data());
+        return values;
+    };
+    Cache::setScissorEnabled(true);
+    Cache::setScissorBox(10, 20, 300, 40);
+    EXPECT_TRUE(enabled(GL_SCISSOR_TEST));
+    EXPECT_EQ((std::vector<GLint>{10, 20, 300, 40}), box());
+    // Changed behind the cache's back: the same requests are filtered.
+    glDisable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    Cache::setScissorEnabled(true);
+    Cache::setScissorBox(10, 20, 300, 40);
+    EXPECT_FALSE(enabled(GL_SCISSOR_TEST));
+    EXPECT_EQ((std::vector<GLint>{0, 0, 1, 1}), box());
+    // Any corner or size that differs goes through.
+    for (std::vector<GLint> const& next : std::vector<std::vector<GLint>>{
+             {11, 20, 300, 40}, {11, 21, 300, 40}, {11, 21, 301, 40}, {11, 21, 301, 41}, {0, 0, 0, 0}}) {
+        Cache::setScissorBox(next[0], next[1], next[2], next[3]);
+        EXPECT_EQ(next, box());
+    }
+    glEnable(GL_SCISSOR_TEST);
+    Cache::setScissorEnabled(false);
+    EXPECT_FALSE(enabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(Cache::getState().scissorEnabled);
+}
+
+// A fresh record knows no box, so the first one asked for is set even if it is GL's own.
+TEST_F(GraphicsGL, FirstScissorBoxAlwaysReachesGL)
+{
+    glScissor(5, 6, 7, 8);
+    Cache::getState() = Cache::State();
+    Cache::setScissorBox(0, 0, 0, 0);
+    GLint values[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_SCISSOR_BOX, values);
+    EXPECT_EQ(0, values[0] + values[1] + values[2] + values[3]);
+}
+
 TEST_F(GraphicsGL, AlphaBlendingSequence)
 {
     struct Step {

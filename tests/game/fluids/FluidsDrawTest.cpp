@@ -295,6 +295,43 @@ TEST_P(FluidsPixelTest, BlobsShowBaseInsideOutlineAroundAndDecorOver)
     }
 }
 
+// Off-screen, only the part of the targets the passes can reach is cleared
+// and laid over the frame: what a fluid left there a frame before never shows,
+// and everywhere away from the fluid the frame is the backdrop, exactly.
+TEST_P(FluidsPixelTest, AFluidThatMovedLeavesTheFrameUntouchedWhereItWasAndAwayFromIt)
+{
+    setLevel(GetParam());
+    makeFluids();
+    Backdrop backdrop;
+    fluids->setBackgroundCallback(backdrop.callback());
+    Vector2 const before(20, 45);
+    Vector2 const after(70, 15);
+    int const slot = blob(WATER, before);
+    drawFrame();
+    expectNear(GC::FluidDescriptions[WATER].color2, at(before + Vector2(3.25f, 0)), 20);
+    fluids->removeParticle(Varno::ParticleDescription{WATER, slot});
+    blob(WATER, after);
+    drawFrame();
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the frame's later drawing is not cut";
+
+    // Beyond the outline's reach (3 + 0.5 units) and the medium target's filtering.
+    float const reach = 5.0f;
+    int wrong = 0;
+    for (float y = mCameraPos.y - mCameraSize.y / 2 + 0.2f; y < mCameraPos.y + mCameraSize.y / 2; y += 0.7f) {
+        for (float x = mCameraPos.x - mCameraSize.x / 2 + 0.2f; x < mCameraPos.x + mCameraSize.x / 2; x += 0.7f) {
+            Vector2 const point(x, y);
+            if ((point - after).length() < reach)
+                continue;
+            TestSupport::GLContext::Pixel const p = at(point);
+            if ((p[0] != BACKDROP.r || p[1] != BACKDROP.g || p[2] != BACKDROP.b) && ++wrong <= 5)
+                ADD_FAILURE() << "not the backdrop at (" << x << ", " << y << "): " << int(p[0]) << " " << int(p[1])
+                              << " " << int(p[2]);
+        }
+    }
+    EXPECT_EQ(0, wrong);
+    expectNear(GC::FluidDescriptions[WATER].color2, at(after + Vector2(3.25f, 0)), 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(Qualities, FluidsPixelTest, testing::Values(1024u, 128u, 64u));
 
 TEST_F(FluidsDrawTest, Draw_RaisedQualityWithoutTargetsMakesThemFirst)

@@ -1,5 +1,6 @@
 // Runs the desktop backend on a real (virtual) X server: the window the game
 // would draw into, and SDL input turned into the game's callbacks.
+#include "platform/RendererProbe.h"
 #include "platform/ovtv.h"
 
 #include <EGL/egl.h>
@@ -110,8 +111,9 @@ TEST(DesktopBackend, OpensAWindowForEglAndTurnsInputIntoCallbacks)
     ASSERT_EQ(0, OVTV_SYSTEM_GetDisplayId(&window));
     EXPECT_NE(0u, window);
     EXPECT_EQ(0, OVTV_SYSTEM_IsOffscreen());
-    // The window, like a headless run, skips multisampling unless --samples=4 asks for it.
-    EXPECT_EQ(0, OVTV_SYSTEM_GetSurfaceSamples());
+    // The window, like a headless run, skips multisampling on a software GL unless --samples=4 asks for it.
+    EXPECT_EQ(Ovtv::RendererProbe::isSoftware(Ovtv::RendererProbe::defaultRenderer()) ? 0 : 4,
+              OVTV_SYSTEM_GetSurfaceSamples());
     EXPECT_EQ(0, OVTV_SYSTEM_SetResolution(1280, 720));
     EXPECT_EQ(0, OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0));
 
