@@ -129,7 +129,7 @@ TEST_F(FluidsTest, Step_TwoWaterParticlesPushEachOtherApartByDoubleDensity)
     int const b = add(WATER, Vector2(51.25f, 30));
     fluids->update(DT);
     ASSERT_EQ(1u, fluids->getNumPairs());
-    Fluids::ParticlePair const& pair = fluids->getPairs()[0];
+    Fluids::ParticlePair const pair = fluids->getPair(0);
     EXPECT_FLOAT_EQ(1.28125f, pair.distance);
     EXPECT_FLOAT_EQ(0.4875f, pair.q);
     EXPECT_FLOAT_EQ(0.23765625f, particle(WATER, a).density);
@@ -404,8 +404,9 @@ TEST_F(FluidsTest, Step_AFullPairTableStopsThePass)
 {
     makeFluids();
     add(STEAM, Vector2(10, 30));
+    // The block lies inside one cell, whose particles are visited in slot order.
     for (int i = 0; i < 400; ++i)
-        add(WATER, Vector2(50 + 0.002f * (i % 20), 30 + 0.002f * (i / 20)));
+        add(WATER, Vector2(50 + 0.002f * (i % 20), 30.5f + 0.002f * (i / 20)));
     add(OOZE, Vector2(90, 30));
     fluids->update(DT);
     EXPECT_EQ(Fluids::MAX_PAIRS, fluids->getNumPairs());
@@ -415,7 +416,7 @@ TEST_F(FluidsTest, Step_AFullPairTableStopsThePass)
     // Water 12 met the 4801st pair: 0 to 11 stored theirs in full.
     unsigned fromTwelve = 0;
     for (unsigned n = 0; n < fluids->getNumPairs(); ++n)
-        fromTwelve += fluids->getPairs()[n].indexA == 12 ? 1 : 0;
+        fromTwelve += fluids->getPair(n).indexA == 12 ? 1 : 0;
     EXPECT_EQ(4800u - (399u + 388u) * 12u / 2u, fromTwelve);
 }
 
