@@ -267,7 +267,9 @@ private:
     std::unique_ptr<IndexGrid<std::vector<ParticleDescription>>> mParticleGrid;
 
     // The step: the pairs it found, the cell lists flattened for it, the damping it applies.
-    // A pair names its two entries, A the lower key.
+    // A pair names its two entries, the normal from the first toward the
+    // second. Of two types the first is the lower; of one type either may be,
+    // and getPair names the lower slot A.
     struct PairRecord {
         int32_t a;
         int32_t b;

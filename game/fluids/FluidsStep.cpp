@@ -212,7 +212,6 @@ void Fluids::_calculate_densities()
     mNumPairs = 0;
     _flattenCellLists();
     Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
-    int32_t const* const keys = mCellKeys.data();
     float const* const xs = mCellX.data();
     float const* const ys = mCellY.data();
     float const* const velX = mCellVelX.data();
@@ -222,7 +221,6 @@ void Fluids::_calculate_densities()
     float* const nearDensity = mCellNearDensity.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    uint8_t const* const recorded = mCellRecorded.data();
     PairRecord* const pairs = mPairs.data();
     unsigned numPairs = 0;
     float const inverseH = 1.0f / mH;
@@ -289,11 +287,11 @@ void Fluids::_calculate_densities()
                             int const found = siftCandidates(xs, ys, base, std::min(run.last, base + HIT_CHUNK), px,
                                                              py, hSqr, hits);
                             for (int h = 0; h < found; ++h) {
-                                // A is the particle of the lower (type, slot).
-                                int32_t ea = e;
-                                int32_t eb = hits[h];
-                                if (b == a && keys[eb] < keys[ea])
-                                    std::swap(ea, eb);
+                                // The visited particle stands first. Of two types it is A, the
+                                // lower; of one type the passes treat both alike, and only the
+                                // contact and the spray ask which is A.
+                                int32_t const ea = e;
+                                int32_t const eb = hits[h];
                                 if (coldOnly && !(mCellRecords[size_t(eb)]->temperature < 0.0f))
                                     continue;
                                 float const dx = xs[eb] - xs[ea];
@@ -313,7 +311,7 @@ void Fluids::_calculate_densities()
                                 density[eb] += q2;
                                 nearDensity[ea] += q3;
                                 nearDensity[eb] += q3;
-                                if (behaviour != nullptr && mCollisionDistance > rr && recorded[ea] == 0)
+                                if (behaviour != nullptr && mCollisionDistance > rr)
                                     _recordContact(behaviour, ea, eb);
                                 if (spray) {
                                     float const sA = velX[ea] * velX[ea] + velY[ea] * velY[ea];
@@ -335,6 +333,10 @@ void Fluids::_calculate_densities()
 
 void Fluids::_recordContact(CollisionBehavior* behaviour, int32_t entryA, int32_t entryB)
 {
+    if (mCellKeys[size_t(entryB)] < mCellKeys[size_t(entryA)])
+        std::swap(entryA, entryB);
+    if (mCellRecorded[size_t(entryA)] != 0)
+        return;
     int32_t const keyA = mCellKeys[size_t(entryA)];
     int32_t const keyB = mCellKeys[size_t(entryB)];
     float const x = mCellX[size_t(entryA)];
@@ -353,8 +355,9 @@ Fluids::ParticlePair Fluids::getPair(unsigned n) const
     if (n >= mNumPairs)
         return pair;
     PairRecord const& record = mPairs[n];
-    int32_t const keyA = mCellKeys[size_t(record.a)];
-    int32_t const keyB = mCellKeys[size_t(record.b)];
+    bool const turned = mCellKeys[size_t(record.b)] < mCellKeys[size_t(record.a)];
+    int32_t const keyA = mCellKeys[size_t(turned ? record.b : record.a)];
+    int32_t const keyB = mCellKeys[size_t(turned ? record.a : record.b)];
     pair.fluidA = keyA >> 24;
     pair.indexA = keyA & 0xFFFFFF;
     pair.fluidB = keyB >> 24;
@@ -365,12 +368,14 @@ Fluids::ParticlePair Fluids::getPair(unsigned n) const
     pair.restDensity = desc.restDensity;
     pair.distance = (1.0f - record.q) * mH;
     pair.q = record.q;
-    pair.normal = record.normal;
+    pair.normal = turned ? record.normal * -1.0f : record.normal;
     return pair;
 }
 
 void Fluids::_spray(int a, int32_t entryA, int32_t entryB)
 {
+    if (mCellKeys[size_t(entryB)] < mCellKeys[size_t(entryA)])
+        std::swap(entryA, entryB);
     GC::FluidDescription const& desc = mFluids[size_t(a)].description;
     Vector2 const velA(mCellVelX[size_t(entryA)], mCellVelY[size_t(entryA)]);
     Vector2 const velB(mCellVelX[size_t(entryB)], mCellVelY[size_t(entryB)]);
@@ -446,13 +451,14 @@ void Fluids::_calculate_forces(float dt)
         PairRecord const& pair = mPairs[n];
         int32_t const a = pair.a;
         int32_t const b = pair.b;
-        if (!(velX[a] * velX[b] + velY[a] * velY[b] > 0.0f))
-            continue;
+        // Only pairs moving the same way; a weight of 0 for the others, as a
+        // branch here would be a guess lost half the time.
+        float const same = velX[a] * velX[b] + velY[a] * velY[b] > 0.0f ? pair.q : 0.0f;
         // Half the difference is what each is pulled toward the average by.
         float const hx = (velX[b] - velX[a]) * 0.5f;
         float const hy = (velY[b] - velY[a]) * 0.5f;
-        float const wa = pair.q * viscosity[keys[a] >> 24] * masses[a];
-        float const wb = pair.q * viscosity[keys[b] >> 24] * masses[b];
+        float const wa = same * viscosity[keys[a] >> 24] * masses[a];
+        float const wb = same * viscosity[keys[b] >> 24] * masses[b];
         forceX[a] += hx * wa;
         forceY[a] += hy * wa;
         forceX[b] -= hx * wb;
