@@ -278,6 +278,8 @@ private:
     };
     std::array<PairRecord, MAX_PAIRS> mPairs;
     unsigned mNumPairs;
+    // The next density pass walks the cells from the last; flips every step.
+    bool mWalkBackward = false;
     // The cell lists laid end to end, in cell order and within a cell in list
     // order: cell c's entries run from mCellStarts[c] to mCellStarts[c + 1].
     // The pair passes work on these arrays; an entry's key orders it as

@@ -228,12 +228,16 @@ void Fluids::_calculate_densities()
     int32_t const rows = mGrid->getRows();
     int32_t const cells = columns * rows;
     // The visiting order: type by type, and within a type cell by cell, each
-    // cell's particles in list order. A particle looks only at partners not
-    // yet visited: of its own type the rest of its cell and the cell to its
-    // right, which follow it in the flattened lists, and the three cells of
-    // the next row, which lie end to end there; of each later type the whole
-    // neighbourhood, three runs of three cells. So every candidate is looked
-    // at once, and steam never looks at water, which it never pairs with.
+    // cell's particles in list order; every other step the cells and the
+    // particles are walked from the last, so that when the table fills, the
+    // particles it leaves without pairs are not the same ones step after step.
+    // A particle looks only at partners not yet visited: of its own type the
+    // rest of its cell and the cell beside it, which lie next to it in the
+    // flattened lists, and the three cells of the next row, which lie end to
+    // end there; of each later type the whole neighbourhood, three runs of
+    // three cells. So every candidate is looked at once, and steam never
+    // looks at water, which it never pairs with.
+    bool const backward = mWalkBackward;
     struct Run {
         int32_t first;
         int32_t last;
@@ -248,79 +252,90 @@ void Fluids::_calculate_densities()
         float const sprayLimit = desc.spraySpeed * desc.spraySpeed;
         bool const sprayAtAnySpeed = desc.spraySpeed < 0.0f;
         int32_t const* const own = mCellStarts.data() + size_t(a) * size_t(cells);
-        for (int32_t y = 0; y < rows; ++y) {
-            for (int32_t x = 0; x < columns; ++x) {
-                int32_t const c = y * columns + x;
-                int32_t const end = own[c + 1];
-                if (own[c] == end)
+        for (int32_t k = 0; k < cells; ++k) {
+            int32_t const c = backward ? cells - 1 - k : k;
+            int32_t const x = c % columns;
+            int32_t const y = c / columns;
+            int32_t const begin = own[c];
+            int32_t const end = own[c + 1];
+            if (begin == end)
+                continue;
+            int32_t const left = x > 0 ? 1 : 0;
+            int32_t const right = x + 1 < columns ? 2 : 1;
+            Run runs[8];
+            int count = 0;
+            // Forward: the rest of the cell and the one to its right, then the row below;
+            // backward: the cell to the left and the cell up to the particle, then the row above.
+            int32_t const next = backward ? y - 1 : y + 1;
+            runs[count++] = backward ? Run{own[c - left], 0, a} : Run{0, own[c + right], a};
+            if (next >= 0 && next < rows) {
+                int32_t const row = next * columns + x;
+                runs[count++] = Run{own[row - left], own[row + right], a};
+            }
+            for (int b = a + 1; b < NUM_FLUID_TYPES; ++b) {
+                if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
                     continue;
-                int32_t const left = x > 0 ? 1 : 0;
-                int32_t const right = x + 1 < columns ? 2 : 1;
-                Run runs[8];
-                int count = 0;
-                runs[count++] = Run{0, own[c + right], a};
-                if (y + 1 < rows)
-                    runs[count++] = Run{own[c + columns - left], own[c + columns + right], a};
-                for (int b = a + 1; b < NUM_FLUID_TYPES; ++b) {
-                    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
-                        continue;
-                    int32_t const* const other = mCellStarts.data() + size_t(b) * size_t(cells);
-                    for (int32_t j = std::max(0, y - 1); j <= std::min(rows - 1, y + 1); ++j) {
-                        int32_t const row = j * columns + x;
-                        if (other[row - left] != other[row + right])
-                            runs[count++] = Run{other[row - left], other[row + right], b};
-                    }
+                int32_t const* const other = mCellStarts.data() + size_t(b) * size_t(cells);
+                for (int32_t j = std::max(0, y - 1); j <= std::min(rows - 1, y + 1); ++j) {
+                    int32_t const row = j * columns + x;
+                    if (other[row - left] != other[row + right])
+                        runs[count++] = Run{other[row - left], other[row + right], b};
                 }
-                for (int32_t e = own[c]; e < end; ++e) {
-                    forceX[e] = pull.x * masses[e];
-                    forceY[e] = pull.y * masses[e];
-                    float const px = xs[e];
-                    float const py = ys[e];
-                    // The first run starts behind the particle itself.
+            }
+            for (int32_t i = 0; i < end - begin; ++i) {
+                int32_t const e = backward ? end - 1 - i : begin + i;
+                forceX[e] = pull.x * masses[e];
+                forceY[e] = pull.y * masses[e];
+                float const px = xs[e];
+                float const py = ys[e];
+                // The first run ends at the particle itself, on the side not yet visited.
+                if (backward)
+                    runs[0].last = e;
+                else
                     runs[0].first = e + 1;
-                    for (int r = 0; r < count; ++r) {
-                        Run const& run = runs[r];
-                        int const b = run.b;
-                        CollisionBehavior* const behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
-                        bool const coldOnly = a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE;
-                        for (int32_t base = run.first; base < run.last; base += HIT_CHUNK) {
-                            int const found = siftCandidates(xs, ys, base, std::min(run.last, base + HIT_CHUNK), px,
-                                                             py, hSqr, hits);
-                            for (int h = 0; h < found; ++h) {
-                                // The visited particle stands first. Of two types it is A, the
-                                // lower; of one type the passes treat both alike, and only the
-                                // contact and the spray ask which is A.
-                                int32_t const ea = e;
-                                int32_t const eb = hits[h];
-                                if (coldOnly && !(mCellRecords[size_t(eb)]->temperature < 0.0f))
-                                    continue;
-                                float const dx = xs[eb] - xs[ea];
-                                float const dy = ys[eb] - ys[ea];
-                                float const rr = Tavrin::fastSqrt(dx * dx + dy * dy);
-                                float const inverse = rr > 1e-8f ? 1.0f / rr : 1.0f;
-                                // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
-                                if (numPairs >= MAX_PAIRS) {
-                                    mNumPairs = numPairs;
-                                    return;
-                                }
-                                float const q = 1.0f - rr * inverseH;
-                                pairs[numPairs++] = PairRecord{ea, eb, q, Vector2(dx * inverse, dy * inverse)};
-                                float const q2 = q * q;
-                                float const q3 = q2 * q;
-                                density[ea] += q2;
-                                density[eb] += q2;
-                                nearDensity[ea] += q3;
-                                nearDensity[eb] += q3;
-                                if (behaviour != nullptr && mCollisionDistance > rr)
-                                    _recordContact(behaviour, ea, eb);
-                                if (spray) {
-                                    float const sA = velX[ea] * velX[ea] + velY[ea] * velY[ea];
-                                    float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
-                                    // Squared speeds order as the speeds do, so no root is taken for every pair.
-                                    if ((sprayAtAnySpeed || sA > sprayLimit || sB > sprayLimit)
-                                        && !(velX[ea] * velX[eb] + velY[ea] * velY[eb] > 0.0f))
-                                        _spray(a, ea, eb);
-                                }
+                for (int r = 0; r < count; ++r) {
+                    Run const& run = runs[r];
+                    int const b = run.b;
+                    CollisionBehavior* const behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
+                    bool const coldOnly = a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE;
+                    for (int32_t base = run.first; base < run.last; base += HIT_CHUNK) {
+                        int const found = siftCandidates(xs, ys, base, std::min(run.last, base + HIT_CHUNK), px,
+                                                         py, hSqr, hits);
+                        for (int h = 0; h < found; ++h) {
+                            // The visited particle stands first. Of two types it is A, the
+                            // lower; of one type the passes treat both alike, and only the
+                            // contact and the spray ask which is A.
+                            int32_t const ea = e;
+                            int32_t const eb = hits[h];
+                            if (coldOnly && !(mCellRecords[size_t(eb)]->temperature < 0.0f))
+                                continue;
+                            float const dx = xs[eb] - xs[ea];
+                            float const dy = ys[eb] - ys[ea];
+                            float const rr = Tavrin::fastSqrt(dx * dx + dy * dy);
+                            float const inverse = rr > 1e-8f ? 1.0f / rr : 1.0f;
+                            // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
+                            if (numPairs >= MAX_PAIRS) {
+                                mNumPairs = numPairs;
+                                mWalkBackward = !backward;
+                                return;
+                            }
+                            float const q = 1.0f - rr * inverseH;
+                            pairs[numPairs++] = PairRecord{ea, eb, q, Vector2(dx * inverse, dy * inverse)};
+                            float const q2 = q * q;
+                            float const q3 = q2 * q;
+                            density[ea] += q2;
+                            density[eb] += q2;
+                            nearDensity[ea] += q3;
+                            nearDensity[eb] += q3;
+                            if (behaviour != nullptr && mCollisionDistance > rr)
+                                _recordContact(behaviour, ea, eb);
+                            if (spray) {
+                                float const sA = velX[ea] * velX[ea] + velY[ea] * velY[ea];
+                                float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
+                                // Squared speeds order as the speeds do, so no root is taken for every pair.
+                                if ((sprayAtAnySpeed || sA > sprayLimit || sB > sprayLimit)
+                                    && !(velX[ea] * velX[eb] + velY[ea] * velY[eb] > 0.0f))
+                                    _spray(a, ea, eb);
                             }
                         }
                     }
@@ -329,6 +344,7 @@ void Fluids::_calculate_densities()
         }
     }
     mNumPairs = numPairs;
+    mWalkBackward = !backward;
 }
 
 void Fluids::_recordContact(CollisionBehavior* behaviour, int32_t entryA, int32_t entryB)

@@ -447,6 +447,37 @@ TEST_F(FluidsTest, Step_AFullTableKeepsThePairsOfTheCellsVisitedFirst)
     EXPECT_LT(particle(WATER, above).pos.y, 50.5f);
 }
 
+TEST_F(FluidsTest, Step_EveryOtherStepWalksTheCellsFromTheLast)
+{
+    // The same two blocks given back their places before each step: the
+    // block whose cell comes first in the walk keeps all its pairs.
+    makeFluids();
+    int const perBlock = 70;
+    auto place = [&](int i) {
+        return Vector2(50.5f + 0.01f * (i % perBlock % 10), (i < perBlock ? 30.5f : 40.5f) + 0.01f * (i % perBlock / 10));
+    };
+    for (int i = 0; i < 2 * perBlock; ++i)
+        add(WATER, place(i));
+    struct Row {
+        char const* name;
+        bool upperFull;
+    };
+    for (Row const& row : {Row{"from the first cell", true}, Row{"from the last", false}, Row{"again from the first", true}}) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < 2 * perBlock; ++i) {
+            particle(WATER, i).pos = place(i);
+            particle(WATER, i).oldPos = place(i);
+        }
+        fluids->update(DT);
+        ASSERT_EQ(Fluids::MAX_PAIRS, fluids->getNumPairs());
+        unsigned upper = 0;
+        for (unsigned n = 0; n < fluids->getNumPairs(); ++n)
+            upper += fluids->getPair(n).indexA >= perBlock ? 1 : 0;
+        unsigned const full = unsigned(perBlock * (perBlock - 1) / 2);
+        EXPECT_EQ(row.upperFull ? full : Fluids::MAX_PAIRS - full, upper);
+    }
+}
+
 TEST_F(FluidsTest, Step_EveryPairWithinTheRadiusIsFoundOnce)
 {
     // A cloud of the three types over several cells, some ooze cold; the
