@@ -14,8 +14,6 @@ struct FluidParticle : public BaseParticle {
     float orphanTime = -1.0f;
     bool alive = false;
     bool useForce = false;
-    // Where the particle was k frames ago, trail[0] newest.
-    Vector2 trail[8];
     float density = 0.0f;
     float nearDensity = 0.0f;
     // Negative is cold, positive hot.
@@ -28,6 +26,9 @@ struct FluidParticle : public BaseParticle {
     bool collisionRecorded = false;
     // False until a cell list holds the particle.
     bool inCellList = false;
+    // Where the particle was k frames ago, trail[0] newest. Last, so that the
+    // fields the step reads share the record's first cache lines.
+    Vector2 trail[8];
 };
 
 } // namespace Tavrin

@@ -79,6 +79,7 @@ Fluids::Fluids(int maxParticles, Tavrin::AABB const& bounds)
     GraphicsGL::checkForError();
     _setupRenderTextureBuffer();
     _initParticles();
+    mSprayRandom.seedFromGame();
 }
 
 Fluids::~Fluids()

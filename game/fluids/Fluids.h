@@ -22,6 +22,7 @@
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
 #include "game/fluids/ParticleDescription.h"
+#include "game/fluids/SprayRandom.h"
 
 #include <array>
 #include <cstdint>
@@ -62,6 +63,8 @@ public:
         int32_t cells[9] = {};
     };
 
+    // One pair of the last step as the rules describe it; the table itself
+    // keeps a compact record and getPair spells it out.
     struct ParticlePair {
         // A is of the lower or equal type.
         int32_t fluidA = 0;
@@ -77,9 +80,6 @@ public:
         float q = 0.0f;
         // From A toward B.
         Tavrin::Vector2 normal;
-        // The two records, valid for the step the pair was found in.
-        Tavrin::FluidParticle* particleA = nullptr;
-        Tavrin::FluidParticle* particleB = nullptr;
     };
 
     // Scales a particle's step displacement for a number of steps.
@@ -138,7 +138,8 @@ public:
     Fluid const* getFluid(int fluidType) const;
     Grid const& getGrid() const { return *mGrid; }
     unsigned getNumPairs() const { return mNumPairs; }
-    ParticlePair const* getPairs() const { return mPairs.data(); }
+    // Pair n of the last step, n below getNumPairs().
+    ParticlePair getPair(unsigned n) const;
     float getH() const { return mH; }
     float getConstraintDistance() const { return mConstraintDistance; }
     Tavrin::Vector2 getGravity() const { return mGravity; }
@@ -191,14 +192,17 @@ private:
     void _updateFluidGrid();
     void _flattenCellLists();
     void _calculate_densities();
-    // Pairs A with the flattened entry it came within h of; false once the pair table is full.
-    bool _pairUp(int a, int32_t i, Tavrin::FluidParticle& A, int32_t entry);
+    // The contact of A with B for the reaction, A's one record of the step.
+    void _recordContact(CollisionBehavior* behaviour, int32_t entryA, int32_t entryB);
     void _calculate_pressure();
     void _calculate_forces(float dt);
+    // The densities, forces and contact flags of the pair passes into the particles.
+    void _storeEntryResults();
     void _update_orphans(float dt);
     void _easeSizes(int fluidType);
     void _applyDampingList();
-    void _spray(int a, Tavrin::FluidParticle const& A, Tavrin::FluidParticle const& B);
+    // A decor drop thrown off a pair that met fast and head on (the density pass checks that).
+    void _spray(int a, int32_t entryA, int32_t entryB);
     void _removeFromCellList(int32_t cell, ParticleDescription const& particle);
     static constexpr int HIT_CHUNK = 64;
     static int32_t _pairKey(int fluidType, int32_t index) { return (fluidType << 24) | index; }
@@ -269,17 +273,38 @@ private:
     std::unique_ptr<IndexGrid<std::vector<ParticleDescription>>> mParticleGrid;
 
     // The step: the pairs it found, the cell lists flattened for it, the damping it applies.
-    std::array<ParticlePair, MAX_PAIRS> mPairs;
+    // A pair names its two entries, the normal from the first toward the
+    // second. Of two types the first is the lower; of one type either may be,
+    // and getPair names the lower slot A.
+    struct PairRecord {
+        int32_t a;
+        int32_t b;
+        float q;
+        Tavrin::Vector2 normal;
+    };
+    std::array<PairRecord, MAX_PAIRS> mPairs;
     unsigned mNumPairs;
-    // The cell lists laid end to end for the density pass, in their own
+    // The next density pass walks the cells from the last; flips every step.
+    bool mWalkBackward = false;
+    // The cell lists laid end to end, in cell order and within a cell in list
     // order: cell c's entries run from mCellStarts[c] to mCellStarts[c + 1].
-    // An entry's key orders it as (type, slot) do.
+    // The pair passes work on these arrays; an entry's key orders it as
+    // (type, slot) do. Kept from step to step, so a warm step never allocates.
     std::vector<int32_t> mCellStarts;
     std::vector<int32_t> mCellKeys;
+    std::vector<Tavrin::FluidParticle*> mCellRecords;
     std::vector<float> mCellX;
     std::vector<float> mCellY;
-    std::vector<Tavrin::FluidParticle*> mCellRecords;
+    std::vector<float> mCellVelX;
+    std::vector<float> mCellVelY;
+    std::vector<float> mCellMass;
+    std::vector<float> mCellDensity;
+    std::vector<float> mCellNearDensity;
+    std::vector<float> mCellForceX;
+    std::vector<float> mCellForceY;
+    std::vector<uint8_t> mCellRecorded;
     std::list<CustomParticleDamping> mDampingList;
+    SprayRandom mSprayRandom;
 
     // Tuning: the values open to the value tweaker and what the step derives from them.
     Tavrin::Vector2 mGravity;

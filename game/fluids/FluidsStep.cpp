@@ -4,7 +4,6 @@
 
 #include "engine/core/Logger.h"
 #include "engine/particles/FastSqrt.h"
-#include "game/fluids/FluidsInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +14,6 @@ using Tavrin::FluidParticle;
 using Tavrin::FluidParticleSet;
 using Tavrin::Logger;
 using Tavrin::Vector2;
-using detail::pickTexture;
-using detail::randomSteps;
 
 // ---------------------------------------------------------------- step
 
@@ -91,6 +88,7 @@ void Fluids::update(float dt)
     _calculate_densities();
     _calculate_pressure();
     _calculate_forces(dt);
+    _storeEntryResults();
     _update_orphans(dt);
     _handleParticleCollisions();
     for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
@@ -139,23 +137,65 @@ void Fluids::_updateFluidGrid()
 void Fluids::_flattenCellLists()
 {
     int32_t const cells = mParticleGrid->size();
-    mCellStarts.resize(size_t(cells) + 1);
-    mCellKeys.clear();
-    mCellX.clear();
-    mCellY.clear();
-    mCellRecords.clear();
+    size_t const slots = size_t(NUM_FLUID_TYPES) * size_t(cells);
+    // Counted per type and cell, then laid out type by type, each in cell order.
+    mCellStarts.assign(slots + 1, 0);
     for (int32_t c = 0; c < cells; ++c) {
-        mCellStarts[size_t(c)] = int32_t(mCellKeys.size());
+        for (ParticleDescription const& entry : (*mParticleGrid)[c])
+            ++mCellStarts[size_t(entry.fluidType) * size_t(cells) + size_t(c) + 1];
+    }
+    for (size_t k = 1; k <= slots; ++k)
+        mCellStarts[k] += mCellStarts[k - 1];
+    size_t const n = size_t(mCellStarts[slots]);
+    mCellKeys.resize(n);
+    mCellRecords.resize(n);
+    mCellX.resize(n);
+    mCellY.resize(n);
+    mCellVelX.resize(n);
+    mCellVelY.resize(n);
+    mCellMass.resize(n);
+    mCellDensity.assign(n, 0.0f);
+    mCellNearDensity.assign(n, 0.0f);
+    mCellForceX.assign(n, 0.0f);
+    mCellForceY.assign(n, 0.0f);
+    mCellRecorded.assign(n, 0);
+    for (int32_t c = 0; c < cells; ++c) {
         for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
+            // The start of the cell serves as its write position and ends as the next cell's start.
+            int32_t& slot = mCellStarts[size_t(entry.fluidType) * size_t(cells) + size_t(c)];
+            size_t const e = size_t(slot++);
             FluidParticle* record = mFluids[size_t(entry.fluidType)].particles->getParticle(entry.particleIndex);
-            mCellKeys.push_back(_pairKey(entry.fluidType, entry.particleIndex));
-            mCellX.push_back(record->pos.x);
-            mCellY.push_back(record->pos.y);
-            mCellRecords.push_back(record);
+            mCellKeys[e] = _pairKey(entry.fluidType, entry.particleIndex);
+            mCellRecords[e] = record;
+            mCellX[e] = record->pos.x;
+            mCellY[e] = record->pos.y;
+            mCellVelX[e] = record->vel.x;
+            mCellVelY[e] = record->vel.y;
+            mCellMass[e] = record->mass;
         }
     }
-    mCellStarts[size_t(cells)] = int32_t(mCellKeys.size());
+    // Each start now holds the next one's value: shift them back.
+    for (size_t k = slots; k > 0; --k)
+        mCellStarts[k] = mCellStarts[k - 1];
+    mCellStarts[0] = 0;
 }
+
+namespace {
+// Appends to hits the entries first..last - 1 that lie strictly within the
+// squared radius of (x, y); no branch per candidate, so the loop vectorises.
+int siftCandidates(float const* xs, float const* ys, int32_t first, int32_t last, float x, float y, float radiusSqr,
+                   int32_t* hits)
+{
+    int count = 0;
+    for (int32_t e = first; e < last; ++e) {
+        float const dx = xs[e] - x;
+        float const dy = ys[e] - y;
+        hits[count] = e;
+        count += int(dx * dx + dy * dy < radiusSqr);
+    }
+    return count;
+}
+} // namespace
 
 void Fluids::_calculate_densities()
 {
@@ -171,123 +211,205 @@ void Fluids::_calculate_densities()
     }
     mNumPairs = 0;
     _flattenCellLists();
-    int32_t const* const keys = mCellKeys.data();
+    Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
     float const* const xs = mCellX.data();
     float const* const ys = mCellY.data();
-    int32_t const* const starts = mCellStarts.data();
-    Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
+    float const* const velX = mCellVelX.data();
+    float const* const velY = mCellVelY.data();
+    float const* const masses = mCellMass.data();
+    float* const density = mCellDensity.data();
+    float* const nearDensity = mCellNearDensity.data();
+    float* const forceX = mCellForceX.data();
+    float* const forceY = mCellForceY.data();
+    PairRecord* const pairs = mPairs.data();
+    unsigned numPairs = 0;
+    float const inverseH = 1.0f / mH;
+    int32_t const columns = mGrid->getColumns();
+    int32_t const rows = mGrid->getRows();
+    int32_t const cells = columns * rows;
+    // The visiting order: type by type, and within a type cell by cell, each
+    // cell's particles in list order; every other step the cells and the
+    // particles are walked from the last, so that when the table fills, the
+    // particles it leaves without pairs are not the same ones step after step.
+    // A particle looks only at partners not yet visited: of its own type the
+    // rest of its cell and the cell beside it, which lie next to it in the
+    // flattened lists, and the three cells of the next row, which lie end to
+    // end there; of each later type the whole neighbourhood, three runs of
+    // three cells. So every candidate is looked at once, and steam never
+    // looks at water, which it never pairs with.
+    bool const backward = mWalkBackward;
+    struct Run {
+        int32_t first;
+        int32_t last;
+        int b;
+    };
+    int32_t hits[HIT_CHUNK];
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
-        FluidParticleSet& setA = *mFluids[size_t(a)].particles;
-        if (setA.getLiveCount() <= 0)
-            continue;
         GC::FluidDescription const& desc = mFluids[size_t(a)].description;
         float const hSqr = desc.hSqr;
-        for (int32_t i = 0; i <= setA.getHighestIndex(); ++i) {
-            FluidParticle& A = *setA.getParticle(i);
-            if (!A.alive)
+        Vector2 const pull = gravity * desc.gravityFactor;
+        bool const spray = desc.spray;
+        float const sprayLimit = desc.spraySpeed * desc.spraySpeed;
+        bool const sprayAtAnySpeed = desc.spraySpeed < 0.0f;
+        int32_t const* const own = mCellStarts.data() + size_t(a) * size_t(cells);
+        for (int32_t k = 0; k < cells; ++k) {
+            int32_t const c = backward ? cells - 1 - k : k;
+            int32_t const x = c % columns;
+            int32_t const y = c / columns;
+            int32_t const begin = own[c];
+            int32_t const end = own[c + 1];
+            if (begin == end)
                 continue;
-            A.force += gravity * (desc.gravityFactor * A.mass);
-            A.collisionRecorded = false;
-            if (!mNeighborGrid->contains(A.cell))
-                continue;
-            // Each pair once: only partners that come after A in (type, slot) order.
-            int32_t const keyA = _pairKey(a, i);
-            Vector2 const posA = A.pos;
-            NeighborList const& neighbours = (*mNeighborGrid)[A.cell];
-            for (int n = 0; n < neighbours.count; ++n) {
-                int32_t const cell = neighbours.cells[n];
-                int32_t const end = starts[cell + 1];
-                for (int32_t base = starts[cell]; base < end; base += HIT_CHUNK) {
-                    // Candidates are sifted without branches; the hits then go in list order.
-                    int32_t const stop = std::min(end, base + HIT_CHUNK);
-                    int32_t hits[HIT_CHUNK];
-                    int count = 0;
-                    for (int32_t e = base; e < stop; ++e) {
-                        float const dx = xs[e] - posA.x;
-                        float const dy = ys[e] - posA.y;
-                        hits[count] = e;
-                        count += int(keys[e] > keyA) & int(dx * dx + dy * dy < hSqr);
-                    }
-                    for (int h = 0; h < count; ++h) {
-                        // A full table ends the whole pass: nobody after this gets gravity or pairs.
-                        if (!_pairUp(a, i, A, hits[h]))
-                            return;
+            int32_t const left = x > 0 ? 1 : 0;
+            int32_t const right = x + 1 < columns ? 2 : 1;
+            Run runs[8];
+            int count = 0;
+            // Forward: the rest of the cell and the one to its right, then the row below;
+            // backward: the cell to the left and the cell up to the particle, then the row above.
+            int32_t const next = backward ? y - 1 : y + 1;
+            runs[count++] = backward ? Run{own[c - left], 0, a} : Run{0, own[c + right], a};
+            if (next >= 0 && next < rows) {
+                int32_t const row = next * columns + x;
+                runs[count++] = Run{own[row - left], own[row + right], a};
+            }
+            for (int b = a + 1; b < NUM_FLUID_TYPES; ++b) {
+                if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
+                    continue;
+                int32_t const* const other = mCellStarts.data() + size_t(b) * size_t(cells);
+                for (int32_t j = std::max(0, y - 1); j <= std::min(rows - 1, y + 1); ++j) {
+                    int32_t const row = j * columns + x;
+                    if (other[row - left] != other[row + right])
+                        runs[count++] = Run{other[row - left], other[row + right], b};
+                }
+            }
+            for (int32_t i = 0; i < end - begin; ++i) {
+                int32_t const e = backward ? end - 1 - i : begin + i;
+                forceX[e] = pull.x * masses[e];
+                forceY[e] = pull.y * masses[e];
+                float const px = xs[e];
+                float const py = ys[e];
+                // The first run ends at the particle itself, on the side not yet visited.
+                if (backward)
+                    runs[0].last = e;
+                else
+                    runs[0].first = e + 1;
+                for (int r = 0; r < count; ++r) {
+                    Run const& run = runs[r];
+                    int const b = run.b;
+                    CollisionBehavior* const behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
+                    bool const coldOnly = a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE;
+                    for (int32_t base = run.first; base < run.last; base += HIT_CHUNK) {
+                        int const found = siftCandidates(xs, ys, base, std::min(run.last, base + HIT_CHUNK), px,
+                                                         py, hSqr, hits);
+                        for (int h = 0; h < found; ++h) {
+                            // The visited particle stands first. Of two types it is A, the
+                            // lower; of one type the passes treat both alike, and only the
+                            // contact and the spray ask which is A.
+                            int32_t const ea = e;
+                            int32_t const eb = hits[h];
+                            if (coldOnly && !(mCellRecords[size_t(eb)]->temperature < 0.0f))
+                                continue;
+                            float const dx = xs[eb] - xs[ea];
+                            float const dy = ys[eb] - ys[ea];
+                            float const rr = Tavrin::fastSqrt(dx * dx + dy * dy);
+                            float const inverse = rr > 1e-8f ? 1.0f / rr : 1.0f;
+                            // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
+                            if (numPairs >= MAX_PAIRS) {
+                                mNumPairs = numPairs;
+                                mWalkBackward = !backward;
+                                return;
+                            }
+                            float const q = 1.0f - rr * inverseH;
+                            pairs[numPairs++] = PairRecord{ea, eb, q, Vector2(dx * inverse, dy * inverse)};
+                            float const q2 = q * q;
+                            float const q3 = q2 * q;
+                            density[ea] += q2;
+                            density[eb] += q2;
+                            nearDensity[ea] += q3;
+                            nearDensity[eb] += q3;
+                            if (behaviour != nullptr && mCollisionDistance > rr)
+                                _recordContact(behaviour, ea, eb);
+                            if (spray) {
+                                float const sA = velX[ea] * velX[ea] + velY[ea] * velY[ea];
+                                float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
+                                // Squared speeds order as the speeds do, so no root is taken for every pair.
+                                if ((sprayAtAnySpeed || sA > sprayLimit || sB > sprayLimit)
+                                    && !(velX[ea] * velX[eb] + velY[ea] * velY[eb] > 0.0f))
+                                    _spray(a, ea, eb);
+                            }
+                        }
                     }
                 }
             }
         }
     }
+    mNumPairs = numPairs;
+    mWalkBackward = !backward;
 }
 
-bool Fluids::_pairUp(int a, int32_t i, FluidParticle& A, int32_t entry)
+void Fluids::_recordContact(CollisionBehavior* behaviour, int32_t entryA, int32_t entryB)
 {
-    int32_t const key = mCellKeys[size_t(entry)];
-    Vector2 const d(mCellX[size_t(entry)] - A.pos.x, mCellY[size_t(entry)] - A.pos.y);
-    float const squared = d.x * d.x + d.y * d.y;
-    int const b = key >> 24;
-    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_WATER)
-        return true;
-    FluidParticle& B = *mCellRecords[size_t(entry)];
-    if (a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE && !(B.temperature < 0.0f))
-        return true;
-    int32_t const j = key & 0xFFFFFF;
-    float const r = Tavrin::fastSqrt(squared);
-    Vector2 const normal = r > 1e-8f ? d * (1.0f / r) : d;
-    if (mNumPairs >= MAX_PAIRS)
-        return false;
-    GC::FluidDescription const& desc = mFluids[size_t(a)].description;
-    ParticlePair& pair = mPairs[mNumPairs++];
-    pair.fluidA = a;
-    pair.indexA = i;
-    pair.fluidB = b;
-    pair.indexB = j;
+    if (mCellKeys[size_t(entryB)] < mCellKeys[size_t(entryA)])
+        std::swap(entryA, entryB);
+    if (mCellRecorded[size_t(entryA)] != 0)
+        return;
+    int32_t const keyA = mCellKeys[size_t(entryA)];
+    int32_t const keyB = mCellKeys[size_t(entryB)];
+    float const x = mCellX[size_t(entryA)];
+    float const y = mCellY[size_t(entryA)];
+    FluidCollisionRecord record;
+    record.particleA = ParticleDescription{keyA >> 24, keyA & 0xFFFFFF};
+    record.particleB = ParticleDescription{keyB >> 24, keyB & 0xFFFFFF};
+    record.position = Vector2(x + (mCellX[size_t(entryB)] - x) * 0.5f, y + (mCellY[size_t(entryB)] - y) * 0.5f);
+    behaviour->records.push_back(record);
+    mCellRecorded[size_t(entryA)] = 1;
+}
+
+Fluids::ParticlePair Fluids::getPair(unsigned n) const
+{
+    ParticlePair pair;
+    if (n >= mNumPairs)
+        return pair;
+    PairRecord const& record = mPairs[n];
+    bool const turned = mCellKeys[size_t(record.b)] < mCellKeys[size_t(record.a)];
+    int32_t const keyA = mCellKeys[size_t(turned ? record.b : record.a)];
+    int32_t const keyB = mCellKeys[size_t(turned ? record.a : record.b)];
+    pair.fluidA = keyA >> 24;
+    pair.indexA = keyA & 0xFFFFFF;
+    pair.fluidB = keyB >> 24;
+    pair.indexB = keyB & 0xFFFFFF;
+    GC::FluidDescription const& desc = mFluids[size_t(pair.fluidA)].description;
     pair.k = desc.k;
     pair.kNear = desc.kNear;
     pair.restDensity = desc.restDensity;
-    pair.distance = r;
-    pair.q = 1.0f - r / mH;
-    pair.normal = normal;
-    pair.particleA = &A;
-    pair.particleB = &B;
-    float const q2 = pair.q * pair.q;
-    float const q3 = q2 * pair.q;
-    A.density += q2;
-    B.density += q2;
-    A.nearDensity += q3;
-    B.nearDensity += q3;
-    CollisionBehavior* behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
-    if (behaviour != nullptr && mCollisionDistance > r && !A.collisionRecorded) {
-        FluidCollisionRecord record;
-        record.particleA = ParticleDescription{a, i};
-        record.particleB = ParticleDescription{b, j};
-        record.position = A.pos + (B.pos - A.pos) * 0.5f;
-        behaviour->records.push_back(record);
-        A.collisionRecorded = true;
-    }
-    if (desc.spray)
-        _spray(a, A, B);
-    return true;
+    pair.distance = (1.0f - record.q) * mH;
+    pair.q = record.q;
+    pair.normal = turned ? record.normal * -1.0f : record.normal;
+    return pair;
 }
 
-void Fluids::_spray(int a, FluidParticle const& A, FluidParticle const& B)
+void Fluids::_spray(int a, int32_t entryA, int32_t entryB)
 {
+    if (mCellKeys[size_t(entryB)] < mCellKeys[size_t(entryA)])
+        std::swap(entryA, entryB);
     GC::FluidDescription const& desc = mFluids[size_t(a)].description;
-    // Squared speeds order as the speeds do, so no root is taken for every pair.
-    float const sA = A.vel.x * A.vel.x + A.vel.y * A.vel.y;
-    float const sB = B.vel.x * B.vel.x + B.vel.y * B.vel.y;
-    float const limit = desc.spraySpeed * desc.spraySpeed;
-    if (!(desc.spraySpeed < 0.0f || sA > limit || sB > limit))
-        return;
-    if (A.vel.x * B.vel.x + A.vel.y * B.vel.y > 0.0f)
-        return;
-    float const x = randomSteps(0.0f, 0.0001f);
+    Vector2 const velA(mCellVelX[size_t(entryA)], mCellVelY[size_t(entryA)]);
+    Vector2 const velB(mCellVelX[size_t(entryB)], mCellVelY[size_t(entryB)]);
+    float const sA = velA.x * velA.x + velA.y * velA.y;
+    float const sB = velB.x * velB.x + velB.y * velB.y;
+    float const x = mSprayRandom.steps(0.0f, 0.0001f);
     if (!(desc.sprayChance >= x))
         return;
-    int const kind = _decorKind(a, A.temperature);
-    int32_t const texture = pickTexture(mDecorTextureIndices[kind], desc.sprayTextureMin, desc.sprayTextureMax);
+    FluidParticle const& A = *mCellRecords[size_t(entryA)];
+    FluidParticle const& B = *mCellRecords[size_t(entryB)];
+    std::vector<int32_t> const& textures = mDecorTextureIndices[_decorKind(a, A.temperature)];
+    int32_t const first = desc.sprayTextureMin;
+    int32_t const span = desc.sprayTextureMax >= first ? desc.sprayTextureMax - first + 1 : 1;
+    int32_t const position = first + int32_t(mSprayRandom.below(uint32_t(span)));
+    int32_t const texture = position >= 0 && size_t(position) < textures.size() ? textures[size_t(position)] : -1;
     FluidParticle const& source = sA > sB ? A : B;
-    float const s = randomSteps(1.0f, 0.0001f);
-    float const life = randomSteps(0.4f, 0.00011f);
+    float const s = mSprayRandom.steps(1.0f, 0.0001f);
+    float const life = mSprayRandom.steps(0.4f, 0.00011f);
     if (texture < 0 || mDecorParticles->getLiveCount() >= NUM_DECOR_PARTICLES)
         return;
     int index = -1;
@@ -300,31 +422,76 @@ void Fluids::_spray(int a, FluidParticle const& A, FluidParticle const& B)
 
 void Fluids::_calculate_pressure()
 {
+    float k[NUM_FLUID_TYPES];
+    float kNear[NUM_FLUID_TYPES];
+    float rest[NUM_FLUID_TYPES];
+    for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
+        k[a] = mFluids[size_t(a)].description.k;
+        kNear[a] = mFluids[size_t(a)].description.kNear;
+        rest[a] = mFluids[size_t(a)].description.restDensity;
+    }
+    int32_t const* const keys = mCellKeys.data();
+    float const* const density = mCellDensity.data();
+    float const* const nearDensity = mCellNearDensity.data();
+    float* const forceX = mCellForceX.data();
+    float* const forceY = mCellForceY.data();
     for (unsigned n = 0; n < mNumPairs; ++n) {
-        ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *pair.particleA;
-        FluidParticle& B = *pair.particleB;
+        PairRecord const& pair = mPairs[n];
+        int const type = keys[pair.a] >> 24;
         float const q = pair.q;
-        float const P = (A.nearDensity + B.nearDensity) * pair.kNear * q * q
-                        + (A.density + B.density - 2.0f * pair.restDensity) * pair.k * q;
-        Vector2 const D = pair.normal * (P * 0.5f);
-        A.force -= D;
-        B.force += D;
+        float const P = (nearDensity[pair.a] + nearDensity[pair.b]) * kNear[type] * q * q
+                        + (density[pair.a] + density[pair.b] - 2.0f * rest[type]) * k[type] * q;
+        float const half = P * 0.5f;
+        float const dx = pair.normal.x * half;
+        float const dy = pair.normal.y * half;
+        forceX[pair.a] -= dx;
+        forceY[pair.a] -= dy;
+        forceX[pair.b] += dx;
+        forceY[pair.b] += dy;
     }
 }
 
 void Fluids::_calculate_forces(float dt)
 {
     float const s = (1.0f / dt) * 0.5f;
+    float viscosity[NUM_FLUID_TYPES];
+    for (int a = 0; a < NUM_FLUID_TYPES; ++a)
+        viscosity[a] = s * GC::FluidDescriptions[a].viscosity;
+    int32_t const* const keys = mCellKeys.data();
+    float const* const velX = mCellVelX.data();
+    float const* const velY = mCellVelY.data();
+    float const* const masses = mCellMass.data();
+    float* const forceX = mCellForceX.data();
+    float* const forceY = mCellForceY.data();
     for (unsigned n = 0; n < mNumPairs; ++n) {
-        ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *pair.particleA;
-        FluidParticle& B = *pair.particleB;
-        if (!(A.vel.x * B.vel.x + A.vel.y * B.vel.y > 0.0f))
-            continue;
-        Vector2 const average = (A.vel + B.vel) * 0.5f;
-        A.force += (average - A.vel) * (s * pair.q * GC::FluidDescriptions[pair.fluidA].viscosity * A.mass);
-        B.force += (average - B.vel) * (s * pair.q * GC::FluidDescriptions[pair.fluidB].viscosity * B.mass);
+        PairRecord const& pair = mPairs[n];
+        int32_t const a = pair.a;
+        int32_t const b = pair.b;
+        // Only pairs moving the same way; a weight of 0 for the others, as a
+        // branch here would be a guess lost half the time.
+        float const same = velX[a] * velX[b] + velY[a] * velY[b] > 0.0f ? pair.q : 0.0f;
+        // Half the difference is what each is pulled toward the average by.
+        float const hx = (velX[b] - velX[a]) * 0.5f;
+        float const hy = (velY[b] - velY[a]) * 0.5f;
+        float const wa = same * viscosity[keys[a] >> 24] * masses[a];
+        float const wb = same * viscosity[keys[b] >> 24] * masses[b];
+        forceX[a] += hx * wa;
+        forceY[a] += hy * wa;
+        forceX[b] -= hx * wb;
+        forceY[b] -= hy * wb;
+    }
+}
+
+void Fluids::_storeEntryResults()
+{
+    size_t const n = mCellRecords.size();
+    for (size_t e = 0; e < n; ++e) {
+        FluidParticle& p = *mCellRecords[e];
+        p.density = mCellDensity[e];
+        p.nearDensity = mCellNearDensity[e];
+        p.force.x += mCellForceX[e];
+        p.force.y += mCellForceY[e];
+        p.collisionRecorded = mCellRecorded[e] != 0;
     }
 }
 
@@ -349,6 +516,17 @@ void Fluids::_update_orphans(float dt)
     }
 }
 
+namespace {
+// sin(pi u) for u in -0.5..0.5 by its odd series to the ninth power: within
+// 4e-6 of the library's sine there, and no call per particle.
+float sinQuarterTurns(float u)
+{
+    float const x = u * 3.1415927f;
+    float const x2 = x * x;
+    return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
+}
+} // namespace
+
 void Fluids::_easeSizes(int type)
 {
     FluidParticleSet& set = *mFluids[size_t(type)].particles;
@@ -356,7 +534,7 @@ void Fluids::_easeSizes(int type)
     for (int32_t i = 0; i <= set.getHighestIndex(); ++i) {
         FluidParticle& p = *set.getParticle(i);
         float const t = FluidParticleSet::rangeWeight(p.density, mParticleSizeDensityMin, mParticleSizeDensityMax);
-        float const w = 0.5f + 0.5f * std::sin(t * 3.1415927f - 1.570796f);
+        float const w = 0.5f + 0.5f * sinQuarterTurns(t - 0.5f);
         float const target = desc.particleSizeMin + (desc.particleSizeMax - desc.particleSizeMin) * w;
         p.size.x += (target - p.size.x) * 0.2f;
         p.size.y += (target - p.size.y) * 0.2f;
@@ -387,24 +565,33 @@ void Fluids::_applyDampingList()
 
 void Fluids::applyParticleConstraints()
 {
-    for (unsigned n = 0; n < mNumPairs; ++n) {
-        ParticlePair const& pair = mPairs[n];
-        FluidParticle& A = *pair.particleA;
-        FluidParticle& B = *pair.particleB;
-        Vector2 const d = B.pos - A.pos;
-        float const squared = d.x * d.x + d.y * d.y;
-        if (!(squared < mConstraintDistanceSqr))
+    // The positions and masses as they are now: walls and reactions may have
+    // moved or replaced particles since the step.
+    FluidParticle* const* const records = mCellRecords.data();
+    float const limitSqr = mConstraintDistanceSqr;
+    float const limit = mConstraintDistance;
+    for (unsigned k = 0; k < mNumPairs; ++k) {
+        PairRecord const& pair = mPairs[k];
+        FluidParticle& A = *records[pair.a];
+        FluidParticle& B = *records[pair.b];
+        float const dx = B.pos.x - A.pos.x;
+        float const dy = B.pos.y - A.pos.y;
+        float const squared = dx * dx + dy * dy;
+        if (!(squared < limitSqr))
             continue;
         float const total = B.mass + A.mass;
         // A slot that never held a particle has no mass to share the push by.
         if (!(total > 0.0f))
             continue;
         float const r = Tavrin::fastSqrt(squared);
-        Vector2 const normal = r > 1e-8f ? d / r : d;
-        float const w = B.mass / total;
-        float const c = (mConstraintDistance - r) * GC::CONSTRAINT_RESOLUTION_FACTOR;
-        A.pos -= normal * (w * c);
-        B.pos += normal * ((1.0f - w) * c);
+        // Along d / r, or d itself when the two coincide; the lighter particle moves more.
+        float const f = (limit - r) * GC::CONSTRAINT_RESOLUTION_FACTOR / ((r > 1e-8f ? r : 1.0f) * total);
+        float const fa = f * B.mass;
+        float const fb = f * A.mass;
+        A.pos.x -= dx * fa;
+        A.pos.y -= dy * fa;
+        B.pos.x += dx * fb;
+        B.pos.y += dy * fb;
     }
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace FluidsTests {
 namespace {
@@ -129,7 +132,7 @@ TEST_F(FluidsTest, Step_TwoWaterParticlesPushEachOtherApartByDoubleDensity)
     int const b = add(WATER, Vector2(51.25f, 30));
     fluids->update(DT);
     ASSERT_EQ(1u, fluids->getNumPairs());
-    Fluids::ParticlePair const& pair = fluids->getPairs()[0];
+    Fluids::ParticlePair const pair = fluids->getPair(0);
     EXPECT_FLOAT_EQ(1.28125f, pair.distance);
     EXPECT_FLOAT_EQ(0.4875f, pair.q);
     EXPECT_FLOAT_EQ(0.23765625f, particle(WATER, a).density);
@@ -404,8 +407,9 @@ TEST_F(FluidsTest, Step_AFullPairTableStopsThePass)
 {
     makeFluids();
     add(STEAM, Vector2(10, 30));
+    // The block lies inside one cell, whose particles are visited in slot order.
     for (int i = 0; i < 400; ++i)
-        add(WATER, Vector2(50 + 0.002f * (i % 20), 30 + 0.002f * (i / 20)));
+        add(WATER, Vector2(50 + 0.002f * (i % 20), 30.5f + 0.002f * (i / 20)));
     add(OOZE, Vector2(90, 30));
     fluids->update(DT);
     EXPECT_EQ(Fluids::MAX_PAIRS, fluids->getNumPairs());
@@ -415,8 +419,113 @@ TEST_F(FluidsTest, Step_AFullPairTableStopsThePass)
     // Water 12 met the 4801st pair: 0 to 11 stored theirs in full.
     unsigned fromTwelve = 0;
     for (unsigned n = 0; n < fluids->getNumPairs(); ++n)
-        fromTwelve += fluids->getPairs()[n].indexA == 12 ? 1 : 0;
+        fromTwelve += fluids->getPair(n).indexA == 12 ? 1 : 0;
     EXPECT_EQ(4800u - (399u + 388u) * 12u / 2u, fromTwelve);
+}
+
+TEST_F(FluidsTest, Step_AFullTableKeepsThePairsOfTheCellsVisitedFirst)
+{
+    // Two packed blocks of 70 water particles, 2415 pairs each: the later
+    // slots stand in the upper cell, which the pass visits first.
+    makeFluids();
+    int const perBlock = 70;
+    for (int i = 0; i < perBlock; ++i)
+        add(WATER, Vector2(50.5f + 0.01f * (i % 10), 30.5f + 0.01f * (i / 10)));
+    for (int i = 0; i < perBlock; ++i)
+        add(WATER, Vector2(50.5f + 0.01f * (i % 10), 40.5f + 0.01f * (i / 10)));
+    // Lone ones, the first in a cell below both blocks, the second above them.
+    int const below = add(WATER, Vector2(60.5f, 20.5f));
+    int const above = add(WATER, Vector2(60.5f, 50.5f));
+    fluids->update(DT);
+    ASSERT_EQ(Fluids::MAX_PAIRS, fluids->getNumPairs());
+    unsigned upper = 0;
+    for (unsigned n = 0; n < fluids->getNumPairs(); ++n)
+        upper += fluids->getPair(n).indexA >= perBlock && fluids->getPair(n).indexA < 2 * perBlock ? 1 : 0;
+    EXPECT_EQ(unsigned(perBlock * (perBlock - 1) / 2), upper);
+    // Visited after the table filled: no gravity.
+    EXPECT_EQ(Vector2(60.5f, 20.5f), particle(WATER, below).pos);
+    EXPECT_LT(particle(WATER, above).pos.y, 50.5f);
+}
+
+TEST_F(FluidsTest, Step_EveryOtherStepWalksTheCellsFromTheLast)
+{
+    // The same two blocks given back their places before each step: the
+    // block whose cell comes first in the walk keeps all its pairs.
+    makeFluids();
+    int const perBlock = 70;
+    auto place = [&](int i) {
+        return Vector2(50.5f + 0.01f * (i % perBlock % 10), (i < perBlock ? 30.5f : 40.5f) + 0.01f * (i % perBlock / 10));
+    };
+    for (int i = 0; i < 2 * perBlock; ++i)
+        add(WATER, place(i));
+    struct Row {
+        char const* name;
+        bool upperFull;
+    };
+    for (Row const& row : {Row{"from the first cell", true}, Row{"from the last", false}, Row{"again from the first", true}}) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < 2 * perBlock; ++i) {
+            particle(WATER, i).pos = place(i);
+            particle(WATER, i).oldPos = place(i);
+        }
+        fluids->update(DT);
+        ASSERT_EQ(Fluids::MAX_PAIRS, fluids->getNumPairs());
+        unsigned upper = 0;
+        for (unsigned n = 0; n < fluids->getNumPairs(); ++n)
+            upper += fluids->getPair(n).indexA >= perBlock ? 1 : 0;
+        unsigned const full = unsigned(perBlock * (perBlock - 1) / 2);
+        EXPECT_EQ(row.upperFull ? full : Fluids::MAX_PAIRS - full, upper);
+    }
+}
+
+TEST_F(FluidsTest, Step_EveryPairWithinTheRadiusIsFoundOnce)
+{
+    // A cloud of the three types over several cells, some ooze cold; the
+    // pairs found are those a look at every two particles finds.
+    makeFluids();
+    uint32_t state = 12345u;
+    auto next = [&state](float span) {
+        state = state * 1664525u + 1013904223u;
+        return span * float(state >> 8) / float(1u << 24);
+    };
+    struct Placed {
+        int type;
+        int slot;
+        Vector2 pos;
+        float temperature;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 180; ++i) {
+        int const type = i % 3;
+        Vector2 const pos(38.0f + next(16.0f), 18.0f + next(11.0f));
+        float const temperature = type == OOZE && i % 2 == 0 ? -1.0f : 0.0f;
+        int const slot = fluids->addParticle(type, GC::FluidDescriptions[type].particleMass, pos, temperature);
+        placed.push_back(Placed{type, slot, pos, temperature});
+    }
+    std::vector<std::array<int, 4>> expected;
+    for (Placed const& p : placed) {
+        for (Placed const& q : placed) {
+            bool const lower = p.type < q.type || (p.type == q.type && p.slot < q.slot);
+            if (!lower)
+                continue;
+            if (p.type == STEAM && (q.type == WATER || (q.type == OOZE && !(q.temperature < 0.0f))))
+                continue;
+            Vector2 const d = q.pos - p.pos;
+            if (d.x * d.x + d.y * d.y < GC::FluidDescriptions[p.type].hSqr)
+                expected.push_back({p.type, p.slot, q.type, q.slot});
+        }
+    }
+    fluids->update(DT);
+    std::vector<std::array<int, 4>> found;
+    for (unsigned n = 0; n < fluids->getNumPairs(); ++n) {
+        Fluids::ParticlePair const pair = fluids->getPair(n);
+        found.push_back({pair.fluidA, pair.indexA, pair.fluidB, pair.indexB});
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    ASSERT_GT(expected.size(), 500u);
+    ASSERT_LT(expected.size(), size_t(Fluids::MAX_PAIRS));
+    EXPECT_EQ(expected, found);
 }
 
 TEST_F(FluidsTest, Step_SizeEasesTowardTheSizeOfItsDensity)
