@@ -215,7 +215,6 @@ int InteractiveObject::getKillHeat() { return 0; }
 bool InteractiveObject::containsFluidType(int) { return false; }
 
 
-int InteractiveObject::getTemperatureType() { return -1; }
 
 
 

@@ -188,9 +188,6 @@ public:
     virtual int getKillHeat();
     // A water balloon's contents.
     virtual bool containsFluidType(int fluidType);
-    // A temperature ray's temperature (0 cold, 1 hot); a temperature ball's
-    // (0 hot, 1 cold); -1 otherwise.
-    virtual int getTemperatureType();
 
     // Geometry.
     void addShape(std::vector<Tavrin::Vector2> const& polygon);

@@ -26,7 +26,7 @@ public:
     // The World tells it of each terrain cell a point of its body enters.
     void hasCollidedWithMaterial(GridCell cell, GC::MaterialType material);
     // 1 cold, 0 hot.
-    int getTemperatureType() override { return mTemperatureType; }
+    int getTemperatureType() const { return mTemperatureType; }
     bool isCollisionPending() const { return mCollisionPending; }
 
 private:

@@ -76,7 +76,7 @@ public:
 
     void setStateCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mStateChangeCallback = callback; }
 
-    int getTemperatureType() override { return mTemperatureType; }
+    int getTemperatureType() const { return mTemperatureType; }
     int32_t getBeamType() const { return mBeamType; }
     int32_t getButtonIndex() const { return mButtonIndex; }
     int32_t getRayIndex() const { return mRayIndex; }

@@ -5,6 +5,8 @@
 
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/SoundManager.h"
+#include "game/objects/TemperatureBall.h"
+#include "game/objects/TemperatureRay.h"
 #include "game/world/FluidPoolSearch.h"
 
 #include <algorithm>
@@ -54,7 +56,8 @@ int World::_objectTemperatureSources(bool cold)
     for (InteractiveObject* object : mObjects) {
         int const type = object->getObjectType();
         if (type == InteractiveObject::OT_TEMPERATURE_BALL) {
-            count += object->getTemperatureType() == (cold ? 1 : 0) ? 1 : 0;
+            auto* ball = dynamic_cast<TemperatureBall*>(object);
+            count += ball != nullptr && ball->getTemperatureType() == (cold ? TemperatureBall::TT_COLD : TemperatureBall::TT_HOT) ? 1 : 0;
         } else if (type == InteractiveObject::OT_TEMPERATURE_RAY) {
             // An idle touch ray is one the player may fire at will.
             auto* ray = dynamic_cast<TemperatureRay*>(object);

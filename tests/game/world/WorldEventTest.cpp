@@ -13,6 +13,7 @@
 #include "game/fluids/Fluids.h"
 #include "game/objects/Spout.h"
 #include "game/objects/Switch.h"
+#include "game/objects/TemperatureBall.h"
 #include "game/objects/WaterBalloon.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
@@ -59,19 +60,15 @@ public:
     }
 };
 
-// A temperature ball: its temperature and on flag as a test sets them.
-class TemperatureObject : public TestObject {
-public:
-    TemperatureObject(int type, int temperature, bool on) : TestObject(Vector2(2, 2), false), mTemperature(temperature)
-    {
-        setType(type);
-        setOn(on);
-    }
-    int getTemperatureType() override { return mTemperature; }
-
-private:
-    int mTemperature;
-};
+// A real temperature ball, hot (0) or cold (1), without a definition file.
+Varno::TemperatureBall* makeBall(int temperature)
+{
+    auto* ball = new Varno::TemperatureBall(Vector2(2, 2), 0.0f, Vector2(1, 1));
+    Tavrin::PropertyList keys;
+    keys.setValueForKey("TemperatureType", Tavrin::Property(std::string(temperature == 1 ? "cold" : "hot")));
+    ball->init("", keys, Tavrin::SharedPtr<Tavrin::Callback>());
+    return ball;
+}
 
 std::vector<Tavrin::Particle const*> liveParticles(Tavrin::ParticleSet const* set)
 {
@@ -585,7 +582,7 @@ TEST_F(WorldEventTest, TemperatureRay_CrossingBeamsAreCheckedInThePostUpdateOnly
     // A hot beam along y = 8 and a cold one along x = 8, both from outside the other's path.
     auto* hot = addTemperatureRay(*world, Vector2(2, 8), 0.0f, "hot");
     auto* cold = addTemperatureRay(*world, Vector2(8, 2), 90.0f, "cold");
-    world->addObject(new TemperatureObject(InteractiveObject::OT_TEMPERATURE_BALL, 0, true));
+    world->addObject(makeBall(0));
     world->preUpdate(1.0f / 60.0f);
     world->update(1.0f / 60.0f);
     world->update(1.0f / 60.0f);
@@ -632,8 +629,10 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
             keys.setValueForKey("RayBeamType", Tavrin::Property(row.beam == touch ? "touch" : "oneshot"));
             keys.setValueForKey("StartActive", Tavrin::Property(row.on ? 1 : 0));
             addTemperatureRay(*world, Vector2(2, 2), 90.0f, row.temperature == 1 ? "hot" : "cold", keys);
+        } else if (row.type == InteractiveObject::OT_TEMPERATURE_BALL) {
+            world->addObject(makeBall(row.temperature));
         } else {
-            world->addObject(new TemperatureObject(row.type, row.temperature, row.on));
+            world->addObject(new TestObject(Vector2(2, 2), false));
         }
         EXPECT_EQ(row.cooling, world->coolingElementCount());
         EXPECT_EQ(row.heating, world->heatingElementCount());

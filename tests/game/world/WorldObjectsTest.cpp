@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 using namespace WorldTests;
 
 class WorldObjectsTest : public WorldFixture {};
@@ -81,4 +84,45 @@ TEST_F(WorldObjectsTest, Particles_APlainObjectIsSolidToTheFluid)
         ++resting;
     }
     EXPECT_GT(resting, 0);
+}
+
+// Every "Type" the levels use builds its own kind, whatever its case; anything
+// else is the plain object.
+TEST_F(WorldObjectsTest, Factory_EveryTypeBuildsItsKind)
+{
+    using IO = Varno::InteractiveObject;
+    struct Row {
+        char const* type;
+        IO::ObjectType kind;
+    };
+    std::vector<Row> const rows = {
+        {"algaehider", IO::OT_ALGAE_HIDER},     {"bomb", IO::OT_BOMB},
+        {"collectible", IO::OT_COLLECTIBLE},    {"door", IO::OT_DOOR},
+        {"fan", IO::OT_FAN},                    {"floater", IO::OT_FLOATER},
+        {"fluidconverter", IO::OT_FLUID_CONVERTER}, {"generator", IO::OT_GENERATOR},
+        {"icyhot", IO::OT_ICY_HOT},             {"portal", IO::OT_PORTAL},
+        {"spout", IO::OT_SPOUT},                {"star", IO::OT_STAR_SEED},
+        {"switch", IO::OT_SWITCH},              {"temperatureball", IO::OT_TEMPERATURE_BALL},
+        {"TemperatureRay", IO::OT_TEMPERATURE_RAY}, {"waterballoon", IO::OT_WATER_BALLOON},
+        {"mirror", IO::OT_MIRROR},              {"Mirror_Stopper", IO::OT_MIRROR_STOPPER},
+        {"grate", IO::OT_GRATE},                {"pipe", IO::OT_PIPE},
+        {"PuffwickVacuum", IO::OT_PUFFWICK_VACUUM}, {"windmill", IO::OT_PLAIN},
+        {"", IO::OT_PLAIN},
+    };
+    std::string xml = "<Objects>";
+    for (size_t i = 0; i < rows.size(); ++i)
+        xml += "<Object name='o" + std::to_string(i) + "'><AbsoluteLocation value='5 5'/><Properties>"
+               "<Property name='Type' value='" + rows[i].type + "'/></Properties></Object>";
+    writeLevel("kinds", filled(10, 10, '.'), xml + "</Objects>");
+    auto world = load("kinds");
+    // A portal brings a door of its own, so the objects are found by name.
+    std::map<std::string, IO*> byName;
+    for (IO* object : world->getObjects())
+        byName[object->getName()] = object;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].type);
+        IO* object = byName["o" + std::to_string(i)];
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(rows[i].kind, object->getObjectType());
+    }
 }
