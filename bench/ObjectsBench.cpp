@@ -674,6 +674,36 @@ void BM_TwoRaysStep(benchmark::State& state)
 }
 BENCHMARK(BM_TwoRaysStep)->Unit(benchmark::kMicrosecond);
 
+// The machines of one busy level together: the two rays over their 1200
+// particles, the three fans over theirs and the four idle bombs over their
+// pool, stepped one after another as the World steps its objects.
+void BM_MachinesStep(benchmark::State& state)
+{
+    ObjectTests::TwoRayScene rays;
+    FanScene fans;
+    BombScene bombs;
+    for (int i = 0; i < 120; ++i) {
+        rays.step();
+        fans.step();
+        bombs.step();
+    }
+    long long allocations = 0;
+    double steps = 0.0;
+    for (auto _ : state) {
+        long long const before = TestSupport::allocationCount();
+        auto const start = Clock::now();
+        rays.step();
+        fans.step();
+        bombs.step();
+        double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations += TestSupport::allocationCount() - before;
+        steps += 1.0;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["allocs_per_step"] = double(allocations) / steps;
+}
+BENCHMARK(BM_MachinesStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
