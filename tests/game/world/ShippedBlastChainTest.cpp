@@ -9,7 +9,7 @@
 #include "game/world/GameState.h"
 #include "game/world/World.h"
 #include "support/ChannelTableScope.h"
-#include "WorldTestSupport.h"
+#include "ShippedLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,81 +23,48 @@ using Varno::World;
 
 namespace {
 
-constexpr float STEP = 1.0f / 60.0f;
 // Long enough for the water to fall, the chain to go off and the goal to fill.
 constexpr int PLAY_STEPS = 3600;
 
-class ShippedBlastChainTest : public WorldFixture {
+class ShippedBlastChainTest : public ShippedLevelFixture {
 protected:
     void SetUp() override
     {
-        WorldFixture::SetUp();
+        ShippedLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
         mSound.reset(new TestSupport::ChannelTableScope());
         loadLevel();
     }
     void loadLevel()
     {
-        done = DoneCounter();
-        world.reset(new World(0.8f, 90));
-        world->loadLevel("/Varno/Levels/LP_TWO/blast_chain.png", done.callback());
-        ASSERT_TRUE(world->hasLevel());
-        ASSERT_EQ(1, done.count);
+        loadShipped("/Varno/Levels/LP_TWO/blast_chain.png");
+        if (HasFatalFailure())
+            return;
         bombs.clear();
         for (char const* name : {"bomb_first", "bomb_second", "bomb_third"}) {
             bombs.push_back(named<Bomb>(name));
             ASSERT_NE(nullptr, bombs.back()) << name;
         }
-        rules = world->getGameState();
-        ASSERT_NE(nullptr, rules);
     }
     void TearDown() override
     {
         world.reset();
         mSound.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
-        WorldFixture::TearDown();
+        ShippedLevelFixture::TearDown();
     }
 
-    template <class T>
-    T* named(std::string const& name) const
-    {
-        for (InteractiveObject* o : world->getObjects()) {
-            if (name == o->getName())
-                return dynamic_cast<T*>(o);
-        }
-        return nullptr;
-    }
-
-    Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
-
-    void step()
-    {
-        world->preUpdate(STEP);
-        world->update(STEP);
-        world->postUpdate(STEP);
-    }
-    void stroke(int x0, int y0, int x1, int y1) { strokeWorld(*world, cell(x0, y0), cell(x1, y1), [&] { step(); }); }
     // The cut the level asks for: down through the reservoir's floor.
     void cutTheFloor() { stroke(62, 29, 62, 37); }
 
-    // Plays until won or lost or out of steps; the step of the win, or -1.
+    // Plays the level out, noting the step of the event the test waits for.
     int playOut()
     {
-        for (int i = 0; i < PLAY_STEPS; ++i) {
-            step();
+        return ShippedLevelFixture::playOut(PLAY_STEPS, [&](int i) {
             if (firstLitAt < 0 && named<Bomb>("bomb_first") != nullptr &&
                 named<Bomb>("bomb_first")->getBombState() != Bomb::BS_IDLE)
                 firstLitAt = i;
-            if (rules->isGameWon())
-                return i;
-            if (rules->isGameOver())
-                return -1;
-        }
-        return -1;
+        });
     }
     int bombsLeft() const
     {
@@ -106,13 +73,9 @@ protected:
             n += named<Bomb>(name) != nullptr ? 1 : 0;
         return n;
     }
-    int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }
 
-    std::unique_ptr<World> world;
     std::unique_ptr<TestSupport::ChannelTableScope> mSound;
-    std::string mBuilt;
     std::vector<Bomb*> bombs;
-    Varno::GameState* rules = nullptr;
     int firstLitAt = -1;
 };
 

@@ -8,7 +8,7 @@
 #include "game/objects/StarSeed.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
-#include "WorldTestSupport.h"
+#include "ShippedLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,86 +20,40 @@ using Varno::World;
 
 namespace {
 
-constexpr float STEP = 1.0f / 60.0f;
 // Long enough for the steam to rise, cross the corridor and drip into the goal.
 constexpr int PLAY_STEPS = 4800;
 
-class ShippedCondenserTest : public WorldFixture {
+class ShippedCondenserTest : public ShippedLevelFixture {
 protected:
     void SetUp() override
     {
-        WorldFixture::SetUp();
+        ShippedLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
         loadCondenser();
     }
     void loadCondenser()
     {
-        done = DoneCounter();
-        world.reset(new World(0.8f, 90));
-        world->loadLevel("/Varno/Levels/LP_TWO/condenser.png", done.callback());
-        ASSERT_TRUE(world->hasLevel());
-        ASSERT_EQ(1, done.count);
+        loadShipped("/Varno/Levels/LP_TWO/condenser.png");
+        if (HasFatalFailure())
+            return;
         fan = named<Varno::Fan>("fan");
         icicle = named<Varno::IcyHot>("icicle");
-        rules = world->getGameState();
         ASSERT_NE(nullptr, fan);
         ASSERT_NE(nullptr, icicle);
-        ASSERT_NE(nullptr, rules);
-    }
-    void TearDown() override
-    {
-        world.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
-        WorldFixture::TearDown();
     }
 
-    template <class T>
-    T* named(std::string const& name) const
-    {
-        for (InteractiveObject* o : world->getObjects()) {
-            if (name == o->getName())
-                return dynamic_cast<T*>(o);
-        }
-        return nullptr;
-    }
-
-    Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
-
-    void step()
-    {
-        world->preUpdate(STEP);
-        world->update(STEP);
-        world->postUpdate(STEP);
-    }
 
     // The cut the level asks for: down through the dirt plug into the steam.
     void cutThePlug() { strokeWorld(*world, cell(118, 51), cell(118, 67), [&] { step(); }); }
 
     int liveCount(int fluid) { return world->getFluids()->getParticlesForFluid(fluid)->getLiveCount(); }
 
-    // Plays until won or lost or out of steps; the step of the win, or -1.
-    int playOut()
-    {
-        for (int i = 0; i < PLAY_STEPS; ++i) {
-            step();
-            if (rules->isGameWon())
-                return i;
-            if (rules->isGameOver())
-                return -1;
-        }
-        return -1;
-    }
+    int playOut() { return ShippedLevelFixture::playOut(PLAY_STEPS); }
 
-    int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }
 
-    std::unique_ptr<World> world;
-    std::string mBuilt;
     Varno::Fan* fan = nullptr;
     Varno::IcyHot* icicle = nullptr;
-    Varno::GameState* rules = nullptr;
 };
 
 } // namespace

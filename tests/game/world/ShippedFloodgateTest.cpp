@@ -8,7 +8,7 @@
 #include "game/objects/Switch.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
-#include "WorldTestSupport.h"
+#include "ShippedLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,96 +25,50 @@ using Varno::World;
 
 namespace {
 
-constexpr float STEP = 1.0f / 60.0f;
 // Long enough for the water to fall, the gate to rise and the goal to fill.
 constexpr int PLAY_STEPS = 3600;
 
-class ShippedFloodgateTest : public WorldFixture {
+class ShippedFloodgateTest : public ShippedLevelFixture {
 protected:
     void SetUp() override
     {
-        WorldFixture::SetUp();
+        ShippedLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
         loadFloodgate();
     }
     void loadFloodgate()
     {
-        done = DoneCounter();
         switchedAt = -1;
-        world.reset(new World(0.8f, 90));
-        world->loadLevel("/Varno/Levels/LP_TWO/floodgate.png", done.callback());
-        ASSERT_TRUE(world->hasLevel());
-        ASSERT_EQ(1, done.count);
+        loadShipped("/Varno/Levels/LP_TWO/floodgate.png");
+        if (HasFatalFailure())
+            return;
         button = named<Switch>("switch");
         gate = named<InteractiveObject>("gate");
         ASSERT_NE(nullptr, button);
         ASSERT_NE(nullptr, gate);
-        rules = world->getGameState();
-        ASSERT_NE(nullptr, rules);
         gateStart = gate->getWorldPosition();
     }
-    void TearDown() override
-    {
-        world.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
-        WorldFixture::TearDown();
-    }
 
-    template <class T>
-    T* named(std::string const& name) const
-    {
-        for (InteractiveObject* o : world->getObjects()) {
-            if (name == o->getName())
-                return dynamic_cast<T*>(o);
-        }
-        return nullptr;
-    }
 
-    Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
-
-    void step()
-    {
-        world->preUpdate(STEP);
-        world->update(STEP);
-        world->postUpdate(STEP);
-    }
-
-    // A finger down at one cell, moved to another a half cell a step, and up.
-    void stroke(int x0, int y0, int x1, int y1)
-    {
-        strokeWorld(*world, cell(x0, y0), cell(x1, y1), [&] { step(); });
-    }
 
     // The cut the level asks for: down through the floor above the switch.
     void cutAboveTheSwitch() { stroke(62, 29, 62, 37); }
 
-    // Plays until won or lost or out of steps; the step of the win, or -1.
+    // Plays the level out, noting the step of the event the test waits for.
     int playOut()
     {
-        for (int i = 0; i < PLAY_STEPS; ++i) {
-            step();
+        return ShippedLevelFixture::playOut(PLAY_STEPS, [&](int i) {
             if (switchedAt < 0 && button->isSwitchedOn())
                 switchedAt = i;
-            if (rules->isGameWon())
-                return i;
-            if (rules->isGameOver())
-                return -1;
-        }
-        return -1;
+        });
     }
 
-    int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }
     // How far the gate has risen, in cells.
     float gateRise() const { return (gate->getWorldPosition().y - gateStart.y) / 0.8f; }
 
-    std::unique_ptr<World> world;
-    std::string mBuilt;
     Switch* button = nullptr;
     InteractiveObject* gate = nullptr;
-    Varno::GameState* rules = nullptr;
     Vector2 gateStart;
     int switchedAt = -1;
 };

@@ -9,7 +9,7 @@
 #include "game/objects/TemperatureRay.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
-#include "WorldTestSupport.h"
+#include "ShippedLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,91 +23,40 @@ using Varno::World;
 
 namespace {
 
-constexpr float STEP = 1.0f / 60.0f;
 // Long enough for the reservoir to drain into the goal.
 constexpr int PLAY_STEPS = 3600;
 
-class ShippedMirrorThawTest : public WorldFixture {
+class ShippedMirrorThawTest : public ShippedLevelFixture {
 protected:
     void SetUp() override
     {
-        WorldFixture::SetUp();
+        ShippedLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
         loadLevel();
     }
     void loadLevel()
     {
-        done = DoneCounter();
-        world.reset(new World(0.8f, 90));
-        world->loadLevel("/Varno/Levels/LP_TWO/mirror_thaw.png", done.callback());
-        ASSERT_TRUE(world->hasLevel());
-        ASSERT_EQ(1, done.count);
+        loadShipped("/Varno/Levels/LP_TWO/mirror_thaw.png");
+        if (HasFatalFailure())
+            return;
         ray = named<TemperatureRay>("ray");
         ASSERT_NE(nullptr, ray);
         ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_a"));
         ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_b"));
-        rules = world->getGameState();
-        ASSERT_NE(nullptr, rules);
-    }
-    void TearDown() override
-    {
-        world.reset();
-        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
-        WorldFixture::TearDown();
     }
 
-    template <class T>
-    T* named(std::string const& name) const
-    {
-        for (InteractiveObject* o : world->getObjects()) {
-            if (name == o->getName())
-                return dynamic_cast<T*>(o);
-        }
-        return nullptr;
-    }
 
-    Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
-
-    void step()
-    {
-        world->preUpdate(STEP);
-        world->update(STEP);
-        world->postUpdate(STEP);
-    }
-
-    // A finger down at one cell, moved to another a half cell a step, and up.
-    void stroke(int x0, int y0, int x1, int y1)
-    {
-        strokeWorld(*world, cell(x0, y0), cell(x1, y1), [&] { step(); });
-    }
 
     // The cut the level asks for: along the corridor through the dirt plug.
     void cutThePlug() { stroke(130, 52, 141, 52); }
 
     bool iceHolds() const { return material(*world, 115, 35) == GC::MATERIAL_ICE; }
 
-    // Plays until won or lost or out of steps; the step of the win, or -1.
-    int playOut()
-    {
-        for (int i = 0; i < PLAY_STEPS; ++i) {
-            step();
-            if (rules->isGameWon())
-                return i;
-            if (rules->isGameOver())
-                return -1;
-        }
-        return -1;
-    }
+    int playOut() { return ShippedLevelFixture::playOut(PLAY_STEPS); }
 
-    int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }
 
-    std::unique_ptr<World> world;
-    std::string mBuilt;
     TemperatureRay* ray = nullptr;
-    Varno::GameState* rules = nullptr;
 };
 
 } // namespace

@@ -1,0 +1,97 @@
+// A shipped level from the built content, played through a real World and
+// its rules: objects found by name, cuts made by cell, steps until the rules
+// decide.
+#pragma once
+
+#include "engine/core/FileManager.h"
+#include "game/objects/StarSeed.h"
+#include "game/world/GameState.h"
+#include "game/world/World.h"
+#include "WorldTestSupport.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace WorldTests {
+
+class ShippedLevelFixture : public WorldFixture {
+protected:
+    static constexpr float STEP = 1.0f / 60.0f;
+
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
+    }
+    void TearDown() override
+    {
+        world.reset();
+        Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
+        WorldFixture::TearDown();
+    }
+
+    // A fresh World on the level's picture path; the rules are the new world's.
+    void loadShipped(char const* path)
+    {
+        done = DoneCounter();
+        world.reset(new Varno::World(0.8f, 90));
+        world->loadLevel(path, done.callback());
+        ASSERT_TRUE(world->hasLevel());
+        ASSERT_EQ(1, done.count);
+        rules = world->getGameState();
+        ASSERT_NE(nullptr, rules);
+    }
+
+    template <class T>
+    T* named(std::string const& name) const
+    {
+        for (Varno::InteractiveObject* o : world->getObjects()) {
+            if (name == o->getName())
+                return dynamic_cast<T*>(o);
+        }
+        return nullptr;
+    }
+
+    Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
+
+    void step()
+    {
+        world->preUpdate(STEP);
+        world->update(STEP);
+        world->postUpdate(STEP);
+    }
+
+    // A finger down at one cell, moved to another a half cell a step, and up.
+    void stroke(int x0, int y0, int x1, int y1)
+    {
+        strokeWorld(*world, cell(x0, y0), cell(x1, y1), [&] { step(); });
+    }
+
+    // Plays until won or lost or out of steps, watching each step; the step of
+    // the win, or -1.
+    int playOut(int steps, std::function<void(int)> const& watch = {})
+    {
+        for (int i = 0; i < steps; ++i) {
+            step();
+            if (watch)
+                watch(i);
+            if (rules->isGameWon())
+                return i;
+            if (rules->isGameOver())
+                return -1;
+        }
+        return -1;
+    }
+
+    int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }
+
+    std::unique_ptr<Varno::World> world;
+    std::string mBuilt;
+    Varno::GameState* rules = nullptr;
+};
+
+} // namespace WorldTests
