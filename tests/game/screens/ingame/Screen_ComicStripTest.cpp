@@ -130,8 +130,16 @@ TEST_F(Screen_ComicStripTest, WithoutATapTheStripEndsInTheLevelSelectOnceAfterIt
     runUntil(35.7f);
     EXPECT_EQ(0u, levelSelects());
     EXPECT_FALSE(strip->isEnding());
-    runUntil(37.5f);
-    EXPECT_EQ(Screen_ComicStrip::PANEL_COUNT - 1, panel(strip));
+    // The strip is deleted once it has left, so its last panel is read while
+    // it is still on the stack.
+    int lastPanel = -1;
+    for (; mClock + 0.025f < 37.5f; mClock += 0.05f) {
+        if (auto const* alive = dynamic_cast<Screen_ComicStrip const*>(
+                ScreenManager::getScreenWithName(Screen_ComicStrip::SCREEN_TYPE)))
+            lastPanel = panel(alive);
+        ScreenManager::update(0.05f);
+    }
+    EXPECT_EQ(Screen_ComicStrip::PANEL_COUNT - 1, lastPanel);
     EXPECT_EQ(1u, levelSelects());
     runUntil(41.0f);
     EXPECT_EQ(1u, levelSelects());
