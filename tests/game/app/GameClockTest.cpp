@@ -39,7 +39,9 @@ TEST(GameClock, WithoutAPlatformTheGameReadsTheWallClock)
     EXPECT_LE(before, now);
     EXPECT_GE(after, now);
     EXPECT_LE(static_cast<int64_t>(before) * 1000, milliseconds);
-    EXPECT_GT(static_cast<int64_t>(after + 1) * 1000, milliseconds);
+    // time() reads the coarse clock, which may lag the fine one by a tick:
+    // at a second's turn the milliseconds may already be in the next second.
+    EXPECT_GT(static_cast<int64_t>(after + 1) * 1000 + 50, milliseconds);
 }
 
 } // namespace
