@@ -12,6 +12,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameConstants.h"
 #include "game/app/ScreenSettings.h"
+#include "game/screens/PageLayers.h"
 
 #include <GLES/gl.h>
 
@@ -98,24 +99,7 @@ void Screen_Tutorial::draw(int layer)
 {
     if (layer == 0)
         return;
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    Tavrin::WidgetManager& widgets = widgetManager();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    widgets.drawLayerRange(batch, 0, 0);
-    batch.flush();
-
-    // Widget layer 1 holds the page's layout guides and is never drawn.
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    widgets.drawLayerRange(batch, 2, 2);
-    batch.flush();
-
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    widgets.drawLayerRange(batch, 3, -1);
-    batch.flush();
+    drawPageLayers(spriteBatch(), widgetManager());
 }
 
 void Screen_Tutorial::handleEvent(int widgetId, Tavrin::Widget::WidgetActionRet const&, Tavrin::Widget*)
