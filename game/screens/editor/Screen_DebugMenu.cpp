@@ -111,6 +111,13 @@ void Screen_DebugMenu::_finishedLoadingWidgets(void* built)
         if (Tavrin::Widget* member = widgets.getWidget(id))
             panel->addWidget(member);
     }
+    // The layout shows the panel at rest; it is put where the slide stands,
+    // below the screen before the slide in, also for a layout built again.
+    if (panel != nullptr) {
+        float const travelled = mSlideTimer >= 0.0f ? 1.0f - ease(4.0f * mSlideTimer) : ease(-4.0f * mSlideTimer);
+        Tavrin::Vector2 const start = slideStart();
+        panel->applyPositionOffset(start + (slideEnd() - start) * travelled - panel->getLocalPosition());
+    }
     for (int id = DW_FIRST_CAPTION; id <= DW_LAST_SET_CAPTION; ++id) {
         if (auto* caption = dynamic_cast<Tavrin::Widget_Label*>(widgets.getWidget(id)))
             caption->setText(CAPTIONS[id - DW_FIRST_CAPTION]);

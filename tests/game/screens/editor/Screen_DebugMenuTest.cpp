@@ -217,6 +217,10 @@ TEST_F(Screen_DebugMenuTest, SlideIn_TravelsFromBelowTheLeftToTheBottomRightCorn
     // Members move with the panel.
     Vector2 const apply = widget(menu, Screen_DebugMenu::DW_APPLY)->getWorldPosition();
     EXPECT_LT(apply.y, 720.0f);
+    // A layout built again, as after a lost context, finds the panel at rest.
+    menu->recreateGraphicsContext();
+    EXPECT_NEAR(end.x, panelAt(menu).x, 0.05f);
+    EXPECT_NEAR(end.y, panelAt(menu).y, 0.05f);
 }
 
 TEST_F(Screen_DebugMenuTest, BackWhileSlidingIn_IsIgnoredAndWorksOnceThePanelRests)
