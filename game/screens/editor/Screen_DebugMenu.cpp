@@ -90,6 +90,7 @@ void Screen_DebugMenu::enter()
 
 void Screen_DebugMenu::_buildUI()
 {
+    mPanel = nullptr;
     Tavrin::WidgetHelper::loadWidgetsXML(
         LAYOUT_FILE, &widgetManager(),
         Tavrin::SharedPtr<Tavrin::Callback>(
@@ -104,6 +105,7 @@ void Screen_DebugMenu::_finishedLoadingWidgets(void* built)
     }
     Tavrin::WidgetManager& widgets = widgetManager();
     auto* panel = dynamic_cast<Tavrin::Widget_Group*>(widgets.getWidget(DW_PANEL));
+    mPanel = panel;
     if (panel == nullptr)
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_DebugMenu: the layout has no panel group %d",
                        int(DW_PANEL));
@@ -296,25 +298,26 @@ void Screen_DebugMenu::backKeyPressed()
     mSlideTimer = -DEBUG_LENGTH;
 }
 
+Tavrin::Vector2 Screen_DebugMenu::_panelSize() const
+{
+    return mPanel != nullptr ? mPanel->getBaseSize() * mPanel->getLocalScale() : Tavrin::Vector2();
+}
+
 Tavrin::Vector2 Screen_DebugMenu::slideStart() const
 {
-    Tavrin::Widget* panel = const_cast<Screen_DebugMenu*>(this)->widgetManager().getWidget(DW_PANEL);
-    Tavrin::Vector2 const size = panel != nullptr ? panel->getBaseSize() * panel->getLocalScale() : Tavrin::Vector2();
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    return Tavrin::Vector2(size.x * 0.5f, screen.y + size.y * 0.5f);
+    Tavrin::Vector2 const size = _panelSize();
+    return Tavrin::Vector2(size.x * 0.5f, Tavrin::ScreenCoord::sScreenSize.y + size.y * 0.5f);
 }
 
 Tavrin::Vector2 Screen_DebugMenu::slideEnd() const
 {
-    Tavrin::Widget* panel = const_cast<Screen_DebugMenu*>(this)->widgetManager().getWidget(DW_PANEL);
-    Tavrin::Vector2 const size = panel != nullptr ? panel->getBaseSize() * panel->getLocalScale() : Tavrin::Vector2();
+    Tavrin::Vector2 const size = _panelSize();
     Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
     return Tavrin::Vector2(screen.x - size.x * 0.5f, screen.y - size.y * 0.5f);
 }
 
 void Screen_DebugMenu::_slide(float elapsedSeconds)
 {
-    Tavrin::Widget* panel = widgetManager().getWidget(DW_PANEL);
     float const old = mSlideTimer;
     float progress = 0.0f;
     if (old > 0.0f) {
@@ -324,8 +327,8 @@ void Screen_DebugMenu::_slide(float elapsedSeconds)
         mSlideTimer = std::min(0.0f, old + elapsedSeconds);
         progress = ease(4.0f * std::fabs(mSlideTimer)) - ease(4.0f * std::fabs(old));
     }
-    if (panel != nullptr)
-        panel->applyPositionOffset((slideEnd() - slideStart()) * progress);
+    if (mPanel != nullptr)
+        mPanel->applyPositionOffset((slideEnd() - slideStart()) * progress);
     if (old < 0.0f && mSlideTimer >= 0.0f) {
         Tavrin::ScreenManager::popScreen();
         Tavrin::ScreenManager::commitScreenChanges();

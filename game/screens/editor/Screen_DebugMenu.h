@@ -8,6 +8,10 @@
 #include "engine/core/MessageReceiver.h"
 #include "game/app/ZephScreen.h"
 
+namespace Tavrin {
+class Widget_Group;
+}
+
 namespace Varno {
 
 class Screen_DebugMenu : public ZephScreen, public Tavrin::MessageReceiver {
@@ -85,9 +89,13 @@ private:
     void _openDeveloperScreen(int widgetId);
     bool _isChecked(int widgetId);
     void _slide(float elapsedSeconds);
+    // The panel group's base size times its scale; zero without the group.
+    Tavrin::Vector2 _panelSize() const;
     void _showBuildInfo(std::string const& buildInfo, std::string const& version);
 
     float mSlideTimer;
+    // The panel group of the layout built last; null before, or without one.
+    Tavrin::Widget_Group* mPanel = nullptr;
 };
 
 } // namespace Varno

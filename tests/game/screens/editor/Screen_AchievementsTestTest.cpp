@@ -9,6 +9,9 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "support/GameMessageLog.h"
+#include "support/TempDir.h"
+#include "support/LogCapture.h"
+#include "support/FileSearchFront.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,22 @@ TEST_F(Screen_AchievementsTestTest, WithoutAchievements_ShowsNothingAndIgnoresTh
     EXPECT_EQ("", screen->currentAchievement());
     EXPECT_EQ("", text(screen, Widget::TW_NAME));
     EXPECT_EQ(0, sNotifications);
+}
+
+TEST_F(Screen_AchievementsTestTest, ABrokenLayout_ShowsNothingAndOnlyBackWorks)
+{
+    TestSupport::TempDir dir;
+    dir.write("Varno/Data/SN_AchievementTest.xml", "<NotALayout");
+    TestSupport::FileSearchFront front(dir.path());
+    TestSupport::LogCapture capture;
+    Screen_AchievementsTest* screen = open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(capture.contains("Screen_AchievementsTest: layout /Varno/Data/SN_AchievementTest.xml not built"));
+    EXPECT_EQ(nullptr, widget(screen, Widget::TW_NAME));
+    EXPECT_EQ(nullptr, widget(screen, Widget::TW_FIRE));
+    screen->backKeyPressed();
+    settle();
+    EXPECT_EQ((std::vector<unsigned int>{518}), stackTypes());
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_Toggle.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/FileSearchFront.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,24 @@ TEST_F(Screen_AnimationTestTest, BackTwice_LeavesForTheMainMenuOnce)
     screen->backKeyPressed();
     screen->backKeyPressed();
     EXPECT_TRUE(screen->isLeaving());
+    settle();
+    EXPECT_EQ((std::vector<unsigned int>{518}), stackTypes());
+}
+
+TEST_F(Screen_AnimationTestTest, ABrokenLayout_StartsNoAnimationAndOnlyBackWorks)
+{
+    TestSupport::TempDir dir;
+    dir.write("Varno/Data/SN_AnimationTest.xml", "<NotALayout");
+    TestSupport::FileSearchFront front(dir.path());
+    TestSupport::LogCapture capture;
+    Screen_AnimationTest* screen = open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(capture.contains("Screen_AnimationTest: layout /Varno/Data/SN_AnimationTest.xml not built"));
+    ASSERT_NE(nullptr, screen->actor());
+    EXPECT_EQ(-1, screen->actor()->mCurrentAnimation);
+    EXPECT_EQ(nullptr, widget(screen, Widget::AW_NEXT));
+    ScreenManager::update(0.05f);
+    screen->backKeyPressed();
     settle();
     EXPECT_EQ((std::vector<unsigned int>{518}), stackTypes());
 }

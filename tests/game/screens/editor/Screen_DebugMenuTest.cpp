@@ -18,6 +18,9 @@
 #include "game/app/ScreenSettings.h"
 #include "game/screens/StandInScreen.h"
 #include "support/GameMessageLog.h"
+#include "support/TempDir.h"
+#include "support/LogCapture.h"
+#include "support/FileSearchFront.h"
 
 #include <gtest/gtest.h>
 
@@ -416,6 +419,25 @@ TEST_F(Screen_DebugMenuTest, DeveloperButtons_PushTheirScreens)
             EXPECT_EQ(96.0f, size->asVector2().y);
         }
     }
+}
+
+TEST_F(Screen_DebugMenuTest, ABrokenLayout_AsksForNoBuildInformationAndBackStillCloses)
+{
+    TestSupport::TempDir dir;
+    dir.write("Varno/Data/SN_DebugMenu.xml", "<NotALayout");
+    TestSupport::FileSearchFront front(dir.path());
+    TestSupport::LogCapture capture;
+    TestSupport::GameMessageLog log;
+    Screen_DebugMenu* menu = open();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(capture.contains("Screen_DebugMenu: layout /Varno/Data/SN_DebugMenu.xml not built"));
+    EXPECT_EQ(0u, log.count(Screen_DebugMenu::DM_BUILD_INFO_REQUEST));
+    Tavrin::Message reply(16, Screen_DebugMenu::DM_BUILD_INFO);
+    EXPECT_TRUE(menu->messageRx(reply));
+    menu->backKeyPressed();
+    frames(20, 0.05f);
+    settle();
+    EXPECT_EQ((std::vector<unsigned int>{519, 531}), stackTypes());
 }
 
 } // namespace
