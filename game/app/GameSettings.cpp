@@ -83,6 +83,7 @@ bool GameSettings::didExplode = false;
 bool GameSettings::game2collectible = false;
 Tavrin::Language GameSettings::systemLanguage = Tavrin::LANGUAGE_ENGLISH_NTSC;
 bool GameSettings::showFingerTexture = true;
+bool GameSettings::developerEntries = false;
 std::string GameSettings::versionNumberString;
 std::string GameSettings::ContentBasePath;
 std::string GameSettings::UserStoreBasePath;

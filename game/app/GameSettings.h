@@ -132,6 +132,8 @@ public:
     static bool game2collectible;
     static Tavrin::Language systemLanguage;
     static bool showFingerTexture;
+    // Set by --developer: the main menu shows its developer buttons.
+    static bool developerEntries;
     static std::string versionNumberString;
     static std::string ContentBasePath;
     static std::string UserStoreBasePath;

@@ -10,6 +10,7 @@
 #include "game/app/OpenGLES.h"
 #include "game/app/PlatformCallbacks.h"
 #include "game/app/PlatformLogBridge.h"
+#include "game/main/DeveloperOption.h"
 #include "game/main/LogLevelOption.h"
 #include "game/main/game.h"
 #include "engine/sound/SoundManager.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     Varno::PlatformLogBridge::install();
     if (!Varno::LogLevelOption::apply(argc, argv))
         return 1;
+    Varno::DeveloperOption::apply(argc, argv);
     rlimit stackLimit = {};
     bool const stackLimitKnown = raiseStackLimit(stackLimit);
 

@@ -52,6 +52,7 @@ public:
         MW_TWITTER = 211,
         MW_ANIMATION_TEST = 220,
         MW_ACHIEVEMENTS_TEST = 221,
+        MW_DEBUG_MENU = 222,
         MW_HERO_SPOT = 300,
         MW_FAUCET = 310,
         MW_SCENERY = 320,

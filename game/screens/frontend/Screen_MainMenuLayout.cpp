@@ -87,8 +87,9 @@ void Screen_MainMenu::_finishedLoadingWidgets(void* built)
                                                           userData, Tavrin::FileManager::PLATFORM_TAGGED_FIRST);
     }
 
-    _setVisible(MW_ANIMATION_TEST, false);
-    _setVisible(MW_ACHIEVEMENTS_TEST, false);
+    _setVisible(MW_ANIMATION_TEST, GameSettings::developerEntries);
+    _setVisible(MW_ACHIEVEMENTS_TEST, GameSettings::developerEntries);
+    _setVisible(MW_DEBUG_MENU, GameSettings::developerEntries);
 
     for (int id = 0; id <= LAST_HOME_ID; ++id) {
         Tavrin::Widget* found = widgets.getWidget(id);

@@ -114,6 +114,9 @@ void Screen_MainMenu::handleEvent(int id, Tavrin::Widget::WidgetActionRet const&
         _broadcast(MM_OPEN_LINK, link);
         break;
     }
+    case MW_DEBUG_MENU:
+        ScreenSettings::goDebugMenu();
+        break;
     case MW_ANIMATION_TEST:
     case MW_ACHIEVEMENTS_TEST: {
         Tavrin::PropertyList list;

@@ -747,3 +747,39 @@ TEST_F(Screen_MainMenuTest, AMissingGnomeSpriteOrWidget_SkipsWhatNeedsIt)
 }
 
 } // namespace
+
+namespace {
+
+class Screen_MainMenuDeveloperTest : public Screen_MainMenuTest {
+protected:
+    void TearDown() override
+    {
+        GameSettings::developerEntries = false;
+        Screen_MainMenuTest::TearDown();
+    }
+};
+
+TEST_F(Screen_MainMenuDeveloperTest, DeveloperButtons_ShowOnlyWhenAskedForAndTheThirdOpensTheDebugMenu)
+{
+    int const developer[] = {Screen_MainMenu::MW_ANIMATION_TEST, Screen_MainMenu::MW_ACHIEVEMENTS_TEST,
+                             Screen_MainMenu::MW_DEBUG_MENU};
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        GameSettings::developerEntries = asked;
+        Screen_MainMenu* menu = pushLive();
+        ASSERT_NE(nullptr, menu);
+        for (int id : developer) {
+            ASSERT_NE(nullptr, menu->widget(id)) << id;
+            EXPECT_EQ(asked, menu->widget(id)->isVisible()) << id;
+        }
+    }
+    Screen_MainMenu* menu = dynamic_cast<Screen_MainMenu*>(ScreenManager::peekTop());
+    ASSERT_NE(nullptr, menu);
+    menu->handleEvent(Screen_MainMenu::MW_DEBUG_MENU, Tavrin::Widget::WidgetActionRet(), menu->widget(222));
+    frames(1);
+    ASSERT_NE(nullptr, ScreenManager::peekTop());
+    EXPECT_EQ(unsigned(Varno::ST_DEBUG_MENU), ScreenManager::peekTop()->getName());
+    EXPECT_EQ(menu, ScreenManager::getScreenAt(0));
+}
+
+} // namespace
