@@ -90,6 +90,23 @@ Shader disc(Rgba fill, Rgba rim)
     };
 }
 
+// A five-pointed star with a darker rim.
+Shader star(Rgba fill, Rgba rim)
+{
+    return [fill, rim](float u, float v) {
+        float const dx = u - 0.5f;
+        float const dy = v - 0.52f;
+        float const angle = std::atan2(dy, dx) + 1.5707963f;
+        // The outline's radius swings between the points and the notches.
+        float const swing = 0.5f + 0.5f * std::cos(5.0f * angle);
+        float const edge = 0.22f + 0.26f * swing * swing;
+        float const d = std::sqrt(dx * dx + dy * dy);
+        if (d > edge)
+            return Rgba{0, 0, 0, 0};
+        return d > edge - 0.06f ? rim : fill;
+    };
+}
+
 Shader solid(Rgba colour)
 {
     return [colour](float, float) { return colour; };
@@ -113,7 +130,7 @@ int main(int argc, char** argv)
         draw(folder + "hub_title_boiler.png", 192, 64, titleBanner(Rgba{170, 80, 30, 255}, 3)) &&
         draw(folder + "hub_frame.png", 128, 48, frame(Rgba{240, 220, 150, 255}, 0.04f)) &&
         draw(folder + "hub_panel.png", 64, 40, solid(Rgba{0, 20, 40, 150})) &&
-        draw(folder + "hub_star.png", 32, 32, disc(Rgba{250, 210, 60, 255}, Rgba{180, 120, 20, 255})) &&
+        draw(folder + "hub_star.png", 32, 32, star(Rgba{250, 210, 60, 255}, Rgba{180, 120, 20, 255})) &&
         draw(folder + "hub_item.png", 32, 32, disc(Rgba{120, 220, 200, 255}, Rgba{40, 120, 110, 255})) &&
         draw(folder + "hub_alert.png", 32, 32, disc(Rgba{220, 40, 40, 255}, Rgba{255, 255, 255, 255}));
     return ok ? 0 : 1;
