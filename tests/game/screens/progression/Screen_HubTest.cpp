@@ -12,6 +12,7 @@
 #include "engine/core/TextManager.h"
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "engine/widgets/Widget_ScrollableGroup.h"
@@ -19,6 +20,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "platform/PngWriter.h"
+#include "support/ChannelTableScope.h"
 #include "support/GLTest.h"
 #include "support/GameMessageLog.h"
 #include "support/LogCapture.h"
@@ -871,6 +873,48 @@ TEST_F(Screen_HubTest, BackLeadsToTheMainMenuOnceAndTheHiddenButtonToTheDebugMen
     for (unsigned int type : pushedTypes())
         menus += type == Varno::ST_MAIN_MENU ? 1 : 0;
     EXPECT_EQ(1, menus);
+}
+
+TEST_F(Screen_HubTest, BackFromTheWaterDemoTheSoundsComeBackAsTheSettingsSay)
+{
+    struct Saved {
+        bool sound = GameSettings::soundOn;
+        bool music = GameSettings::musicOn;
+        bool voice = GameSettings::voiceOn;
+        ~Saved()
+        {
+            GameSettings::soundOn = sound;
+            GameSettings::musicOn = music;
+            GameSettings::voiceOn = voice;
+        }
+    } saved;
+    TestSupport::ChannelTableScope sound;
+    // Music off, no voice row at all: its flag comes back on, its volume as it was.
+    sql({"UPDATE Settings SET Value = 0 WHERE Name = 'MusicOn'", "DELETE FROM Settings WHERE Name = 'VoiceOn'"});
+    GameSettings::soundOn = false;
+    GameSettings::musicOn = true;
+    GameSettings::voiceOn = false;
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    sounds->mSoundVolume = 0.25f;
+    sounds->mMusicVolume = 0.25f;
+    sounds->mVoiceVolume = 0.25f;
+    Tavrin::PropertyList returning;
+    returning.setValueForKey("ReturningFromWaterDemo", Tavrin::Property(0));
+    Screen_Hub* screen = open(returning);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(1u, mMessages->count(Screen_Hub::HM_SOUNDS_LOADED));
+    EXPECT_TRUE(GameSettings::soundOn);
+    EXPECT_FALSE(GameSettings::musicOn);
+    EXPECT_TRUE(GameSettings::voiceOn);
+    EXPECT_FLOAT_EQ(1.0f, sounds->mSoundVolume);
+    EXPECT_FLOAT_EQ(0.0f, sounds->mMusicVolume);
+    EXPECT_FLOAT_EQ(0.25f, sounds->mVoiceVolume);
+
+    // Without the key the sounds are left alone.
+    ScreenManager::deleteAllScreens();
+    screen = open();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(1u, mMessages->count(Screen_Hub::HM_SOUNDS_LOADED));
 }
 
 TEST_F(Screen_HubTest, GoHubSlidesTheHubInOverTheMenuBackground)
