@@ -232,16 +232,17 @@ CREATE TABLE HubInfo (
     Unlocked INTEGER NOT NULL DEFAULT 0
 );
 -- Our two stories. The SQL texts are run as single read-only SELECTs on the
--- save: the main story counts its found collectibles (the row shows once one
+-- save. The star badge is the glyph label's picture, so its character is a
+-- blank. The main story counts its found collectibles (the row shows once one
 -- is found), the second its own pack's stars.
 INSERT INTO HubInfo (ID, Storyline, TitleTexture, MainTexture, FrameTexture, TextColor, TextLine1, TextLine2,
                      StarCharacter, ItemCharacter, StarSQL1, StarSQL2, ItemSQL1, ItemSQL2, TextButton, AlertText,
                      Unlocked) VALUES
     (1, 1000, 'hub_title_varno.png', 'hub_tile_varno.png', 'hub_frame.png', '255 240 200', 'HUB_VARNO_LINE1',
-     'HUB_VARNO_LINE2', '*', '+', '', '', 'SELECT COUNT(*) FROM CollectibleInfo WHERE Unlocked = 1',
+     'HUB_VARNO_LINE2', ' ', '+', '', '', 'SELECT COUNT(*) FROM CollectibleInfo WHERE Unlocked = 1',
      'SELECT COUNT(*) FROM CollectibleInfo', 'HUB_PLAY', 'HUB_VARNO_NEW', 1),
     (2, 1000, 'hub_title_boiler.png', 'hub_tile_boiler.png', 'hub_frame.png', '255 220 170', 'HUB_BOILER_LINE1',
-     'HUB_BOILER_LINE2', '*', '', 'SELECT SUM(Stars) FROM LevelInfo WHERE PackName = ''LP_TWO'' AND IgnoreInStarCount = 0',
+     'HUB_BOILER_LINE2', ' ', '', 'SELECT SUM(Stars) FROM LevelInfo WHERE PackName = ''LP_TWO'' AND IgnoreInStarCount = 0',
      'SELECT 3 * COUNT(*) FROM LevelInfo WHERE PackName = ''LP_TWO'' AND IgnoreInStarCount = 0', '', '', 'HUB_PLAY',
      '', 1);
 
