@@ -4,16 +4,15 @@
 // ask first. The hub also owns the rate prompt and the what's-new alerts.
 #pragma once
 
+#include "engine/core/Color.h"
 #include "engine/core/MessageReceiver.h"
 #include "game/screens/progression/Screen_TubeScreen.h"
 
 #include <map>
 #include <string>
-#include <vector>
 
 namespace Tavrin {
 class Widget_Label;
-class Widget_ScrollableGroup;
 } // namespace Tavrin
 
 namespace Varno {

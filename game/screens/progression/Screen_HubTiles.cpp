@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using Tavrin::Logger;
 using Tavrin::Vector2;
