@@ -6,11 +6,16 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstring>
+
 namespace Tavrin {
 
 DatabaseIterator::DatabaseIterator() : mStatement(nullptr) {}
 
 DatabaseIterator::DatabaseIterator(std::string const& sql) : mStatement(queryDatabase(sql)) {}
+
+DatabaseIterator::DatabaseIterator(SelectOnly, std::string const& sql) : mStatement(querySelectOnly(sql)) {}
 
 DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table)
     : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, "", "")))
@@ -52,6 +57,57 @@ sqlite3_stmt* DatabaseIterator::queryDatabase(std::string const& sql)
         return nullptr;
     }
     return statement;
+}
+
+namespace {
+
+bool startsWithWord(char const* text, char const* word)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+        ++text;
+    size_t const length = std::strlen(word);
+    if (sqlite3_strnicmp(text, word, static_cast<int>(length)) != 0)
+        return false;
+    char const after = text[length];
+    return !(std::isalnum(static_cast<unsigned char>(after)) || after == '_');
+}
+
+bool onlyBlanksAndSemicolons(char const* text)
+{
+    for (; text != nullptr && *text != '\0'; ++text)
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r' && *text != ';')
+            return false;
+    return true;
+}
+
+} // namespace
+
+sqlite3_stmt* DatabaseIterator::querySelectOnly(std::string const& sql)
+{
+    sqlite3* db = DatabaseManager::Database;
+    if (db == nullptr) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: no database open for \"%s\"", sql.c_str());
+        return nullptr;
+    }
+    sqlite3_stmt* statement = nullptr;
+    char const* tail = nullptr;
+    int const code = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, &tail);
+    char const* refusal = nullptr;
+    if (code != SQLITE_OK)
+        refusal = sqlite3_errmsg(db);
+    else if (statement == nullptr)
+        refusal = "no statement";
+    else if (!onlyBlanksAndSemicolons(tail))
+        refusal = "more than one statement";
+    else if (!sqlite3_stmt_readonly(statement) || sqlite3_column_count(statement) == 0)
+        refusal = "not a read-only query";
+    else if (!startsWithWord(sql.c_str(), "SELECT") && !startsWithWord(sql.c_str(), "WITH"))
+        refusal = "not a SELECT";
+    if (refusal == nullptr)
+        return statement;
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: refused \"%s\": %s", sql.c_str(), refusal);
+    sqlite3_finalize(statement);
+    return nullptr;
 }
 
 bool DatabaseIterator::next()

@@ -16,6 +16,10 @@ class DatabaseIterator : private Utilities::noncopyable_::noncopyable {
 public:
     DatabaseIterator();
     explicit DatabaseIterator(std::string const& sql);
+    // For SQL texts that come with data: only one read-only SELECT, with
+    // nothing but blanks and semicolons after it, is run.
+    enum SelectOnly { SELECT_ONLY };
+    DatabaseIterator(SelectOnly, std::string const& sql);
     DatabaseIterator(std::string const& columns, std::string const& table);
     DatabaseIterator(std::string const& columns, std::string const& table, std::string const& where);
     DatabaseIterator(std::string const& columns, std::string const& table, std::string const& where,
@@ -24,6 +28,9 @@ public:
 
     // Null, after a diagnostic, when the text does not prepare.
     static sqlite3_stmt* queryDatabase(std::string const& sql);
+    // Null, after a diagnostic, for anything but one read-only SELECT (or
+    // WITH ... SELECT) statement: a write, a second statement, ATTACH, PRAGMA.
+    static sqlite3_stmt* querySelectOnly(std::string const& sql);
 
     // The first call moves onto the first row.
     bool next();

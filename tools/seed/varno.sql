@@ -211,7 +211,7 @@ INSERT INTO TolvarChallengeInfo (ID, Available, LevelName, LevelRequirements, De
     (1, 1, 'LEVEL_FIRST_DROPS', 'NoDigging', 'CHALLENGE_FIRST_DROPS'),
     (2, 0, 'LEVEL_DOWN_THE_CHUTE', 'UnderParTime', 'CHALLENGE_DOWN_THE_CHUTE');
 
--- The hub's tiles; none yet.
+-- The hub's tiles, one per row.
 CREATE TABLE HubInfo (
     ID INTEGER PRIMARY KEY,
     Storyline INTEGER,
@@ -231,6 +231,26 @@ CREATE TABLE HubInfo (
     AlertText TEXT,
     Unlocked INTEGER NOT NULL DEFAULT 0
 );
+-- Our two stories. The SQL texts are run as single read-only SELECTs on the
+-- save. The star badge is the glyph label's picture, so its character is a
+-- blank. The main story counts its found collectibles (the row shows once one
+-- is found), the second its own pack's stars.
+INSERT INTO HubInfo (ID, Storyline, TitleTexture, MainTexture, FrameTexture, TextColor, TextLine1, TextLine2,
+                     StarCharacter, ItemCharacter, StarSQL1, StarSQL2, ItemSQL1, ItemSQL2, TextButton, AlertText,
+                     Unlocked) VALUES
+    (1, 1000, 'hub_title_varno.png', 'hub_tile_varno.png', 'hub_frame.png', '255 240 200', 'HUB_VARNO_LINE1',
+     'HUB_VARNO_LINE2', ' ', '+', '', '', 'SELECT COUNT(*) FROM CollectibleInfo WHERE Unlocked = 1',
+     'SELECT COUNT(*) FROM CollectibleInfo', 'HUB_PLAY', 'HUB_VARNO_NEW', 1),
+    (2, 1000, 'hub_title_boiler.png', 'hub_tile_boiler.png', 'hub_frame.png', '255 220 170', 'HUB_BOILER_LINE1',
+     'HUB_BOILER_LINE2', ' ', '', 'SELECT SUM(Stars) FROM LevelInfo WHERE PackName = ''LP_TWO'' AND IgnoreInStarCount = 0',
+     'SELECT 3 * COUNT(*) FROM LevelInfo WHERE PackName = ''LP_TWO'' AND IgnoreInStarCount = 0', '', '', 'HUB_PLAY',
+     '', 1);
+
+-- The hub's rate prompt: on while Eligible is 1, shown once more levels were
+-- finished than NumToPrompt.
+INSERT INTO PlayerData (EventName, EventValue, EventStringValue) VALUES
+    ('RateMePromptEligible', 1, ''),
+    ('RateMePromptNumToPrompt', 10, '');
 
 -- The characters' spoken lines. LineType names the kind of event; Location
 -- the event (a level's tag), NULL for a line that fits any event of its kind.

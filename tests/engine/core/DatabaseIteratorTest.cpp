@@ -192,3 +192,48 @@ TEST_F(DatabaseIteratorTest, ALiveIteratorDoesNotKeepCloseFromReleasingTheConnec
     // The connection goes with the last statement, file handle and all.
     EXPECT_EQ(0, TestSupport::TestDatabase::openHandlesOn(dir.file("save.db")));
 }
+
+TEST_F(DatabaseIteratorTest, SelectOnlyRunsOneReadingQueryAndRefusesTheRestWithALine)
+{
+    struct Case {
+        char const* sql;
+        char const* firstValue; // null: refused
+    };
+    std::vector<Case> const cases = {
+        {"SELECT Name FROM Names WHERE ID = 2", "b"},
+        {"  select Name FROM Names WHERE ID = 3 ;  ", "c"},
+        {"WITH n AS (SELECT Name FROM Names WHERE ID = 1) SELECT * FROM n", "a"},
+        {"SELECT COUNT(*) FROM Names;;", "3"},
+        {"DELETE FROM Names", nullptr},
+        {"UPDATE Names SET Name = 'x'", nullptr},
+        {"INSERT INTO Names VALUES (9, 'z')", nullptr},
+        {"DROP TABLE Names", nullptr},
+        {"SELECT Name FROM Names; DELETE FROM Names", nullptr},
+        {"SELECT Name FROM Names; SELECT ID FROM Names", nullptr},
+        {"WITH n AS (SELECT 1) DELETE FROM Names", nullptr},
+        {"PRAGMA table_info(Names)", nullptr},
+        {"ATTACH DATABASE ':memory:' AS other", nullptr},
+        {"BEGIN", nullptr},
+        {"EXPLAIN SELECT Name FROM Names", nullptr},
+        {"", nullptr},
+        {" ; ", nullptr},
+        {"SELECT FROM", nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestSupport::LogCapture capture;
+        DatabaseIterator rows(DatabaseIterator::SELECT_ONLY, c.sql);
+        if (c.firstValue == nullptr) {
+            EXPECT_EQ(nullptr, rows.mStatement);
+            EXPECT_FALSE(rows.next());
+            EXPECT_GE(capture.countAtLeast(Tavrin::Logger::LOG_WARNING), 1u);
+        } else {
+            ASSERT_TRUE(rows.next());
+            EXPECT_EQ(c.firstValue, rows.getStringAtIndex(0));
+            EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_WARNING));
+        }
+    }
+    // Nothing refused ran: the table is as it was made.
+    DatabaseIterator all("Name", "Names", "", "ID");
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), names(all));
+}
