@@ -39,8 +39,9 @@ bool StoreBridge::messageRx(Tavrin::Message const& message)
 {
     switch (message.mId) {
     case SM_NETWORK_TEST:
+        // The main menu sends this id for its own reasons too; it goes on.
         OVTV_STORE_TestNetwork();
-        return true;
+        return false;
     case SM_DOWNLOAD: {
         Tavrin::Property const* asset = message.mProperties.getValueForKey("AssetName");
         if (asset == nullptr || asset->asString().empty()) {

@@ -14,6 +14,8 @@
 #include "engine/core/MessageCategory.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
+#include "game/objects/InteractiveObject.h"
+#include "game/world/World.h"
 #include "support/GameMessageLog.h"
 #include "support/HeadlessPlatformScope.h"
 #include "support/LogCapture.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -146,6 +149,21 @@ TEST_F(StoreDownloadTest, TheDownloadInstallsThePackAndTheRestartedGameReachesIt
                 })),
                 Tavrin::PropertyList(), Tavrin::FileManager::PLATFORM_PLAIN_ONLY);
             EXPECT_EQ(1, found) << extension;
+        }
+        // And the level plays: a World builds its terrain and objects from the pack.
+        static int loaded;
+        loaded = 0;
+        {
+            Varno::World world(0.8f, 90);
+            world.loadLevel(std::string(kLevel) + ".png",
+                            Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback([](void*) { ++loaded; })));
+            EXPECT_TRUE(world.hasLevel());
+            EXPECT_EQ(1, loaded);
+            std::vector<std::string> names;
+            for (Varno::InteractiveObject* object : world.getObjects())
+                names.push_back(object->getName());
+            EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "goal"));
+            EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "intake"));
         }
         ScreenManager::deleteAllScreens();
         ScreenManager::update(0.0f);
