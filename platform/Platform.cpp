@@ -84,6 +84,7 @@ int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* cal
     mFixedNoon = mDayFixed ? localNoon(options.day) : 0;
     mSamples = options.samples;
     mSamplesChosen = options.samplesGiven;
+    mStore.open(options.storePath);
     PlatformLog::print(PlatformLog::LOG_TRACE, "started the %s platform", mBackend->name());
     return 0;
 }
@@ -148,6 +149,10 @@ int Platform::dispatch()
     for (Mixer::Event const& event : mMixer.takeEvents())
         if (mMediaActive && mMediaCallback != nullptr)
             mMediaCallback(event.channel, event.message);
+    mStoreEvents = mStore.step();
+    for (Store::Event const& event : mStoreEvents)
+        if (mStoreCallback != nullptr)
+            mStoreCallback(event.type, event.value);
     mDispatching = false;
     return 0;
 }
@@ -172,6 +177,42 @@ int Platform::finalize()
     mBackend.reset();
     mCallbacks = OVTV_SYSTEM_CALLBACKS{nullptr, nullptr, nullptr};
     mMixer.reset();
+    mStore.reset();
+    mStoreCallback = nullptr;
+    return 0;
+}
+
+int Platform::storeSetCallback(OVTV_STORE_CALLBACK callback)
+{
+    if (!mBackend)
+        return -1;
+    mStoreCallback = callback;
+    return 0;
+}
+
+int Platform::storeTestNetwork()
+{
+    if (!mBackend)
+        return -1;
+    mStore.testNetwork();
+    return 0;
+}
+
+int Platform::storeDownload(char const* assetName, char const* folder)
+{
+    if (!mBackend || assetName == nullptr || folder == nullptr)
+        return -1;
+    if (mStore.downloading())
+        return -1;
+    mStore.download(assetName, folder);
+    return 0;
+}
+
+int Platform::storeCancel()
+{
+    if (!mBackend)
+        return -1;
+    mStore.cancel();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/EventSink.h"
 #include "platform/FrameClock.h"
 #include "platform/Mixer.h"
+#include "platform/Store.h"
 #include "platform/ovtv.h"
 
 #include <memory>
@@ -49,6 +50,12 @@ public:
     // asked of the GL once per start.
     int surfaceSamples();
 
+    // The stand-in store; its events come from dispatch, after the media's.
+    int storeSetCallback(OVTV_STORE_CALLBACK callback);
+    int storeTestNetwork();
+    int storeDownload(char const* assetName, char const* folder);
+    int storeCancel();
+
     // A line of the debug print, handed to the backend.
     void printed(char const* text);
 
@@ -78,6 +85,11 @@ private:
     OVTV_MEDIA_CALLBACK mMediaCallback = nullptr;
     OVTV_MEDIA_CONFIG mMediaConfig = {};
     std::vector<int16_t> mFrameSamples;
+
+    Store mStore;
+    OVTV_STORE_CALLBACK mStoreCallback = nullptr;
+    // The step's events, copied out so a callback may start the next download.
+    std::vector<Store::Event> mStoreEvents;
 };
 
 } // namespace Ovtv

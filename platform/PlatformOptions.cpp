@@ -141,6 +141,14 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
     }
     std::string name = argument.substr(0, equals);
     std::string value = argument.substr(equals + 1);
+    if (name == "--store") {
+        if (value.empty()) {
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--store needs a folder or a zip archive");
+            return false;
+        }
+        storePath = value;
+        return true;
+    }
     if (name == "--script" || name == "--capture-dir" || name == "--wav") {
         if (value.empty()) {
             PlatformLog::print(PlatformLog::LOG_WARNING, "%s needs a path", name.c_str());

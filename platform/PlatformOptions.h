@@ -1,6 +1,6 @@
 // What the program's arguments ask of the platform: the backend and, for a
 // headless run, its input script, quit frame, frame captures, sound file,
-// frame length, random seed, date and multisampling.
+// frame length, random seed, date and multisampling, and the stand-in store.
 #pragma once
 
 #include "platform/FrameClock.h"
@@ -41,6 +41,8 @@ public:
     // otherwise the platform chooses by the GL it finds.
     int samples = 0;
     bool samplesGiven = false;
+    // The folder or zip archive that stands for the content store; empty: none.
+    std::string storePath;
 
 private:
     bool _parseOption(std::string const& argument, bool& backendChosen);

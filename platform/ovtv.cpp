@@ -70,6 +70,17 @@ int OVTV_MEDIA_Stop(OVTV_CHANNEL channel) { return Platform::instance().stop(cha
 
 int OVTV_MEDIA_Finalize(void) { return Platform::instance().mediaFinalize(); }
 
+int OVTV_STORE_SetCallback(OVTV_STORE_CALLBACK callback) { return Platform::instance().storeSetCallback(callback); }
+
+int OVTV_STORE_TestNetwork(void) { return Platform::instance().storeTestNetwork(); }
+
+int OVTV_STORE_Download(char const* assetName, char const* folder)
+{
+    return Platform::instance().storeDownload(assetName, folder);
+}
+
+int OVTV_STORE_Cancel(void) { return Platform::instance().storeCancel(); }
+
 void OVTV_LOG_DBGPrint(char const* format, ...)
 {
     if (format == nullptr)

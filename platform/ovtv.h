@@ -28,6 +28,9 @@
 //                        the television, but 0 where the GL_RENDERER names a
 //                        software rasteriser such as llvmpipe, which draws a
 //                        4-sample surface several times slower)
+//   --store=PATH         the folder or .zip archive that stands for the
+//                        content store (see Store below); without it every
+//                        download stops
 // A malformed value of one of these makes the initialisation fail.
 //
 // Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its
@@ -198,6 +201,37 @@ int OVTV_MEDIA_Resume(OVTV_CHANNEL channel);
 // Drops what the channel plays and any of its events not yet delivered.
 int OVTV_MEDIA_Stop(OVTV_CHANNEL channel);
 int OVTV_MEDIA_Finalize(void);
+
+// ---- Store ------------------------------------------------------------------
+
+// The content store, standing in for the television's: the folder or zip
+// archive of --store. An asset NAME is the folder NAME in it (or the
+// archive's entries under "NAME/"); a download copies its plain files, one
+// per frame, into the folder the game names. Links, and names that would
+// land outside that folder, refuse the whole asset.
+
+// Events, with their value:
+// the network test's answer, 1 when connected (the stand-in is always);
+#define OVTV_STORE_EVENT_NETWORK 1
+// the share of the asset's bytes written, below 1 until the last file is
+// written, then exactly 1: the download is complete;
+#define OVTV_STORE_EVENT_PROGRESS 2
+// the download ended without completing (no store, no such asset, a refused
+// entry, a failed write); the folder is removed; value 0.
+#define OVTV_STORE_EVENT_STOPPED 3
+
+typedef void (*OVTV_STORE_CALLBACK)(int event, float value);
+
+// Needs a started system; events come from OVTV_SYSTEM_Dispatch, after the
+// media events. 0 on success.
+int OVTV_STORE_SetCallback(OVTV_STORE_CALLBACK callback);
+// Answered by one network event at the next dispatch.
+int OVTV_STORE_TestNetwork(void);
+// Empties the folder and downloads the asset into it; -1 while a download
+// runs. Every other request ends in a progress of 1 or a stopped event.
+int OVTV_STORE_Download(char const* assetName, char const* folder);
+// Ends a running download with no event and removes what it wrote.
+int OVTV_STORE_Cancel(void);
 
 // ---- Log ----------------------------------------------------------------------
 

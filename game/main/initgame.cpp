@@ -23,8 +23,10 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/app/s3e_shims.h"
+#include "game/main/ContentPack.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/main/ScreenLoader.h"
+#include "game/main/StoreBridge.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 
 #include <cstdio>
@@ -34,6 +36,7 @@ using Tavrin::Logger;
 
 NemboMessageForwarder* _messageForwarder = nullptr;
 Varno::ScreenLoader* _screenLoader = nullptr;
+Varno::StoreBridge* _storeBridge = nullptr;
 
 namespace {
 
@@ -250,6 +253,11 @@ void initGame()
     Varno::GameSettings::loadSettings();
 
     _messageForwarder = new NemboMessageForwarder();
+    // The platform's store answers through messages; installed packs are
+    // found below the user store.
+    if (_storeBridge == nullptr)
+        _storeBridge = new Varno::StoreBridge(Varno::GameSettings::UserStoreBasePath);
+    Varno::ContentPack::addSearchPrefix(Varno::GameSettings::UserStoreBasePath);
 
     updateDatabaseAt(kUserDatabase, kSeedDatabase);
     if (!Tavrin::DatabaseManager::openDatabase(kUserDatabase))

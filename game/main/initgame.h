@@ -12,11 +12,14 @@
 class NemboMessageForwarder;
 namespace Varno {
 class ScreenLoader;
-}
+class StoreBridge;
+} // namespace Varno
 
 // The one forwarder and the one screen loader, made by initGame for the whole run.
 extern NemboMessageForwarder* _messageForwarder;
 extern Varno::ScreenLoader* _screenLoader;
+// The platform store's go-between, made once by initGame.
+extern Varno::StoreBridge* _storeBridge;
 
 // Message ids the game itself answers before any screen sees them.
 enum GameMessageId { GMI_RESET_PROGRESS = 27, GMI_LANGUAGE_CHANGED = 69, GMI_CHARACTERS_UNLOADED = 105 };

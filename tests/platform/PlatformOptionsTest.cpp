@@ -117,6 +117,16 @@ TEST(PlatformOptions, ReadsTheSeedAndTheDay)
     }
 }
 
+TEST(PlatformOptions, TheStoreIsNamedOnlyWhenGiven)
+{
+    PlatformOptions none;
+    EXPECT_TRUE(parse(none, {}, false));
+    EXPECT_EQ("", none.storePath);
+    PlatformOptions named;
+    EXPECT_TRUE(parse(named, {"--store=build/store.zip"}, false));
+    EXPECT_EQ("build/store.zip", named.storePath);
+}
+
 TEST(PlatformOptions, RejectsMalformedValues)
 {
     std::vector<std::vector<std::string>> rows = {
@@ -132,6 +142,7 @@ TEST(PlatformOptions, RejectsMalformedValues)
         {"--date=1900-02-29"}, {"--date=1969-12-31"}, {"--date=2026-1-5"}, {"--date=2026/01/05"},
         {"--date=2026-01-05T12"}, {"--date=20260105"},
         {"--samples="}, {"--samples=2"}, {"--samples=8"}, {"--samples=04"}, {"--samples=four"},
+        {"--store="},
     };
     for (std::vector<std::string> const& row : rows) {
         TestSupport::LogCapture log;
