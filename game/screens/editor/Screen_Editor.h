@@ -143,7 +143,6 @@ private:
     MetafileResult _writeEditorMetafile(std::string const& path);
     void _writeObject(_xmlNode* root, ObjectData& record);
     static bool _skippedOnWrite(ObjectData const& record);
-    bool _saveBoth(std::string const& path, bool& metafileWritten);
 
     std::unique_ptr<World> mWorld;
     std::string mLevelPath;
