@@ -144,18 +144,25 @@ private:
     void _writeObject(_xmlNode* root, ObjectData& record);
     static bool _skippedOnWrite(ObjectData const& record);
 
+    // The level: its world (which owns every level object), its paths and the records.
     std::unique_ptr<World> mWorld;
     std::string mLevelPath;
     std::vector<std::string> mFolders;
     std::vector<ObjectData> mObjects;
+    int mNextObjectNumber = 0;
+    bool mLevelLoaded = false;
+
+    // Selection and groups; a group colour per group, in turn.
     Selection mSelection;
     std::vector<Group> mGroups;
     std::vector<Tavrin::Color> mGroupColors;
+
+    // The view, in world units, and whether the level shows under the shape editor.
     Tavrin::Vector2 mCameraPos;
     Tavrin::Vector2 mCameraSize;
-    int mNextObjectNumber = 0;
-    bool mLevelLoaded = false;
     bool mHideWhenCovered = true;
+
+    // The link button's state, kept when the layout has no such widget.
     bool mLinkButtonEnabled = false;
 };
 

@@ -292,15 +292,6 @@ std::string Screen_Editor::_getOpenObjectName(std::string const& prefix)
     }
 }
 
-namespace {
-
-struct NewObjectRow {
-    char const* type;
-    char const* prefix;
-};
-
-} // namespace
-
 InteractiveObject* Screen_Editor::_constructObject(std::string const& type, std::string& prefix)
 {
     Vector2 const at = mCameraPos;

@@ -55,12 +55,14 @@ protected:
         shipped.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
         front.reset(new TestSupport::FileSearchFront(content.path()));
         oldStore = Varno::GameSettings::UserStoreBasePath;
+        oldStoryline = Varno::GameSettings::currentStoryline;
         Varno::GameSettings::UserStoreBasePath = content.path();
     }
     void TearDown() override
     {
         editor.reset();
         Varno::GameSettings::UserStoreBasePath = oldStore;
+        Varno::GameSettings::currentStoryline = oldStoryline;
         front.reset();
         shipped.reset();
     }
@@ -196,6 +198,7 @@ protected:
     std::unique_ptr<TestSupport::FileSearchFront> front;
     std::unique_ptr<Screen_Editor> editor;
     std::string oldStore;
+    GC::StorylineType oldStoryline = GC::STORYLINE_VARNO;
 };
 
 } // namespace EditorTests

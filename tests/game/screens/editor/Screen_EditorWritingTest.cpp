@@ -360,14 +360,14 @@ TEST_F(Screen_EditorWritingTest, ASaveWritesIntoTheUserStoreAndAsksForTheCopy)
     ASSERT_TRUE(editor->saveToUserStore());
     EXPECT_TRUE(std::filesystem::exists(store("Varno/Levels/boxes.xml")));
     ASSERT_EQ(1u, messages.count(Screen_Editor::COPY_MESSAGE_ID));
-    EXPECT_EQ(store("Varno/Levels/boxes.xml"), messages.last(5)->getValueForKey("src")->asString());
-    EXPECT_EQ("Content/Varno/Levels/a/b/boxes.xml", messages.last(5)->getValueForKey("dest")->asString());
+    EXPECT_EQ(store("Varno/Levels/boxes.xml"), messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("src")->asString());
+    EXPECT_EQ("Content/Varno/Levels/a/b/boxes.xml", messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("dest")->asString());
 
     groups() = {{named("a")}};
     ASSERT_TRUE(editor->saveToUserStore());
-    ASSERT_EQ(3u, messages.count(5));
-    EXPECT_EQ(store("Varno/Levels/boxes.editordata"), messages.last(5)->getValueForKey("src")->asString());
-    EXPECT_EQ("Content/Varno/Levels/a/b/boxes.editordata", messages.last(5)->getValueForKey("dest")->asString());
+    ASSERT_EQ(3u, messages.count(Screen_Editor::COPY_MESSAGE_ID));
+    EXPECT_EQ(store("Varno/Levels/boxes.editordata"), messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("src")->asString());
+    EXPECT_EQ("Content/Varno/Levels/a/b/boxes.editordata", messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("dest")->asString());
 }
 
 TEST_F(Screen_EditorWritingTest, ATestPlayWritesBothTempFilesAndAsksForNoCopy)
@@ -378,7 +378,7 @@ TEST_F(Screen_EditorWritingTest, ATestPlayWritesBothTempFilesAndAsksForNoCopy)
     ASSERT_TRUE(editor->saveForTestPlay());
     EXPECT_TRUE(std::filesystem::exists(store("metaTemp.xml")));
     EXPECT_TRUE(std::filesystem::exists(store("metaTemp.editordata")));
-    EXPECT_EQ(0u, messages.count(5));
+    EXPECT_EQ(0u, messages.count(Screen_Editor::COPY_MESSAGE_ID));
 }
 
 TEST_F(Screen_EditorWritingTest, AFailedWriteIsReportedAndNoCopyIsAskedFor)
@@ -390,7 +390,7 @@ TEST_F(Screen_EditorWritingTest, AFailedWriteIsReportedAndNoCopyIsAskedFor)
     TestSupport::GameMessageLog messages;
     TestSupport::LogCapture log;
     EXPECT_FALSE(editor->saveToUserStore());
-    EXPECT_EQ(0u, messages.count(5));
+    EXPECT_EQ(0u, messages.count(Screen_Editor::COPY_MESSAGE_ID));
     EXPECT_TRUE(log.contains("cannot write"));
     EXPECT_GE(log.countAtLeast(Tavrin::Logger::LOG_ERROR), 1u);
 }
@@ -410,7 +410,7 @@ TEST_F(Screen_EditorWritingTest, NoWriteLeavesTheUserStoreWhateverTheFoldersAndP
         TestSupport::GameMessageLog messages;
         TestSupport::LogCapture log;
         EXPECT_FALSE(editor->saveToUserStore());
-        EXPECT_EQ(0u, messages.count(5));
+        EXPECT_EQ(0u, messages.count(Screen_Editor::COPY_MESSAGE_ID));
         EXPECT_TRUE(log.contains("nothing saved"));
     }
     open(level);
