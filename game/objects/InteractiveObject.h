@@ -290,6 +290,8 @@ public:
     int32_t getVacuumOcclusionCountdown() const { return mVacuumOcclusionCountdown; }
     float getVacuumSwitchTime() const { return mVacuumSwitchTime; }
     int32_t getConstraintMode() const { return mConstraintMode; }
+    // The level editor frees an object to be moved and turned by hand.
+    void setConstraintMode(int32_t mode) { mConstraintMode = mode; }
     std::vector<Tavrin::Vector2> const& getPath() const { return mPath; }
     bool isPathClosed() const { return mPathIsClosed; }
     float getPinAngle() const { return mPinAngle; }
