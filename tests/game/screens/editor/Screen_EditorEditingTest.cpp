@@ -482,4 +482,83 @@ TEST_F(Screen_EditorEditingTest, ObjectEditorGetsThePathOrTheDefinition)
     editor->overridePointListForObject(&stray, {Vector2(1, 1)});
 }
 
+TEST_F(Screen_EditorEditingTest, PickingPassesOverAVacuumZoneAndUsesTheBoxOfAnObjectWithoutShapes)
+{
+    content.write("Varno/Objects/t_picture.hs", "<InteractiveObject><Sprites><Sprite filename=\"/Varno/Sprites/"
+                                                "crate.xml\" gridSize=\"2 2\"/></Sprites><DefaultProperties>"
+                                                "<Property name=\"Shade\" value=\"none\"/></DefaultProperties>"
+                                                "</InteractiveObject>");
+    std::string const xml =
+        object("drain", {0, 0}, {{"Filename", "/Varno/Objects/t_box.hs"}, {"Type", "spout"}, {"SpoutType", "drain"},
+                                 {"VacuumMaxD", "6"}, {"VacuumOn", "1"}}) +
+        object("picture", {20, 0}, {{"Filename", "/Varno/Objects/t_picture.hs"}});
+    open(writeLevel("zone", xml));
+    InteractiveObject* drain = named("drain");
+    int const zone = drain->getVacuumShapeIndex();
+    ASSERT_GE(zone, 0);
+    // A point of the zone outside the body.
+    std::vector<Vector2> const& polygon = drain->getShapes()[size_t(zone)];
+    Vector2 inZone(0, 0);
+    bool found = false;
+    for (Vector2 const& corner : polygon) {
+        for (float t : {0.5f, 0.7f, 0.9f}) {
+            Vector2 const p = corner * t + drain->getWorldPosition() * (1.0f - t);
+            int shape = -1;
+            if (!found && drain->contains(p, shape) && shape == zone) {
+                inZone = p;
+                found = true;
+            }
+        }
+    }
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(editor->selectObject(inZone, nullptr));
+    EXPECT_TRUE(editor->selectObject(drain->getWorldPosition(), nullptr));
+
+    ASSERT_TRUE(named("picture")->getShapes().empty());
+    EXPECT_TRUE(editor->selectObject(Vector2(20.3f, -0.3f), nullptr));
+    EXPECT_EQ(editor->getSelection().count(named("picture")), 1u);
+}
+
+TEST_F(Screen_EditorEditingTest, ANewObjectOutsideABatchBecomesTheSelection)
+{
+    openBoxes({{"a", {0, 0}}, {"b", {5, 0}}});
+    group({{"a", "b"}});
+    editor->selectObject(named("a"), true);
+    InteractiveObject* made = editor->addObject("/Varno/Objects/t_box.hs");
+    ASSERT_NE(made, nullptr);
+    editor->_selectNewObject(made);
+    ASSERT_EQ(editor->getSelection().size(), 1u);
+    EXPECT_EQ(editor->getSelection().begin()->first, made);
+}
+
+TEST_F(Screen_EditorEditingTest, APipeGoesToTheShapeEditorInPathModeAndTakesItsPathAsAPointString)
+{
+    std::string const xml = object("pipe", {2, 3}, {{"Filename", "/Varno/Objects/pipe_segmented.hs"},
+                                                     {"Type", "pipe"}});
+    open(writeLevel("pipes", xml));
+    InteractiveObject* pipe = named("pipe");
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_EQ(pipe->getObjectType(), InteractiveObject::OT_PIPE);
+    Tavrin::PropertyList const list = editor->_objectEditorParameters(pipe);
+    Vector2 const camera = editor->getCameraPos();
+    EXPECT_EQ(list.getValueForKey("PathMode")->asInt(), 1);
+    EXPECT_EQ(list.getValueForKey("RecalculateCenter")->asInt(), 1);
+    EXPECT_FALSE(list.keyExists("PositionOnlyPath"));
+    ASSERT_TRUE(record("pipe")->pathPoints.empty());
+    EXPECT_EQ(list.getValueForKey("PathPoint0")->asVector2(), camera + Vector2(-1.5f, 0.0f));
+    EXPECT_EQ(list.getValueForKey("PathPoint1")->asVector2(), camera + Vector2(1.5f, 0.0f));
+    Tavrin::PropertyList const fresh = editor->_newPipeEditorParameters(pipe);
+    EXPECT_EQ(fresh.getValueForKey("PathPoint1")->asVector2(), camera + Vector2(1.5f, 0.0f));
+    EXPECT_FALSE(fresh.keyExists("PathPoint2"));
+
+    editor->overridePointListForObject(pipe, {Vector2(1.5f, 2.0f), Vector2(3.0f, 0.0f)});
+    EXPECT_TRUE(record("pipe")->pathAsPointString);
+    bool metafile = false;
+    std::string const path = content.path() + "/pipes_written.xml";
+    ASSERT_TRUE(editor->saveLevel(path, metafile));
+    auto const written = writtenObjects(path);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].value("PathPoints"), "1.50000000 2.00000000,3.00000000 0.00000000");
+}
+
 } // namespace

@@ -6,6 +6,8 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/widgets/FingerInfo.h"
 #include "engine/widgets/Widget_Canvas.h"
+#include "engine/widgets/WidgetManager.h"
+#include "support/GestureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +281,44 @@ TEST_F(Screen_EditorGesturesTest, GesturesDuringABatchChangeNothing)
     editor->_checkBatchEnd();
     send(Widget_Canvas::EVENT_TAP, pixel(Vector2(30.0f, 30.0f)));
     EXPECT_TRUE(editor->getSelection().empty());
+}
+
+TEST_F(Screen_EditorGesturesTest, FingersThroughTheWidgetManagerDragAndZoomAsTheirMovesSay)
+{
+    openBoxes({{"a", {0, 0}}});
+    TestSupport::ReportLog log;
+    log.onEvent = [this](int id, Tavrin::Widget::WidgetActionRet const& ret, Tavrin::Widget* widget) {
+        if (id == Screen_Editor::WIDGET_CANVAS)
+            editor->_handleCanvasEvent(dynamic_cast<Widget_Canvas*>(widget), ret);
+    };
+    Tavrin::WidgetManager manager(&log, Vector2(1280, 720));
+    manager.setMultiTouch(true);
+    manager.addWidget(new Widget_Canvas(Screen_Editor::WIDGET_CANVAS, Vector2(640, 360), Vector2(1280, 720)), 5);
+    float const dt = 1.0f / 60.0f;
+
+    editor->selectObject(named("a"), true);
+    manager.touchDown(1, pixel(Vector2(0.5f, 0.0f)));
+    manager.update(dt);
+    manager.touchMoved(1, pixel(Vector2(1.5f, -1.0f)), pixel(Vector2(0.5f, 0.0f)));
+    manager.update(dt);
+    manager.touchMoved(1, pixel(Vector2(3.5f, -2.0f)), pixel(Vector2(1.5f, -1.0f)));
+    manager.update(dt);
+    EXPECT_NEAR(named("a")->getWorldPosition().x, 3.0f, 1e-3f);
+    EXPECT_NEAR(named("a")->getWorldPosition().y, -2.0f, 1e-3f);
+    manager.touchUp(1, pixel(Vector2(3.5f, -2.0f)));
+    manager.update(dt);
+
+    // With nothing selected, two fingers spreading from 200 to 400 pixels zoom in.
+    editor->selectObject(nullptr, true);
+    float const width = editor->getCameraSize().x;
+    manager.touchDown(2, Vector2(540, 360));
+    manager.touchDown(3, Vector2(740, 360));
+    manager.update(dt);
+    manager.update(dt);
+    manager.touchMoved(2, Vector2(440, 360), Vector2(540, 360));
+    manager.touchMoved(3, Vector2(840, 360), Vector2(740, 360));
+    manager.update(dt);
+    EXPECT_NEAR(editor->getCameraSize().x, width - 200.0f / 1280.0f * width, 1e-3f);
 }
 
 } // namespace
