@@ -91,7 +91,8 @@ void Screen_Editor::loadPropertyList(PropertyList const& parameters)
             if (Property const* folder = parameters.getValueForKey(numbered("Folder", i)))
                 mFolders.push_back(folder->asString());
             else
-                mFolders.push_back(std::string());
+                Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_Editor: no Folder%i of %i; skipped", i,
+                               count);
         }
     }
     Property const* cameraSize = parameters.getValueForKey("CameraSize");

@@ -8,6 +8,7 @@
 #include "game/world/GameState.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
+#include "support/LevelPlaying.h"
 
 #include <functional>
 #include <memory>
@@ -58,12 +59,7 @@ protected:
 
     Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
 
-    void step()
-    {
-        world->preUpdate(STEP);
-        world->update(STEP);
-        world->postUpdate(STEP);
-    }
+    void step() { TestSupport::stepWorld(*world); }
 
     // A finger down at one cell, moved to another a half cell a step, and up.
     void stroke(int x0, int y0, int x1, int y1)
@@ -75,16 +71,7 @@ protected:
     // the win, or -1.
     int playOut(int steps, std::function<void(int)> const& watch = {})
     {
-        for (int i = 0; i < steps; ++i) {
-            step();
-            if (watch)
-                watch(i);
-            if (rules->isGameWon())
-                return i;
-            if (rules->isGameOver())
-                return -1;
-        }
-        return -1;
+        return TestSupport::playUntilDecided(*world, *rules, steps, watch);
     }
 
     int starsHatched() const { return rules->getNumSecondaryGoalSuccesses(Varno::StarSeed::ST_NORMAL); }

@@ -16,6 +16,7 @@
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
 #include "support/LevelImage.h"
+#include "support/LevelPlaying.h"
 #include "support/SpriteFrames.h"
 #include "support/StarSeedReports.h"
 #include "support/TextureFixture.h"
@@ -306,21 +307,7 @@ inline Varno::TemperatureRay* addTemperatureRay(Varno::World& world, Vector2 con
     return ray;
 }
 
-// A finger down at one point, moved to another 0.4 units a step, and up;
-// step() runs after each touch event, as a frame would.
-template <class Step>
-inline void strokeWorld(Varno::World& world, Vector2 const& from, Vector2 const& to, Step step)
-{
-    int const n = std::max(1, int(std::ceil((from - to).length() / 0.4f)));
-    world.handleTouchDown(1, from);
-    step();
-    for (int i = 1; i <= n; ++i) {
-        world.handleTouchMoved(1, from + (to - from) * (float(i) / float(n)), from + (to - from) * (float(i - 1) / float(n)));
-        step();
-    }
-    world.handleTouchUp(1, to);
-    step();
-}
+using TestSupport::strokeWorld;
 
 class WorldFixture : public TestSupport::TextureFixture {
 protected:

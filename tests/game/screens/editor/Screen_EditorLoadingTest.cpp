@@ -208,6 +208,18 @@ TEST_F(Screen_EditorLoadingTest, AnObjectWithAParentKeepsItsPlaceAsARoot)
     EXPECT_EQ(nullptr, named("base")->mFirstChild);
 }
 
+TEST_F(Screen_EditorLoadingTest, AMissingLevelLoadsAsNoObjectsAndTakesNewOnes)
+{
+    open("/Varno/Levels/nowhere.png");
+    EXPECT_TRUE(editor->isLevelLoaded());
+    EXPECT_TRUE(editor->getRecords().empty());
+    EXPECT_EQ(1, editor->getNextObjectNumber());
+    InteractiveObject* spout = editor->addObject("/Varno/Objects/t_spout.hs");
+    ASSERT_NE(nullptr, spout);
+    EXPECT_STREQ("Spout1", spout->getName());
+    EXPECT_EQ(1u, editor->getRecords().size());
+}
+
 TEST_F(Screen_EditorLoadingTest, ScreenParametersGiveTheFoldersAndTheCamera)
 {
     std::string const level = writeLevel("one", box("a"));
