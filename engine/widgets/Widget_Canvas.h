@@ -41,6 +41,10 @@ public:
     void setTapDuration(float seconds) { tapDuration = seconds; }
     float getTapDistance() const { return tapDistance; }
     void setTapDistance(float pixels) { tapDistance = pixels; }
+    // The fingers held, first and second, or null: the editor reads both
+    // positions of each for drags, turns and pinches.
+    FingerInfo const* getFirstFinger() const { return mFirstFinger; }
+    FingerInfo const* getSecondFinger() const { return mSecondFinger; }
     // On (the default), a finger that slides onto the canvas is taken.
     void setAcceptEnteringFingers(bool accept) { mAcceptEnteringFingers = accept; }
 

@@ -218,6 +218,9 @@ public:
     void constrainRotation(Tavrin::Vector2 const& pin, float minAngle, float maxAngle);
     virtual bool getMotorPath(std::vector<Tavrin::Vector2>& points, bool& closed);
     void setPositionAngle(Tavrin::Vector2 const& position, float angle, Tavrin::Vector2 const& scale);
+    // Puts the object back on its path or within its pin's turn; the level
+    // editor calls it after moving or turning an object by hand.
+    void _applyConstraints();
     static int strToMoveEase(std::string const& text);
 
     // Vacuum and the default particle response.
@@ -355,7 +358,6 @@ protected:
     void _applyCommand(int command, bool wait);
     void _goNextMotorCommand();
     void _inferMotorPosition();
-    void _applyConstraints();
     void _buildVaccuum();
     void _updateVacuum();
     void _updateSpriteTransforms();

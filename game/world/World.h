@@ -512,6 +512,13 @@ public:
     Fluids* getFluids() override { return mFluids.get(); }
     std::vector<InteractiveObject*> const& getObjects() const override { return mObjects; }
     void addObject(InteractiveObject* object);
+    // The level editor's edits of the object list, every other list kept in
+    // step. deleteObject takes the object out of every list, tells every other
+    // object that it is gone and deletes it; the moves put it first (drawn
+    // first) or last. Each is false, doing nothing, for an object not listed.
+    bool deleteObject(InteractiveObject* object);
+    bool moveObjectToStart(InteractiveObject* object);
+    bool moveObjectToEnd(InteractiveObject* object);
     // Enters an object of mObjects in a list once (a pulse starts afresh);
     // the bonus balloon and vacuum are replaced.
     void listObject(ObjectList list, InteractiveObject* object);

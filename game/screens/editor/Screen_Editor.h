@@ -7,6 +7,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/PropertyList.h"
 #include "engine/core/Vector2.h"
+#include "engine/widgets/Widget.h"
 #include "game/screens/StandInScreen.h"
 
 #include <map>
@@ -16,6 +17,11 @@
 #include <vector>
 
 struct _xmlNode;
+
+namespace Tavrin {
+struct FingerInfo;
+class Widget_Canvas;
+} // namespace Tavrin
 
 namespace Varno {
 
@@ -125,6 +131,113 @@ public:
     bool isLevelLoaded() const { return mLevelLoaded; }
     bool getHideWhenCovered() const { return mHideWhenCovered; }
     bool isLinkButtonEnabled() const { return mLinkButtonEnabled; }
+
+    // ---- Editing, canvas gestures and snapping.
+    // Tool-panel widgets the editing operations enable, disable and change.
+    enum EditingWidget : int {
+        WIDGET_CANVAS = 0,
+        WIDGET_DELETE = 11,
+        WIDGET_TO_FRONT = 12,
+        WIDGET_TO_BACK = 13,
+        WIDGET_PASTE = 21,
+        WIDGET_SNAP = 22,
+        WIDGET_GHOST = 23,
+        WIDGET_GROUP = 24,
+        WIDGET_TRACK = 31,
+        WIDGET_EDIT_OBJECT = 32,
+        WIDGET_SELECTION_LABEL = 1000,
+    };
+    enum BatchMode : int { BM_NONE = 0, BM_TRACK = 2, BM_PASTE = 3 };
+    // Paste puts the copies this far from their sources, world units.
+    static Tavrin::Vector2 const PASTE_OFFSET;
+    // The highlight of an object in no group.
+    static Tavrin::Color const UNGROUPED_COLOR;
+
+    // Selection. Null clears it; a ghosted object is never selected.
+    void selectObject(InteractiveObject* object, bool withGroup);
+    // Picks the topmost visible object under a world point and adds it with
+    // its group; true on a hit, and a miss clears the selection.
+    bool selectObject(Tavrin::Vector2 const& point, InteractiveObject* current);
+    void _selectGroupMembers(InteractiveObject* object);
+    void _deselectGroupMembers(InteractiveObject* object);
+    void _selectAll();
+    void _showHideTrackButton();
+    void _showHidePasteButton();
+    void _showHideGroup();
+    void _showHideObjectEdit();
+    void _updateObjectLabel();
+    // Whether a tool-panel button is enabled; the buttons' widgets follow
+    // when the layout has them.
+    bool isToolEnabled(int widgetId) const;
+    std::string const& getSelectionLabel() const { return mSelectionLabel; }
+
+    // Groups, ghosts, deleting and order.
+    void _toggleGroup();
+    void _toggleGhost();
+    // Unlinks, ungroups, unselects and deletes an object with a record; false
+    // for any other.
+    bool removeObject(InteractiveObject* object);
+    void _deleteSelection();
+    // The one selected object to the end of the lists (drawn and written last)
+    // or to their start.
+    void _bringToFront();
+    void _sendToBack();
+    // The group colour of an object, or UNGROUPED_COLOR.
+    Tavrin::Color _getHighlightColor(InteractiveObject* object) const;
+
+    // Batches: copies of the selection, and a track between two objects.
+    void _paste();
+    void _startTrack();
+    void _pressTrack(ObjectData const& piece);
+    // What every update checks: a batch whose last object is made ends.
+    void _checkBatchEnd();
+    int getBatchMode() const { return mBatchMode; }
+    // What a new object gets outside a batch: the selection becomes it and
+    // its group. Inside a batch the batch places and selects it.
+    void _selectNewObject(InteractiveObject* object);
+
+    // The object shape editor: what it is pushed with, and the path it hands back.
+    void _editObject(InteractiveObject* object);
+    Tavrin::PropertyList _objectEditorParameters(InteractiveObject* object);
+    Tavrin::PropertyList _newPipeEditorParameters(InteractiveObject* pipe) const;
+    void overridePointListForObject(InteractiveObject* object, std::vector<Tavrin::Vector2> const& points);
+
+    // Canvas gestures and snapping.
+    void _handleCanvasEvent(Tavrin::Widget_Canvas* canvas, Tavrin::Widget::WidgetActionRet const& event);
+    Tavrin::Vector2 _screenToWorld(Tavrin::Vector2 const& point) const;
+    Tavrin::Vector2 _snapPosition(Tavrin::Vector2 const& point) const;
+    void _toggleSnap();
+    void _updateSelectionOriginalValues();
+    bool isSnapOn() const { return mSnap; }
+    float getRotationAccum() const { return mRotationAccum; }
+
+private:
+    void _enableTool(int widgetId, bool enabled);
+    void _refreshSelectionTools();
+    void _placeBatchObject(InteractiveObject* object, Tavrin::Vector2 const& position, float angle);
+    void _handleFingerDown(Tavrin::Vector2 const& pixel);
+    void _handleDrag(Tavrin::Vector2 const& pixel, Tavrin::Vector2 const& previousPixel);
+    void _handleTwoFingers(Tavrin::FingerInfo const& first, Tavrin::FingerInfo const& second);
+
+    // Gestures.
+    bool mSnap = false;
+    float mRotationAccum = 0.0f; // radians
+    bool mRotating = false;
+    Tavrin::Vector2 mGroupCentreOffset;
+    // Track and paste batches.
+    int mBatchMode = BM_NONE;
+    std::vector<Tavrin::Vector2> mBatchPositions;
+    std::vector<float> mBatchAngles;
+    std::vector<std::string> mBatchFiles;
+    std::vector<InteractiveObject*> mBatchSources;
+    int mBatchIndex = 0;
+    float mBatchAngle = 0.0f; // radians
+    bool mBatchDone = false;
+    std::string mTrackStyle;
+    // Tool-panel state the buttons show.
+    std::set<int> mEnabledTools;
+    std::string mSelectionLabel;
+    // ---- End of editing, canvas gestures and snapping.
 
 private:
     friend struct ScreenEditorTestAccess;

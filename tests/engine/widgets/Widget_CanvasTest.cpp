@@ -214,3 +214,23 @@ TEST_F(CanvasTest, HandlerDestroyingTheCanvasWhenItTakesAFingerIsSafe)
 }
 
 } // namespace
+
+TEST_F(CanvasTest, HeldFingersAreReadableInTheirSlotsUntilLifted)
+{
+    EXPECT_EQ(canvas->getFirstFinger(), nullptr);
+    down(1, 100, 100);
+    down(2, 300, 200);
+    frame();
+    ASSERT_NE(canvas->getFirstFinger(), nullptr);
+    ASSERT_NE(canvas->getSecondFinger(), nullptr);
+    EXPECT_EQ(canvas->getFirstFinger()->curPos, Vector2(100, 100));
+    EXPECT_EQ(canvas->getSecondFinger()->curPos, Vector2(300, 200));
+    up(1);
+    frame();
+    ASSERT_NE(canvas->getFirstFinger(), nullptr);
+    EXPECT_EQ(canvas->getFirstFinger()->curPos, Vector2(300, 200));
+    EXPECT_EQ(canvas->getSecondFinger(), nullptr);
+    up(2);
+    frame();
+    EXPECT_EQ(canvas->getFirstFinger(), nullptr);
+}
