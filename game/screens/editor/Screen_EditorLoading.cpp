@@ -386,6 +386,7 @@ void Screen_Editor::_gotDefaultPropertiesNewObject(void* parameters)
                                      Property("/Varno/Objects/" + Tavrin::StringHelper::removePath(answer->path)));
     mWorld->addObject(object);
     mObjects.push_back(record);
+    _selectNewObject(object);
 
     for (ObjectData& older : mObjects) {
         if (older.definitionFile != answer->path)
