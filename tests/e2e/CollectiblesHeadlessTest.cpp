@@ -48,7 +48,7 @@ TEST_F(CollectiblesHeadlessTest, AFoundCollectibleShowsInTheGalleryAndOpeningItI
         "input.txt", E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
                          E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(120, 920, 60) +
                          E2E::waitFor("[Screen_Collectibles] _finishedLoadingWidgets") + E2E::capture(30, "gallery") +
-                         E2E::tap(40, 300, 290) + E2E::capture(80, "opened") + "90 quit\n");
+                         E2E::tap(40, 300, 370) + E2E::capture(80, "opened") + "90 quit\n");
     TestSupport::ProgramRun const run =
         runGame({"--script=" + script, "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
     ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
@@ -57,7 +57,7 @@ TEST_F(CollectiblesHeadlessTest, AFoundCollectibleShowsInTheGalleryAndOpeningItI
     Frame const gallery(shotPath("gallery"));
     ASSERT_TRUE(gallery.loaded());
     // The first slot of the first row holds the pebble itself, not the locked picture.
-    EXPECT_GT(pebblePixels(gallery, 240, 200, 360, 380), 400);
+    EXPECT_GT(pebblePixels(gallery, 240, 320, 360, 420), 400);
     EXPECT_EQ("1", column("SELECT HasViewed FROM CollectibleInfo WHERE BaseName = 'pebble'"));
     EXPECT_EQ("0", column("SELECT HasViewed FROM CollectibleInfo WHERE BaseName = 'shell'"));
 }
