@@ -3,6 +3,7 @@
 // its drawing up to the software GL's own rasterising), and building the list
 // from the first pack's data (the seed's rows), layout included.
 #include "engine/core/AchievementManager.h"
+#include "engine/core/Callback.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/TextManager.h"
 #include "engine/screens/ScreenManager.h"
@@ -23,14 +24,14 @@ namespace {
 float const DT = 1.0f / 60.0f;
 int const ROWS = 30;
 
-Tavrin::GameScreen* makeCollectibles()
+// Both lists are measured, so this loader builds either; other screens are never pushed.
+void loadList(void* data)
 {
-    return new Varno::Screen_Collectibles();
-}
-
-Tavrin::GameScreen* makeAchievements()
-{
-    return new Varno::Screen_Achievements();
+    auto* record = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
+    if (record->name == Varno::ST_COLLECTIBLES)
+        record->screen = new Varno::Screen_Collectibles();
+    else if (record->name == Varno::ST_ACHIEVEMENTS)
+        record->screen = new Varno::Screen_Achievements();
 }
 
 void prepareContent()
@@ -44,8 +45,8 @@ void prepareContent()
     Varno::GameSettings::reloadGameFonts();
     Tavrin::AchievementManager::getInstancePtr()->mImagePathPrefix = "Varno/Textures/Achievements/";
     Tavrin::AchievementManager::getInstancePtr()->loadAchievements("Achievements");
-    Bench::addScreenLoader(Varno::ST_COLLECTIBLES, &makeCollectibles);
-    Bench::addScreenLoader(Varno::ST_ACHIEVEMENTS, &makeAchievements);
+    Tavrin::ScreenManager::mLayerCount = 2;
+    Tavrin::ScreenManager::addScreenLoader(50, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&loadList)));
 }
 
 // The seed's collectibles, or 30 rows of found ones of one type.

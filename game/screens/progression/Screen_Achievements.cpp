@@ -11,6 +11,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/Message.h"
+#include "engine/core/ScreenCoord.h"
 #include "engine/core/StringHelper.h"
 #include "engine/core/TextManager.h"
 #include "engine/screens/ScreenManager.h"
@@ -272,8 +273,12 @@ void Screen_Achievements::handleEvent(int id, Tavrin::Widget::WidgetActionRet co
         Tavrin::DatabaseManager::updateEntry("Achievements", GC::AchievementsFieldNames[AC_HAS_VIEWED] + "=1",
                                              GC::AchievementsFieldNames[AC_ID] + "=" +
                                                  Tavrin::DatabaseManager::quote(info.title));
-        if (Tavrin::Widget* badge = widgetManager().getWidget(LW_BADGE + 1 + info.id))
+        if (Tavrin::Widget* badge = widgetManager().getWidget(LW_BADGE + 1 + info.id)) {
+            // Out of the list area too, so the rows' culling keeps it hidden.
+            Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
             badge->setVisible(false);
+            badge->setLocalPosition(Tavrin::Vector2(-screen.x, -screen.y));
+        }
     }
     Tavrin::PropertyList dialogue;
     if (!info.levelFile.empty() && !info.unlocked) {

@@ -199,6 +199,13 @@ void Screen_ScrollGroup::_stepArrows()
         up->setVisible(!view.contains(Tavrin::Vector2(content.min.x, content.min.y + 0.1f * h)));
     if (down != nullptr)
         down->setVisible(!view.contains(Tavrin::Vector2(content.max.x, content.max.y - 0.1f * h)));
+    // Rows scrolled wholly out of the list area are neither drawn nor pressed.
+    if (auto* items = dynamic_cast<Tavrin::Widget_Group*>(group)) {
+        for (Tavrin::Widget_Group::WidgetInfo const& member : items->getMembers()) {
+            member.widget->_updateAABB();
+            member.widget->setVisible(view.intersects(member.widget->getBounds()));
+        }
+    }
     float const e = clamp01((std::sin(4.0f * mPulseClock) + 1.0f) / 2.0f);
     Tavrin::Color const colour = blend(mPulseColor, Tavrin::Color::White, e);
     for (Tavrin::Widget* arrow : {up, down})

@@ -124,6 +124,8 @@ TEST_F(Screen_AchievementsTest, TheFirstPressOfANewOneClearsItsBadgeForGood)
     EXPECT_TRUE(list->widget(6001)->isVisible());
     press(list, 2001);
     EXPECT_FALSE(list->widget(6001)->isVisible());
+    run(0.25f);
+    EXPECT_FALSE(list->widget(6001)->isVisible());
     EXPECT_EQ("1", cell("SELECT HasViewed FROM Achievements WHERE ID = 'ACH_NEW'"));
     ScreenManager::deleteAllScreens();
     ScreenManager::update(0.0f);

@@ -216,6 +216,9 @@ TEST_F(Screen_ScrollGroupTest, ArrowsShowOnlyForContentBeyondATenthOfTheScreen)
     }
     EXPECT_TRUE(tall->widget(Screen_ScrollGroup::LW_UP_ARROW_FIRST)->isVisible());
     EXPECT_FALSE(tall->widget(Screen_ScrollGroup::LW_DOWN_ARROW_FIRST)->isVisible());
+    // Rows scrolled out of the list area are hidden, the ones in it shown.
+    EXPECT_FALSE(tall->widget(Screen_ScrollGroup::LW_COLUMN_0 + 1 + 1)->isVisible());
+    EXPECT_TRUE(tall->widget(Screen_ScrollGroup::LW_COLUMN_0 + 1 + 13)->isVisible());
 }
 
 TEST_F(Screen_ScrollGroupTest, TheWheelScrollsElevenTenthsAsFarDownAsUp)
