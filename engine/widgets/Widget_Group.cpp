@@ -76,9 +76,19 @@ bool Widget_Group::_holds(Widget const* widget) const
     return false;
 }
 
-std::vector<Widget_Group::WidgetInfo> Widget_Group::_members() const
+Widget_Group::MemberWalk::MemberWalk(Widget_Group const& group) : mGroup(group)
 {
-    return std::vector<WidgetInfo>(mWidgets.begin(), mWidgets.end());
+    WalkBuffers& walks = group.mWalks;
+    if (walks.buffers.size() <= walks.depth)
+        walks.buffers.emplace_back(new std::vector<WidgetInfo>());
+    mMembers = walks.buffers[walks.depth++].get();
+    mMembers->assign(group.mWidgets.begin(), group.mWidgets.end());
+}
+
+Widget_Group::MemberWalk::~MemberWalk()
+{
+    mMembers->clear();
+    --mGroup.mWalks.depth;
 }
 
 bool Widget_Group::_isMember(Widget const* widget) const
@@ -89,7 +99,8 @@ bool Widget_Group::_isMember(Widget const* widget) const
 void Widget_Group::setLocalPosition(Vector2 position)
 {
     Vector2 const groupWorld = getWorldPosition();
-    for (WidgetInfo const& info : _members()) {
+    MemberWalk walk(*this);
+    for (WidgetInfo const& info : walk.members()) {
         if (!_isMember(info.widget))
             continue;
         Vector2 const target = position + (info.widget->getWorldPosition() - groupWorld);
@@ -110,7 +121,8 @@ void Widget_Group::setVisible(bool flag)
 
 void Widget_Group::setColor(Color colour)
 {
-    for (WidgetInfo const& info : _members()) {
+    MemberWalk walk(*this);
+    for (WidgetInfo const& info : walk.members()) {
         if (!_isMember(info.widget))
             continue;
         // Labels and push buttons take the colour here too once they join
@@ -128,7 +140,8 @@ void Widget_Group::_placeMember(WidgetInfo const& info)
 void Widget_Group::setLocalScale(Vector2 const& scale)
 {
     Widget::setLocalScale(scale);
-    for (WidgetInfo const& info : _members()) {
+    MemberWalk walk(*this);
+    for (WidgetInfo const& info : walk.members()) {
         if (!_isMember(info.widget))
             continue;
         _placeMember(info);
@@ -139,7 +152,8 @@ void Widget_Group::setLocalScale(Vector2 const& scale)
 
 void Widget_Group::applyPositionOffset(Vector2 const& delta)
 {
-    for (WidgetInfo const& info : _members()) {
+    MemberWalk walk(*this);
+    for (WidgetInfo const& info : walk.members()) {
         if (_isMember(info.widget))
             info.widget->applyPositionOffset(delta);
     }
@@ -149,7 +163,8 @@ void Widget_Group::applyPositionOffset(Vector2 const& delta)
 void Widget_Group::applyScaleOffset(Vector2 const& delta)
 {
     Widget::applyScaleOffset(delta);
-    for (WidgetInfo const& info : _members()) {
+    MemberWalk walk(*this);
+    for (WidgetInfo const& info : walk.members()) {
         if (!_isMember(info.widget))
             continue;
         _placeMember(info);

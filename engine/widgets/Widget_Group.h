@@ -7,6 +7,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/widgets/Widget.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -54,9 +55,30 @@ public:
 private:
     std::set<WidgetInfo> mWidgets;
 
-    // The records as they are now; a member destroyed during the walk drops
-    // out of mWidgets, and _isMember says so.
-    std::vector<WidgetInfo> _members() const;
+    // The records as they are now, in a buffer kept from walk to walk (one
+    // per depth of nested walks), so a warm group allocates nothing; a member
+    // destroyed during the walk drops out of mWidgets, and _isMember says so.
+    class MemberWalk {
+    public:
+        explicit MemberWalk(Widget_Group const& group);
+        ~MemberWalk();
+        MemberWalk(MemberWalk const&) = delete;
+        MemberWalk& operator=(MemberWalk const&) = delete;
+        std::vector<WidgetInfo> const& members() const { return *mMembers; }
+
+    private:
+        Widget_Group const& mGroup;
+        std::vector<WidgetInfo>* mMembers;
+    };
+    // A copy of the group starts with no buffers of its own.
+    struct WalkBuffers {
+        WalkBuffers() = default;
+        WalkBuffers(WalkBuffers const&) {}
+        WalkBuffers& operator=(WalkBuffers const&) { return *this; }
+        std::vector<std::unique_ptr<std::vector<WidgetInfo>>> buffers;
+        size_t depth = 0;
+    };
+    mutable WalkBuffers mWalks;
     bool _isMember(Widget const* widget) const;
     // The scaled place of a member, from its offset.
     void _placeMember(WidgetInfo const& info);

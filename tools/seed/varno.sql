@@ -179,7 +179,9 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
                        IsBonus) VALUES
     (11, 'LEVEL_BLAST_CHAIN', '/Varno/Levels/LP_TWO/blast_chain', 'LP_TWO', 0, 60, 0, 0, 1, 0);
 
--- Collectibles found in levels, grouped by Type.
+-- Collectibles found in levels, grouped by Type (the gallery's tabs, three to a
+-- row). Pictures are below /Varno/Textures/; LevelFile is the bonus level that
+-- a complete row of the gallery opens, the last one given in the row.
 CREATE TABLE CollectibleInfo (
     ID INTEGER PRIMARY KEY,
     Unlocked INTEGER NOT NULL DEFAULT 0,
@@ -191,10 +193,10 @@ CREATE TABLE CollectibleInfo (
     LevelFile TEXT
 );
 INSERT INTO CollectibleInfo (ID, Type, IconTexture, FullTexture, BaseName, LevelFile) VALUES
-    (1, 0, 'pebble_icon', 'pebble_full', 'pebble', '/Varno/Levels/LP_ONE/down_the_chute'),
-    (2, 0, 'shell_icon', 'shell_full', 'shell', '/Varno/Levels/LP_TWO/steam_rising'),
-    (3, 1, 'gear_icon', 'gear_full', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden'),
-    (4, 0, 'lantern_icon', 'lantern_full', 'lantern', '/Varno/Levels/LP_ONE/two_spouts');
+    (1, 0, 'pebble_icon.png', 'pebble_full.png', 'pebble', ''),
+    (2, 0, 'shell_icon.png', 'shell_full.png', 'shell', ''),
+    (3, 1, 'gear_icon.png', 'gear_full.png', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden'),
+    (4, 0, 'lantern_icon.png', 'lantern_full.png', 'lantern', '/Varno/Levels/LP_TWO/float_up');
 
 -- Challenges attached to levels by the level's name; Desc is a text id.
 CREATE TABLE TolvarChallengeInfo (

@@ -266,6 +266,8 @@ void Screen_Popup::touchMoved(int finger, Vector2 position, Vector2 previousPosi
 
 void Screen_Popup::update(float dt, bool)
 {
+    if (mHeld)
+        return;
     widgetManager().update(dt);
     _runAnimator(dt);
 

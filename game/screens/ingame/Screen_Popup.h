@@ -172,6 +172,9 @@ public:
     std::vector<std::string> const& getNotifications() const { return mNotifications; }
     std::vector<Tavrin::PropertyList> const& getPublishActions() const { return mPublishActions; }
     bool isLeaving() const { return mLeaving; }
+    // Held while a list screen covers the pop-up: it neither updates nor draws.
+    void setHeld(bool held) { mHeld = held; }
+    bool isHeld() const { return mHeld; }
     bool isHoldingLastNotification() const { return mHoldLastNotification; }
     int getLikeCount() const { return mLikeCount; }
     bool isLikePending() const { return mLikePending; }
@@ -261,6 +264,7 @@ private:
     bool mButtonPressed = false;
     bool mReplay = false;
     bool mLeaving = false;
+    bool mHeld = false;
     float mExitTimer = 0.0f;
     float mDrawPauseTimer = 0.0f;
     float mProfileTimer = 0.0f;

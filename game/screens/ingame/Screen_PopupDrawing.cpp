@@ -123,7 +123,7 @@ void Screen_Popup::_updateCharacters(float dt)
 
 void Screen_Popup::draw(int layer)
 {
-    if (layer == 0)
+    if (layer == 0 || mHeld)
         return;
     Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
     Tavrin::SpriteBatch& batch = spriteBatch();
