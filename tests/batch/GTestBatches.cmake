@@ -7,6 +7,8 @@ add_executable(varno_batch_result ${CMAKE_CURRENT_LIST_DIR}/BatchResult.cpp)
 add_test(NAME test_batches_self_test
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/batches_test.py $<TARGET_FILE:varno_batch_result>)
 
+# A target's property VARNO_TESTS_ALONE (a regular expression) names the tests
+# that run long enough to take a process each, beside the batches.
 function(varno_discover_test_batches target)
     set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches_include.cmake")
@@ -21,6 +23,7 @@ function(varno_discover_test_batches target)
             --batch-dir ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}
             --runner ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_batch.py
             --reporter $<TARGET_FILE:varno_batch_result>
+            "--alone=$<TARGET_PROPERTY:${target},VARNO_TESTS_ALONE>"
         BYPRODUCTS ${ctest_file}
         VERBATIM)
     file(WRITE ${include_file}

@@ -7,6 +7,7 @@ names listed are those gtest_discover_tests gives.
     batches_test.py REPORTER"""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -127,6 +128,39 @@ class ListTest(unittest.TestCase):
             ("Lines/Valid.Parses/0", "Lines/Valid.Parses/\"3 wheel -1\r\"", False),
             ("Lines/Valid.Parses/1", "Lines/Valid.Parses/\"wait \"[Screen] enter\"\"", False),
         ])
+
+
+class AloneTest(unittest.TestCase):
+    def test_tests_named_alone_run_one_to_a_batch_that_starts_before_the_others(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        lister = os.path.join(folder.name, "lister")
+        with open(lister, "w") as handle:
+            handle.write("#!" + sys.executable + "\n" + textwrap.dedent("""\
+                print("Plain.\\n  One\\n  Two\\n  Three\\nLong/Play.\\n  Runs/0\\n  Runs/1\\nLonger.\\n  Tail")
+                """))
+        os.chmod(lister, 0o755)
+        batches = os.path.join(folder.name, "batches")
+        ctest_file = os.path.join(folder.name, "tests.cmake")
+        subprocess.run([sys.executable, os.path.join(HERE, "discover_tests.py"), "--executable", lister,
+                        "--working-dir", folder.name, "--ctest-file", ctest_file, "--batch-dir", batches,
+                        "--runner", "run", "--reporter", "report", "--alone", r"^Long/Play\."], check=True)
+        lists = {}
+        for name in sorted(os.listdir(batches)):
+            with open(os.path.join(batches, name)) as handle:
+                lists[name] = [line.split(" ", 1)[1] for line in handle.read().splitlines()]
+        self.assertEqual(sorted(lists.values()),
+                         [["Long/Play.Runs/0"], ["Long/Play.Runs/1"], ["Plain.One", "Plain.Two", "Plain.Three", "Longer.Tail"]])
+        with open(ctest_file) as handle:
+            text = handle.read()
+        costs = {}
+        for batch, cost in re.findall(r"set_tests_properties\(\[=\[lister\.(batch\d+)\]=\] PROPERTIES .* COST (\d+) ", text):
+            costs[batch] = int(cost)
+        grouped = [batch for batch, members in lists.items() if len(members) > 1][0].replace(".list", "")
+        self.assertEqual(len(costs), 3)
+        for batch, cost in costs.items():
+            if batch != grouped:
+                self.assertGreater(cost, costs[grouped], batch)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,9 @@ registers them in batches: one process runs a run of consecutive tests
 (run_batch.py), and every test keeps its own CTest entry, named as
 gtest_discover_tests names it, which reports that test's result and output
 (varno_batch_result). A process start with the GL driver costs more than most
-tests, so a batch pays it once for many."""
+tests, so a batch pays it once for many; a test that runs long on its own
+(--alone) gets a process of its own, started among the first, so that it runs
+beside the others rather than after the rest of its batch."""
 
 import argparse
 import os
@@ -63,6 +65,8 @@ def main():
     parser.add_argument("--batch-size", type=int, default=24)
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--test-timeout", type=int, default=300)
+    # Tests whose gtest names match this expression each run alone.
+    parser.add_argument("--alone", default="")
     options = parser.parse_args()
 
     listing = subprocess.run([options.executable, "--gtest_list_tests"], cwd=options.working_dir,
@@ -74,12 +78,16 @@ def main():
 
     program = os.path.basename(options.executable)
     os.makedirs(options.batch_dir, exist_ok=True)
+    alone = re.compile(options.alone) if options.alone else None
     enabled = [index for index, test in enumerate(tests) if not test[2]]
-    count = max(1, -(-len(enabled) // options.batch_size))
+    singles = [index for index in enabled if alone is not None and alone.search(tests[index][0])]
+    grouped = [index for index in enabled if index not in singles]
+    count = max(1, -(-len(grouped) // options.batch_size))
+    batches = [grouped[number * len(grouped) // count:(number + 1) * len(grouped) // count] for number in range(count)]
+    batches += [[index] for index in singles]
     lines = []
     batch_of = {}
-    for number in range(count):
-        members = enabled[number * len(enabled) // count:(number + 1) * len(enabled) // count]
+    for number, members in enumerate(batches):
         if not members:
             continue
         batch = "%s.batch%02d" % (program, number + 1)
@@ -92,8 +100,10 @@ def main():
             bracket(batch), bracket(sys.executable), bracket(options.runner), bracket(options.executable),
             bracket(listed), bracket(options.batch_dir), options.test_timeout))
         # The batch holds each test to its own time limit; its own is their sum.
+        # A long test alone costs as much as a whole batch, to start first.
+        cost = options.batch_size * 2 if members[0] in singles else len(members)
         lines.append("set_tests_properties(%s PROPERTIES WORKING_DIRECTORY %s FIXTURES_SETUP %s COST %d TIMEOUT %d)" % (
-            bracket(batch), bracket(options.working_dir), bracket(batch), len(members),
+            bracket(batch), bracket(options.working_dir), bracket(batch), cost,
             len(members) * options.test_timeout + 60))
     for index, (gtest_name, name, disabled) in enumerate(tests):
         result = os.path.join(options.batch_dir, "%d.result" % index)

@@ -48,7 +48,7 @@ TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackTo
 {
     linkContentFileByFile();
     cutShort("Levels/LP_ONE/first_drops.png");
-    std::string const firstPlay = mDir.write("first.txt", E2E::firstPlayScript());
+    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
     TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
     ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
 

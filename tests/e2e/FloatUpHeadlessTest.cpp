@@ -36,7 +36,7 @@ protected:
         if (HasFatalFailure())
             return;
         // A fresh folder's first Play shows the tutorial; this run passes it and writes the save.
-        std::string const first = mDir.write("first.txt", E2E::firstPlayScript());
+        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
         TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
         ASSERT_EQ(0, run.exitStatus) << run.output;
         ASSERT_TRUE(TestSupport::TestDatabase::make(

@@ -144,6 +144,12 @@ std::string const& firstPlayScript()
     return script;
 }
 
+std::string const& passTutorialScript()
+{
+    static std::string const script = firstPlayScript() + waitFor("[Screen_Tutorial] enter", 200) + "1 quit\n";
+    return script;
+}
+
 // Play leads to the world select, where the first pack's tile (centred) opens
 // its door into the level select; there level "1" opens the tube's door, whose
 // end starts the level behind a fade.

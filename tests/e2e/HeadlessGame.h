@@ -73,6 +73,9 @@ protected:
 void enterFirstLevelFromMainMenu(std::string& script);
 // A run whose Play shows the tutorial once, so later runs go straight on.
 std::string const& firstPlayScript();
+// The same Play, quitting as soon as the tutorial shows (some 130 frames
+// after the tap): the save has then stored that it was seen.
+std::string const& passTutorialScript();
 
 // Three strokes down through first_drops' shelf, after the intro pan onto the
 // hero's home, counted from the level's start; returns the frame of the first

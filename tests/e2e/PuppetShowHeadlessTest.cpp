@@ -43,7 +43,7 @@ Hat redHat(Frame const& frame)
 
 TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
 {
-    std::string const first = mDir.write("first.txt", E2E::firstPlayScript());
+    std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
     TestSupport::ProgramRun const once = runGame({"--script=" + first, "--quit-frame=400"});
     ASSERT_FALSE(once.timedOut) << once.output;
     ASSERT_EQ(0, once.exitStatus) << once.output;

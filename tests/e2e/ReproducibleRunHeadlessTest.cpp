@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,18 +39,26 @@ protected:
                                             folder.path(), 600.0);
     }
 
-    // The tutorial's Play, then first_drops won from the main menu, with a
-    // picture of each stage and the run's sound.
-    TestSupport::ProgramRun winIn(TestSupport::TempDir const& folder)
+    // The tutorial's Play in a fresh folder; its save then stands in the
+    // other folder too, so both wins start from the same save.
+    void passTutorialIn(TestSupport::TempDir const& folder, TestSupport::TempDir const& other)
     {
         std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
-        EXPECT_EQ(0, symlink(content.c_str(), folder.file("Varno").c_str()));
-        std::string const first = folder.write("first.txt", E2E::firstPlayScript());
+        ASSERT_EQ(0, symlink(content.c_str(), folder.file("Varno").c_str()));
+        ASSERT_EQ(0, symlink(content.c_str(), other.file("Varno").c_str()));
+        std::string const first = folder.write("first.txt", E2E::passTutorialScript());
         TestSupport::ProgramRun const tutorial = TestSupport::ProgramRun::run(
             VARNO_EXECUTABLE, {"--headless", "--script=" + first, "--quit-frame=300", "--date=2026-12-15"},
             folder.path(), 600.0);
-        EXPECT_EQ(0, tutorial.exitStatus) << tutorial.output;
+        ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+        ASSERT_EQ("", E2E::waitRanOut(tutorial)) << tutorial.output;
+        std::filesystem::copy(folder.file(".ovapp_user_data"), other.file(".ovapp_user_data"),
+                              std::filesystem::copy_options::recursive);
+    }
 
+    // first_drops won from the main menu, with a picture of each stage and the run's sound.
+    TestSupport::ProgramRun winIn(TestSupport::TempDir const& folder)
+    {
         std::string lines = E2E::capture(60, "menu");
         E2E::enterFirstLevelFromMainMenu(lines);
         lines += E2E::capture(30, "level");
@@ -104,6 +113,7 @@ TEST_F(ReproducibleRunHeadlessTest, TwoRunsOfOneScriptGiveTheSameFramesAndSound)
 
 TEST_F(ReproducibleRunHeadlessTest, AWinOfFirstDropsIsTheSameOnAnIdleAndOnABusyMachine)
 {
+    ASSERT_NO_FATAL_FAILURE(passTutorialIn(mFirst, mSecond));
     TestSupport::ProgramRun const idle = winIn(mFirst);
     ASSERT_EQ(0, idle.exitStatus) << idle.output;
     ASSERT_EQ("", E2E::waitRanOut(idle)) << idle.output;

@@ -222,7 +222,7 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
 TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWinsIt)
 {
     // A newcomer's first Play shows the tutorial (a stand-in so far).
-    std::string const firstPlay = mDir.write("first.txt", E2E::firstPlayScript());
+    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
     TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
     ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
 

@@ -1,5 +1,7 @@
 #include "support/BusyLoad.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -7,9 +9,24 @@
 
 namespace TestSupport {
 
+namespace {
+
+// The cores this process may run on (a run under taskset gets fewer than the
+// machine has): one spinning thread more than those only takes time from the test.
+unsigned usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
+
 BusyLoad::BusyLoad(double maxSeconds)
 {
-    unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
+    unsigned const cores = usableCores();
     auto const end = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(maxSeconds));
     for (unsigned i = 0; i < cores; ++i)

@@ -1,4 +1,4 @@
-// Keeps every core of the machine busy while it lives: one thread per core
+// Keeps every core the process may use busy while it lives: one thread per core
 // spinning until the load is dropped or its time bound passes, so a test can
 // show that what it checks does not depend on how busy the machine is.
 #pragma once

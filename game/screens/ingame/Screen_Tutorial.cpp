@@ -13,6 +13,7 @@
 #include "game/app/GameConstants.h"
 #include "game/app/ScreenSettings.h"
 #include "game/screens/PageLayers.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -50,6 +51,7 @@ void Screen_Tutorial::loadPropertyList(Tavrin::PropertyList const& parameters)
 
 void Screen_Tutorial::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_Tutorial] enter\n");
     // The analytics name is the credits screen's, as the platform layer expects.
     Tavrin::PropertyList event;
     event.setValueForKey("Event", Tavrin::Property("ScreenEvent"));

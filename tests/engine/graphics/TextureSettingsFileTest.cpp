@@ -173,7 +173,7 @@ TEST(TextureSettingsFile, RefusesDocumentsThatAreNotTextureSettings)
 
 TEST(TextureSettingsFile, ShippedSampleFileParses)
 {
-    std::ifstream file(VARNO_SOURCE_DIR "/content/Varno/Data/textureSettings.xml", std::ios::binary);
+    std::ifstream file(std::string(VARNO_SOURCE_DIR) + "/content/Varno/Data/textureSettings.xml", std::ios::binary);
     ASSERT_TRUE(file.good());
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     TestSupport::LogCapture log;
