@@ -65,6 +65,7 @@ public:
     Rect getNormalUVRect() const { return mNormalUVRect; }
     Rect getHilightUVRect() const { return mHilightUVRect; }
     void setNormalColor(Color colour) { mNormalColor = colour; }
+    Color getNormalColor() const { return mNormalColor; }
     void setHilightColor(Color colour) { mHilightColor = colour; }
     Color getHilightColor() const { return mHilightColor; }
     void setTextColor(Color colour) { mTextColor = colour; }
