@@ -23,6 +23,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/app/s3e_shims.h"
+#include "game/main/FolderListing.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/main/ScreenLoader.h"
 #include "game/screens/ingame/NotificationSingleton.h"
@@ -42,6 +43,8 @@ char const* const kUserDataFolder = ".ovapp_user_data";
 char const* const kSeedDatabase = "Varno/Data/varno.db";
 uint32_t const kCopyChunk = 4096;
 unsigned int const kScreenLoaderPriority = 50;
+// Answers the editor browser's folder listings from the content folder.
+FolderListing* folderListing = nullptr;
 
 // The voice controller's hide-subtitle callback: the overlay fades its line out.
 void hideOverlaySubtitle(void*)
@@ -250,6 +253,7 @@ void initGame()
     Varno::GameSettings::loadSettings();
 
     _messageForwarder = new NemboMessageForwarder();
+    folderListing = new FolderListing(Varno::GameSettings::ContentBasePath);
 
     updateDatabaseAt(kUserDatabase, kSeedDatabase);
     if (!Tavrin::DatabaseManager::openDatabase(kUserDatabase))
