@@ -151,13 +151,19 @@ bool Screen_EditorLevelSelect::messageRx(Tavrin::Message const& message)
         return false;
     // A later reply stands for the whole folder: nothing of an earlier one stays.
     _clearRows();
+    _readListing(message);
+    _layOutRows();
+    if (auto* viewSwitch = widgetManager().getWidget(BW_VIEW_SWITCH))
+        viewSwitch->setEnabled(true);
+    _showTextView(true);
+    return true;
+}
+
+void Screen_EditorLevelSelect::_readListing(Tavrin::Message const& message)
+{
     mSubfolders.clear();
     std::vector<std::string>& levels = GameSettings::mLevelList;
     levels.clear();
-    auto* icons = dynamic_cast<Tavrin::Widget_IconList*>(widgetManager().getWidget(BW_ICONS));
-    if (icons != nullptr)
-        icons->clearIcons();
-
     std::string prefix = LEVELS_ROOT;
     for (std::string const& name : mFolderPath)
         prefix += name + "/";
@@ -188,7 +194,14 @@ bool Screen_EditorLevelSelect::messageRx(Tavrin::Message const& message)
         std::printf(" --> %s\n", levels.back().c_str());
     }
     std::printf("------- end of list.\n");
+}
 
+void Screen_EditorLevelSelect::_layOutRows()
+{
+    std::vector<std::string> const& levels = GameSettings::mLevelList;
+    auto* icons = dynamic_cast<Tavrin::Widget_IconList*>(widgetManager().getWidget(BW_ICONS));
+    if (icons != nullptr)
+        icons->clearIcons();
     Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
     size_t const subfolders = mSubfolders.size();
     size_t const rows = subfolders + levels.size();
@@ -222,11 +235,6 @@ bool Screen_EditorLevelSelect::messageRx(Tavrin::Message const& message)
     int const chosenRow = BW_FIRST_ROW + int(subfolders) + GameSettings::currentLevelIndex;
     if (GameSettings::currentLevelIndex != -1 && chosenRow <= BW_LAST_ROW && widgetManager().getWidget(chosenRow) != nullptr)
         scroller->snapTo(chosenRow);
-
-    if (auto* viewSwitch = widgetManager().getWidget(BW_VIEW_SWITCH))
-        viewSwitch->setEnabled(true);
-    _showTextView(true);
-    return true;
 }
 
 void Screen_EditorLevelSelect::_clearRows()

@@ -73,6 +73,10 @@ private:
     Tavrin::PropertyList _folderParameters(size_t count, bool withEditMode);
     bool _playChosen();
     void _clearRows();
+    // Subfolders and level paths from a listing reply, in its order.
+    void _readListing(Tavrin::Message const& message);
+    // The rows, the icons and the scroller for what the listing gave.
+    void _layOutRows();
     // Folder rows and the last chosen level's row have colours of their own.
     enum RowColour { RC_DEFAULT, RC_FOLDER, RC_CHOSEN };
     void _addRow(int id, int index, std::string const& text, RowColour colour);
