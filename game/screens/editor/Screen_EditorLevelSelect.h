@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace Tavrin {
-class Widget_Toggle;
-}
-
 namespace Varno {
 
 class Screen_EditorLevelSelect : public ZephScreen, public Tavrin::MessageReceiver {

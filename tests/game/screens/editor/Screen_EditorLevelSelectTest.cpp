@@ -269,6 +269,20 @@ TEST_F(Screen_EditorLevelSelectTest, FolderStepsCarryThePathAndTheToggleAsEditMo
     }
 }
 
+TEST_F(Screen_EditorLevelSelectTest, WithoutAReplyTheLayoutStaysAndBackStillWorks)
+{
+    Browser* screen = open({"LP_ONE"});
+    ASSERT_NE(nullptr, screen);
+    EXPECT_TRUE(rowTexts(screen).empty());
+    EXPECT_EQ(nullptr, widget(screen, Browser::BW_SCROLLER));
+    EXPECT_FALSE(widget(screen, Browser::BW_VIEW_SWITCH)->isEnabled());
+    press(screen, Browser::BW_BACK);
+    settle();
+    Browser* parent = top<Browser>();
+    ASSERT_NE(nullptr, parent);
+    EXPECT_TRUE(parent->folderPath().empty());
+}
+
 TEST_F(Screen_EditorLevelSelectTest, LastChosenLevelIsTintedAndScrolledIntoView)
 {
     GameSettings::currentLevelIndex = 30;
