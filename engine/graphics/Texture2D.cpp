@@ -119,6 +119,39 @@ PropertyList requestData(int initTex, int keepBuffer)
     return userData;
 }
 
+// The picture averaged over square blocks of a whole number of pixels, the
+// smallest that brings both sides to at most maxSide; w and h become the new sides.
+std::vector<uint8_t> shrunk(uint8_t const* pixels, int& w, int& h, int maxSide)
+{
+    int const longest = std::max(w, h);
+    int const factor = (longest + maxSide - 1) / maxSide;
+    int const sw = (w + factor - 1) / factor;
+    int const sh = (h + factor - 1) / factor;
+    std::vector<uint8_t> out(size_t(sw) * size_t(sh) * 4);
+    for (int y = 0; y < sh; ++y) {
+        int const y1 = std::min(h, (y + 1) * factor);
+        for (int x = 0; x < sw; ++x) {
+            int const x1 = std::min(w, (x + 1) * factor);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            uint32_t count = 0;
+            for (int sy = y * factor; sy < y1; ++sy) {
+                for (int sx = x * factor; sx < x1; ++sx) {
+                    uint8_t const* p = pixels + (size_t(sy) * size_t(w) + size_t(sx)) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += p[c];
+                    ++count;
+                }
+            }
+            uint8_t* q = out.data() + (size_t(y) * size_t(sw) + size_t(x)) * 4;
+            for (int c = 0; c < 4; ++c)
+                q[c] = uint8_t((sum[c] + count / 2) / count);
+        }
+    }
+    w = sw;
+    h = sh;
+    return out;
+}
+
 } // namespace
 
 Texture2D::Texture2D(std::string const& fileName) : Texture2D(fileName, TextureSettings()) {}
@@ -318,6 +351,7 @@ void Texture2D::_fileLoaded(void* parameters)
     int h = 0;
     ImageDecoder decoder(maxTextureSide());
     unsigned char* decoded = nullptr;
+    std::vector<uint8_t> small;
     void const* pixels = nullptr;
     if (mSourceKind == SK_IMAGE) {
         bool const ok = decoder.decode(reinterpret_cast<unsigned char const*>(record->buffer), record->length);
@@ -332,6 +366,10 @@ void Texture2D::_fileLoaded(void* parameters)
         decoded = decoder.getPixels();
         w = decoder.getWidth();
         h = decoder.getHeight();
+        if (mSettings.maxSide > 0 && std::max(w, h) > mSettings.maxSide) {
+            small = shrunk(decoded, w, h, mSettings.maxSide);
+            decoded = small.data();
+        }
     } else {
         TextureInMemoryColorspace fileColorspace = TIMC_RGBA_8888;
         if (mSourceKind == SK_RAW)

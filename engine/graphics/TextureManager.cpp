@@ -200,6 +200,32 @@ SharedPtr<Texture> TextureManager::getTexture(std::string const& name, SharedPtr
     return texture;
 }
 
+SharedPtr<Texture> TextureManager::getThumbnail(std::string const& name, int maxSide)
+{
+    if (maxSide <= 0)
+        return getTexture(name);
+    std::string base;
+    std::string const fileName = _resolveFileName(name, base);
+    // No file name holds a blank before a '#': the key never meets a full-size entry.
+    std::string const key = fileName + " #" + std::to_string(maxSide);
+    auto cached = textures.find(key);
+    if (cached != textures.end())
+        return cached->second;
+    TextureSettings settings;
+    auto named = textureSettings.find(base);
+    if (named != textureSettings.end())
+        settings = named->second;
+    settings.needsReload = false;
+    settings.needsApply = false;
+    settings.alwaysInMemory = false;
+    settings.maxSide = maxSide;
+    SharedPtr<Texture2D> created = createTexture2D(fileName, settings);
+    SharedPtr<Texture> texture = static_pointer_cast<Texture>(created);
+    textures[key] = texture;
+    created->loadFromFile(SharedPtr<Callback>(), FileManager::PLATFORM_TAGGED_FIRST);
+    return texture;
+}
+
 void TextureManager::_reloadSiblings(std::string const& parentFileName)
 {
     // Taken first: re-attaching may add the parent to the cache.

@@ -51,6 +51,10 @@ public:
     SharedPtr<Texture> getTexture(std::string const& name, SharedPtr<Callback> callback = SharedPtr<Callback>(),
                                   FileManager::PlatformPolicy policy = FileManager::PLATFORM_TAGGED_FIRST,
                                   bool deferLoad = false);
+    // A small copy of a picture, neither side above maxSide pixels, cached
+    // apart from the full-size texture of the same file (a level's grid is
+    // read from that one). maxSide 0 or below gives getTexture's texture.
+    SharedPtr<Texture> getThumbnail(std::string const& name, int maxSide);
     void clearTexture(std::string name);
     std::string getTextureFileName(unsigned int glName);
     void dumpTextures();

@@ -12,6 +12,7 @@ TextureSettings::TextureSettings()
       premultiplyAlpha(false),
       greyscale(false),
       alphaScale(1.0f),
+      maxSide(0),
       colorspace(TIMC_RGBA_8888),
       minFilter(GL_LINEAR),
       magFilter(GL_LINEAR),

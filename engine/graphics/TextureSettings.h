@@ -21,6 +21,9 @@ struct TextureSettings {
     bool greyscale;
     // Extra alpha factor, only used while premultiplying and only below 1.
     float alphaScale;
+    // Above 0: a decoded picture is shrunk on load until neither side exceeds
+    // this many pixels (small copies such as icons); 0 keeps its size.
+    int maxSide;
     TextureInMemoryColorspace colorspace;
     // GL enum values.
     int32_t minFilter;

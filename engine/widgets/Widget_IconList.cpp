@@ -35,6 +35,7 @@ Widget_IconList::Widget_IconList(int id, Vector2 position, Vector2 size)
     , mHilightTexture()
     , mHilightUVRect()
     , mHeldFinger(nullptr)
+    , mIconMaxSide(0)
 {
 }
 
@@ -302,7 +303,8 @@ void Widget_IconList::draw(SpriteBatch* batch)
             continue;
         Icon& icon = mIcons[i];
         if (icon.texture.isNull() && !icon.textureName.empty())
-            icon.texture = textures->getTexture(icon.textureName);
+            icon.texture = mIconMaxSide > 0 ? textures->getThumbnail(icon.textureName, mIconMaxSide)
+                                            : textures->getTexture(icon.textureName);
         if (icon.texture.isNull())
             continue;
         Rect uv = WidgetGeometry::uvRectOf(icon.texture);

@@ -40,6 +40,10 @@ public:
     // Selection, scroll and lowest scroll stay as they were.
     void clearIcons();
     void selectIconWithID(int id);
+    // Above 0, icons given by name load as small copies, no side above this
+    // many pixels; 0 loads the pictures whole.
+    void setIconMaxSide(int pixels) { mIconMaxSide = pixels; }
+    int getIconMaxSide() const { return mIconMaxSide; }
     // p relative to the centre, in the widget's own axes; -1 for none.
     int _iconFromPos(Vector2 p) const;
     void _updateFinger();
@@ -89,6 +93,7 @@ private:
     SharedPtr<Texture> mHilightTexture;
     Rect mHilightUVRect;
     FingerInfo* mHeldFinger;
+    int mIconMaxSide;
 };
 
 } // namespace Tavrin

@@ -24,6 +24,7 @@
 #include "game/app/VoiceController.h"
 #include "game/app/s3e_shims.h"
 #include "game/main/ContentPack.h"
+#include "game/main/FolderListing.h"
 #include "game/main/NemboMessageForwarder.h"
 #include "game/main/ScreenLoader.h"
 #include "game/main/StoreBridge.h"
@@ -45,6 +46,8 @@ char const* const kUserDataFolder = ".ovapp_user_data";
 char const* const kSeedDatabase = "Varno/Data/varno.db";
 uint32_t const kCopyChunk = 4096;
 unsigned int const kScreenLoaderPriority = 50;
+// Answers the editor browser's folder listings from the content folder.
+FolderListing* folderListing = nullptr;
 
 // The voice controller's hide-subtitle callback: the overlay fades its line out.
 void hideOverlaySubtitle(void*)
@@ -258,6 +261,8 @@ void initGame()
     if (_storeBridge == nullptr)
         _storeBridge = new Varno::StoreBridge(Varno::GameSettings::UserStoreBasePath);
     Varno::ContentPack::addSearchPrefix(Varno::GameSettings::UserStoreBasePath);
+    if (folderListing == nullptr)
+        folderListing = new FolderListing(Varno::GameSettings::ContentBasePath);
 
     updateDatabaseAt(kUserDatabase, kSeedDatabase);
     if (!Tavrin::DatabaseManager::openDatabase(kUserDatabase))

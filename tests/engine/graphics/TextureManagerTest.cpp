@@ -419,4 +419,63 @@ TEST_F(TextureManagerTest, ResetEmptiesEverything)
     EXPECT_EQ(0, textures->reloadCursor);
 }
 
+TEST_F(TextureManagerTest, ThumbnailsAreShrunkByWholeBlocksUntilNeitherSideExceedsTheLimit)
+{
+    struct Row {
+        int w, h, maxSide;
+        float shownW, shownH;
+    };
+    std::vector<Row> rows = {
+        {8, 4, 4, 4, 2},   // halved
+        {9, 3, 4, 3, 1},   // blocks of 3, the last one whole
+        {10, 3, 4, 4, 1},  // blocks of 3, the last column of one pixel
+        {4, 4, 4, 4, 4},   // fits: kept
+        {3, 12, 5, 1, 4},  // the taller side decides
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Row const& row = rows[i];
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h << " within " << row.maxSide);
+        std::string const name = "/tex/t" + std::to_string(i) + ".png";
+        writePng(name, row.w, row.h, picture(row.w, row.h));
+        SharedPtr<Texture> small = textures->getThumbnail(name, row.maxSide);
+        ASSERT_NE(-1, small->mGLName);
+        EXPECT_EQ(row.shownW, small->mContentSize.x);
+        EXPECT_EQ(row.shownH, small->mContentSize.y);
+    }
+}
+
+TEST_F(TextureManagerTest, ThumbnailAveragesItsBlocksAndLeavesTheFullTextureWhole)
+{
+    Colors pixels = {{0, 0, 0, 255}, {100, 200, 50, 255}, {10, 20, 30, 255}, {30, 40, 50, 255},
+                     {20, 40, 60, 255}, {100, 0, 250, 255}, {30, 60, 90, 255}, {50, 60, 70, 255}};
+    writePng("/tex/level.png", 4, 2, pixels);
+    SharedPtr<Texture> small = textures->getThumbnail("/tex/level.png", 2);
+    EXPECT_EQ((Colors{{55, 60, 90, 255}, {30, 45, 60, 255}}), drawn(*small));
+    // The full-size picture is another entry: a level's grid reads it whole.
+    SharedPtr<Texture> full = request("/tex/level.png");
+    EXPECT_NE(small.get(), full.get());
+    EXPECT_EQ(pixels, drawn(*full));
+    EXPECT_EQ(small.get(), textures->getThumbnail("/tex/level.png", 2).get());
+    EXPECT_EQ(2u, textures->textures.size());
+}
+
+TEST_F(TextureManagerTest, ThumbnailComesBackSmallAfterALostContext)
+{
+    writePng("/tex/r.png", 6, 6, picture(6, 6));
+    SharedPtr<Texture> small = textures->getThumbnail("/tex/r.png", 3);
+    Colors const before = drawn(*small);
+    ASSERT_EQ(9u, before.size());
+    loseContext();
+    EXPECT_EQ(1, restoreContext());
+    EXPECT_EQ(before, drawn(*small));
+}
+
+TEST_F(TextureManagerTest, ThumbnailWithoutLimitIsTheSharedTexture)
+{
+    writePng("/tex/n.png", 2, 2, picture(2, 2));
+    SharedPtr<Texture> whole = textures->getThumbnail("/tex/n.png", 0);
+    EXPECT_EQ(whole.get(), request("/tex/n.png").get());
+    EXPECT_EQ(2.0f, whole->mContentSize.x);
+}
+
 } // namespace
