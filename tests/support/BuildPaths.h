@@ -14,6 +14,8 @@ extern char const varno_level_sources_dir[];
 extern char const varno_seed_database[];
 extern char const varno_seed_sql[];
 extern char const varno_source_dir[];
+extern char const varno_store_dir[];
+extern char const varno_store_zip[];
 extern char const varno_widget_layouts_dir[];
 extern char const varno_fuzz_seed_database[];
 

@@ -252,8 +252,10 @@ void Screen_DebugMenu::_openDeveloperScreen(int widgetId)
         type = ST_WATER_DEMO;
         break;
     case DW_EDITOR_LEVELS:
-        type = ST_EDITOR_LEVEL_SELECT;
-        break;
+        // The browser opens at the levels' top folder with a choice going to the editor.
+        parameters.setValueForKey("EditMode", Tavrin::Property(1));
+        ScreenSettings::goEditorLevelSelect(parameters);
+        return;
     default:
         break;
     }

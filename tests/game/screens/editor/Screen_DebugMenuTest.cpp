@@ -394,12 +394,14 @@ TEST_F(Screen_DebugMenuTest, DeveloperButtons_PushTheirScreens)
         int widget;
         std::vector<unsigned int> stack;
         bool camera;
+        bool editMode = false;
     };
     std::vector<Case> const cases = {
         {Screen_DebugMenu::DW_ACHIEVEMENTS_TEST, {519, 531, 505, 501}, false},
         {Screen_DebugMenu::DW_ANIMATION_TEST, {502}, true},
         {Screen_DebugMenu::DW_WATER_DEMO, {519, 531, 505, 532}, false},
-        {Screen_DebugMenu::DW_EDITOR_LEVELS, {519, 531, 505, 509}, false},
+        // The browser replaces the stack, set to open a level in the editor.
+        {Screen_DebugMenu::DW_EDITOR_LEVELS, {509}, false, true},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.widget);
@@ -415,6 +417,7 @@ TEST_F(Screen_DebugMenuTest, DeveloperButtons_PushTheirScreens)
         ASSERT_NE(nullptr, shown);
         Tavrin::Property const* size = shown->properties().getValueForKey("CameraSize");
         EXPECT_EQ(c.camera, size != nullptr);
+        EXPECT_EQ(c.editMode, shown->properties().keyExists("EditMode"));
         if (size != nullptr) {
             EXPECT_EQ(96.0f, size->asVector2().y);
         }
