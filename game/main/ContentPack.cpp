@@ -100,6 +100,20 @@ bool ContentPack::check(std::string const& diskFolder, std::string const& packPa
     return plainFilesOnly(diskFolder, reason);
 }
 
+bool ContentPack::isInstalled(std::string const& userStore, std::string const& name)
+{
+    std::string const folder = installedFolder(userStore, name);
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return false;
+    std::string reason;
+    if (check(folder, packPath(name), reason))
+        return true;
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "ContentPack: the installed pack %s is not used: %s", name.c_str(),
+                   reason.c_str());
+    return false;
+}
+
 bool ContentPack::install(std::string const& userStore, std::string const& name)
 {
     std::string const downloaded = downloadFolder(userStore, name);

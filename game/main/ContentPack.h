@@ -27,6 +27,10 @@ public:
     // folder is a plain file or folder. Otherwise false, with why in reason.
     static bool check(std::string const& diskFolder, std::string const& packPath, std::string& reason);
 
+    // True when the pack lies installed and still passes the check; a pack
+    // that does not is logged and counts as absent.
+    static bool isInstalled(std::string const& userStore, std::string const& name);
+
     // Checks the downloaded pack; a sound one replaces the installed one and
     // its description is carried out. A refused one is logged and removed,
     // and whatever was installed before stays. True when installed.

@@ -6,6 +6,7 @@
 #include "engine/core/Message.h"
 #include "engine/core/MessageCategory.h"
 #include "game/main/ContentPack.h"
+#include "game/screens/editor/Screen_WaterDemo.h"
 #include "platform/ovtv.h"
 
 namespace Varno {
@@ -42,6 +43,13 @@ bool StoreBridge::messageRx(Tavrin::Message const& message)
         // The main menu sends this id for its own reasons too; it goes on.
         OVTV_STORE_TestNetwork();
         return false;
+    case SM_PACK_QUERY: {
+        Tavrin::PropertyList answer;
+        bool const present = ContentPack::isInstalled(mUserStore, Screen_WaterDemo::ASSET_NAME);
+        answer.setValueForKey("exists", Tavrin::Property(present ? 1 : 0));
+        _broadcast(SM_PACK_ANSWER, answer);
+        return true;
+    }
     case SM_DOWNLOAD: {
         Tavrin::Property const* asset = message.mProperties.getValueForKey("AssetName");
         if (asset == nullptr || asset->asString().empty()) {

@@ -138,6 +138,8 @@ std::string HeadlessGameTest::userDatabase() const
     return mDir.file(".ovapp_user_data/user_varno.db");
 }
 
+std::string HeadlessGameTest::sampleStoreOption() { return std::string("--store=") + VARNO_STORE_DIR; }
+
 std::string const& firstPlayScript()
 {
     static std::string const script = waitFor("[Screen_MainMenu] enter") + tap(kMenuReady, 640, 400);

@@ -61,6 +61,8 @@ protected:
     // The script's capture NAME under --capture-dir=frames.
     std::string shotPath(std::string const& name) const;
     std::string userDatabase() const;
+    // The option that names the sample store the build makes, as a folder.
+    static std::string sampleStoreOption();
 
     TestSupport::TempDir mDir;
     std::unique_ptr<TestSupport::BusyLoad> mLoad;

@@ -22,6 +22,7 @@
 #include "game/app/GameConstants.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -81,6 +82,7 @@ void Screen_WaterDemo::enter()
 {
     mEntered = true;
     _buildUI();
+    OVTV_LOG_DBGPrint("[Screen_WaterDemo] enter\n");
 }
 
 void Screen_WaterDemo::_buildUI()
