@@ -283,8 +283,9 @@ TEST_F(Screen_DebugMenuTest, UnlockAllLevels_LeavesTheBonusPackAndNegativePacksA
 
 TEST_F(Screen_DebugMenuTest, TristarAllLevels_GivesThreeStarsAndDueTheRatePrompt)
 {
-    sql({"INSERT INTO PlayerData (ID, EventName, EventValue) VALUES (40, 'RateMePromptEligible', 0)",
-         "INSERT INTO PlayerData (ID, EventName, EventValue) VALUES (41, 'RateMePromptNumToPrompt', 50)",
+    // The seed has both rows; whatever they hold, the action sets them.
+    sql({"INSERT OR REPLACE INTO PlayerData (EventName, EventValue) VALUES ('RateMePromptEligible', 0)",
+         "INSERT OR REPLACE INTO PlayerData (EventName, EventValue) VALUES ('RateMePromptNumToPrompt', 50)",
          "UPDATE LevelInfo SET TimesFinished=4 WHERE ID=1", "UPDATE LevelInfo SET TimesFinished=6 WHERE ID=5"});
     apply({Screen_DebugMenu::DW_TRISTAR});
     EXPECT_EQ(0, sum("SELECT COUNT(*) FROM LevelInfo WHERE Stars<>3"));
