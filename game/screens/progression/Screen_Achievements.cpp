@@ -219,9 +219,7 @@ void Screen_Achievements::_scroll(Tavrin::Vector2 const& amount)
 {
     if (mInputLocked || Tavrin::ScreenManager::isTransitioning())
         return;
-    if (auto* scroller =
-            dynamic_cast<Tavrin::Widget_ScrollableGroup*>(widgetManager().getWidget(LW_SCROLL_FIRST + mCurrentTab)))
-        scroller->dollyToFromCurrentPosition(amount, 0.125f);
+    _scrollCurrentTab(amount);
 }
 
 void Screen_Achievements::scrollWheelUp()
@@ -236,10 +234,7 @@ void Screen_Achievements::scrollWheelDown()
 
 void Screen_Achievements::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
 {
-    int id = -1;
-    if (widget != nullptr && std::sscanf(widget->getName(), "%i", &id) != 1)
-        id = -1;
-    if (mTabCount == 1 && id >= LW_TAB_FIRST && id <= LW_TAB_LAST)
+    if (_isLoneTab(widget))
         return;
     ZephScreen::handleFocus(widget, event);
 }

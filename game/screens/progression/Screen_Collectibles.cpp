@@ -340,9 +340,7 @@ void Screen_Collectibles::_scroll(Tavrin::Vector2 const& amount)
 {
     if (mTouchesBlocked || Tavrin::ScreenManager::isTransitioning())
         return;
-    if (auto* scroller =
-            dynamic_cast<Tavrin::Widget_ScrollableGroup*>(widgetManager().getWidget(LW_SCROLL_FIRST + mCurrentTab)))
-        scroller->dollyToFromCurrentPosition(amount, 0.125f);
+    _scrollCurrentTab(amount);
 }
 
 void Screen_Collectibles::scrollWheelUp()
@@ -357,10 +355,7 @@ void Screen_Collectibles::scrollWheelDown()
 
 void Screen_Collectibles::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
 {
-    int id = -1;
-    if (widget != nullptr && std::sscanf(widget->getName(), "%i", &id) != 1)
-        id = -1;
-    if (mTabCount == 1 && id >= LW_TAB_FIRST && id <= LW_TAB_LAST)
+    if (_isLoneTab(widget))
         return;
     ZephScreen::handleFocus(widget, event);
 }

@@ -10,12 +10,14 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_ScrollableGroup.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using Tavrin::Logger;
 using Tavrin::ScreenManager;
@@ -213,6 +215,21 @@ void Screen_ScrollGroup::draw(int layer)
     for (Tavrin::Widget* overlay : mOverlayWidgets)
         overlay->draw(&batch);
     batch.flush();
+}
+
+void Screen_ScrollGroup::_scrollCurrentTab(Tavrin::Vector2 const& amount)
+{
+    if (auto* scroller =
+            dynamic_cast<Tavrin::Widget_ScrollableGroup*>(widgetManager().getWidget(LW_SCROLL_FIRST + mCurrentTab)))
+        scroller->dollyToFromCurrentPosition(amount, 0.125f);
+}
+
+bool Screen_ScrollGroup::_isLoneTab(Tavrin::Widget* widget) const
+{
+    int id = -1;
+    if (widget != nullptr && std::sscanf(widget->getName(), "%i", &id) != 1)
+        id = -1;
+    return mTabCount == 1 && id >= LW_TAB_FIRST && id <= LW_TAB_LAST;
 }
 
 } // namespace Varno

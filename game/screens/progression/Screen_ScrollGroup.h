@@ -152,6 +152,11 @@ public:
     static Tavrin::Color blend(Tavrin::Color const& from, Tavrin::Color const& to, float k);
 
 protected:
+    // For the list subclasses: the wheel moves the shown tab's scroller over
+    // 0.125 s; a lone tab takes no focus.
+    void _scrollCurrentTab(Tavrin::Vector2 const& amount);
+    bool _isLoneTab(Tavrin::Widget* widget) const;
+
     // For the list subclasses.
     std::map<int32_t, ButtonInfo> mButtonInfos;
     std::vector<std::string> mTabNames;
