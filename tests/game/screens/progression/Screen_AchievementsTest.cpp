@@ -150,9 +150,11 @@ TEST_F(Screen_AchievementsTest, YesPlaysTheLevelOnTheThirdUpdate)
     ScreenManager::update(STEP);
     EXPECT_EQ(1, list->playLevelCountdown());
     EXPECT_TRUE(pushedOf(ST_GAME).empty());
+    ScreenManager::update(STEP);
+    EXPECT_EQ(0, list->playLevelCountdown());
+    // Playing the level replaces the stack, the list with it.
     run(2.0f);
     EXPECT_TRUE(pushedOf(ST_DIALOGUE).empty());
-    EXPECT_EQ(0, list->playLevelCountdown());
     std::vector<Pushed> const games = pushedOf(ST_GAME);
     ASSERT_EQ(1u, games.size());
     EXPECT_EQ(level + ".png", text(games[0].parameters, "Level"));
