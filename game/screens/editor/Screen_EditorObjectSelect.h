@@ -8,7 +8,16 @@ namespace Varno {
 
 class Screen_EditorObjectSelect : public StandInScreen {
 public:
+    static constexpr unsigned int SCREEN_TYPE = 511;
+
     Screen_EditorObjectSelect();
+
+    // The level editor clears it when it replaces the palette itself.
+    void setCloseAfterPick(bool close) { mCloseAfterPick = close; }
+    bool getCloseAfterPick() const { return mCloseAfterPick; }
+
+private:
+    bool mCloseAfterPick = true;
 };
 
 } // namespace Varno
