@@ -4,6 +4,8 @@
 // of the rotation lock, and real fingers through the layout's canvas.
 #include "ObjectEditorFixture.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 using namespace EditorTests;
@@ -84,6 +86,12 @@ TEST_F(Screen_EditorObjectEditorGesturesTest, WithNothingSelectedADragPansAndTwo
         expectNear(Vector2(c.width, c.width * 720.0f / 1280.0f), screen->getCamSize());
         EXPECT_EQ(Vector2(0, 0), screen->getCamPos());
     }
+    // Spread wider than the screen in one step, the view would have no width left: that step is dropped.
+    Vector2 const before = screen->getCamSize();
+    TestSupport::LogCapture log;
+    twoFingersTo(screen, Vector2(0, 360), Vector2(1800, 360));
+    EXPECT_EQ(before, screen->getCamSize());
+    EXPECT_TRUE(log.contains("zoom"));
 }
 
 TEST_F(Screen_EditorObjectEditorGesturesTest, ATapPicksTheNearestPointOnlyWithinFiftyPixelsAndAlwaysEndsTheGesture)

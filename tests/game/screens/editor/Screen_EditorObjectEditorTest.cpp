@@ -370,6 +370,24 @@ TEST_F(Screen_EditorObjectEditorTest, PositionOnlyPathEditsSquareAndRestoresTheA
     }
 }
 
+TEST_F(Screen_EditorObjectEditorTest, WithoutALevelEditorThePathIsEditedAloneAndLeavingLogsIt)
+{
+    TestSupport::LogCapture log;
+    Tavrin::PropertyList parameters = pathParameters("mover", {Vector2(1, 1), Vector2(3, 5)});
+    parameters.setValueForKey("RecalculateCenter", Tavrin::Property(1));
+    parameters.setValueForKey("PositionOnlyPath", Tavrin::Property(1));
+    ShapeEditor* screen = push(parameters);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(nullptr, screen->getObject());
+    EXPECT_TRUE(log.contains("no level editor holds 'mover'"));
+    screen->backKeyPressed();
+    // Nothing follows the points, so they are not moved to their mean.
+    expectPoints({Vector2(1, 1), Vector2(3, 5)}, *screen->getPoints());
+    EXPECT_TRUE(log.contains("no level editor to take the path of 'mover'"));
+    Tavrin::ScreenManager::update(0.0f);
+    EXPECT_EQ(nullptr, Tavrin::ScreenManager::peekTop());
+}
+
 // ---------------------------------------------------------------- saving
 
 TEST_F(Screen_EditorObjectEditorTest, SavedDefinitionReloadsIdenticallyAndSavesAgainByteForByte)
