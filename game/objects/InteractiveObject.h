@@ -191,6 +191,12 @@ public:
 
     // Geometry.
     void addShape(std::vector<Tavrin::Vector2> const& polygon);
+    // The shape editor changes a local polygon in place and then calls
+    // updateShapes; null outside the list.
+    std::vector<Tavrin::Vector2>* getEditableLocalShape(int index);
+    // Drops a local polygon with its world one; the vacuum zone's index
+    // follows, and is -1 once the zone itself is dropped.
+    void removeShape(int index);
     void updateShapes();
     static void _transformVertices(std::vector<Tavrin::Vector2> const& local, Tavrin::Vector2 const& position,
                                    float angle, Tavrin::Vector2 const& scale, std::vector<Tavrin::Vector2>& out);

@@ -103,13 +103,13 @@ void InteractiveObject::_drawWind(Tavrin::SpriteBatch* batch)
 }
 
 void InteractiveObject::debugDrawShape(int index, Tavrin::SpriteBatch* batch, Tavrin::Color const& colour, float width,
-                                       Vector2 const&)
+                                       Vector2 const& offset)
 {
     if (batch == nullptr || index < 0 || size_t(index) >= mGlobalShapes.size())
         return;
     std::vector<Vector2> const& polygon = mGlobalShapes[size_t(index)];
     for (size_t k = 0; k < polygon.size(); ++k)
-        batch->drawLineColored(polygon[k], polygon[(k + 1) % polygon.size()], width, colour);
+        batch->drawLineColored(polygon[k] + offset, polygon[(k + 1) % polygon.size()] + offset, width, colour);
 }
 
 void InteractiveObject::debugDrawShapes(Tavrin::SpriteBatch* batch, Tavrin::Color const& colour, float width)

@@ -30,6 +30,25 @@ void InteractiveObject::addShape(std::vector<Vector2> const& polygon)
     _updateGlobalShape(false);
 }
 
+std::vector<Vector2>* InteractiveObject::getEditableLocalShape(int index)
+{
+    if (index < 0 || size_t(index) >= mShapes.size())
+        return nullptr;
+    return &mShapes[size_t(index)];
+}
+
+void InteractiveObject::removeShape(int index)
+{
+    if (index < 0 || size_t(index) >= mShapes.size())
+        return;
+    mShapes.erase(mShapes.begin() + index);
+    if (size_t(index) < mGlobalShapes.size())
+        mGlobalShapes.erase(mGlobalShapes.begin() + index);
+    if (mVacuumShapeIndex == VACUUM_REQUESTED || mVacuumShapeIndex < index)
+        return;
+    mVacuumShapeIndex = mVacuumShapeIndex == index ? -1 : mVacuumShapeIndex - 1;
+}
+
 void InteractiveObject::updateShapes()
 {
     mGlobalShapes.clear();

@@ -186,11 +186,16 @@ bool ObjectDefinitionWriter::save(std::string const& objectFile, Shapes const& s
     }
     if (!writeFile(path, format(shapes, sprites, properties)))
         return false;
+    requestCopy(path, objectFile);
+    return true;
+}
+
+void ObjectDefinitionWriter::requestCopy(std::string const& path, std::string const& objectFile)
+{
     Tavrin::Message copy(Tavrin::MessageCategory(16), COPY_FILE_MESSAGE);
     copy.mProperties.setValueForKey("src", Tavrin::Property(path));
     copy.mProperties.setValueForKey("dest", Tavrin::Property(contentPath(objectFile)));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(copy);
-    return true;
 }
 
 bool ObjectDefinitionWriter::save(std::string const& objectFile, InteractiveObject const& object,

@@ -51,6 +51,10 @@ public:
     // False, with a logged line, on any failure.
     static bool writeFile(std::string const& path, std::string const& text);
 
+    // Asks the platform to copy the file written at path into the content
+    // folder, as the object file.
+    static void requestCopy(std::string const& path, std::string const& objectFile);
+
     // The shape editor's save: the file in the user store, then the copy
     // request. Nothing is asked when the name leaves the store or the write
     // fails; both are logged and answered false.

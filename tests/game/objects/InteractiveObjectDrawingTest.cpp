@@ -114,3 +114,19 @@ TEST_F(InteractiveObjectDrawingTest, Wind_FadesInOverHalfASecondAndGoesAfterOne)
     drawFrame(fan);
     EXPECT_EQ(0, brightness(inside, 20));
 }
+
+TEST_F(InteractiveObjectDrawingTest, DebugShape_IsOutlinedShiftedByTheOffset)
+{
+    ShapedObject object(Vector2(0, 0), Vector2(40, 40));
+    object.shapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Tavrin::SpriteBatch batch;
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    object.debugDrawShape(0, &batch, Tavrin::Color::Red, 6.0f, Vector2(200, 100));
+    batch.flush();
+    // The closing edge too, 200 to the right and 100 up; nothing where the polygon is.
+    for (Vector2 const& edge : {Vector2(200, 140), Vector2(240, 100), Vector2(200, 60), Vector2(160, 100)})
+        EXPECT_TRUE(isColour(worldPixel(edge), Tavrin::Color::Red)) << describe(worldPixel(edge));
+    EXPECT_TRUE(isColour(worldPixel(Vector2(0, 40)), Tavrin::Color::Black));
+}

@@ -109,3 +109,36 @@ TEST(InteractiveObjectGeometryTest, Ray_NearestEdgeWinsAndAnEndOnTheEdgeCountsNo
     EXPECT_FLOAT_EQ(1.0f, distance);
     EXPECT_EQ(Vector2(5, 5), normal);
 }
+
+TEST(InteractiveObjectGeometryTest, Shapes_EditedInPlaceAndRemovedWithTheVacuumZoneIndexFollowing)
+{
+    ShapedObject object;
+    std::vector<Vector2> const far = {Vector2(5, 5), Vector2(6, 5), Vector2(6, 6)};
+    object.shapes({SQUARE, far});
+    complete(object, props({{"VacuumMinAngle", "-20"}, {"VacuumMaxAngle", "20"}}));
+    ASSERT_EQ(2, object.getVacuumShapeIndex());
+    object.addShape(far);
+    EXPECT_EQ(nullptr, object.getEditableLocalShape(-1));
+    EXPECT_EQ(nullptr, object.getEditableLocalShape(4));
+
+    (*object.getEditableLocalShape(0))[2] = Vector2(4, 4);
+    object.updateShapes();
+    EXPECT_EQ(Vector2(4, 4), object.getShapes()[0][2]);
+
+    struct Row {
+        int removed;
+        int vacuum;
+        size_t left;
+    };
+    // After the zone it stays; before it, it moves down; the zone itself gone, there is none.
+    for (Row const& row : std::vector<Row>{{3, 2, 3}, {0, 1, 2}, {1, -1, 1}}) {
+        SCOPED_TRACE(row.removed);
+        object.removeShape(row.removed);
+        EXPECT_EQ(row.vacuum, object.getVacuumShapeIndex());
+        EXPECT_EQ(row.left, object.getLocalShapes().size());
+        EXPECT_EQ(row.left, object.getShapes().size());
+    }
+    object.removeShape(1);
+    EXPECT_EQ(1u, object.getLocalShapes().size());
+    EXPECT_EQ(far, object.getLocalShapes()[0]);
+}
