@@ -344,6 +344,26 @@ TEST_F(Screen_EditorObjectSelectTest, OnlyPreviewsWhoseBoxMeetsTheViewAreDrawn)
     EXPECT_GT(redInRows(frame, 110, 140), 0);
 }
 
+TEST_F(Screen_EditorObjectSelectTest, AnUnreadableDefinitionStaysAsAPreviewWithoutABoxThatNoTapPicks)
+{
+    writeBox("a.hs", 10, 10);
+    Palette* palette = open();
+    ASSERT_NE(nullptr, palette);
+    TestSupport::LogCapture capture;
+    reply({"missing.hs", "a.hs"});
+    EXPECT_TRUE(capture.contains("'/Varno/Objects/missing.hs' cannot be read"));
+    InteractiveObject* missing = preview(palette, "missing.hs");
+    ASSERT_NE(nullptr, missing);
+    EXPECT_EQ(0, missing->getWorldAABB().valid);
+    // Its empty box takes only the gap after it: a stands 4 units past the inset.
+    expectBox({-24, 10, -14, 0}, boxOf(preview(palette, "a.hs")));
+    // An empty box lies at the origin; a tap there finds nothing to hand on.
+    tap(palette->_worldToScreen(Vector2(0, 0)));
+    EXPECT_FALSE(capture.contains("no level editor"));
+    tap(palette->_worldToScreen(Vector2(-19, 5)));
+    EXPECT_TRUE(capture.contains("no level editor for '/Varno/Objects/a.hs'"));
+}
+
 TEST_F(Screen_EditorObjectSelectTest, ADragKeepsTheViewDriftingFivePercentSlowerEachFrameUntilAFingerTouches)
 {
     Palette* palette = open();
