@@ -1,6 +1,9 @@
 // Writes the soft bodies' atlas "balloons.png" into a textures folder: a row
 // of 64-pixel tiles that balloons.imagelist names (the floater's pad, the
-// water balloon's skin, and its mouth as a knot and as the neck on a spout).
+// water balloon's skin, and its mouth as a knot and as the neck on a spout);
+// and the editor palette's pictures of the pad and the skin, cut round
+// ("palette_floater.png", "palette_balloon.png"), which the palette shows in
+// place of the mesh a soft body is drawn as.
 #include "TextureDrawing.h"
 
 #include <cmath>
@@ -54,5 +57,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <textures folder>\n", argv[0]);
         return 2;
     }
-    return TextureDrawing::saveTileSheet(std::string(argv[1]) + "/balloons.png", TILE, COLUMNS, 1, tiles()) ? 0 : 1;
+    std::string const folder = argv[1];
+    std::vector<Tile> const sheet = tiles();
+    bool ok = TextureDrawing::saveTileSheet(folder + "/balloons.png", TILE, COLUMNS, 1, sheet);
+    auto round = [](Tile const& tile) -> Tile {
+        return [tile](float u, float v) { return distance(u, v, 0.5f, 0.5f) < 0.5f ? tile(u, v) : CLEAR; };
+    };
+    ok = TextureDrawing::saveTileSheet(folder + "/palette_floater.png", TILE, 1, 1, {round(sheet[0])}) && ok;
+    ok = TextureDrawing::saveTileSheet(folder + "/palette_balloon.png", TILE, 1, 1, {round(sheet[1])}) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Writes the level's own pictures into a folder: the terrain fills and
 // backdrops, the outline colours, the effect particles the World lists, the
-// fan ribbon and the algae and coal dots. Everything is drawn from code.
+// fan ribbon and the algae and coal dots, and the editor palette's picture of
+// an algae area ("palette_algae.png"). Everything is drawn from code.
 #include "TextureDrawing.h"
 
 #include <algorithm>
@@ -129,6 +130,32 @@ Picture ribbon(int w, int h, Tint tint)
     return p;
 }
 
+// A patch of soft dots scattered over a clear square, premultiplied as the
+// palette blends it: what a level's algae area grows.
+Picture dotPatch(int size, Tint tint)
+{
+    struct Dot {
+        float u, v, r;
+    };
+    static Dot const dots[] = {{0.22f, 0.25f, 0.16f}, {0.62f, 0.18f, 0.13f}, {0.82f, 0.5f, 0.15f},
+                               {0.45f, 0.5f, 0.18f},  {0.18f, 0.72f, 0.14f}, {0.55f, 0.82f, 0.15f},
+                               {0.85f, 0.85f, 0.1f}};
+    Picture p(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float const u = (x + 0.5f) / float(size);
+            float const v = (y + 0.5f) / float(size);
+            float a = 0.0f;
+            for (Dot const& dot : dots) {
+                float const d = std::hypot(u - dot.u, v - dot.v) / dot.r;
+                a = std::max(a, std::min(1.0f, 2.0f * (1.0f - d * d)));
+            }
+            p.set(x, y, {tint.r * a, tint.g * a, tint.b * a}, a);
+        }
+    }
+    return p;
+}
+
 // A solid picture: outlines are drawn from the texel at their centre.
 Picture solid(int size, Tint tint)
 {
@@ -188,5 +215,6 @@ int main(int argc, char** argv)
             keep(sprite(run.size, run.tint, run.shape, 7 + i), std::string(run.name) + std::to_string(i));
     }
     keep(ribbon(16, 32, {255, 255, 255}), "particle_wind_ribbon_4");
+    keep(dotPatch(64, {70, 160, 60}), "palette_algae");
     return ok ? 0 : 1;
 }

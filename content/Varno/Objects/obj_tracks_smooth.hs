@@ -9,6 +9,8 @@
         </Shape>
     </Shapes>
     <DefaultProperties>
+        <!-- made by the World for a motor path, never placed by hand -->
+        <Property name="IgnoreInEditorObjectSelect" value="1"/>
         <Property name="PipeType" value="smooth"/>
         <Property name="PipeWidth" value="1.2"/>
         <Property name="GenerateCollision" value="0"/>

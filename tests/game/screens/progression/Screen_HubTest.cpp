@@ -20,6 +20,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "platform/PngWriter.h"
+#include "support/ScreenFrame.h"
 #include "support/ChannelTableScope.h"
 #include "support/GLTest.h"
 #include "support/GameMessageLog.h"
@@ -562,23 +563,10 @@ TEST_F(Screen_HubTest, EachStoryTileDrawsItsOwnPictureAndTheTemplatesDrawNothing
     Screen_Hub* screen = open();
     ASSERT_NE(nullptr, screen);
     TestSupport::runScreens(0.2f);
-    // Screens draw on layer 1.
-    int const layers = ScreenManager::mLayerCount;
-    ScreenManager::mLayerCount = 2;
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ScreenManager::draw(ScreenManager::DRAW_ALL);
-    ScreenManager::mLayerCount = layers;
+    std::vector<uint8_t> const frame = TestSupport::drawScreenFrame();
     int const height = TestSupport::GLContext::HEIGHT;
-    std::vector<uint8_t> const frame = gl().readPixels(0, 0, TestSupport::GLContext::WIDTH, height);
-    if (char const* folder = std::getenv("VARNO_HUB_FRAME_DIR")) {
-        // Rows come bottom first from GL.
-        std::vector<uint8_t> flipped(frame.size());
-        size_t const row = size_t(TestSupport::GLContext::WIDTH) * 4;
-        for (int y = 0; y < height; ++y)
-            std::copy(frame.begin() + y * row, frame.begin() + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
-        Ovtv::PngWriter::save(std::string(folder) + "/hub.png", TestSupport::GLContext::WIDTH, height, flipped.data());
-    }
+    if (char const* folder = std::getenv("VARNO_HUB_FRAME_DIR"))
+        Ovtv::PngWriter::save(std::string(folder) + "/hub.png", TestSupport::GLContext::WIDTH, height, frame.data());
     // Left of the text panel, in the upper half of each main button.
     auto pixelAt = [&](int id) {
         Vector2 const p = screen->widget(id)->getWorldPosition() + Vector2(-200.0f, -40.0f);
