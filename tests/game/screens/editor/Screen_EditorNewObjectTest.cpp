@@ -1,6 +1,7 @@
 // New objects from the shipped definitions: a palette pick makes the kind its
 // definition names, a kind the editor builds plain still reaches the level
-// file as that kind, and the levels and the definitions agree on every kind.
+// file as that kind, the levels and the definitions agree on every kind, and
+// the track button lays the shipped rail pieces, which the level file keeps.
 #include "EditorFixture.h"
 
 #include "engine/core/StringHelper.h"
@@ -62,6 +63,20 @@ protected:
             if (r.definitionFile == definition)
                 out.push_back(&r);
         return out;
+    }
+
+    // Two objects of the shipped floodgate, the first where it is and the
+    // second `distance` to its right.
+    void openWithEnds(float distance)
+    {
+        open("/Varno/Levels/LP_TWO/floodgate.png");
+        InteractiveObject* left = named("star_pit");
+        InteractiveObject* right = named("star_fall");
+        ASSERT_NE(nullptr, left);
+        ASSERT_NE(nullptr, right);
+        right->setLocalPosition(left->getWorldPosition() + Vector2(distance, 0.0f));
+        right->_updateGlobalShape(true);
+        select({"star_pit", "star_fall"});
     }
 };
 
@@ -175,6 +190,69 @@ TEST_F(Screen_EditorNewObjectTest, EveryShippedLevelObjectNamesTheTypeItsDefinit
         }
     }
     EXPECT_GE(levels, 10);
+}
+
+TEST_F(Screen_EditorNewObjectTest, TheTrackButtonLaysTheShippedRailPiecesAndTheLevelFileKeepsThem)
+{
+    struct Row {
+        float distance;
+        int pieces;
+        float rightEnd;
+    };
+    // The shipped pieces are 2.6 wide: steps of 2.5.
+    for (Row const& row : {Row{11.0f, 3, 10.0f}, Row{12.0f, 4, 12.5f}}) {
+        SCOPED_TRACE(row.distance);
+        openWithEnds(row.distance);
+        Vector2 const start = named("star_pit")->getWorldPosition();
+        size_t const before = editor->getRecords().size();
+        editor->_startTrack();
+        std::vector<Screen_Editor::ObjectData const*> const laid = recordsOf("/Varno/Objects/path_locking_mid.hs");
+        ASSERT_EQ(size_t(row.pieces), laid.size());
+        EXPECT_EQ(before + size_t(row.pieces), editor->getRecords().size());
+        std::vector<std::pair<std::string, Vector2>> pieces;
+        for (int i = 0; i < row.pieces; ++i) {
+            InteractiveObject* piece = laid[size_t(i)]->object;
+            EXPECT_EQ(InteractiveObject::OT_PLAIN, piece->getObjectType());
+            EXPECT_NEAR(2.6f, piece->getSpriteWorldSizeAt(0).x, 1e-4f);
+            EXPECT_NEAR(start.x + 2.5f * float(i + 1), piece->getWorldPosition().x, 1e-4f) << i;
+            EXPECT_NEAR(start.y, piece->getWorldPosition().y, 1e-4f);
+            pieces.push_back({piece->getName(), piece->getWorldPosition()});
+        }
+        EXPECT_NEAR(start.x + row.rightEnd, named("star_fall")->getWorldPosition().x, 1e-4f);
+        editor->_checkBatchEnd();
+        EXPECT_EQ(Screen_Editor::BM_NONE, editor->getBatchMode());
+
+        std::string const file = store("floodgate_track.xml");
+        ASSERT_TRUE(save(file));
+        open("/Varno/Levels/LP_TWO/floodgate.png", file);
+        EXPECT_EQ(size_t(row.pieces), recordsOf("/Varno/Objects/path_locking_mid.hs").size());
+        for (auto const& piece : pieces) {
+            SCOPED_TRACE(piece.first);
+            InteractiveObject* again = named(piece.first);
+            ASSERT_NE(nullptr, again);
+            EXPECT_EQ("/Varno/Objects/path_locking_mid.hs", again->getFilename());
+            EXPECT_NEAR(piece.second.x, again->getWorldPosition().x, 1e-4f);
+            EXPECT_NEAR(piece.second.y, again->getWorldPosition().y, 1e-4f);
+        }
+        EXPECT_NEAR(start.x + row.rightEnd, named("star_fall")->getWorldPosition().x, 1e-4f);
+    }
+}
+
+TEST_F(Screen_EditorNewObjectTest, AnEndOnASmoothRailLaysTheSmoothPieces)
+{
+    openWithEnds(11.0f);
+    InteractiveObject* rail = editor->addObject("/Varno/Objects/obj_tracks_smooth.hs");
+    ASSERT_NE(nullptr, rail);
+    rail->setLocalPosition(named("star_pit")->getWorldPosition() + Vector2(11.0f, 0.0f));
+    rail->_updateGlobalShape(true);
+    select({"star_pit", rail->getName()});
+    TestSupport::LogCapture capture;
+    editor->_startTrack();
+    std::vector<Screen_Editor::ObjectData const*> const laid = recordsOf("/Varno/Objects/path_smooth_mid.hs");
+    ASSERT_EQ(3u, laid.size());
+    EXPECT_NEAR(2.6f, laid[0]->object->getSpriteWorldSizeAt(0).x, 1e-4f);
+    EXPECT_TRUE(recordsOf("/Varno/Objects/path_locking_mid.hs").empty());
+    EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_WARNING));
 }
 
 } // namespace
