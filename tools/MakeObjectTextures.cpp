@@ -26,6 +26,22 @@ using TextureDrawing::distance;
 
 Colour const CLEAR = {0, 0, 0, 0};
 
+// The light across a round bar between v0 and v1: brightest along its middle,
+// dark at its rims.
+float rail(float v, float v0, float v1)
+{
+    float const across = (v - v0) / (v1 - v0);
+    float const light = 0.35f + 0.65f * std::fmax(0.0f, std::cos((across - 0.5f) * 3.14159265f));
+    return across < 0.1f || across > 0.9f ? light * 0.55f : light;
+}
+
+// The tracks' blue-grey steel at a light level.
+Colour steel(float light)
+{
+    return {uint8_t(std::fmin(255.0f, 120.0f * light + 20.0f)), uint8_t(std::fmin(255.0f, 132.0f * light + 20.0f)),
+            uint8_t(std::fmin(255.0f, 150.0f * light + 24.0f)), 255};
+}
+
 std::vector<Tile> tiles()
 {
     Colour const frame = {120, 96, 72, 255};
@@ -72,6 +88,21 @@ std::vector<Tile> tiles()
                 return Colour{40, 30, 50, 255};
             bool const rib = std::fabs(v - 0.35f) < 0.04f || std::fabs(v - 0.6f) < 0.04f;
             return rib ? Colour{90, 60, 120, 255} : hood;
+        },
+        // 10 locking rail: a round steel bar with a rack of teeth along both
+        // edges that a locked rider bites on, the same either way up, as a
+        // track may be laid at any angle.
+        [=](float u, float v) {
+            bool const edge = (v > 0.1f && v < 0.25f) || (v > 0.75f && v < 0.9f);
+            if (edge && std::fmod(u * 4.0f, 1.0f) < 0.5f)
+                return steel(0.6f);
+            return v < 0.25f || v > 0.75f ? CLEAR : steel(rail(v, 0.25f, 0.75f));
+        },
+        // 11 smooth rail: the same bar without teeth, a groove along its middle.
+        [=](float, float v) {
+            if (v < 0.2f || v > 0.8f)
+                return CLEAR;
+            return std::fabs(v - 0.5f) < 0.04f ? steel(0.3f) : steel(rail(v, 0.2f, 0.8f));
         },
     };
 }

@@ -84,6 +84,8 @@ Picture fill(int size, Tint base, float contrast, float grains, int seed)
 }
 
 // A soft round blob, a ring, or a star of the given arms, in one tint.
+// Premultiplied, as the World blends its dots and effect particles with one
+// and one minus source alpha: a clear texel adds nothing.
 Picture sprite(int size, Tint tint, int shape, int seed)
 {
     Picture p(size, size);
@@ -106,7 +108,7 @@ Picture sprite(int size, Tint tint, int shape, int seed)
                 float const edge = 0.7f + 0.3f * hash(int(std::atan2(dy, dx) * 3.0f + 10.0f), 0, seed);
                 a = d < edge ? 1.0f : 0.0f;
             }
-            float const shade = 0.85f + 0.3f * hash(x, y, seed) * (shape == 3 ? 1.0f : 0.0f);
+            float const shade = (0.85f + 0.3f * hash(x, y, seed) * (shape == 3 ? 1.0f : 0.0f)) * std::min(1.0f, a);
             p.set(x, y, {tint.r * shade, tint.g * shade, tint.b * shade}, std::min(1.0f, a));
         }
     }

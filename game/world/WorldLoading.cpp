@@ -189,8 +189,10 @@ void World::createGridFromFileDataCallback(void* params)
             case GC::MATERIAL_ALGAE:
                 material = m;
                 _addAlgaeDot(c);
-                // Algae drawn in the image is fully grown.
+                // Algae drawn in the image is fully grown: past the growing
+                // time, and at its full size, which only growing would set.
                 mAlgaeDots[c].time = 0.5f + float(std::rand() % 10001) * 0.003f;
+                mAlgaeDots[c].size = mAlgaeDots[c].fullSize;
                 break;
             case GC::MATERIAL_COAL: {
                 material = m;

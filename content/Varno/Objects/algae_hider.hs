@@ -9,6 +9,7 @@
         </Shape>
     </Shapes>
     <DefaultProperties>
+        <Property name="Type" value="algaehider"/>
         <Property name="AlgaeCount" value="40"/>
     </DefaultProperties>
 </InteractiveObject>

@@ -12,6 +12,7 @@
         <Sprite filename="/Varno/Sprites/drain.xml" gridSize="4 2"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="spout"/>
         <Property name="DrainSprite" value="0"/>
         <Property name="SpoutType" value="drain"/>
     </DefaultProperties>

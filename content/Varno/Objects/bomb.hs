@@ -16,6 +16,7 @@
         <Sprite filename="/Varno/Sprites/bomb.xml" pos="0 0.48" gridSize="8 8"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="bomb"/>
         <Property name="BlastRadius" value="15"/>
         <Property name="BlastPower" value="4000"/>
     </DefaultProperties>

@@ -13,6 +13,7 @@
         <Sprite filename="/Varno/Sprites/collectible_lantern.xml" gridSize="5 5" isBackground="true"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="collectible"/>
         <Property name="FluidsCollide" value="0"/>
     </DefaultProperties>
 </InteractiveObject>

@@ -15,6 +15,7 @@
         <Sprite filename="/Varno/Sprites/door_light.xml" pos="2 -4" gridSize="1.2 1.2" drawLayer="front"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="door"/>
         <Property name="DoorSpriteIndex" value="1"/>
         <Property name="DoorFrameIndex" value="0"/>
         <Property name="LightUpperLeft" value="2"/>

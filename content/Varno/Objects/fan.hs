@@ -15,6 +15,7 @@
         <Sprite filename="/Varno/Sprites/fan_gear.xml" pos="-2.5 -3" gridSize="3 3" drawLayer="front"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="fan"/>
         <Property name="Fans" value="1"/>
         <Property name="Gears" value="2"/>
         <Property name="VacuumCenterOffsetA" value="3 3"/>

@@ -64,6 +64,7 @@
         <Vert index="0"/>
     </VertIndices>
     <DefaultProperties>
+        <Property name="Type" value="floater"/>
         <Property name="PointMass" value="1"/>
         <Property name="InternalSpring0" value="0 6 200 1"/>
         <Property name="InternalSpring1" value="3 9 200 1"/>

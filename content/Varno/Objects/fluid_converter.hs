@@ -17,6 +17,7 @@
         <Sprite filename="/Varno/Sprites/converter_ooze.xml" gridSize="4 4" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="fluidconverter"/>
         <Property name="ConverterType" value="dynamic"/>
         <Property name="HandleSpriteIndex" value="1"/>
         <Property name="SpriteIndexSteam" value="2"/>

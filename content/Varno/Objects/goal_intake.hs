@@ -12,6 +12,7 @@
         <Sprite filename="/Varno/Sprites/intake.xml" gridSize="6 2"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="spout"/>
         <Property name="SpoutType" value="forwarder"/>
         <Property name="VacuumOn" value="1"/>
         <Property name="VacuumMaxD" value="8"/>

@@ -11,4 +11,7 @@
     <Sprites>
         <Sprite filename="/Varno/Sprites/grate.xml" gridSize="12 6"/>
     </Sprites>
+    <DefaultProperties>
+        <Property name="Type" value="grate"/>
+    </DefaultProperties>
 </InteractiveObject>

@@ -14,6 +14,7 @@
         <Sprite filename="/Varno/Sprites/icicle.xml" gridSize="8 8"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="icyhot"/>
         <Property name="TemperatureType" value="cold"/>
         <Property name="ObjectType" value="icicle"/>
         <Property name="SpawnOffset0" value="0 -5"/>

@@ -13,6 +13,7 @@
         <Sprite filename="/Varno/Sprites/mirror.xml" pos="0 -0.1" gridSize="8 2.6"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="mirror"/>
         <Property name="MirrorShapeIndex" value="0"/>
         <Property name="MirrorStartPoint" value="1"/>
         <Property name="MirrorPointCount" value="1"/>

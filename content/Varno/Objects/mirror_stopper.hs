@@ -12,4 +12,7 @@
     <Sprites>
         <Sprite filename="/Varno/Sprites/mirror_stopper.xml" gridSize="2.4 8"/>
     </Sprites>
+    <DefaultProperties>
+        <Property name="Type" value="mirror_stopper"/>
+    </DefaultProperties>
 </InteractiveObject>

@@ -12,6 +12,7 @@
         <Sprite filename="/Varno/Sprites/particlinator.xml" gridSize="4 4"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="spout"/>
         <Property name="SpoutType" value="particlinator"/>
         <Property name="ParticlinatorSprites" value="0"/>
     </DefaultProperties>

@@ -9,6 +9,7 @@
         </Shape>
     </Shapes>
     <DefaultProperties>
+        <Property name="Type" value="pipe"/>
         <Property name="PipeType" value="segmented"/>
         <Property name="PipeWidth" value="3.6"/>
         <Property name="GenerateCollision" value="1"/>

@@ -19,6 +19,7 @@
         <Sprite filename="/Varno/Sprites/puffwick_vacuum.xml" pos="0 0.5" gridSize="12 5"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="puffwickvacuum"/>
         <Property name="TriggerShapeIndex" value="1"/>
     </DefaultProperties>
 </InteractiveObject>

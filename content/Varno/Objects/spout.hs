@@ -13,6 +13,7 @@
         <Sprite filename="/Varno/Sprites/valve.xml" pos="0 0.4" gridSize="3.2 0.8" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="spout"/>
         <Property name="OffsetToMouth" value="0 -2.8"/>
         <Property name="ExpulsionAngle" value="-90"/>
         <Property name="ExpulsionAngleVariation" value="8"/>

@@ -18,6 +18,7 @@
         <Sprite filename="/Varno/Sprites/star_vortex.xml" gridSize="7 7"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="star"/>
         <Property name="AllowedFluid" value="water"/>
         <Property name="IgnoreFluid" value="steam"/>
         <Property name="NumParticlesToHatch" value="5"/>

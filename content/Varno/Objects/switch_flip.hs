@@ -20,6 +20,7 @@
         <Sprite filename="/Varno/Sprites/switch_lever.xml" pos="0 2" gridSize="4 4" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="switch"/>
         <Property name="SwitchType" value="flip"/>
         <Property name="SpoutCollisionIndex" value="1"/>
     </DefaultProperties>

@@ -21,6 +21,7 @@
         <Sprite filename="/Varno/Sprites/switch_button.xml" pos="2.4 7.6" gridSize="2.8 2.8" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="switch"/>
         <Property name="SwitchType" value="momentary"/>
         <Property name="SpoutCollisionIndex" value="1"/>
         <Property name="Button0" value="1"/>

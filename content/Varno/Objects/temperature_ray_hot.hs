@@ -13,6 +13,7 @@
         <Sprite filename="/Varno/Sprites/temperature_ray_hot.xml" pos="0 0.5" gridSize="6.4 6.4"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="temperatureray"/>
         <Property name="TemperatureType" value="hot"/>
         <Property name="RayBeamType" value="oneshot"/>
         <Property name="RayStartOffset" value="0 2.6"/>

@@ -14,6 +14,7 @@
         <Sprite filename="/Varno/Sprites/temperature_ray_button.xml" pos="0 -1" gridSize="2.8 2.8" drawLayer="mid"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="temperatureray"/>
         <Property name="TemperatureType" value="hot"/>
         <Property name="RayBeamType" value="touch"/>
         <Property name="RayStartOffset" value="0 2.6"/>

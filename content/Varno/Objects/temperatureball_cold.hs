@@ -64,6 +64,7 @@
         <Vert index="0"/>
     </VertIndices>
     <DefaultProperties>
+        <Property name="Type" value="temperatureball"/>
         <Property name="PointMass" value="1"/>
         <Property name="TemperatureType" value="cold"/>
         <Property name="InternalSpring0" value="0 6 200 1"/>

@@ -12,6 +12,7 @@
         <Sprite filename="/Varno/Sprites/spout.xml" gridSize="4 4"/>
     </Sprites>
     <DefaultProperties>
+        <Property name="Type" value="spout"/>
         <Property name="OffsetToMouth" value="0 -2.8"/>
         <Property name="ExpulsionAngle" value="-90"/>
         <Property name="ExpulsionAngleVariation" value="8"/>

@@ -65,6 +65,7 @@
         <Vert index="0"/>
     </VertIndices>
     <DefaultProperties>
+        <Property name="Type" value="waterballoon"/>
         <Property name="Interactive" value="1"/>
         <Property name="AttachVertIndex" value="6"/>
         <Property name="MouthSpriteIndex" value="1"/>

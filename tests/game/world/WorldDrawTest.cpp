@@ -352,6 +352,48 @@ TEST_F(WorldDrawTest, NoFills_NoTerrainIsDrawnAndTheRockTextureStaysClear)
     EXPECT_EQ(0, cleared[2]);
 }
 
+// The dots are premultiplied, as the World blends them: where an algae dot's
+// quad reaches past every dot's disc, the backdrop stays as it is; the middle
+// of a dot is green.
+TEST_F(WorldDrawTest, AlgaeDots_GreenInTheMiddleAndNothingAddedAtTheCornersOfTheirQuads)
+{
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);
+    // A diagonal pair: the clean-up keeps it, where it takes a lone cell.
+    std::vector<std::string> rows = filled(90, 60, '.');
+    rows[30][45] = 'a';
+    rows[31][46] = 'a';
+    writeLevel("algae_pair", rows);
+    world.reset(new World(0.8f, 90));
+    world->setBackgroundTextures(texture("materials_rock_backdrop"), texture("materials_rock_backdrop-bright"));
+    world->loadLevel("/algae_pair.png", done.callback());
+    ASSERT_TRUE(world->hasLevel());
+    ASSERT_EQ(2u, world->getAlgaeDots().size());
+    frame();
+    if (HasFatalFailure())
+        return;
+    int corners = 0;
+    for (auto const& entry : world->getAlgaeDots()) {
+        World::AlgaeDot const& dot = entry.second;
+        Pixel const middle = at(dot.pos);
+        EXPECT_GT(int(middle[1]), int(middle[0]) + 40) << describe(middle);
+        float const c = std::cos(dot.angle);
+        float const s = std::sin(dot.angle);
+        for (Vector2 const& corner : {Vector2(1, 1), Vector2(-1, 1), Vector2(-1, -1), Vector2(1, -1)}) {
+            Vector2 const local = corner * (0.45f * dot.size.x);
+            Vector2 const p = dot.pos + Vector2(local.x * c - local.y * s, local.x * s + local.y * c);
+            bool clear = true;
+            for (auto const& other : world->getAlgaeDots())
+                clear = clear && (p - other.second.pos).length() > 0.47f * other.second.size.x;
+            if (!clear)
+                continue;
+            ++corners;
+            Pixel const pixel = at(p);
+            EXPECT_LE(int(pixel[1]), int(pixel[0]) + 10) << describe(pixel);
+        }
+    }
+    EXPECT_GT(corners, 0);
+}
+
 TEST_F(WorldDrawTest, Flags_WithoutTheTerrainBitTheShelfShowsTheBackdrop)
 {
     Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);

@@ -124,6 +124,27 @@ TEST_F(WorldLoadTest, Decorations_TheFirstFourthAndSeventhCoalCellsGlow)
         EXPECT_EQ(i % 3 == 0, glows[i]) << i;
 }
 
+TEST_F(WorldLoadTest, Decorations_AlgaeDrawnInTheImageShowsFullyGrownAndStaysSo)
+{
+    std::vector<std::string> rows = filled(12, 8, 'r');
+    rows[3] = "raaaaaaaaarr";
+    rows[4] = "raaaaaaaaarr";
+    writeLevel("lv", rows);
+    auto world = load("lv");
+    ASSERT_TRUE(world->hasLevel());
+    ASSERT_FALSE(world->getAlgaeDots().empty());
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        for (auto const& entry : world->getAlgaeDots()) {
+            World::AlgaeDot const& dot = entry.second;
+            EXPECT_GE(dot.fullSize.x, 1.8f);
+            EXPECT_EQ(dot.fullSize, dot.size);
+            EXPECT_GE(dot.time, World::ALGAE_GROW_TIME);
+        }
+        world->update(0.04f);
+    }
+}
+
 TEST_F(WorldLoadTest, Faults_AnImageWithoutPixelsOrTooSmallEndsTheLoadOnce)
 {
     TestSupport::LogCapture log;

@@ -446,6 +446,8 @@ TEST_F(Screen_EditorEditingTest, ATrackOfPiecesTooNarrowToAdvanceIsRefused)
 
 TEST_F(Screen_EditorEditingTest, TrackWithoutAPieceDefinitionBuildsNothingAndEnds)
 {
+    // In front of the shipped piece: a file that is no definition.
+    content.write("Varno/Objects/path_locking_mid.hs", "not a definition");
     openBoxes({{"left", {0, 0}}, {"right", {11, 0}}});
     TestSupport::LogCapture log;
     selectOnly({"left", "right"});

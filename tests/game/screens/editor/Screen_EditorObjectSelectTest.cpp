@@ -490,12 +490,14 @@ protected:
     FolderListing mListing{VARNO_CONTENT_BUILD_DIR};
 };
 
-TEST_F(Screen_EditorObjectSelectShippedTest, EveryShippedDefinitionButTheWorldsTracksGetsAPreviewThatShowsSomething)
+TEST_F(Screen_EditorObjectSelectShippedTest, EveryShippedDefinitionButTheTrackPiecesGetsAPreviewThatShowsSomething)
 {
     TestSupport::LogCapture capture;
     Palette* palette = open();
     ASSERT_NE(nullptr, palette);
-    std::set<std::string> const ignored = {"obj_tracks.hs", "obj_tracks_smooth.hs"};
+    // The World's tracks and the editor's track pieces are never placed alone.
+    std::set<std::string> const ignored = {"obj_tracks.hs", "obj_tracks_smooth.hs", "path_locking_mid.hs",
+                                           "path_smooth_mid.hs"};
     std::set<std::string> expected;
     for (std::string const& file : shippedFiles())
         if (ignored.count(file) == 0)
