@@ -11,6 +11,7 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/editor/Screen_EditorObjectEditor.h"
 #include "game/world/World.h"
+#include "platform/ovtv.h"
 
 namespace Varno {
 
@@ -72,6 +73,7 @@ Screen_Editor::ObjectData const* Screen_Editor::_getRecord(InteractiveObject con
 
 void Screen_Editor::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_Editor] enter\n");
     // The view is always the whole height asked for, as wide as the screen makes it.
     Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
     mCameraPos = Vector2(0.0f, 0.0f);
@@ -108,10 +110,16 @@ void Screen_Editor::_finishedLoadingWidgets(void* built)
                        "Screen_Editor: the layout lacks widget %d or %d; the tool panel does not page",
                        int(WIDGET_PALETTE), int(WIDGET_LINK));
     }
+    // Disabled in a first build; a layout built again after a lost context
+    // shows them, the panel's page and the snap switch as they were.
     for (int id : {WIDGET_DELETE, WIDGET_TO_FRONT, WIDGET_TO_BACK, WIDGET_GHOST})
-        _enableTool(id, false);
-    // The buttons and the label show the model as it stands.
+        _enableTool(id, isToolEnabled(id));
     _refreshSelectionTools();
+    _placePanel();
+    if (mSnap) {
+        mSnap = false;
+        _toggleSnap();
+    }
 }
 
 // ---------------------------------------------------------------- the frame
@@ -124,6 +132,7 @@ void Screen_Editor::beingStacked()
 
 void Screen_Editor::regainedTop()
 {
+    OVTV_LOG_DBGPrint("[Screen_Editor] on top again\n");
     mOnTop = true;
 }
 

@@ -320,6 +320,8 @@ private:
     static void _equalProbabilities(std::vector<SpoutConnection>& connections);
 
     // The screen.
+    // Puts a freshly built panel on the current page.
+    void _placePanel();
     void _movePanel(float elapsedSeconds);
     void _fadePageButtons();
     void _followShapeEditor();

@@ -24,6 +24,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
+#include "platform/ovtv.h"
 
 #include <cstdio>
 
@@ -95,6 +96,7 @@ void Screen_EditorLevelSelect::loadPropertyList(PropertyList const& parameters)
 
 void Screen_EditorLevelSelect::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_EditorLevelSelect] enter\n");
     Tavrin::Message view(PLATFORM_CATEGORY, BM_ANALYTICS);
     view.mProperties.setValueForKey("Event", Property("page_view"));
     view.mProperties.setValueForKey("location", Property("screen_editor_level_select"));

@@ -124,6 +124,22 @@ void Screen_Editor::_pageEvent(int widgetId)
     }
 }
 
+void Screen_Editor::_placePanel()
+{
+    // The layout shows page 1; a move under way is finished at once.
+    mPageTimer = 0.0f;
+    Vector2 const offset(0.0f, mPageDistance * float(mToolPage - (FIRST_TOOL_PAGE + 1)));
+    Tavrin::WidgetManager& widgets = widgetManager();
+    for (int id = WIDGET_FIRST_PANEL; id <= WIDGET_LAST_PANEL && mToolPage != FIRST_TOOL_PAGE + 1; ++id) {
+        if (Tavrin::Widget* widget = widgets.getWidget(id))
+            widget->applyPositionOffset(offset);
+    }
+    if (Tavrin::Widget* previous = widgets.getWidget(WIDGET_PREVIOUS_PAGE))
+        previous->setVisible(mToolPage != FIRST_TOOL_PAGE);
+    if (Tavrin::Widget* next = widgets.getWidget(WIDGET_NEXT_PAGE))
+        next->setVisible(mToolPage != LAST_TOOL_PAGE);
+}
+
 void Screen_Editor::_movePanel(float elapsedSeconds)
 {
     float const before = clampUnit(mPageTimer / PAGE_MOVE_TIME);

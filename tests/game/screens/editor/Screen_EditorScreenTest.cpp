@@ -108,10 +108,12 @@ TEST_F(Screen_EditorScreenTest, ThePanelMovesAPageIn015SecondsAndFadesThePageBut
         EXPECT_EQ(startBack, y(editor, Screen_Editor::WIDGET_BACK));
         EXPECT_EQ(s.previousShown, widget(editor, Screen_Editor::WIDGET_PREVIOUS_PAGE)->isVisible());
         EXPECT_EQ(s.nextShown, widget(editor, Screen_Editor::WIDGET_NEXT_PAGE)->isVisible());
-        if (s.previousAlpha >= 0)
+        if (s.previousAlpha >= 0) {
             EXPECT_NEAR(s.previousAlpha, alpha(editor, Screen_Editor::WIDGET_PREVIOUS_PAGE), 1);
-        if (s.nextAlpha >= 0)
+        }
+        if (s.nextAlpha >= 0) {
             EXPECT_NEAR(s.nextAlpha, alpha(editor, Screen_Editor::WIDGET_NEXT_PAGE), 1);
+        }
     }
 }
 
@@ -144,6 +146,41 @@ TEST_F(Screen_EditorScreenTest, OnlyTheCurrentPageOfThePanelIsOnScreen)
         for (int id : p.hidden)
             EXPECT_FALSE(onScreen(id)) << id;
     }
+}
+
+TEST_F(Screen_EditorScreenTest, ALayoutBuiltAgainShowsThePageTheSnapAndTheButtonsAsTheyWere)
+{
+    Screen_Editor* editor = openCrates();
+    ASSERT_NE(nullptr, editor);
+    float const top = y(editor, Screen_Editor::WIDGET_PALETTE);
+    float const distance = editor->getPageDistance();
+    ASSERT_TRUE(editor->selectObject(Vector2(-10.0f, 0.0f), nullptr));
+    ASSERT_TRUE(widget(editor, Screen_Editor::WIDGET_DELETE)->isEnabled());
+    event(editor, Screen_Editor::WIDGET_SNAP);
+    ASSERT_TRUE(editor->isSnapOn());
+    // Page 3 reached, page 2 on the way back when the context goes.
+    for (int i = 0; i < 2; ++i) {
+        event(editor, Screen_Editor::WIDGET_NEXT_PAGE);
+        editor->update(0.2f, true);
+    }
+    event(editor, Screen_Editor::WIDGET_PREVIOUS_PAGE);
+    editor->update(0.05f, true);
+
+    editor->recreateGraphicsContext();
+    EXPECT_EQ(2, editor->getToolPage());
+    EXPECT_EQ(0.0f, editor->getPageTimer());
+    EXPECT_EQ(distance, editor->getPageDistance());
+    EXPECT_NEAR(top, y(editor, Screen_Editor::WIDGET_LINK), 0.05f);
+    EXPECT_NEAR(top + distance, y(editor, Screen_Editor::WIDGET_PALETTE), 0.05f);
+    EXPECT_TRUE(widget(editor, Screen_Editor::WIDGET_NEXT_PAGE)->isVisible());
+    EXPECT_TRUE(widget(editor, Screen_Editor::WIDGET_PREVIOUS_PAGE)->isVisible());
+    EXPECT_TRUE(editor->isSnapOn());
+    auto* snap = dynamic_cast<Tavrin::Widget_PushButton*>(widget(editor, Screen_Editor::WIDGET_SNAP));
+    ASSERT_NE(nullptr, snap);
+    EXPECT_EQ(Tavrin::TextureManager::getInstancePtr()->getTexture("/Varno/Textures/editor_snap_on.png").get(),
+              snap->getNormalTexture().get());
+    EXPECT_TRUE(widget(editor, Screen_Editor::WIDGET_DELETE)->isEnabled());
+    EXPECT_EQ("crateA [1]", dynamic_cast<Tavrin::Widget_Label*>(widget(editor, Screen_Editor::WIDGET_SELECTION_LABEL))->getText());
 }
 
 TEST_F(Screen_EditorScreenTest, TestPlayPlaysTheUnsavedModelAndTheEditorComesBackAsItWas)
