@@ -79,6 +79,7 @@ void BM_EditorFrame(benchmark::State& state)
         return;
     std::string const level = prepareLevel();
     bool const drawn = state.range(0) != 0;
+    bool const selected = state.range(0) != 2;
     Tavrin::PropertyList parameters;
     parameters.setValueForKey("Level", Tavrin::Property(level));
     parameters.setValueForKey("CameraSize", Tavrin::Property(Vector2(64.0f, 96.0f)));
@@ -90,7 +91,8 @@ void BM_EditorFrame(benchmark::State& state)
         state.SkipWithError("the editor did not load its 200 objects");
         return;
     }
-    editor->_selectAll();
+    if (selected)
+        editor->_selectAll();
     // Warm: the batch, the link lines and the widgets have their room.
     for (int i = 0; i < 10; ++i) {
         Tavrin::ScreenManager::update(DT);
@@ -103,9 +105,10 @@ void BM_EditorFrame(benchmark::State& state)
             Bench::finishOutsideTiming(state);
         }
     }
-    state.SetLabel(drawn ? "update and draw" : "update");
+    state.SetLabel(!drawn ? "update" : (selected ? "update and draw" : "update and draw, nothing selected"));
 }
-BENCHMARK(BM_EditorFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: the update, 1: update and draw, 2: the same with nothing selected.
+BENCHMARK(BM_EditorFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

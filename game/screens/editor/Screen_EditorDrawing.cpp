@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/screens/editor/EditorGeometry.h"
 #include "game/world/World.h"
 
 #include <GLES/gl.h>
@@ -25,13 +26,6 @@ float const LINK_WIDTH = 0.4f;
 float const ARROW_LENGTH = 4.0f;
 float const ARROW_TURN = 25.0f * 0.0174532924f; // radians
 float const PATH_WIDTH = 0.2f;
-
-Vector2 turned(Vector2 const& v, float angle)
-{
-    float const c = std::cos(angle);
-    float const s = std::sin(angle);
-    return Vector2(v.x * c - v.y * s, v.x * s + v.y * c);
-}
 
 } // namespace
 
@@ -93,7 +87,9 @@ void Screen_Editor::_drawLevel()
 void Screen_Editor::_drawSelection()
 {
     SpriteBatch& batch = spriteBatch();
-    batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
+    // One layer for the whole selection: its outlines and lines go out in one
+    // draw per picture rather than one per quad.
+    batch.start(SpriteBatch::BM_OPTIMAL);
     for (auto const& entry : mSelection) {
         InteractiveObject* object = entry.first;
         object->debugDrawAABB(&batch, _getHighlightColor(object), OUTLINE_WIDTH);
@@ -125,7 +121,7 @@ void Screen_Editor::_drawLinkLine(LinkLine const& line)
     // Two strokes from the far end back along the segment, spread either way.
     Vector2 const back = along * (-1.0f / length);
     for (float turn : {ARROW_TURN, -ARROW_TURN}) {
-        Vector2 const stroke = turned(back, turn);
+        Vector2 const stroke = EditorGeometry::rotate(back, turn);
         batch.drawQuad(mLineTexture, line.to + stroke * (ARROW_LENGTH * 0.5f), std::atan2(stroke.y, stroke.x),
                        Vector2(ARROW_LENGTH, LINK_WIDTH), line.colour, Tavrin::VCBM_MODULATE);
     }

@@ -1,12 +1,13 @@
 // What the level editor draws, read back from the pixels: the level once it
 // is loaded, nothing while it is covered unless the shape editor lays a
 // path over it, the selection's link lines in their colours, and the tool
-// panel only while the editor is on top.
+// panel only while the editor is on top; and a warm frame allocates nothing.
 #include "EditorScreenFixture.h"
 
 #include "engine/graphics/GraphicsGL.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WaterBalloon.h"
+#include "support/AllocationCount.h"
 #include "support/GLContext.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,25 @@ TEST_F(Screen_EditorDrawingTest, ASelectedBalloonShowsItsSpoutInCyanOnlyWhenItHa
         Tavrin::ScreenManager::deleteAllScreens();
         Tavrin::ScreenManager::update(0.0f);
     }
+}
+
+TEST_F(Screen_EditorDrawingTest, AWarmFrameWithItsSelectionAndLinksAllocatesNothing)
+{
+    Screen_Editor* editor = openLinked(true);
+    ASSERT_NE(nullptr, editor);
+    editor->_selectAll();
+    ASSERT_EQ(3u, editor->getSelection().size());
+    for (int i = 0; i < 3; ++i) {
+        editor->update(0.04f, true);
+        drawFrame(editor);
+    }
+    TestSupport::countAllocations(true);
+    for (int i = 0; i < 3; ++i) {
+        editor->update(0.04f, true);
+        drawFrame(editor);
+    }
+    TestSupport::countAllocations(false);
+    EXPECT_EQ(0, TestSupport::allocationCount());
 }
 
 } // namespace
