@@ -594,6 +594,12 @@ void SpriteBatch::_drawStringLeft(TextRun& run, std::string const& text, Vector2
 void SpriteBatch::_drawStringCenter(TextRun& run, std::string const& text, Vector2 const& position, float angle,
                                     float scale)
 {
+    // One line needs no splitting, and no list made anew every frame.
+    if (text.find('\n') == std::string::npos) {
+        float const width = run.font->measureString(text, scale).x;
+        _drawStringLeft(run, text, Vector2(position.x - width / 2, position.y), angle, scale);
+        return;
+    }
     std::vector<std::string> const lines = StringHelper::split(text, '\n');
     if (lines.empty()) {
         float const width = run.font->measureString(text, scale).x;

@@ -1,14 +1,17 @@
-// The level editor: a real World holding the level, and beside every level
-// object a record of what will be written back (its definition file, its
-// properties, its links and its path), with the selection and the groups.
-// Until its screen is built it draws as the stand-in screens do.
+// The level editor (type 508): a real World holding the level, and beside
+// every level object a record of what will be written back (its definition
+// file, its properties, its links and its path), with the selection and the
+// groups; the screen shows the level, the objects and their links under a
+// paged tool panel, and leads to the palette, the shape editor and test play.
 #pragma once
 
 #include "engine/core/Color.h"
 #include "engine/core/PropertyList.h"
+#include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
+#include "engine/graphics/Texture.h"
 #include "engine/widgets/Widget.h"
-#include "game/screens/StandInScreen.h"
+#include "game/app/ZephScreen.h"
 
 #include <map>
 #include <memory>
@@ -28,9 +31,12 @@ namespace Varno {
 class InteractiveObject;
 class World;
 
-class Screen_Editor : public StandInScreen {
+class Screen_Editor : public ZephScreen {
 public:
     static constexpr unsigned int SCREEN_TYPE = 508;
+    static char const* const LAYOUT_FILE;
+    static char const* const BACKGROUND_TEXTURE;
+    static char const* const LINE_TEXTURE;
     // The link button's widget id.
     static constexpr int WIDGET_LINK = 20;
     // Where a saved level is asked to be copied to, below the content folder.
@@ -74,6 +80,66 @@ public:
 
     // Reads the folders, the camera and the level's paths, then loads the level.
     void loadPropertyList(Tavrin::PropertyList const& parameters) override;
+
+    // ---- The screen: entry, the frame, the panel, drawing and input.
+    // Widgets of the layout the screen itself drives (the editing operations'
+    // buttons are under EditingWidget below).
+    enum ScreenWidget : int {
+        WIDGET_BACK = 1,
+        WIDGET_TEST_PLAY = 2,
+        WIDGET_NEXT_PAGE = 3,
+        WIDGET_PREVIOUS_PAGE = 4,
+        WIDGET_PALETTE = 10,
+        WIDGET_SAVE = 14,
+        WIDGET_RELOAD = 15,
+        WIDGET_SELECT_ALL = 30,
+        // Every widget from the first to the last panel id moves with the panel.
+        WIDGET_FIRST_PANEL = 10,
+        WIDGET_LAST_PANEL = 33,
+    };
+    // Seconds of one panel move; the pages the panel stops at.
+    static float const PAGE_MOVE_TIME;
+    enum { FIRST_TOOL_PAGE = 0, LAST_TOOL_PAGE = 3 };
+    // The test play's level view.
+    static Tavrin::Vector2 const TEST_PLAY_CAMERA_SIZE;
+
+    void enter() override;
+    void exit() override {}
+    void beingStacked() override;
+    void regainedTop() override;
+    void update(float elapsedSeconds, bool isTopScreen) override;
+    void draw(int layer) override;
+    void backKeyPressed() override;
+    void accelerometerChanged(float x, float y, float z) override;
+    void handleEvent(int widgetId, Tavrin::Widget::WidgetActionRet const& ret, Tavrin::Widget* widget) override;
+    void _buildUI() override;
+    void _finishedLoadingWidgets(void* built);
+
+    // Saves the level for test play and plays it over the editor; nothing is
+    // pushed when the file could not be written.
+    void _testPlay();
+    // Drops the unsaved model: a new editor loads the level again.
+    void _reload();
+    // The folder keys the level browser and a reload are given.
+    Tavrin::PropertyList _folderParameters() const;
+
+    bool isOnTop() const { return mOnTop; }
+    bool isLeaving() const { return mExiting; }
+    int getToolPage() const { return mToolPage; }
+    float getPageTimer() const { return mPageTimer; }
+    float getPageDirection() const { return mPageDirection; }
+    float getPageDistance() const { return mPageDistance; }
+
+    // What a selected object's links are drawn as: a strip from one object to
+    // the other, and for a drain's source an arrowhead at the far end.
+    struct LinkLine {
+        Tavrin::Vector2 from;
+        Tavrin::Vector2 to;
+        Tavrin::Color colour;
+        bool arrow = false;
+    };
+    // The lines of one object's links, appended to lines.
+    void _collectLinkLines(InteractiveObject* object, std::vector<LinkLine>& lines) const;
 
     // Loading and new objects.
     void loadLevel(std::string const& levelPath, std::string const& objectFile);
@@ -247,9 +313,22 @@ private:
     void _makeRoot(InteractiveObject* object);
     void _makeNamesUnique();
     InteractiveObject* _constructObject(std::string const& type, std::string& prefix);
+    // A pipe made from the palette goes on to the shape editor, which lays its path.
+    void _openNewPipeInShapeEditor(InteractiveObject* object);
 
     // Links.
     static void _equalProbabilities(std::vector<SpoutConnection>& connections);
+
+    // The screen.
+    // Puts a freshly built panel on the current page.
+    void _placePanel();
+    void _movePanel(float elapsedSeconds);
+    void _fadePageButtons();
+    void _followShapeEditor();
+    void _pageEvent(int widgetId);
+    void _drawLevel();
+    void _drawSelection();
+    void _drawLinkLine(LinkLine const& line);
 
     // Writing.
     enum MetafileResult : int { MF_NONE = 0, MF_WRITTEN = 1, MF_FAILED = 2 };
@@ -277,6 +356,17 @@ private:
 
     // The link button's state, kept when the layout has no such widget.
     bool mLinkButtonEnabled = false;
+
+    // The screen: its pictures, whether it is the top screen, and the tool panel.
+    Tavrin::SharedPtr<Tavrin::Texture> mBackgroundTexture;
+    Tavrin::SharedPtr<Tavrin::Texture> mLineTexture;
+    bool mOnTop = true;
+    int mToolPage = 1;
+    float mPageTimer = 0.0f; // seconds left of a panel move
+    float mPageDirection = 1.0f;
+    float mPageDistance = 0.0f; // pixels
+    // The lines of the selection's links, kept from frame to frame.
+    std::vector<LinkLine> mLinkLines;
 };
 
 } // namespace Varno

@@ -262,4 +262,60 @@ void Screen_Editor::_removeLinksToObject(InteractiveObject* object)
     }
 }
 
+// ---------------------------------------------------------------- the links drawn
+
+void Screen_Editor::_collectLinkLines(InteractiveObject* object, std::vector<LinkLine>& lines) const
+{
+    if (object == nullptr)
+        return;
+    auto add = [&lines](InteractiveObject* from, InteractiveObject* to, Tavrin::Color const& colour, bool arrow) {
+        if (from == nullptr || to == nullptr)
+            return;
+        LinkLine line;
+        line.from = from->getWorldPosition();
+        line.to = to->getWorldPosition();
+        line.colour = colour;
+        line.arrow = arrow;
+        lines.push_back(line);
+    };
+    if (ObjectData const* record = _getRecord(object)) {
+        for (SpoutConnection const& connection : record->spoutConnections)
+            add(object, _getObject(connection.name), Tavrin::Color::Red, true);
+        for (std::string const& name : record->connectedObjects)
+            add(object, _getObject(name), Tavrin::Color::Green, false);
+    }
+    if (Door* door = ofType<Door>(object, InteractiveObject::OT_DOOR)) {
+        for (Door::InputData const& input : door->getInputs())
+            add(door, input.generator, Tavrin::Color::Cyan, false);
+    }
+    if (Fan* fan = asVacuumFan(object))
+        add(fan, fan->getDrain(), Tavrin::Color::Purple, false);
+    if (object->getObjectType() == InteractiveObject::OT_FLUID_CONVERTER) {
+        for (ObjectData const& other : mObjects) {
+            Spout* spout = asSpout(other.object);
+            if (spout != nullptr && spout->getConverter() == object)
+                add(object, spout, Tavrin::Color::Yellow, false);
+        }
+    }
+    if (Generator* generator = ofType<Generator>(object, InteractiveObject::OT_GENERATOR)) {
+        for (ObjectData const& other : mObjects) {
+            if (Spout* spout = asSpout(other.object)) {
+                if (spout->hasGenerator(generator))
+                    add(spout, generator, Tavrin::Color::Yellow, false);
+            }
+            if (Door* door = ofType<Door>(other.object, InteractiveObject::OT_DOOR)) {
+                if (door->hasGenerator(generator))
+                    add(door, generator, Tavrin::Color::Cyan, false);
+            }
+        }
+    }
+    if (Spout* spout = asSpout(object)) {
+        add(spout, spout->getConverter(), Tavrin::Color::Yellow, false);
+        for (Generator* generator : spout->getGenerators())
+            add(spout, generator, Tavrin::Color::Yellow, false);
+    }
+    if (WaterBalloon* balloon = ofType<WaterBalloon>(object, InteractiveObject::OT_WATER_BALLOON))
+        add(balloon, balloon->getAttachedSpout(), Tavrin::Color::Cyan, false);
+}
+
 } // namespace Varno

@@ -10,6 +10,7 @@
 #include "engine/core/StringHelper.h"
 #include "engine/graphics/PCSNode.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/screens/ScreenManager.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/AlgaeHider.h"
 #include "game/objects/Bomb.h"
@@ -26,6 +27,8 @@
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
 #include "game/objects/WaterBalloon.h"
+#include "game/screens/editor/Screen_EditorObjectEditor.h"
+#include "game/screens/editor/Screen_EditorObjectSelect.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -84,7 +87,6 @@ void unlinkFromParent(Tavrin::PCSNode* node)
 
 void Screen_Editor::loadPropertyList(PropertyList const& parameters)
 {
-    StandInScreen::loadPropertyList(parameters);
     if (Property const* size = parameters.getValueForKey("FolderSize")) {
         int const count = size->asInt();
         for (int i = 0; i < count; ++i) {
@@ -398,6 +400,25 @@ void Screen_Editor::_gotDefaultPropertiesNewObject(void* parameters)
         }
     }
     mHideWhenCovered = true;
+    _openNewPipeInShapeEditor(object);
+}
+
+void Screen_Editor::_openNewPipeInShapeEditor(InteractiveObject* object)
+{
+    if (object == nullptr || object->getObjectType() != InteractiveObject::OT_PIPE)
+        return;
+    auto* palette = dynamic_cast<Screen_EditorObjectSelect*>(
+        Tavrin::ScreenManager::getScreenWithName(Screen_EditorObjectSelect::SCREEN_TYPE));
+    if (palette == nullptr)
+        return;
+    // The palette is replaced here; closing itself after the pick as well
+    // would take the editor off the stack too.
+    palette->setCloseAfterPick(false);
+    // The level stays drawn under the shape editor, which lays the pipe's path.
+    mHideWhenCovered = false;
+    Tavrin::ScreenManager::popScreen();
+    Tavrin::ScreenManager::pushScreen(Screen_EditorObjectEditor::SCREEN_TYPE, _newPipeEditorParameters(object));
+    Tavrin::ScreenManager::commitScreenChanges();
 }
 
 } // namespace Varno

@@ -44,6 +44,28 @@ using Tavrin::Vector2;
 using Varno::InteractiveObject;
 using Varno::Screen_Editor;
 
+// An empty level /Varno/Levels/<name>.png of 90 by 60 cells with its object
+// file, in a content folder; the level's path.
+inline std::string writeEmptyLevel(TestSupport::TempDir& content, std::string const& name, std::string const& objects)
+{
+    TestSupport::writeLevelImage(content, "Varno/Levels/" + name, std::vector<std::string>(60, std::string(90, '.')));
+    content.write("Varno/Levels/" + name + ".xml", "<Objects>" + objects + "</Objects>");
+    return "/Varno/Levels/" + name + ".png";
+}
+
+// One <Object> at a world position with its properties.
+inline std::string levelObject(std::string const& name, Vector2 const& at,
+                               std::vector<std::pair<std::string, std::string>> const& properties)
+{
+    std::ostringstream text;
+    text << "<Object name=\"" << name << "\"><AbsoluteLocation value=\"" << at.x << " " << at.y
+         << "\"/><Properties>";
+    for (auto const& p : properties)
+        text << "<Property name=\"" << p.first << "\" value=\"" << p.second << "\"/>";
+    text << "</Properties></Object>";
+    return text.str();
+}
+
 class EditorFixture : public TestSupport::GLTest {
 protected:
     void SetUp() override
@@ -85,26 +107,14 @@ protected:
         return *editor;
     }
 
-    // An empty level /Varno/Levels/<name>.png of 90 by 60 cells with its object file.
     std::string writeLevel(std::string const& name, std::string const& objects)
     {
-        TestSupport::writeLevelImage(content, "Varno/Levels/" + name,
-                                     std::vector<std::string>(60, std::string(90, '.')));
-        content.write("Varno/Levels/" + name + ".xml", "<Objects>" + objects + "</Objects>");
-        return "/Varno/Levels/" + name + ".png";
+        return writeEmptyLevel(content, name, objects);
     }
-
-    // One <Object> at a world position with its properties.
     static std::string object(std::string const& name, Vector2 const& at,
                               std::vector<std::pair<std::string, std::string>> const& properties)
     {
-        std::ostringstream text;
-        text << "<Object name=\"" << name << "\"><AbsoluteLocation value=\"" << at.x << " " << at.y
-             << "\"/><Properties>";
-        for (auto const& p : properties)
-            text << "<Property name=\"" << p.first << "\" value=\"" << p.second << "\"/>";
-        text << "</Properties></Object>";
-        return text.str();
+        return levelObject(name, at, properties);
     }
 
     // A definition of one square shape and these default properties.

@@ -232,6 +232,38 @@ private:
     std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
+// Widgets a screen keeps below the screen until it slides them in, checked
+// where they then stand: the level editor's tool-panel pages after the first,
+// each one page distance (widget 10's y minus widget 20's) further on.
+struct SlidingPage {
+    char const* layout;
+    int firstId;
+    int lastId;
+    float pagesAway;
+};
+std::vector<SlidingPage> const kSlidingPages = {
+    {"/Varno/Data/SN_Editor.xml", 20, 29, 1.0f},
+    {"/Varno/Data/SN_Editor.xml", 30, 33, 2.0f},
+};
+
+// The sliding pages of the layout moved to where the screen shows them.
+void slidePagesIn(std::string const& layout, Tavrin::WidgetManager& manager)
+{
+    Tavrin::Widget* first = manager.getWidget(10);
+    Tavrin::Widget* second = manager.getWidget(20);
+    if (first == nullptr || second == nullptr)
+        return;
+    float const distance = first->getWorldPosition().y - second->getWorldPosition().y;
+    for (SlidingPage const& page : kSlidingPages) {
+        if (layout != page.layout)
+            continue;
+        for (int id = page.firstId; id <= page.lastId; ++id) {
+            if (Tavrin::Widget* widget = manager.getWidget(id))
+                widget->applyPositionOffset(Vector2(0.0f, distance * page.pagesAway));
+        }
+    }
+}
+
 TEST_F(ShippedLayoutTextTest, EveryLayoutTextFitsItsBoxWithEveryGlyphInEveryLanguage)
 {
     std::vector<std::string> const layouts = shippedLayouts();
@@ -242,6 +274,7 @@ TEST_F(ShippedLayoutTextTest, EveryLayoutTextFitsItsBoxWithEveryGlyphInEveryLang
         for (std::string const& layout : layouts) {
             SCOPED_TRACE(Tavrin::TextManager::languageToString(language) + " " + layout);
             ASSERT_TRUE(build(layout));
+            slidePagesIn(layout, *mManager);
             std::string found;
             for (int id = 0; id <= mManager->getHighestWidgetId(); ++id) {
                 Tavrin::Widget* widget = mManager->getWidget(id);
