@@ -5,7 +5,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 
 #include <GLES/gl.h>
 
@@ -24,7 +24,7 @@ void loadScreen(void* data)
     if (sMakeMeasured != nullptr && record->name == sMeasuredName)
         record->screen = sMakeMeasured();
     else
-        record->screen = new Varno::StandInScreen(record->name, "bench", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "bench", Tavrin::Color(0, 0, 0));
 }
 
 } // namespace

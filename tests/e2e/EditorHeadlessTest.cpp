@@ -1,7 +1,9 @@
 // The level editor in the real game, headless with the developer entries:
 // main menu, debug menu, "Edit", the first pack's folder and first_drops;
 // a star seed picked, the tool panel's next page, test play and the in-game
-// screen's back key, which brings the editor back with nothing selected.
+// screen's back key, which brings the editor back with nothing selected; and
+// a spout added from the object palette, saved into the user store and
+// test-played.
 #include "HeadlessGame.h"
 
 #include "support/FileText.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -17,16 +20,45 @@ using E2E::Frame;
 
 class EditorHeadlessTest : public E2E::HeadlessGameTest {};
 
-TEST_F(EditorHeadlessTest, AnObjectPickedThePanelPagedAndTestPlayedComesBackUnselected)
+// The developer button top left, the debug menu's "Edit", the folder LP_ONE
+// (the browser's second row) and its second level, first_drops.
+std::string openFirstDropsInTheEditor()
 {
-    // The developer button top left, the debug menu's "Edit", the folder LP_ONE
-    // (the browser's second row) and its second level, first_drops.
     std::string script = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 220, 40);
     script += E2E::waitFor("[Screen_DebugMenu] enter") + E2E::tap(70, 1200, 670);
     script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, 368);
     script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 640, 368);
+    return script + E2E::waitFor("[Screen_Editor] enter");
+}
+
+// One quick upward flick on the palette's canvas, at frame f: the view drifts
+// down one screen (36 units) and has settled 150 frames later.
+std::string flickUp(unsigned f)
+{
+    return std::to_string(f) + " press 640 600\n" + std::to_string(f + 1) + " move 640 564\n" +
+           std::to_string(f + 2) + " release 640 564\n";
+}
+
+// The selection's outline, pure green, in a box of the frame.
+int outlinePixels(Frame const& frame, int left, int top, int right, int bottom)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += frame.is(x, y, 0, 255, 0) ? 1 : 0;
+    return count;
+}
+
+size_t objectCount(std::string const& levelFile)
+{
+    return E2E::occurrences(levelFile, "<Object name=");
+}
+
+TEST_F(EditorHeadlessTest, AnObjectPickedThePanelPagedAndTestPlayedComesBackUnselected)
+{
+    std::string script = openFirstDropsInTheEditor();
     // The star seed on the goal chamber's floor, then the next page, then test play.
-    script += E2E::waitFor("[Screen_Editor] enter") + E2E::capture(80, "opened") + E2E::tap(90, 736, 460) +
+    script += E2E::capture(80, "opened") + E2E::tap(90, 736, 460) +
               E2E::capture(100, "picked") + E2E::tap(110, 1170, 680) + E2E::capture(125, "paged") +
               E2E::tap(130, 290, 40);
     script += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops.png") + E2E::capture(60, "playing") +
@@ -71,6 +103,64 @@ TEST_F(EditorHeadlessTest, AnObjectPickedThePanelPagedAndTestPlayedComesBackUnse
     EXPECT_TRUE(back.greenButton(40, 40));
     EXPECT_FALSE(back.greenButton(1078, 120));
     EXPECT_FALSE(back.greenButton(1078, 210));
+}
+
+TEST_F(EditorHeadlessTest, ASpoutAddedFromThePaletteIsSavedIntoTheUserStoreAndTestPlayed)
+{
+    // "Add object" opens the palette; two flicks bring its third screen, whose
+    // first preview is the spout; the pick closes the palette and selects the
+    // new spout at the view's centre. Then "Save", then test play and back.
+    std::string script = openFirstDropsInTheEditor() + E2E::tap(90, 1155, 120);
+    script += E2E::waitFor("[Screen_EditorObjectSelect] enter") + flickUp(20) + flickUp(170) +
+              E2E::capture(320, "palette") + E2E::tap(330, 120, 200);
+    script += E2E::waitFor("[Screen_Editor] on top again") + E2E::capture(20, "added") + E2E::tap(30, 1155, 480) +
+              E2E::tap(60, 295, 40);
+    script += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops.png") + E2E::capture(60, "playing") +
+              "70 key 412 press\n71 key 412 release\n";
+    script += E2E::waitFor("[Screen_Editor] on top again") + E2E::capture(20, "back") + "21 quit\n";
+
+    std::string const input = mDir.write("input.txt", script);
+    TestSupport::ProgramRun const run = runGame({"--developer", "--log-level=notice", "--script=" + input,
+                                                 "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_EditorObjectSelect] enter")) << run.output;
+
+    // The saved level is the shipped one with one spout more, made from the
+    // spout's definition at the centre of the view.
+    std::string const shipped =
+        TestSupport::readWholeFile(std::string(VARNO_CONTENT_DIR) + "/Varno/Levels/LP_ONE/first_drops.xml");
+    std::string const savedPath = mDir.file(".ovapp_user_data/something/Varno/Levels/first_drops.xml");
+    ASSERT_TRUE(std::filesystem::exists(savedPath));
+    std::string const saved = TestSupport::readWholeFile(savedPath);
+    EXPECT_EQ(objectCount(shipped) + 1, objectCount(saved));
+    std::regex const newSpout("<Object name=\"Spout[0-9]+\">\\s*<AbsoluteLocation value=\"0\\.000000 0\\.000000\"/>"
+                              "\\s*<Properties>(\\s*<Property name=\"[A-Za-z]+\" value=\"[^\"]*\"/>)*?"
+                              "\\s*<Property name=\"Filename\" value=\"/Varno/Objects/spout\\.hs\"/>"
+                              "(\\s*<Property name=\"[A-Za-z]+\" value=\"[^\"]*\"/>)*?"
+                              "\\s*<Property name=\"Type\" value=\"spout\"/>");
+    EXPECT_TRUE(std::regex_search(saved, newSpout)) << saved;
+    // Test play ran the same model.
+    std::string const metaTemp = TestSupport::readWholeFile(mDir.file(".ovapp_user_data/something/metaTemp.xml"));
+    EXPECT_EQ(objectCount(saved), objectCount(metaTemp));
+    EXPECT_TRUE(std::regex_search(metaTemp, newSpout));
+
+    Frame const palette(shotPath("palette"));
+    Frame const added(shotPath("added"));
+    Frame const playing(shotPath("playing"));
+    Frame const back(shotPath("back"));
+    ASSERT_TRUE(palette.loaded() && added.loaded() && playing.loaded() && back.loaded());
+    // The palette shows its back button and none of the editor's.
+    EXPECT_TRUE(palette.greenButton(130, 670));
+    EXPECT_FALSE(palette.greenButton(1155, 120));
+    // The new spout stands selected at the centre; after test play and back
+    // the editor is there again with nothing selected.
+    EXPECT_GT(outlinePixels(added, 600, 320, 680, 400), 20);
+    EXPECT_TRUE(added.greenButton(1155, 480));
+    EXPECT_FALSE(playing.greenButton(1155, 480));
+    EXPECT_TRUE(back.greenButton(1155, 480));
+    EXPECT_EQ(0, outlinePixels(back, 600, 320, 680, 400));
 }
 
 } // namespace

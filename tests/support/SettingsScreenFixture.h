@@ -16,7 +16,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameSettings.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/ChannelTableScope.h"
 #include "support/FileSearchScope.h"
 #include "support/GLTest.h"
@@ -152,7 +152,7 @@ private:
         if (known != nullptr && found != known->end())
             record->screen = found->second();
         else
-            record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+            record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
     }
 
     std::map<unsigned int, Factory> mFactories;

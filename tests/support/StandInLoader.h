@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/screens/ScreenManager.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 
 namespace TestSupport {
 
@@ -14,7 +14,7 @@ void loadOrStandIn(void* data)
     if (record->name == type)
         record->screen = new Screen();
     else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 } // namespace TestSupport

@@ -16,6 +16,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/editor/Screen_Editor.h"
+#include "platform/ovtv.h"
 
 #include <cstdio>
 
@@ -148,6 +149,7 @@ void Screen_EditorObjectEditor::loadPropertyList(PropertyList const& parameters)
 
 void Screen_EditorObjectEditor::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_EditorObjectEditor] enter\n");
     if (!mCamSet) {
         Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
         mCamPos = Vector2(0.0f, 0.0f);

@@ -18,6 +18,7 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/editor/EditorGeometry.h"
 #include "game/screens/editor/Screen_Editor.h"
+#include "platform/ovtv.h"
 
 #include <GLES/gl.h>
 
@@ -83,6 +84,7 @@ Screen_EditorObjectSelect::~Screen_EditorObjectSelect()
 
 void Screen_EditorObjectSelect::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_EditorObjectSelect] enter\n");
     Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
     mCamPos = Vector2(0.0f, 0.0f);
     mCamSize = Vector2(VIEW_WIDTH, screen.x > 0.0f ? VIEW_WIDTH * screen.y / screen.x : 0.0f);

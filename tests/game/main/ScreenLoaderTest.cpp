@@ -9,7 +9,7 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "game/screens/ingame/Screen_Game.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 namespace {
 
 using Tavrin::ScreenManager;
-using Varno::StandInScreen;
+using TestSupport::ProbeScreen;
 
 struct Row {
     unsigned int type;
@@ -82,7 +82,7 @@ template <class Loader>
 void expectTable(Loader& loader, std::set<unsigned int> const* only)
 {
     // A screen the record held before the call, which the loader must not keep.
-    StandInScreen earlier(1, "earlier", Tavrin::Color(0, 0, 0));
+    ProbeScreen earlier(1, "earlier", Tavrin::Color(0, 0, 0));
     for (Row const& row : kTable) {
         SCOPED_TRACE(row.type);
         bool const builds = row.className[0] != '\0' && (only == nullptr || only->count(row.type) != 0);
@@ -96,7 +96,7 @@ void expectTable(Loader& loader, std::set<unsigned int> const* only)
         Tavrin::GameScreen* screen = made.get();
         ASSERT_NE(nullptr, screen);
         // A stand-in names its class; a built screen is of that class.
-        if (auto* standIn = dynamic_cast<StandInScreen*>(screen))
+        if (auto* standIn = dynamic_cast<ProbeScreen*>(screen))
             EXPECT_EQ(row.className, standIn->className());
         else
             EXPECT_NE(std::string::npos, std::string(typeid(*screen).name()).find(row.className));

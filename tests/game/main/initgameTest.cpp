@@ -15,7 +15,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ProgressResetResult.h"
 #include "game/main/NemboMessageForwarder.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "game/screens/frontend/Screen_MainMenu.h"
 #include "support/FileSearchFront.h"
@@ -267,7 +267,7 @@ TEST_F(InitGameTextTest, ForwarderAnswersItsTwoMessagesAndLetsEveryOtherPass)
 void loadStandIns(void* data)
 {
     auto* record = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+    record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 TEST(InitGameHandOverTest, CharactersUnloadedGoesOnToTheMainMenusLoadingAndStopsThere)
@@ -284,7 +284,7 @@ TEST(InitGameHandOverTest, CharactersUnloadedGoesOnToTheMainMenusLoadingAndStops
         EXPECT_TRUE(later.heard.empty()) << "answered by the forwarder";
     }
     Tavrin::ScreenManager::update(0.0f);
-    auto* top = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::peekTop());
+    auto* top = dynamic_cast<TestSupport::ProbeScreen*>(Tavrin::ScreenManager::peekTop());
     ASSERT_NE(nullptr, top);
     EXPECT_EQ(518u, top->getName());
     Tavrin::Property const* firstLoad = top->properties().getValueForKey("FirstLoad");

@@ -89,7 +89,7 @@ protected:
     // The properties a stand-in was pushed with.
     static Tavrin::PropertyList const* pushedWith(unsigned int type)
     {
-        auto* shown = dynamic_cast<Varno::StandInScreen*>(Tavrin::ScreenManager::getScreenWithName(type));
+        auto* shown = dynamic_cast<TestSupport::ProbeScreen*>(Tavrin::ScreenManager::getScreenWithName(type));
         return shown != nullptr ? &shown->properties() : nullptr;
     }
 

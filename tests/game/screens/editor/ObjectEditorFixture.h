@@ -13,7 +13,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Canvas.h"
 #include "game/app/GameSettings.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "game/screens/editor/Screen_EditorObjectEditor.h"
 #include "support/ScreenClearing.h"
 
@@ -183,7 +183,7 @@ private:
         else if (record->name == ShapeEditor::SCREEN_TYPE)
             record->screen = new ShapeEditor();
         else
-            record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+            record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
     }
 
     Tavrin::SharedPtr<Tavrin::Callback> mLoader;

@@ -16,7 +16,7 @@
 #include "engine/widgets/Widget_Toggle.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/GameMessageLog.h"
 #include "support/TempDir.h"
 #include "support/LogCapture.h"
@@ -36,7 +36,7 @@ using Tavrin::ScreenManager;
 using Tavrin::Vector2;
 using Varno::GameSettings;
 using Varno::Screen_DebugMenu;
-using Varno::StandInScreen;
+using TestSupport::ProbeScreen;
 
 // Answers the reset (27) the way the game's receiver does, as far as the test
 // can see it: every level locked again, every pack but the first locked.
@@ -256,7 +256,7 @@ TEST_F(Screen_DebugMenuTest, ApplyWithNothingTicked_CopiesTheFingerDotAndRefresh
 {
     GameSettings::showFingerTexture = true;
     std::vector<std::string> const before = TestSupport::TestDatabase::dump(mDatabase);
-    StandInScreen* below = top<StandInScreen>();
+    ProbeScreen* below = top<ProbeScreen>();
     ASSERT_NE(nullptr, below);
     Screen_DebugMenu* menu = open();
     ASSERT_NE(nullptr, menu);
@@ -265,7 +265,7 @@ TEST_F(Screen_DebugMenuTest, ApplyWithNothingTicked_CopiesTheFingerDotAndRefresh
     settle();
     EXPECT_FALSE(GameSettings::showFingerTexture);
     EXPECT_EQ((std::vector<unsigned int>{519, 531}), stackTypes());
-    StandInScreen* rebuilt = top<StandInScreen>();
+    ProbeScreen* rebuilt = top<ProbeScreen>();
     ASSERT_NE(nullptr, rebuilt);
     EXPECT_EQ(nullptr, rebuilt->properties().getValueForKey("ReloadFonts"));
     EXPECT_EQ(before, TestSupport::TestDatabase::dump(mDatabase));
@@ -359,7 +359,7 @@ TEST_F(Screen_DebugMenuTest, ResetThenUnlock_ResetsFirstThenUnlocksTheFreshSaveA
     EXPECT_EQ(0.0f, achievements->mAchievementMap.begin()->second->percentComplete);
     // The stand-in reset locked everything; the unlock ran after it.
     EXPECT_EQ(0, sum("SELECT COUNT(*) FROM LevelInfo WHERE PackName<>'LP_BONUS' AND Unlocked<>1"));
-    StandInScreen* rebuilt = top<StandInScreen>();
+    ProbeScreen* rebuilt = top<ProbeScreen>();
     ASSERT_NE(nullptr, rebuilt);
     ASSERT_NE(nullptr, rebuilt->properties().getValueForKey("ReloadFonts"));
     EXPECT_EQ((std::vector<unsigned int>{519, 531}), stackTypes());
@@ -384,7 +384,7 @@ TEST_F(Screen_DebugMenuTest, NextLanguage_RebuildsEveryScreenAndTheMenuInTheNext
     EXPECT_EQ((std::vector<unsigned int>{519, 531, 505}), stackTypes());
     Screen_DebugMenu* again = top<Screen_DebugMenu>();
     ASSERT_NE(nullptr, again);
-    auto* below = dynamic_cast<StandInScreen*>(ScreenManager::getScreenAt(1));
+    auto* below = dynamic_cast<ProbeScreen*>(ScreenManager::getScreenAt(1));
     ASSERT_NE(nullptr, below);
     EXPECT_NE(nullptr, below->properties().getValueForKey("ReloadFonts"));
 }
@@ -414,7 +414,7 @@ TEST_F(Screen_DebugMenuTest, DeveloperButtons_PushTheirScreens)
         press(menu, c.widget);
         settle();
         EXPECT_EQ(c.stack, stackTypes());
-        StandInScreen* shown = top<StandInScreen>();
+        ProbeScreen* shown = top<ProbeScreen>();
         ASSERT_NE(nullptr, shown);
         Tavrin::Property const* size = shown->properties().getValueForKey("CameraSize");
         EXPECT_EQ(c.camera, size != nullptr);

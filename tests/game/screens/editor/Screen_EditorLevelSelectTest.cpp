@@ -15,7 +15,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/GameMessageLog.h"
 #include "support/MediaCallLog.h"
 #include "support/SettingsScreenFixture.h"
@@ -109,9 +109,9 @@ protected:
         return names;
     }
 
-    static Varno::StandInScreen* standIn(unsigned int type)
+    static TestSupport::ProbeScreen* standIn(unsigned int type)
     {
-        Varno::StandInScreen* shown = top<Varno::StandInScreen>();
+        TestSupport::ProbeScreen* shown = top<TestSupport::ProbeScreen>();
         return shown != nullptr && shown->getName() == type ? shown : nullptr;
     }
 };
@@ -208,7 +208,7 @@ TEST_F(Screen_EditorLevelSelectTest, ChosenLevelOpensOnTheNextUpdateInTheEditorO
         ScreenManager::update(0.01f);
         EXPECT_TRUE(ScreenManager::isTransitioning());
         settle();
-        Varno::StandInScreen* opened = standIn(c.type);
+        TestSupport::ProbeScreen* opened = standIn(c.type);
         ASSERT_NE(nullptr, opened) << ::testing::PrintToString(stackTypes());
         EXPECT_EQ(std::vector<unsigned int>{c.type}, stackTypes());
         PropertyList const& p = opened->properties();

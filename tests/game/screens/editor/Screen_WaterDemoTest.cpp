@@ -128,7 +128,7 @@ TEST_F(Screen_WaterDemoTest, NoNetworkShowsTheErrorDialogueAndKeepsTheOffer)
     press(screen, Screen_WaterDemo::WW_DOWNLOAD);
     answerNetwork(0);
     settle();
-    auto* dialogue = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+    auto* dialogue = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
     ASSERT_NE(nullptr, dialogue);
     EXPECT_EQ(unsigned(Varno::ST_DIALOGUE), dialogue->getName());
     EXPECT_EQ("0", text(&dialogue->properties(), "DialogueType"));
@@ -159,7 +159,7 @@ TEST_F(Screen_WaterDemoTest, ProgressFillsTheBarAndAnythingFromOneRestartsThroug
         settle();
         if (row.restarts) {
             EXPECT_EQ(std::vector<unsigned int>{Varno::ST_GAME_TRANSITION}, stackTypes());
-            auto* handOver = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+            auto* handOver = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
             ASSERT_NE(nullptr, handOver);
             EXPECT_EQ("1", text(&handOver->properties(), "UnloadCharacters"));
         } else {

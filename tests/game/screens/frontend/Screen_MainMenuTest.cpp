@@ -26,7 +26,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "game/app/s3e_shims.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "game/screens/ingame/Notification.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/FileSearchScope.h"
@@ -543,7 +543,7 @@ TEST_F(Screen_MainMenuTest, BackKey_AsksOnlyWhenTheLoadedMenuIsOnTop)
     menu->backKeyPressed();
     ASSERT_TRUE(menu->isLeaving());
     frames(1);
-    auto* dialogue = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+    auto* dialogue = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
     ASSERT_NE(nullptr, dialogue);
     EXPECT_EQ(506u, dialogue->getName());
     PropertyList const& asked = dialogue->properties();
@@ -623,7 +623,7 @@ TEST_F(Screen_MainMenuTest, BuildInformation_ListsChaptersAndTheDatabaseVersion)
     message.mProperties.setValueForKey("version", Property(std::string("1.2.3")));
     EXPECT_TRUE(menu->messageRx(message));
     frames(1);
-    auto* dialogue = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+    auto* dialogue = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
     ASSERT_NE(nullptr, dialogue);
     EXPECT_EQ("Build 12", dialogue->properties()["Header"].asString());
     EXPECT_EQ("1.2.3\n" + std::to_string(chapters) + " Bodrick Chapters\nDB Version: 5",
@@ -638,7 +638,7 @@ TEST_F(Screen_MainMenuTest, BuildInformation_ListsChaptersAndTheDatabaseVersion)
     frames(1);
     EXPECT_TRUE(menu->messageRx(Message(16, Screen_MainMenu::MM_BUILD_INFO)));
     frames(1);
-    dialogue = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+    dialogue = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
     ASSERT_NE(nullptr, dialogue);
     EXPECT_EQ("\n" + std::to_string(chapters) + " Bodrick Chapters\nDB Version: -1",
               dialogue->properties()["Body"].asString());

@@ -14,7 +14,7 @@
 #include "game/app/ProgressResetResult.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/GameMessageLog.h"
 #include "support/SettingsScreenFixture.h"
 
@@ -83,9 +83,9 @@ protected:
             press(screen, Screen_SettingsReset::RW_FIRST_BUTTON + index);
     }
 
-    static Varno::StandInScreen* dialogue()
+    static TestSupport::ProbeScreen* dialogue()
     {
-        Varno::StandInScreen* shown = top<Varno::StandInScreen>();
+        TestSupport::ProbeScreen* shown = top<TestSupport::ProbeScreen>();
         return shown != nullptr && shown->getName() == Varno::ST_DIALOGUE ? shown : nullptr;
     }
 
@@ -128,7 +128,7 @@ TEST_F(Screen_SettingsResetTest, OnlyTheSequenceInItsOrderOpensTheQuestion)
         ASSERT_NE(nullptr, screen);
         pressAll(screen, c.presses);
         settle();
-        Varno::StandInScreen* question = dialogue();
+        TestSupport::ProbeScreen* question = dialogue();
         EXPECT_EQ(c.asks, question != nullptr);
         if (question != nullptr) {
             EXPECT_EQ(1, question->properties().getValueForKey("DialogueType")->asInt());
@@ -155,7 +155,7 @@ TEST_F(Screen_SettingsResetTest, YesResetsOnceAndTheSaveThenEqualsTheSeedButForT
     EXPECT_EQ(1, game.requests);
     EXPECT_EQ(512u, Tavrin::PlatformManager::getInstancePtr()->getGraphicsLevel());
     settle();
-    Varno::StandInScreen* notice = dialogue();
+    TestSupport::ProbeScreen* notice = dialogue();
     ASSERT_NE(nullptr, notice);
     EXPECT_EQ(0, notice->properties().getValueForKey("DialogueType")->asInt());
     EXPECT_EQ(1, notice->properties().getValueForKey("ID")->asInt());
@@ -199,7 +199,7 @@ TEST_F(Screen_SettingsResetTest, AFailedResetKeepsTheSaveAndTheFlagAndSaysSo)
     answer(Screen_SettingsReset::RM_YES, Screen_SettingsReset::RD_CONFIRM);
     EXPECT_EQ(1, game.requests);
     settle();
-    Varno::StandInScreen* notice = dialogue();
+    TestSupport::ProbeScreen* notice = dialogue();
     ASSERT_NE(nullptr, notice);
     EXPECT_EQ(Tavrin::TextManager::getString("RESET_FAILED"), notice->properties().getValueForKey("Body")->asString());
     EXPECT_NE(Tavrin::TextManager::getString("GAME_IS_RESET"), notice->properties().getValueForKey("Body")->asString());
@@ -214,7 +214,7 @@ TEST_F(Screen_SettingsResetTest, AResetRequestNobodyAnswersCountsAsFailed)
     Varno::ProgressResetResult::record(true);
     answer(Screen_SettingsReset::RM_YES, Screen_SettingsReset::RD_CONFIRM);
     settle();
-    Varno::StandInScreen* notice = dialogue();
+    TestSupport::ProbeScreen* notice = dialogue();
     ASSERT_NE(nullptr, notice);
     EXPECT_EQ(Tavrin::TextManager::getString("RESET_FAILED"), notice->properties().getValueForKey("Body")->asString());
 }

@@ -22,7 +22,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
@@ -74,7 +74,7 @@ void loadScreen(void* data)
     if (record->name == Varno::ST_SETTINGS)
         record->screen = new Screen_Settings();
     else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 std::vector<unsigned int> stackTypes()
@@ -405,7 +405,7 @@ TEST_F(Screen_SettingsTest, TutorialClearsTheFirstActivationAndOpensTheTutorialO
     EXPECT_EQ(std::vector<std::string>{"tutorial"}, log.types);
     settle();
     EXPECT_EQ((std::vector<unsigned int>{Varno::ST_MENU_BACKGROUND, Varno::ST_TUTORIAL}), stackTypes());
-    auto* tutorial = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+    auto* tutorial = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
     ASSERT_NE(nullptr, tutorial);
     EXPECT_EQ(nullptr, tutorial->properties().getValueForKey("FromMainMenu"));
 }
@@ -435,7 +435,7 @@ TEST_F(Screen_SettingsTest, BackStopsTheMusicAndGoesToTheMainMenuOnce)
         EXPECT_EQ(0u, log.count(13));
         settle();
         EXPECT_EQ(std::vector<unsigned int>{Varno::ST_MAIN_MENU}, stackTypes());
-        auto* menu = dynamic_cast<Varno::StandInScreen*>(ScreenManager::peekTop());
+        auto* menu = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::peekTop());
         ASSERT_NE(nullptr, menu);
         Property const* intro = menu->properties().getValueForKey("PlayIntro");
         ASSERT_NE(nullptr, intro);

@@ -9,7 +9,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "game/app/GameSettings.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/LogCapture.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
@@ -25,7 +25,7 @@ int gScreensMade = 0;
 void loadPlainScreen(void* record)
 {
     auto* load = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(record);
-    load->screen = new Varno::StandInScreen(load->name, "plain", Tavrin::Color(0, 0, 0));
+    load->screen = new TestSupport::ProbeScreen(load->name, "plain", Tavrin::Color(0, 0, 0));
     ++gScreensMade;
 }
 

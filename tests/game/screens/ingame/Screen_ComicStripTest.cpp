@@ -6,7 +6,7 @@
 #include "engine/core/ScreenCoord.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/ButtonSounds.h"
 #include "support/ScreenSteps.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
@@ -31,7 +31,7 @@ void loadScreen(void* data)
     if (record->name == Screen_ComicStrip::SCREEN_TYPE)
         record->screen = new Screen_ComicStrip();
     else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 class Screen_ComicStripTest : public OverlayTest::OverlayFixture {

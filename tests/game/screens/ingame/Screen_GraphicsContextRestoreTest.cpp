@@ -12,7 +12,7 @@
 #include "game/app/PlatformCallbacks.h"
 #include "game/app/ScreenTypes.h"
 #include "game/screens/ingame/Screen_Tutorial.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ void loadScreen(void* data)
     else if (record->name == Varno::Screen_Tutorial::SCREEN_TYPE)
         record->screen = new Varno::Screen_Tutorial();
     else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 class Screen_GraphicsContextRestoreTest : public OverlayTest::OverlayFixture {

@@ -9,7 +9,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/ScreenSteps.h"
@@ -37,7 +37,7 @@ void loadScreen(void* data)
     if (record->name == Screen_PuppetShow::SCREEN_TYPE)
         record->screen = new Screen_PuppetShow();
     else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 // The engine's fade, which the stack's rebuild commits with.

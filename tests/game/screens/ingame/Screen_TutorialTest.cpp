@@ -12,7 +12,7 @@
 #include "engine/screens/ScreenManager.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/FileSearchFront.h"
 #include "support/GameMessageLog.h"
 #include "support/LogCapture.h"
@@ -46,7 +46,7 @@ void loadScreen(void* data)
     if (record->name == Screen_Tutorial::SCREEN_TYPE)
         record->screen = new Screen_Tutorial();
     else
-        record->screen = new Varno::StandInScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
+        record->screen = new TestSupport::ProbeScreen(record->name, "probe", Tavrin::Color(0, 0, 0));
 }
 
 using MessageLog = TestSupport::GameMessageLog;

@@ -24,7 +24,7 @@
 #include "engine/widgets/Widget_PushButton.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "game/screens/StandInScreen.h"
+#include "support/ProbeScreen.h"
 #include "support/FileSearchScope.h"
 #include "support/ChannelTableScope.h"
 #include "support/FileText.h"
@@ -639,10 +639,10 @@ TEST_F(Screen_LevelSelectTest, AnOpenLevel_OpensTheDoorWhoseEndStartsTheLevel)
     EXPECT_FLOAT_EQ(0.0f, screen->buttonJiggle(screen->widget(301)));
     press(screen, 200);
     EXPECT_FALSE(screen->isLeaving());
-    Varno::StandInScreen* game = nullptr;
+    TestSupport::ProbeScreen* game = nullptr;
     for (int i = 0; i < 300 && game == nullptr; ++i) {
         frames(1);
-        game = dynamic_cast<Varno::StandInScreen*>(ScreenManager::getScreenWithName(Varno::ST_GAME));
+        game = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::getScreenWithName(Varno::ST_GAME));
     }
     ASSERT_NE(nullptr, game);
     EXPECT_EQ("/Varno/Levels/LP_T/a.png", game->properties()["Level"].asString());
@@ -684,7 +684,7 @@ TEST_F(Screen_LevelSelectTest, ADatedLevelBeforeItsDay_ShowsItsDayAndJigglesItsC
         press(screen, 301);
         frames(1);
         auto* alert =
-            dynamic_cast<Varno::StandInScreen*>(ScreenManager::getScreenWithName(Varno::ST_FULL_SCREEN_ALERT));
+            dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::getScreenWithName(Varno::ST_FULL_SCREEN_ALERT));
         ASSERT_NE(nullptr, alert);
         EXPECT_EQ(c.shown, alert->properties()["Text"].asString());
         EXPECT_GT(screen->spriteJiggle(calendar), 0.0f);
@@ -721,7 +721,7 @@ TEST_F(Screen_LevelSelectTest, NetworkAnswers_CountOnlyAfterTheFacebookButton)
     press(screen, 210);
     EXPECT_TRUE(screen->messageRx(Tavrin::Message(16, 30)));
     frames(1);
-    auto* dialogue = dynamic_cast<Varno::StandInScreen*>(ScreenManager::getScreenWithName(Varno::ST_DIALOGUE));
+    auto* dialogue = dynamic_cast<TestSupport::ProbeScreen*>(ScreenManager::getScreenWithName(Varno::ST_DIALOGUE));
     ASSERT_NE(nullptr, dialogue);
     EXPECT_EQ(6, dialogue->properties()["ID"].asInt());
     EXPECT_EQ(0, dialogue->properties()["DialogueType"].asInt());

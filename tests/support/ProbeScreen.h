@@ -1,5 +1,5 @@
-// What a game screen is until it is built: a screen that records its type,
-// keeps the parameters it was pushed with and draws a plain picture of its own
+// A plain screen for tests of the screens around it: it records its type,
+// keeps the parameters it was pushed with and draws a picture of its own
 // colour, with a bright square where the pointer last touched so input can be
 // seen to reach it.
 #pragma once
@@ -11,15 +11,15 @@
 
 #include <string>
 
-namespace Varno {
+namespace TestSupport {
 
-class StandInScreen : public ZephScreen {
+class ProbeScreen : public Varno::ZephScreen {
 public:
     // Pixels a side.
     static float const SQUARE_SIZE;
     static Tavrin::Color const SQUARE_COLOUR;
 
-    StandInScreen(unsigned int screenType, char const* className, Tavrin::Color const& colour);
+    ProbeScreen(unsigned int screenType, char const* className, Tavrin::Color const& colour);
 
     void enter() override;
     void exit() override;
@@ -47,4 +47,4 @@ private:
     bool mTouched = false;
 };
 
-} // namespace Varno
+} // namespace TestSupport

@@ -1,5 +1,5 @@
-// The stand-in screens' shared picture, parameters and input.
-#include "game/screens/StandInScreen.h"
+// The probe screen's picture, parameters and input.
+#include "support/ProbeScreen.h"
 
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
@@ -8,26 +8,26 @@
 
 #include <GLES/gl.h>
 
-namespace Varno {
+namespace TestSupport {
 
-float const StandInScreen::SQUARE_SIZE = 48.0f;
-Tavrin::Color const StandInScreen::SQUARE_COLOUR(255, 230, 64);
+float const ProbeScreen::SQUARE_SIZE = 48.0f;
+Tavrin::Color const ProbeScreen::SQUARE_COLOUR(255, 230, 64);
 
-StandInScreen::StandInScreen(unsigned int screenType, char const* className, Tavrin::Color const& colour)
-    : ZephScreen(screenType), mClassName(className), mColour(colour), mTouchPoint(0.0f, 0.0f)
+ProbeScreen::ProbeScreen(unsigned int screenType, char const* className, Tavrin::Color const& colour)
+    : Varno::ZephScreen(screenType), mClassName(className), mColour(colour), mTouchPoint(0.0f, 0.0f)
 {
 }
 
-void StandInScreen::enter() {}
+void ProbeScreen::enter() {}
 
-void StandInScreen::exit() {}
+void ProbeScreen::exit() {}
 
-void StandInScreen::update(float elapsedSeconds, bool)
+void ProbeScreen::update(float elapsedSeconds, bool)
 {
     widgetManager().update(elapsedSeconds);
 }
 
-void StandInScreen::draw(int layer)
+void ProbeScreen::draw(int layer)
 {
     if (layer != 0)
         return;
@@ -45,38 +45,38 @@ void StandInScreen::draw(int layer)
                                             SQUARE_COLOUR);
 }
 
-void StandInScreen::loadPropertyList(Tavrin::PropertyList const& parameters)
+void ProbeScreen::loadPropertyList(Tavrin::PropertyList const& parameters)
 {
     mProperties = parameters;
 }
 
-void StandInScreen::touchDown(int finger, Tavrin::Vector2 position)
+void ProbeScreen::touchDown(int finger, Tavrin::Vector2 position)
 {
     ZephScreen::touchDown(finger, position);
     _touched(position);
 }
 
-void StandInScreen::touchMoved(int finger, Tavrin::Vector2 position, Tavrin::Vector2 previousPosition)
+void ProbeScreen::touchMoved(int finger, Tavrin::Vector2 position, Tavrin::Vector2 previousPosition)
 {
     ZephScreen::touchMoved(finger, position, previousPosition);
     _touched(position);
 }
 
-void StandInScreen::touchUp(int finger, Tavrin::Vector2 position)
+void ProbeScreen::touchUp(int finger, Tavrin::Vector2 position)
 {
     ZephScreen::touchUp(finger, position);
     _touched(position);
 }
 
-void StandInScreen::backKeyPressed()
+void ProbeScreen::backKeyPressed()
 {
     OVTV_LOG_DBGPrint("%s: back key\n", mClassName.c_str());
 }
 
-void StandInScreen::_touched(Tavrin::Vector2 const& position)
+void ProbeScreen::_touched(Tavrin::Vector2 const& position)
 {
     mTouchPoint = position;
     mTouched = true;
 }
 
-} // namespace Varno
+} // namespace TestSupport
