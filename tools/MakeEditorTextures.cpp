@@ -18,15 +18,6 @@ using TextureDrawing::Rgba;
 
 float const PI = 3.14159265f;
 
-bool draw(std::string const& path, int width, int height, TextureDrawing::Picture const& picture)
-{
-    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            TextureDrawing::putTexel(rgba, width, x, y, picture((x + 0.5f) / width, (y + 0.5f) / height));
-    return TextureDrawing::savePng(path, width, height, rgba);
-}
-
 Rgba scaled(Rgba c, float alpha)
 {
     alpha = std::min(std::max(alpha, 0.0f), 1.0f);
@@ -114,11 +105,11 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string const folder = argv[1];
-    bool ok = draw(folder + "/bg.png", 512, 288, backdrop());
-    ok = draw(folder + "/editor_line.png", 32, 16, linkStrip()) && ok;
-    ok = draw(folder + "/editor_snap_on.png", 64, 64, key(true, gridSymbol)) && ok;
-    ok = draw(folder + "/editor_snap_off.png", 64, 64, key(false, gridSymbol)) && ok;
-    ok = draw(folder + "/editor_rotationlock_on.png", 64, 64, key(true, lockSymbol)) && ok;
-    ok = draw(folder + "/editor_rotationlock_off.png", 64, 64, key(false, turnSymbol)) && ok;
+    bool ok = TextureDrawing::savePicture(folder + "/bg.png", 512, 288, backdrop());
+    ok = TextureDrawing::savePicture(folder + "/editor_line.png", 32, 16, linkStrip()) && ok;
+    ok = TextureDrawing::savePicture(folder + "/editor_snap_on.png", 64, 64, key(true, gridSymbol)) && ok;
+    ok = TextureDrawing::savePicture(folder + "/editor_snap_off.png", 64, 64, key(false, gridSymbol)) && ok;
+    ok = TextureDrawing::savePicture(folder + "/editor_rotationlock_on.png", 64, 64, key(true, lockSymbol)) && ok;
+    ok = TextureDrawing::savePicture(folder + "/editor_rotationlock_off.png", 64, 64, key(false, turnSymbol)) && ok;
     return ok ? 0 : 1;
 }

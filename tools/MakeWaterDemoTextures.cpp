@@ -18,15 +18,6 @@ using TextureDrawing::Rgba;
 
 float const PI = 3.14159265f;
 
-bool draw(std::string const& path, int width, int height, TextureDrawing::Picture const& picture)
-{
-    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            TextureDrawing::putTexel(rgba, width, x, y, picture((x + 0.5f) / width, (y + 0.5f) / height));
-    return TextureDrawing::savePng(path, width, height, rgba);
-}
-
 // Three colours of wave bands under a round-bottomed drop on a pale sky.
 TextureDrawing::Picture banner(Rgba const waves[3])
 {
@@ -73,8 +64,8 @@ int main(int argc, char** argv)
     std::string const folder = argv[1];
     Rgba const blues[3] = {{30, 90, 170, 255}, {20, 70, 140, 255}, {10, 50, 110, 255}};
     Rgba const flag[3] = {{0, 35, 149, 255}, {235, 235, 235, 255}, {237, 41, 57, 255}};
-    bool ok = draw(folder + "/water_demo_banner.png", 512, 128, banner(blues));
-    ok = draw(folder + "/water_demo_banner-fr.png", 512, 128, banner(flag)) && ok;
-    ok = draw(folder + "/water_demo_gear.png", 128, 128, gear()) && ok;
+    bool ok = TextureDrawing::savePicture(folder + "/water_demo_banner.png", 512, 128, banner(blues));
+    ok = TextureDrawing::savePicture(folder + "/water_demo_banner-fr.png", 512, 128, banner(flag)) && ok;
+    ok = TextureDrawing::savePicture(folder + "/water_demo_gear.png", 128, 128, gear()) && ok;
     return ok ? 0 : 1;
 }

@@ -26,6 +26,15 @@ bool savePng(std::string const& path, int width, int height, std::vector<uint8_t
     return saved;
 }
 
+bool savePicture(std::string const& path, int width, int height, Picture const& picture)
+{
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            putTexel(rgba, width, x, y, picture((x + 0.5f) / width, (y + 0.5f) / height));
+    return savePng(path, width, height, rgba);
+}
+
 bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles)
 {
     int const width = tile * columns;

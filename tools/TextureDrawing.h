@@ -26,6 +26,9 @@ bool savePng(std::string const& path, int width, int height, std::vector<uint8_t
 // A picture's colour at a texel centre, u and v in 0..1 with v down.
 typedef std::function<Rgba(float, float)> Picture;
 
+// The picture sampled at every texel centre of a width x height PNG.
+bool savePicture(std::string const& path, int width, int height, Picture const& picture);
+
 // Tiles of tile x tile texels laid row by row, `columns` to a row, on a sheet
 // of columns x rows tiles (clear where no tile is), written as a PNG.
 bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles);

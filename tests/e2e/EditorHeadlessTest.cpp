@@ -18,7 +18,21 @@ namespace {
 
 using E2E::Frame;
 
-class EditorHeadlessTest : public E2E::HeadlessGameTest {};
+class EditorHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    // Runs the game with the developer entries on the script, which must
+    // play through and quit by itself; the run's output, for more checks.
+    std::string play(std::string const& script)
+    {
+        std::string const input = mDir.write("input.txt", script);
+        TestSupport::ProgramRun const run = runGame({"--developer", "--log-level=notice", "--script=" + input,
+                                                     "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
+        EXPECT_FALSE(run.timedOut) << run.output;
+        EXPECT_EQ(0, run.exitStatus) << run.output;
+        EXPECT_EQ("", E2E::waitRanOut(run)) << run.output;
+        return run.output;
+    }
+};
 
 // The developer button top left, the debug menu's "Edit", the folder LP_ONE
 // (the browser's second row) and its second level, first_drops.
@@ -49,6 +63,15 @@ int outlinePixels(Frame const& frame, int left, int top, int right, int bottom)
     return count;
 }
 
+// From the editor's test play: the level playing, then the in-game screen's
+// back key and the editor on top again, then quit.
+std::string testPlayAndBack()
+{
+    return E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops.png") + E2E::capture(60, "playing") +
+           "70 key 412 press\n71 key 412 release\n" + E2E::waitFor("[Screen_Editor] on top again") +
+           E2E::capture(20, "back") + "21 quit\n";
+}
+
 size_t objectCount(std::string const& levelFile)
 {
     return E2E::occurrences(levelFile, "<Object name=");
@@ -60,18 +83,9 @@ TEST_F(EditorHeadlessTest, AnObjectPickedThePanelPagedAndTestPlayedComesBackUnse
     // The star seed on the goal chamber's floor, then the next page, then test play.
     script += E2E::capture(80, "opened") + E2E::tap(90, 736, 460) +
               E2E::capture(100, "picked") + E2E::tap(110, 1170, 680) + E2E::capture(125, "paged") +
-              E2E::tap(130, 290, 40);
-    script += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops.png") + E2E::capture(60, "playing") +
-              "70 key 412 press\n71 key 412 release\n";
-    script += E2E::waitFor("[Screen_Editor] on top again") + E2E::capture(20, "back") + "21 quit\n";
-
-    std::string const input = mDir.write("input.txt", script);
-    TestSupport::ProgramRun const run = runGame({"--developer", "--log-level=notice", "--script=" + input,
-                                                 "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_Editor] enter")) << run.output;
+              E2E::tap(130, 290, 40) + testPlayAndBack();
+    std::string const output = play(script);
+    EXPECT_EQ(1u, E2E::occurrences(output, "[Screen_Editor] enter")) << output;
 
     // Test play wrote the level as the editor held it into the user store.
     std::string const metaTemp = mDir.file(".ovapp_user_data/something/metaTemp.xml");
@@ -114,18 +128,9 @@ TEST_F(EditorHeadlessTest, ASpoutAddedFromThePaletteIsSavedIntoTheUserStoreAndTe
     script += E2E::waitFor("[Screen_EditorObjectSelect] enter") + flickUp(20) + flickUp(170) +
               E2E::capture(320, "palette") + E2E::tap(330, 120, 200);
     script += E2E::waitFor("[Screen_Editor] on top again") + E2E::capture(20, "added") + E2E::tap(30, 1155, 480) +
-              E2E::tap(60, 295, 40);
-    script += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops.png") + E2E::capture(60, "playing") +
-              "70 key 412 press\n71 key 412 release\n";
-    script += E2E::waitFor("[Screen_Editor] on top again") + E2E::capture(20, "back") + "21 quit\n";
-
-    std::string const input = mDir.write("input.txt", script);
-    TestSupport::ProgramRun const run = runGame({"--developer", "--log-level=notice", "--script=" + input,
-                                                 "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_EditorObjectSelect] enter")) << run.output;
+              E2E::tap(60, 295, 40) + testPlayAndBack();
+    std::string const output = play(script);
+    EXPECT_EQ(1u, E2E::occurrences(output, "[Screen_EditorObjectSelect] enter")) << output;
 
     // The saved level is the shipped one with one spout more, made from the
     // spout's definition at the centre of the view.
