@@ -29,6 +29,7 @@ class Widget_Canvas;
 namespace Varno {
 
 class InteractiveObject;
+class Portal;
 class World;
 
 class Screen_Editor : public ZephScreen {
@@ -310,6 +311,7 @@ private:
 
     // Loading.
     void _recordObject(InteractiveObject* object);
+    void _adoptNewPortalDoors(Portal* portal);
     void _makeRoot(InteractiveObject* object);
     void _makeNamesUnique();
     InteractiveObject* _constructObject(std::string const& type, std::string& prefix);

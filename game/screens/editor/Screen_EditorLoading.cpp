@@ -352,13 +352,32 @@ InteractiveObject* Screen_Editor::_constructObject(std::string const& type, std:
     return object;
 }
 
+void Screen_Editor::_adoptNewPortalDoors(Portal* portal)
+{
+    // A loaded level's World adopts its portals' doors; a portal made here
+    // made its doors alone, and they would belong to nobody.
+    int number = 0;
+    for (Door* door : portal->getDoors()) {
+        std::string name;
+        do {
+            name = "PORTAL_DOOR_" + std::to_string(number++);
+        } while (_getObject(name) != nullptr);
+        door->setName(name);
+        door->setWorld(mWorld.get());
+        door->init(Portal::DOOR_FILE, PropertyList(), Tavrin::SharedPtr<Tavrin::Callback>());
+        mWorld->addObject(door);
+        _recordObject(door);
+    }
+}
+
 InteractiveObject* Screen_Editor::addObject(std::string const& definitionFile)
 {
     size_t const before = mObjects.size();
     InteractiveObject::getDefaultProperties(
         definitionFile, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Screen_Editor>(
                             this, &Screen_Editor::_gotDefaultPropertiesNewObject)));
-    return mObjects.size() > before ? mObjects.back().object : nullptr;
+    // The first new record is the object; a portal's doors follow it.
+    return mObjects.size() > before ? mObjects[before].object : nullptr;
 }
 
 void Screen_Editor::_gotDefaultPropertiesNewObject(void* parameters)
@@ -388,6 +407,8 @@ void Screen_Editor::_gotDefaultPropertiesNewObject(void* parameters)
                                      Property("/Varno/Objects/" + Tavrin::StringHelper::removePath(answer->path)));
     mWorld->addObject(object);
     mObjects.push_back(record);
+    if (auto* portal = dynamic_cast<Portal*>(object))
+        _adoptNewPortalDoors(portal);
     _selectNewObject(object);
 
     for (ObjectData& older : mObjects) {

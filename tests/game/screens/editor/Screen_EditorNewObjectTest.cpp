@@ -20,6 +20,7 @@
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
 #include "game/objects/WaterBalloon.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,37 @@ TEST_F(Screen_EditorNewObjectTest, AnEndOnASmoothRailLaysTheSmoothPieces)
     EXPECT_NEAR(2.6f, laid[0]->object->getSpriteWorldSizeAt(0).x, 1e-4f);
     EXPECT_TRUE(recordsOf("/Varno/Objects/path_locking_mid.hs").empty());
     EXPECT_EQ(0u, capture.countAtLeast(Tavrin::Logger::LOG_WARNING));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Screen_EditorNewObjectTest, ANewPortalsDoorsJoinTheLevelUnderNamesNoOtherObjectHas)
+{
+    open(writeLevel("empty", ""));
+    auto* first = dynamic_cast<Varno::Portal*>(editor->addObject("/Varno/Objects/portal.hs"));
+    auto* second = dynamic_cast<Varno::Portal*>(editor->addObject("/Varno/Objects/portal.hs"));
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    std::vector<std::string> names;
+    for (Varno::Portal* portal : {first, second}) {
+        ASSERT_FALSE(portal->getDoors().empty());
+        for (Varno::Door* door : portal->getDoors()) {
+            // In the World, which deletes it, and in the records, which draw it.
+            std::vector<InteractiveObject*> const& objects = editor->getWorld()->getObjects();
+            EXPECT_NE(objects.end(), std::find(objects.begin(), objects.end(), door));
+            ASSERT_NE(nullptr, editor->_getRecord(door));
+            EXPECT_EQ(Varno::Portal::DOOR_FILE, editor->_getRecord(door)->definitionFile);
+            names.push_back(door->getName());
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"PORTAL_DOOR_0", "PORTAL_DOOR_1"}), names);
+    // The doors are the World's own and are not written: a saved level gives
+    // each portal its doors again when it loads.
+    ASSERT_TRUE(save(store("two_portals.xml")));
+    std::string const text = TestSupport::readWholeFile(store("two_portals.xml"));
+    EXPECT_EQ(std::string::npos, text.find("PORTAL_DOOR_"));
 }
 
 } // namespace
