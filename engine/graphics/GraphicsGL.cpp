@@ -353,4 +353,15 @@ void GraphicsGL::loadScreenProjection(float width, float height)
     glTranslatef(0.0f, 0.0f, -0.11f);
 }
 
+void GraphicsGL::loadViewProjection(Vector2 const& centre, Vector2 const& size)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(centre.x - size.x / 2.0f, centre.x + size.x / 2.0f, centre.y - size.y / 2.0f, centre.y + size.y / 2.0f,
+             0.1f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -0.11f);
+}
+
 } // namespace Tavrin

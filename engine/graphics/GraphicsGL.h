@@ -3,6 +3,7 @@
 // real changes reach the driver.
 #pragma once
 
+#include "engine/core/Vector2.h"
 #include "engine/graphics/VertexColorBlendMode.h"
 
 #include <GLES/gl.h>
@@ -194,6 +195,8 @@ public:
     // The screens' 2-D projection: pixels of a width x height screen, y down,
     // the model view just in front of the near plane.
     static void loadScreenProjection(float width, float height);
+    // The same over a rectangle of world units around centre, y up.
+    static void loadViewProjection(Vector2 const& centre, Vector2 const& size);
 
     // Calls the program's own glBindFramebufferOES, which the shell provides.
     static void bindFramebuffer(unsigned name)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/MessageCategory.h"
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/Texture.h"
@@ -10,6 +11,10 @@
 #include <string>
 
 namespace GC {
+
+// The broadcast category of the messages the game and the platform layer
+// exchange (listings, copies, the store, analytics).
+constexpr Tavrin::MessageCategory PLATFORM_MESSAGE_CATEGORY = 16;
 
 // The numbers are what the game stores and compares; the names are for reading.
 enum FluidType : int {

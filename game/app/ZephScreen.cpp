@@ -70,13 +70,18 @@ void ZephScreen::handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event)
 
 void ZephScreen::_buildUI() {}
 
-void ZephScreen::drawWidgetsOverScreen()
+Tavrin::SpriteBatch& ZephScreen::startScreenLayer()
 {
     Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
     mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(mSpriteBatch);
+    return mSpriteBatch;
+}
+
+void ZephScreen::drawWidgetsOverScreen()
+{
+    widgetManager().drawAll(startScreenLayer());
     mSpriteBatch.flush();
 }
 

@@ -39,6 +39,9 @@ public:
 protected:
     Tavrin::WidgetManager& widgetManager() { return *mOwnedWidgetManager; }
     Tavrin::SpriteBatch& spriteBatch() { return mSpriteBatch; }
+    // The screen's batch started over the whole screen in pixels, blending
+    // premultiplied alpha; the caller draws and flushes.
+    Tavrin::SpriteBatch& startScreenLayer();
     // The widgets in one batch over the whole screen, premultiplied alpha.
     void drawWidgetsOverScreen();
 

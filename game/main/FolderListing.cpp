@@ -4,6 +4,7 @@
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Message.h"
+#include "game/app/GameConstants.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,6 @@ char const* const FolderListing::CONTENT_PREFIX = "/Content";
 
 namespace {
 
-Tavrin::MessageCategory const PLATFORM_CATEGORY = 16;
 
 bool endsWith(std::string const& name, std::string const& tail)
 {
@@ -24,7 +24,7 @@ bool endsWith(std::string const& name, std::string const& tail)
 } // namespace
 
 FolderListing::FolderListing(std::string contentFolder)
-    : Tavrin::MessageReceiver(PLATFORM_CATEGORY), mContentFolder(std::move(contentFolder))
+    : Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY), mContentFolder(std::move(contentFolder))
 {
 }
 
@@ -88,7 +88,7 @@ bool FolderListing::messageRx(Tavrin::Message const& message)
     else if (!list(folder, extensionValue != nullptr ? extensionValue->asString() : std::string(), entries))
         Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
                                "FolderListing: folder '%s' cannot be read; nothing listed", folder.c_str());
-    Tavrin::Message reply(PLATFORM_CATEGORY, LM_FOLDER_LISTING);
+    Tavrin::Message reply(GC::PLATFORM_MESSAGE_CATEGORY, LM_FOLDER_LISTING);
     reply.mProperties.setValueForKey("count", Tavrin::Property(int(entries.size())));
     for (size_t i = 0; i < entries.size(); ++i) {
         char key[16];

@@ -5,6 +5,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/Message.h"
 #include "engine/core/MessageCategory.h"
+#include "game/app/GameConstants.h"
 #include "game/main/ContentPack.h"
 #include "game/screens/editor/Screen_WaterDemo.h"
 #include "platform/ovtv.h"
@@ -16,7 +17,7 @@ using Tavrin::Logger;
 StoreBridge* StoreBridge::sInstance = nullptr;
 
 StoreBridge::StoreBridge(std::string const& userStore)
-    : Tavrin::MessageReceiver(Tavrin::MessageCategory(16)), mUserStore(userStore)
+    : Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY), mUserStore(userStore)
 {
     sInstance = this;
     OVTV_STORE_SetCallback(&StoreBridge::_platformEvent);
@@ -110,7 +111,7 @@ void StoreBridge::storeEvent(int event, float value)
 
 void StoreBridge::_broadcast(int id, Tavrin::PropertyList const& properties)
 {
-    Tavrin::Message message(Tavrin::MessageCategory(16), id);
+    Tavrin::Message message(GC::PLATFORM_MESSAGE_CATEGORY, id);
     message.mProperties = properties;
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(message);
 }

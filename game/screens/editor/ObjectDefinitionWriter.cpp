@@ -7,6 +7,7 @@
 #include "engine/core/Message.h"
 #include "engine/core/StringHelper.h"
 #include "engine/core/XMLDocument.h"
+#include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/InteractiveObject.h"
 
@@ -192,7 +193,7 @@ bool ObjectDefinitionWriter::save(std::string const& objectFile, Shapes const& s
 
 void ObjectDefinitionWriter::requestCopy(std::string const& path, std::string const& objectFile)
 {
-    Tavrin::Message copy(Tavrin::MessageCategory(16), COPY_FILE_MESSAGE);
+    Tavrin::Message copy(GC::PLATFORM_MESSAGE_CATEGORY, COPY_FILE_MESSAGE);
     copy.mProperties.setValueForKey("src", Tavrin::Property(path));
     copy.mProperties.setValueForKey("dest", Tavrin::Property(contentPath(objectFile)));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(copy);

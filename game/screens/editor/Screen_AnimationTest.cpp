@@ -228,11 +228,7 @@ void Screen_AnimationTest::draw(int layer)
 {
     if (layer == 0)
         return;
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Tavrin::SpriteBatch& batch = startScreenLayer();
     widgetManager().drawLayerRange(batch, -1, LAST_LAYER_UNDER_ACTOR);
     batch.flush();
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);

@@ -51,7 +51,7 @@ float ease(float x)
 
 void broadcast(int id)
 {
-    Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(Tavrin::MessageCategory(16), id));
+    Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(GC::PLATFORM_MESSAGE_CATEGORY, id));
 }
 
 // Each statement stands alone: one that fails leaves the others to run.
@@ -65,7 +65,7 @@ void runUpdate(std::string const& table, std::string const& assignments, std::st
 } // namespace
 
 Screen_DebugMenu::Screen_DebugMenu()
-    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(Tavrin::MessageCategory(16)), mSlideTimer(DEBUG_LENGTH)
+    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY), mSlideTimer(DEBUG_LENGTH)
 {
     mExiting = false;
 }
@@ -81,7 +81,7 @@ void Screen_DebugMenu::loadPropertyList(Tavrin::PropertyList const& parameters)
 void Screen_DebugMenu::enter()
 {
     OVTV_LOG_DBGPrint("[Screen_DebugMenu] enter\n");
-    Tavrin::Message event(Tavrin::MessageCategory(16), DM_ANALYTICS);
+    Tavrin::Message event(GC::PLATFORM_MESSAGE_CATEGORY, DM_ANALYTICS);
     event.mProperties.setValueForKey("Event", Tavrin::Property(std::string("page_view")));
     event.mProperties.setValueForKey("location", Tavrin::Property(std::string("screen_debug_menu")));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(event);
@@ -143,7 +143,7 @@ void Screen_DebugMenu::_finishedLoadingWidgets(void* built)
     if (auto* band = dynamic_cast<Tavrin::Widget_Label*>(widgets.getWidget(DW_BAND)))
         band->setTileAnimation(GC::LINES_TILE_SPEED);
 
-    Tavrin::Message request(Tavrin::MessageCategory(16), DM_BUILD_INFO_REQUEST);
+    Tavrin::Message request(GC::PLATFORM_MESSAGE_CATEGORY, DM_BUILD_INFO_REQUEST);
     request.mProperties.setValueForKey("verbose", Tavrin::Property(1));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(request);
 }

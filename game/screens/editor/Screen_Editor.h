@@ -11,6 +11,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/graphics/Texture.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/GameConstants.h"
 #include "game/app/ZephScreen.h"
 
 #include <map>
@@ -44,7 +45,7 @@ public:
     static char const* const COPY_DESTINATION_ROOT;
     static char const* const TEST_PLAY_FILE;
     // The copy request: category and id of the broadcast message.
-    static constexpr unsigned int COPY_MESSAGE_CATEGORY = 16;
+    static constexpr unsigned int COPY_MESSAGE_CATEGORY = GC::PLATFORM_MESSAGE_CATEGORY;
     static constexpr int COPY_MESSAGE_ID = 5;
 
     struct SpoutConnection {

@@ -33,30 +33,24 @@ void Screen_Editor::draw(int layer)
 {
     if (!mLevelLoaded || !mWorld || (!mOnTop && mHideWhenCovered))
         return;
+    if (layer == 1) {
+        if (mOnTop)
+            drawWidgetsOverScreen();
+        return;
+    }
+    if (layer != 0)
+        return;
     SpriteBatch& batch = spriteBatch();
     batch.start(SpriteBatch::BM_OPTIMAL_LAYERS);
-    if (layer == 0) {
-        _drawLevel();
-        _drawSelection();
-    } else if (layer == 1 && mOnTop) {
-        Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-        Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        widgetManager().drawAll(batch);
-    }
+    _drawLevel();
+    _drawSelection();
     batch.flush();
 }
 
 void Screen_Editor::_drawLevel()
 {
     SpriteBatch& batch = spriteBatch();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(mCameraPos.x - mCameraSize.x / 2.0f, mCameraPos.x + mCameraSize.x / 2.0f,
-             mCameraPos.y - mCameraSize.y / 2.0f, mCameraPos.y + mCameraSize.y / 2.0f, 0.1f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -0.11f);
+    Tavrin::GraphicsGL::loadViewProjection(mCameraPos, mCameraSize);
 
     // The picture's rows run down, the world's y up.
     Tavrin::AABB const& bounds = mWorld->getBounds();

@@ -41,7 +41,6 @@ char const* const Screen_EditorLevelSelect::LEVELS_ROOT = "/Varno/Levels/";
 
 namespace {
 
-Tavrin::MessageCategory const PLATFORM_CATEGORY = 16;
 Tavrin::Color const FOLDER_ROW_COLOUR(173, 212, 243, 255);
 Tavrin::Color const CHOSEN_ROW_COLOUR(243, 219, 173, 255);
 
@@ -69,7 +68,7 @@ std::string extensionOf(std::string const& name)
 } // namespace
 
 Screen_EditorLevelSelect::Screen_EditorLevelSelect()
-    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(PLATFORM_CATEGORY), mEditMode(false), mTextViewShown(false),
+    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY), mEditMode(false), mTextViewShown(false),
       mLevelChosen(false), mRowCount(0)
 {
     mExiting = false;
@@ -97,7 +96,7 @@ void Screen_EditorLevelSelect::loadPropertyList(PropertyList const& parameters)
 void Screen_EditorLevelSelect::enter()
 {
     OVTV_LOG_DBGPrint("[Screen_EditorLevelSelect] enter\n");
-    Tavrin::Message view(PLATFORM_CATEGORY, BM_ANALYTICS);
+    Tavrin::Message view(GC::PLATFORM_MESSAGE_CATEGORY, BM_ANALYTICS);
     view.mProperties.setValueForKey("Event", Property("page_view"));
     view.mProperties.setValueForKey("location", Property("screen_editor_level_select"));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(view);
@@ -141,7 +140,7 @@ void Screen_EditorLevelSelect::_finishedLoadingWidgets(void* built)
         if (auto* label = dynamic_cast<Tavrin::Widget_Label*>(widgetManager().getWidget(BW_FOLDER_PATH)))
             label->setText(path);
     }
-    Tavrin::Message request(PLATFORM_CATEGORY, BM_LIST_FOLDER);
+    Tavrin::Message request(GC::PLATFORM_MESSAGE_CATEGORY, BM_LIST_FOLDER);
     request.mProperties.setValueForKey("dir", Property(listingFolder()));
     request.mProperties.setValueForKey("extension", Property("png"));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(request);

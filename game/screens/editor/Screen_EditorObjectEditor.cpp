@@ -14,6 +14,7 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/WidgetManager.h"
+#include "game/app/GameConstants.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/editor/Screen_Editor.h"
 #include "platform/ovtv.h"
@@ -65,7 +66,7 @@ Vector2 shownAt(InteractiveObject* object, Vector2 const& point)
 } // namespace
 
 Screen_EditorObjectEditor::Screen_EditorObjectEditor()
-    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(Tavrin::MessageCategory(16))
+    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY)
 {
     mExiting = false;
     // Two fingers turn, scale and zoom.
@@ -308,10 +309,7 @@ void Screen_EditorObjectEditor::draw(int layer)
         return;
     Tavrin::SpriteBatch& batch = spriteBatch();
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Vector2 centre = mCamPos;
-    Vector2 size = mCamSize;
-    Tavrin::SpriteBatch::setCameraProjectionMatrix(centre, size);
-    glTranslatef(0.0f, 0.0f, -0.11f);
+    Tavrin::GraphicsGL::loadViewProjection(mCamPos, mCamSize);
     // The backdrop's alpha darkens what the level editor drew below.
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     float const u = OUTLINE_VIEW_FRACTION * mCamSize.x;

@@ -15,6 +15,7 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Canvas.h"
+#include "game/app/GameConstants.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/editor/EditorGeometry.h"
 #include "game/screens/editor/Screen_Editor.h"
@@ -37,7 +38,6 @@ char const* const Screen_EditorObjectSelect::OBJECTS_ROOT = "/Varno/Objects/";
 
 namespace {
 
-Tavrin::MessageCategory const PLATFORM_CATEGORY = 16;
 Tavrin::Color const VIEW_SHADE(0, 0, 0, 200);
 Tavrin::Color const NO_TINT(255, 255, 255, 255);
 float const OUTLINE_WIDTH = 0.2f;
@@ -70,7 +70,7 @@ std::vector<Screen_EditorObjectSelect::PreviewSprite> const& Screen_EditorObject
 }
 
 Screen_EditorObjectSelect::Screen_EditorObjectSelect()
-    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(PLATFORM_CATEGORY)
+    : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY)
 {
     mExiting = false;
     widgetManager().setMultiTouch(true);
@@ -89,7 +89,7 @@ void Screen_EditorObjectSelect::enter()
     mCamPos = Vector2(0.0f, 0.0f);
     mCamSize = Vector2(VIEW_WIDTH, screen.x > 0.0f ? VIEW_WIDTH * screen.y / screen.x : 0.0f);
     _buildUI();
-    Tavrin::Message request(PLATFORM_CATEGORY, PM_LIST_FOLDER);
+    Tavrin::Message request(GC::PLATFORM_MESSAGE_CATEGORY, PM_LIST_FOLDER);
     request.mProperties.setValueForKey("extension", Property("hs"));
     request.mProperties.setValueForKey("dir", Property(LISTING_FOLDER));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(request);
@@ -312,13 +312,7 @@ void Screen_EditorObjectSelect::draw(int layer)
         return;
     }
     Tavrin::SpriteBatch& batch = spriteBatch();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrthof(mCamPos.x - mCamSize.x / 2.0f, mCamPos.x + mCamSize.x / 2.0f, mCamPos.y - mCamSize.y / 2.0f,
-             mCamPos.y + mCamSize.y / 2.0f, 0.1f, 1.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -0.11f);
+    Tavrin::GraphicsGL::loadViewProjection(mCamPos, mCamSize);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     batch.drawQuadColored(mCamPos, 0.0f, mCamSize, VIEW_SHADE);

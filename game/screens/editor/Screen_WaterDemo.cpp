@@ -46,7 +46,7 @@ float const PI = 3.14159265f;
 
 void broadcast(int id, Tavrin::PropertyList const& properties = Tavrin::PropertyList())
 {
-    Tavrin::Message message(Tavrin::MessageCategory(16), id);
+    Tavrin::Message message(GC::PLATFORM_MESSAGE_CATEGORY, id);
     message.mProperties = properties;
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(message);
 }
@@ -71,7 +71,7 @@ Tavrin::Color fadedColour(Tavrin::Color const& colour, float f)
 
 } // namespace
 
-Screen_WaterDemo::Screen_WaterDemo() : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(Tavrin::MessageCategory(16))
+Screen_WaterDemo::Screen_WaterDemo() : ZephScreen(SCREEN_TYPE), Tavrin::MessageReceiver(GC::PLATFORM_MESSAGE_CATEGORY)
 {
     mExiting = false;
 }

@@ -202,15 +202,10 @@ void Screen_ScrollGroup::draw(int layer)
 {
     if (layer == 0)
         return;
-    Tavrin::Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
-    Tavrin::SpriteBatch& batch = spriteBatch();
-    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
-    Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(batch);
-    batch.flush();
+    drawWidgetsOverScreen();
     if (mOverlayWidgets.empty())
         return;
+    Tavrin::SpriteBatch& batch = spriteBatch();
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     for (Tavrin::Widget* overlay : mOverlayWidgets)
         overlay->draw(&batch);
