@@ -1,11 +1,12 @@
 // The game's message receiver.
 #include "game/main/NemboMessageForwarder.h"
 
-#include "game/main/initgame.h"
-
-NemboMessageForwarder::NemboMessageForwarder() : Tavrin::MessageReceiver(CATEGORY_MASK) {}
+NemboMessageForwarder::NemboMessageForwarder(Receiver receiver)
+    : Tavrin::MessageReceiver(CATEGORY_MASK), mReceiver(receiver)
+{
+}
 
 bool NemboMessageForwarder::messageRx(Tavrin::Message const& message)
 {
-    return messageRx_game(message);
+    return mReceiver != nullptr && mReceiver(message);
 }

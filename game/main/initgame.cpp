@@ -255,7 +255,7 @@ void initGame()
     Varno::GameSettings::UserStoreBasePath = std::string(kUserDataFolder) + "/something";
     Varno::GameSettings::loadSettings();
 
-    _messageForwarder = new NemboMessageForwarder();
+    _messageForwarder = new NemboMessageForwarder(&messageRx_game);
     // The platform's store answers through messages; installed packs are
     // found below the user store.
     if (_storeBridge == nullptr)

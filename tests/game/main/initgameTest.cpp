@@ -254,7 +254,7 @@ TEST_F(InitGameTextTest, LanguageChangeReloadsBothTablesForTheCurrentLanguageOnl
 
 TEST_F(InitGameTextTest, ForwarderAnswersItsTwoMessagesAndLetsEveryOtherPass)
 {
-    NemboMessageForwarder forwarder;
+    NemboMessageForwarder forwarder(&messageRx_game);
     Listener screen;
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, GMI_LANGUAGE_CHANGED));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, 90));
@@ -278,7 +278,7 @@ TEST(InitGameHandOverTest, CharactersUnloadedGoesOnToTheMainMenusLoadingAndStops
     Tavrin::ScreenManager::commitScreenChanges();
     Tavrin::ScreenManager::update(0.0f);
     {
-        NemboMessageForwarder forwarder;
+        NemboMessageForwarder forwarder(&messageRx_game);
         Listener later;
         Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, GMI_CHARACTERS_UNLOADED));
         EXPECT_TRUE(later.heard.empty()) << "answered by the forwarder";
