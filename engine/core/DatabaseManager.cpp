@@ -93,6 +93,44 @@ bool DatabaseManager::openDatabase(std::string const& path)
     return true;
 }
 
+DatabaseManager::FileCheck DatabaseManager::checkFile(std::string const& path)
+{
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string verdict;
+    if (code == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        code = prepare(db, "PRAGMA quick_check", &statement);
+        if (code == SQLITE_OK) {
+            code = sqlite3_step(statement);
+            if (code == SQLITE_ROW) {
+                unsigned char const* text = sqlite3_column_text(statement, 0);
+                verdict = text != nullptr ? reinterpret_cast<char const*>(text) : "";
+                code = SQLITE_OK;
+            }
+        }
+        if (code != SQLITE_OK)
+            verdict = sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+    } else {
+        verdict = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+    sqlite3_close(db);
+
+    int const primary = code & 0xff;
+    if (code == SQLITE_OK && verdict == "ok")
+        return FILE_INTACT;
+    // The check itself ran and found faults, or SQLite says the bytes are no
+    // database: that file is damaged. Anything else may pass by itself.
+    if (code == SQLITE_OK || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: %s is damaged: %s", path.c_str(), verdict.c_str());
+        return FILE_DAMAGED;
+    }
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: cannot check %s (%d): %s", path.c_str(), code,
+                   verdict.c_str());
+    return FILE_UNREADABLE;
+}
+
 void DatabaseManager::closeDatabase()
 {
     if (Database == nullptr)

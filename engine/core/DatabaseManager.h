@@ -36,6 +36,12 @@ public:
     // Read-write on an existing file only; a missing, unreadable or non-database
     // file leaves no connection open.
     static bool openDatabase(std::string const& path);
+
+    // What a database file on disk holds, read on a connection of its own
+    // (read-only) through SQLite's own consistency check. A file that cannot be
+    // read for now (no permission, locked) is not called damaged.
+    enum FileCheck { FILE_INTACT = 0, FILE_DAMAGED = 1, FILE_UNREADABLE = 2 };
+    static FileCheck checkFile(std::string const& path);
     static void closeDatabase();
     // True only when the statement ran to completion without yielding rows.
     static bool queryDatabase(std::string const& sql);

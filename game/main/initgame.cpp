@@ -20,6 +20,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/GraphicsLevel.h"
 #include "game/app/ProgressResetResult.h"
+#include "game/app/SaveContentUpdate.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/app/s3e_shims.h"
@@ -29,6 +30,9 @@
 #include "game/main/ScreenLoader.h"
 #include "game/main/StoreBridge.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +48,7 @@ namespace {
 char const* const kUserDatabase = ".ovapp_user_data/user_varno.db";
 char const* const kUserDataFolder = ".ovapp_user_data";
 char const* const kSeedDatabase = "Varno/Data/varno.db";
+char const* const kContentVersion = "Varno/Data/version.txt";
 uint32_t const kCopyChunk = 4096;
 unsigned int const kScreenLoaderPriority = 50;
 // Answers the editor browser's folder listings from the content folder.
@@ -76,10 +81,25 @@ bool usableFileAt(std::string const& path)
     return size > 0;
 }
 
+// Makes what was written to the folder's entries (a rename) survive a power loss.
+void syncFolder(std::string const& folder)
+{
+    int const descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
 // Copies seed to target through a temporary file renamed over target once
-// every byte is written and flushed; nothing of a failed copy stays.
+// every byte is written and on disk; nothing of a failed copy stays. A seed
+// that fails the database check is not copied: it would only be replaced again.
 bool copyComplete(std::string const& seedPath, std::string const& target)
 {
+    if (s3eFileCheckExists(seedPath.c_str()) != 0 && Tavrin::DatabaseManager::checkFile(seedPath) == Tavrin::DatabaseManager::FILE_DAMAGED) {
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: seed database %s is damaged; nothing copied", seedPath.c_str());
+        return false;
+    }
     FILE* seed = std::fopen(seedPath.c_str(), "rb");
     if (seed == nullptr) {
         Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: seed database %s cannot be read; nothing copied", seedPath.c_str());
@@ -108,7 +128,10 @@ bool copyComplete(std::string const& seedPath, std::string const& target)
         }
     }
     std::fclose(seed);
-    // Closing flushes; a failed flush means the copy is not all on disk.
+    // The bytes reach the disk before the rename makes them the save: after a
+    // power loss the save is the old file or the whole copy, never a part.
+    if (std::fflush(out) != 0 || fsync(fileno(out)) != 0)
+        complete = false;
     if (std::fclose(out) != 0)
         complete = false;
     if (!complete || std::rename(partial.c_str(), target.c_str()) != 0) {
@@ -117,7 +140,37 @@ bool copyComplete(std::string const& seedPath, std::string const& target)
         std::remove(partial.c_str());
         return false;
     }
+    syncFolder(folderOf(target));
     return true;
+}
+
+// Moves a damaged save out of the way under the first free name beside it,
+// so nothing of it is lost; empty when it could not be moved.
+std::string setAside(std::string const& path)
+{
+    std::string kept = path + ".damaged";
+    for (int n = 2; s3eFileCheckExists(kept.c_str()) != 0; ++n)
+        kept = path + ".damaged-" + std::to_string(n);
+    if (std::rename(path.c_str(), kept.c_str()) != 0)
+        return std::string();
+    syncFolder(folderOf(path));
+    return kept;
+}
+
+// The version text the content folder ships, empty when there is none.
+std::string contentVersion()
+{
+    std::string version;
+    FILE* file = std::fopen(kContentVersion, "rb");
+    if (file == nullptr)
+        return version;
+    char buffer[256];
+    size_t const length = std::fread(buffer, 1, sizeof(buffer), file);
+    std::fclose(file);
+    version.assign(buffer, length);
+    size_t const end = version.find_last_not_of(" \t\r\n");
+    version.erase(end == std::string::npos ? 0 : end + 1);
+    return version;
 }
 
 } // namespace
@@ -144,6 +197,25 @@ bool updateDatabaseAt(std::string const& userPath, std::string const& seedPath)
     if (!folder.empty())
         s3eFileMakeDirectory(folder.c_str());
     return copyComplete(seedPath, userPath);
+}
+
+bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath)
+{
+    updateDatabaseAt(userPath, seedPath);
+    if (s3eFileCheckExists(userPath.c_str()) != 0 &&
+        Tavrin::DatabaseManager::checkFile(userPath) == Tavrin::DatabaseManager::FILE_DAMAGED) {
+        std::string const kept = setAside(userPath);
+        if (kept.empty()) {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s is damaged and cannot be moved aside",
+                           userPath.c_str());
+        } else {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR,
+                           "initGame: the save database %s is damaged; it is kept as %s and the seed is copied again", userPath.c_str(),
+                           kept.c_str());
+            copyComplete(seedPath, userPath);
+        }
+    }
+    return Tavrin::DatabaseManager::openDatabase(userPath);
 }
 
 bool resetDatabaseAt(std::string const& userPath, std::string const& seedPath)
@@ -264,8 +336,9 @@ void initGame()
     if (folderListing == nullptr)
         folderListing = new FolderListing(Varno::GameSettings::ContentBasePath);
 
-    updateDatabaseAt(kUserDatabase, kSeedDatabase);
-    if (!Tavrin::DatabaseManager::openDatabase(kUserDatabase))
+    if (openUserDatabaseAt(kUserDatabase, kSeedDatabase))
+        Varno::SaveContentUpdate::bringUpToDate(kSeedDatabase, contentVersion());
+    else
         Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s does not open; progress is not kept",
                        kUserDatabase);
     // The level a frame-rate test stored on an earlier run.

@@ -38,6 +38,10 @@ void loadLocalizationScript();
 // is written under a temporary name and renamed once complete, so a failed
 // copy leaves nothing at the user path. True when the user file is there.
 bool updateDatabaseAt(std::string const& userPath, std::string const& seedPath);
+// updateDatabaseAt, then opens the user file. A user file that SQLite finds
+// damaged is moved aside under a new name beside it (nothing of it is lost)
+// and the seed is copied again. True when the save is open.
+bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath);
 // Replaces the player's file by a complete fresh copy of the seed and reopens
 // it; without a usable copy the old file stays and is reopened. The open's
 // result, false also when the copy failed.

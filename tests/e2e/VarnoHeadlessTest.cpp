@@ -1,6 +1,7 @@
 // Runs the real game headless with scripted input and looks at what a player
 // would see (the saved frames) and at the order of its shut-down.
 #include "HeadlessGame.h"
+#include "support/FileText.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +205,11 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
     for (std::string const& table : tables) {
         SCOPED_TRACE(table);
         std::string const all = "SELECT * FROM " + table + " ORDER BY rowid";
-        EXPECT_EQ(TestSupport::TestDatabase::rows(seed, all), TestSupport::TestDatabase::rows(user, all));
+        std::vector<std::string> rows = TestSupport::TestDatabase::rows(seed, all);
+        // The one row the start adds: the content the save was brought up to.
+        if (table == "PlayerData")
+            rows.push_back(std::to_string(rows.size() + 1) + "|ContentVersion|0|1.0.0-varno");
+        EXPECT_EQ(rows, TestSupport::TestDatabase::rows(user, all));
     }
 
     ASSERT_TRUE(TestSupport::TestDatabase::make(user, {"UPDATE LevelInfo SET Stars = 3 WHERE ID = 1"}));
@@ -214,6 +219,62 @@ TEST_F(VarnoHeadlessTest, FirstRunCopiesTheSeedAndLaterRunsKeepThePlayersFile)
               TestSupport::TestDatabase::rows(user, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
     EXPECT_EQ(std::vector<std::string>{"0"},
               TestSupport::TestDatabase::rows(seed, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
+}
+
+// A save made by an older build, whose seed lacked rows this one ships, gets
+// them at the next start; the player's progress in it stays as it was.
+TEST_F(VarnoHeadlessTest, AnOldSaveGetsTheNewContentAtStartAndKeepsItsProgress)
+{
+    std::string const seed = std::string(VARNO_CONTENT_DIR) + "/Varno/Data/varno.db";
+    std::string const user = userDatabase();
+    TestSupport::ProgramRun const first = runGame({"--quit-frame=3"});
+    ASSERT_EQ(0, first.exitStatus) << first.output;
+    ASSERT_TRUE(TestSupport::TestDatabase::make(
+        user, {"DELETE FROM LevelInfo WHERE PackName = 'LP_TWO' AND ID > 5", "DELETE FROM Achievements WHERE SortingGroup >= 9",
+               "DELETE FROM PlayerData WHERE EventName = 'ContentVersion'",
+               "UPDATE LevelInfo SET Stars = 3, BestScore = 2740, Unlocked = 1 WHERE ID IN (1, 2)",
+               "UPDATE LevelInfo SET Unlocked = 1 WHERE ID = 3", "UPDATE Settings SET Value = 0 WHERE Name = 'MusicOn'"}));
+
+    TestSupport::ProgramRun const update = runGame({"--quit-frame=3", "--log-level=notice"});
+    ASSERT_EQ(0, update.exitStatus) << update.output;
+    EXPECT_NE(std::string::npos, update.output.find("rows of content 1.0.0-varno added to the save")) << update.output;
+    std::string const levels = "SELECT ID, Name, Unlocked FROM LevelInfo ORDER BY ID";
+    std::vector<std::string> expected = TestSupport::TestDatabase::rows(seed, levels);
+    for (std::string& row : expected) {
+        if (row.rfind("1|", 0) == 0 || row.rfind("2|", 0) == 0 || row.rfind("3|", 0) == 0)
+            row.back() = '1';
+    }
+    EXPECT_EQ(expected, TestSupport::TestDatabase::rows(user, levels));
+    EXPECT_EQ(TestSupport::TestDatabase::rows(seed, "SELECT * FROM Achievements ORDER BY ID"),
+              TestSupport::TestDatabase::rows(user, "SELECT * FROM Achievements ORDER BY ID"));
+    EXPECT_EQ((std::vector<std::string>{"3|2740", "3|2740", "0|0"}),
+              TestSupport::TestDatabase::rows(user, "SELECT Stars, BestScore FROM LevelInfo WHERE ID <= 3 ORDER BY ID"));
+    EXPECT_EQ(std::vector<std::string>{"0"}, TestSupport::TestDatabase::rows(user, "SELECT Value FROM Settings WHERE Name = 'MusicOn'"));
+    EXPECT_EQ(std::vector<std::string>{"1.0.0-varno"},
+              TestSupport::TestDatabase::rows(user, "SELECT EventStringValue FROM PlayerData WHERE EventName = 'ContentVersion'"));
+
+    // The next start has nothing to add.
+    std::vector<std::string> const after = TestSupport::TestDatabase::dump(user);
+    TestSupport::ProgramRun const again = runGame({"--quit-frame=3", "--log-level=notice"});
+    ASSERT_EQ(0, again.exitStatus) << again.output;
+    EXPECT_EQ(std::string::npos, again.output.find("added to the save")) << again.output;
+    EXPECT_EQ(after, TestSupport::TestDatabase::dump(user));
+}
+
+// A save SQLite cannot read is kept aside under a new name, the seed is copied
+// again, and the game starts and keeps progress as on a first run.
+TEST_F(VarnoHeadlessTest, ADamagedSaveIsKeptAsideAndTheGameStartsOnAFreshOne)
+{
+    std::string const user = userDatabase();
+    mDir.write(".ovapp_user_data/user_varno.db", std::string("SQLite format 3") + std::string(5000, '\x01'));
+    TestSupport::ProgramRun const run = runGame({"--quit-frame=3"});
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("is damaged; it is kept as .ovapp_user_data/user_varno.db.damaged and the seed is copied again"))
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("progress is not kept")) << run.output;
+    EXPECT_EQ(std::string("SQLite format 3") + std::string(5000, '\x01'),
+              TestSupport::readWholeFile(mDir.file(".ovapp_user_data/user_varno.db.damaged")));
+    EXPECT_EQ(std::vector<std::string>{"0"}, TestSupport::TestDatabase::rows(user, "SELECT Stars FROM LevelInfo WHERE ID = 1"));
 }
 
 // first_drops: water on a dirt shelf over the goal chamber, where the hero

@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ class InitGameDatabaseTest : public ::testing::Test {
 protected:
     void TearDown() override { Tavrin::DatabaseManager::closeDatabase(); }
 
+    // A seed with one row of the given value, big enough for several copy chunks.
+    void makeSeed(std::string const& path, int value)
+    {
+        std::string const padding(9000, 'p');
+        ASSERT_TRUE(TestDatabase::make(path, {"CREATE TABLE T (V INTEGER, Pad TEXT)",
+                                              "INSERT INTO T VALUES (" + std::to_string(value) + ", '" + padding + "')"}));
+    }
+    std::vector<std::string> savedValues() { return TestDatabase::rows(mUser, "SELECT V FROM T"); }
+
     TempDir mDir;
     std::string const mUser = mDir.file("user_data/user.db");
     std::string const mSeed = mDir.file("seed.db");
@@ -86,24 +96,26 @@ protected:
 
 TEST_F(InitGameDatabaseTest, FirstRunMakesTheFolderAndCopiesTheSeedWhole)
 {
-    std::string const bytes(10000, 'x');
-    mDir.write("seed.db", bytes);
+    makeSeed(mSeed, 1);
+    std::string const bytes = fileText(mSeed);
+    ASSERT_GT(bytes.size(), 4096u);
     EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
     EXPECT_EQ(bytes, fileText(mUser));
     EXPECT_FALSE(fileExists(mUser + ".part"));
 
     // Later runs keep the player's file, whatever the seed holds now.
-    mDir.write("seed.db", "changed");
+    ASSERT_EQ(0, unlink(mSeed.c_str()));
+    makeSeed(mSeed, 2);
     EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
     EXPECT_EQ(bytes, fileText(mUser));
 }
 
 TEST_F(InitGameDatabaseTest, AnEmptyUserFileCountsAsAbsent)
 {
-    mDir.write("seed.db", "seed bytes");
+    makeSeed(mSeed, 1);
     mDir.write("user_data/user.db", "");
     EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
-    EXPECT_EQ("seed bytes", fileText(mUser));
+    EXPECT_EQ(fileText(mSeed), fileText(mUser));
 }
 
 TEST_F(InitGameDatabaseTest, WithoutASeedNothingIsWrittenItIsReportedAndTheNextStartCopies)
@@ -114,20 +126,70 @@ TEST_F(InitGameDatabaseTest, WithoutASeedNothingIsWrittenItIsReportedAndTheNextS
     EXPECT_FALSE(fileExists(mUser));
     EXPECT_FALSE(fileExists(mUser + ".part"));
 
-    mDir.write("seed.db", "late seed");
+    makeSeed(mSeed, 7);
     EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
-    EXPECT_EQ("late seed", fileText(mUser));
+    EXPECT_EQ(std::vector<std::string>{"7"}, savedValues());
 }
 
-TEST_F(InitGameDatabaseTest, AUserFileThatIsNotADatabaseIsNeverOverwritten)
+// A damaged seed is never copied: the first run that meets it keeps no copy,
+// and the first start after the content is mended copies the mended seed.
+TEST_F(InitGameDatabaseTest, ADamagedSeedIsNotCopiedAndAMendedOneIsOnTheNextStart)
 {
-    mDir.write("seed.db", "seed bytes");
-    mDir.write("user_data/user.db", "not a database");
-    EXPECT_TRUE(updateDatabaseAt(mUser, mSeed));
+    mDir.write("seed.db", "not a database");
     LogCapture log;
-    EXPECT_FALSE(Tavrin::DatabaseManager::openDatabase(mUser));
-    EXPECT_TRUE(log.contains("not a usable database"));
-    EXPECT_EQ("not a database", fileText(mUser));
+    EXPECT_FALSE(openUserDatabaseAt(mUser, mSeed));
+    EXPECT_TRUE(log.contains("is damaged; nothing copied"));
+    EXPECT_FALSE(fileExists(mUser));
+    EXPECT_FALSE(fileExists(mUser + ".part"));
+
+    ASSERT_EQ(0, unlink(mSeed.c_str()));
+    makeSeed(mSeed, 3);
+    EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed));
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 3"));
+}
+
+// A save SQLite cannot use is kept, byte for byte, beside a fresh copy of the
+// seed, which is opened; the player's good save is never touched.
+TEST_F(InitGameDatabaseTest, ADamagedSaveIsKeptAsideAndTheSeedIsCopiedAgain)
+{
+    makeSeed(mSeed, 1);
+    std::string const seedBytes = fileText(mSeed);
+    struct Case {
+        char const* name;
+        std::string bytes;
+    };
+    std::vector<Case> const cases = {
+        {"not a database", "not a database at all, but long enough to be taken for one's header"},
+        {"a database cut in half", seedBytes.substr(0, seedBytes.size() / 2)},
+        {"a database with a page overwritten", seedBytes.substr(0, 4096) + std::string(4096, '\x5a') + seedBytes.substr(8192)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavrin::DatabaseManager::closeDatabase();
+        unlink(mUser.c_str());
+        unlink((mUser + ".damaged").c_str());
+        mDir.write("user_data/user.db", c.bytes);
+        LogCapture log;
+        EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed));
+        EXPECT_TRUE(log.contains("is damaged; it is kept as " + mUser + ".damaged and the seed is copied again"));
+        EXPECT_EQ(c.bytes, fileText(mUser + ".damaged"));
+        EXPECT_EQ(seedBytes, fileText(mUser));
+        EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 1"));
+    }
+
+    // A second damaged save does not replace the first one kept.
+    Tavrin::DatabaseManager::closeDatabase();
+    mDir.write("user_data/user.db", "damaged again");
+    EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed));
+    EXPECT_EQ("damaged again", fileText(mUser + ".damaged-2"));
+    EXPECT_EQ(cases.back().bytes, fileText(mUser + ".damaged"));
+
+    // A sound save stays as the player has it.
+    ASSERT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 5", "V = 1"));
+    Tavrin::DatabaseManager::closeDatabase();
+    EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed));
+    EXPECT_EQ(std::vector<std::string>{"5"}, savedValues());
+    EXPECT_FALSE(fileExists(mUser + ".damaged-3"));
 }
 
 TEST_F(InitGameDatabaseTest, ResetReplacesThePlayersFileByAFreshCopyAndReopensIt)
@@ -352,7 +414,15 @@ TEST_F(InitGameStartUpTest, CopiesTheSeedOpensItAndShowsTheMainMenuFirst)
     EXPECT_NE(nullptr, _messageForwarder);
     EXPECT_NE(nullptr, _screenLoader);
 
-    EXPECT_EQ(fileText(std::string(VARNO_SEED_DATABASE)), fileText(".ovapp_user_data/user_varno.db"));
+    // The seed's rows, and the content version the save was brought up to.
+    std::vector<std::string> saved = TestDatabase::dump(".ovapp_user_data/user_varno.db");
+    auto const version = std::find_if(saved.begin(), saved.end(), [](std::string const& row) {
+        return row.rfind("PlayerData: ", 0) == 0 && row.find("|ContentVersion|") != std::string::npos;
+    });
+    ASSERT_NE(saved.end(), version);
+    EXPECT_NE(std::string::npos, version->find("|1.0.0-varno")) << *version;
+    saved.erase(version);
+    EXPECT_EQ(TestDatabase::dump(VARNO_SEED_DATABASE), saved);
     EXPECT_GT(Tavrin::DatabaseManager::numResults("ID", "LevelInfo", "ID >= 0"), 0);
 
     // The main menu is the loading screen: pushed with "FirstLoad", one update in.
