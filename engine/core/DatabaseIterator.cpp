@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 namespace Tavrin {
@@ -140,7 +141,16 @@ bool DatabaseIterator::_hasColumn(int index) const
 
 int DatabaseIterator::getIntAtIndex(int index)
 {
-    return _hasColumn(index) ? sqlite3_column_int(mStatement, index) : -1;
+    if (!_hasColumn(index))
+        return -1;
+    // SQLite's own 32-bit read keeps the low bits, so 2^63 - 1 would read as
+    // -1; a value past an int's range stands at its nearer end instead.
+    sqlite3_int64 const value = sqlite3_column_int64(mStatement, index);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
 }
 
 int64_t DatabaseIterator::getLongAtIndex(int index)
@@ -155,7 +165,7 @@ float DatabaseIterator::getFloatAtIndex(int index)
 
 bool DatabaseIterator::getBoolAtIndex(int index)
 {
-    return _hasColumn(index) && sqlite3_column_int(mStatement, index) != 0;
+    return _hasColumn(index) && sqlite3_column_int64(mStatement, index) != 0;
 }
 
 std::string DatabaseIterator::getStringAtIndex(int index)

@@ -14,6 +14,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -398,6 +399,12 @@ int64_t GameSettings::_sumStars(std::string const& where)
             Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: level file \"%s\" holds \"%s\" stars, not a whole number; counted as 0",
                            row.getStringAtIndex(1).c_str(), text.c_str());
             continue;
+        }
+        // A level holds three stars at most, whatever its row says.
+        if (stars < 0 || stars > 3) {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "GameSettings: level file \"%s\" holds %d stars; counted as %d",
+                           row.getStringAtIndex(1).c_str(), stars, std::min(3, std::max(0, stars)));
+            stars = std::min(3, std::max(0, stars));
         }
         sum += stars;
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -83,9 +84,27 @@ TEST_F(DatabaseIteratorTest, NullColumnReadsAsEmptyTextAndItsColour)
     EXPECT_FALSE(rows.getBoolAtIndex(0));
 }
 
+// A saved number past an int's range reads as the nearer end of it, never as
+// its low 32 bits (2^63 - 1 would be -1, a pack needing that many stars open).
+TEST_F(DatabaseIteratorTest, IntsPastTheRangeStandAtItsNearerEnd)
+{
+    struct Case {
+        char const* value;
+        int expected;
+    };
+    for (Case const& c : {Case{"9223372036854775807", INT_MAX}, Case{"-9223372036854775808", INT_MIN},
+                          Case{"4294967296", INT_MAX}, Case{"2147483648", INT_MAX}, Case{"-2147483649", INT_MIN},
+                          Case{"2147483647", INT_MAX}, Case{"-7", -7}, Case{"'12'", 12}}) {
+        DatabaseIterator rows(std::string("SELECT ") + c.value);
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(c.expected, rows.getIntAtIndex(0)) << c.value;
+    }
+}
+
 TEST_F(DatabaseIteratorTest, BoolIsAnyNonZeroInteger)
 {
-    std::vector<std::pair<std::string, bool>> cases = {{"0", false}, {"1", true}, {"-3", true}, {"7", true}, {"'0'", false}};
+    std::vector<std::pair<std::string, bool>> cases = {{"0", false}, {"1", true}, {"-3", true}, {"7", true}, {"'0'", false},
+                                                       {"4294967296", true}};
     for (auto const& c : cases) {
         DatabaseIterator rows("SELECT " + c.first);
         ASSERT_TRUE(rows.next());

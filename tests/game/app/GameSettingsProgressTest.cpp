@@ -564,7 +564,13 @@ TEST_F(GameSettingsProgressTest, StarSums_SkipCorruptValuesAndDoNotWrap)
          "holds \"1.5\" stars"},
         {"beyond an int", {"UPDATE LevelInfo SET Stars = 2", "UPDATE LevelInfo SET Stars = 9999999999 WHERE ID = 1"}, 4,
          "holds \"9999999999\" stars"},
-        {"huge values", {"UPDATE LevelInfo SET Stars = 2000000000"}, INT_MAX, ""},
+        // A level holds three stars at most: a row with more counts three, as
+        // the level select shows it, and one below none counts none.
+        {"huge values", {"UPDATE LevelInfo SET Stars = 2000000000"}, 9, "holds 2000000000 stars; counted as 3"},
+        {"the largest int", {"UPDATE LevelInfo SET Stars = 1", "UPDATE LevelInfo SET Stars = 2147483647 WHERE ID = 2"}, 5,
+         "holds 2147483647 stars; counted as 3"},
+        {"below none", {"UPDATE LevelInfo SET Stars = 3", "UPDATE LevelInfo SET Stars = -4 WHERE ID = 3"}, 6,
+         "holds -4 stars; counted as 0"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -637,6 +643,18 @@ TEST_F(GameSettingsProgressTest, PackUnlocks_KeepPacksWithUnreadableStarsLocked)
     EXPECT_FALSE(GameSettings::unlockNextLevelPack(packIndex));
     EXPECT_EQ(-1, packIndex);
     EXPECT_TRUE(log.contains("pack \"LP_TWO\" needs \"some\" stars, not a whole number; it stays locked"));
+    EXPECT_EQ(std::vector<std::string>{"0"}, rows("SELECT Unlocked FROM LevelPackInfo WHERE PackName = 'LP_TWO'"));
+}
+
+// 2^63 - 1 stars is more than any player holds: the pack stays locked with
+// every star there is, and nothing is saved as unlocked.
+TEST_F(GameSettingsProgressTest, PackUnlocks_APackNeedingMoreStarsThanAnIntStaysLocked)
+{
+    openSeed({"UPDATE LevelPackInfo SET StarsRequired = 9223372036854775807 WHERE PackName = 'LP_TWO'",
+              "UPDATE LevelInfo SET Stars = 3"});
+    GameSettings::currentStoryline = GC::STORYLINE_VARNO;
+    int packIndex = -1;
+    EXPECT_FALSE(GameSettings::unlockNextLevelPack(packIndex));
     EXPECT_EQ(std::vector<std::string>{"0"}, rows("SELECT Unlocked FROM LevelPackInfo WHERE PackName = 'LP_TWO'"));
 }
 
