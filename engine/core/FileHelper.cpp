@@ -24,4 +24,18 @@ bool FileHelper::deleteFile(std::string const& path)
     return std::remove(path.c_str()) == 0;
 }
 
+bool FileHelper::climbsOut(std::string const& path)
+{
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace Tavrin

@@ -13,6 +13,9 @@ public:
     // 0 when the path cannot be examined.
     static uint32_t fileSize(std::string& path);
     static bool deleteFile(std::string const& path);
+    // True when a "/"- or "\\"-separated segment is "..": such a name can
+    // climb out of every folder it is looked up below.
+    static bool climbsOut(std::string const& path);
 };
 
 } // namespace Tavrin

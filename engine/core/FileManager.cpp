@@ -1,6 +1,7 @@
 #include "engine/core/FileManager.h"
 
 #include "engine/core/FH_StandardFileSystem.h"
+#include "engine/core/FileHelper.h"
 #include "engine/core/Logger.h"
 #include "engine/core/PlatformManager.h"
 #include "engine/core/StringHelper.h"
@@ -92,6 +93,14 @@ void FileManager::_start(RequestKind kind, std::string const& path, SharedPtr<Ca
 {
     if (mHandlers.empty())
         return;
+    // Names come from content and the save database too; none of them may
+    // lead outside the folders the sources look in.
+    if (FileHelper::climbsOut(path)) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "FileManager: %s refused: a \"..\" segment leads out of the content",
+                       path.c_str());
+        _notFound(kind, path, callback, userData);
+        return;
+    }
     FileRecord record;
     record.requestedPath = path;
     record.policy = policy;

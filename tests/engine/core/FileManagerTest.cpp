@@ -132,6 +132,41 @@ TEST_F(FileManagerTest, MissingFileAnswersOnceWithNotFound)
     EXPECT_EQ(0u, manager->getPendingRequestCount());
 }
 
+// Names come from the save database and content files: one that climbs out
+// of the content with ".." is refused, though the file it names is there.
+TEST_F(FileManagerTest, ANameThatClimbsOutIsRefusedWithALineAndAnsweredNotFound)
+{
+    content.write("inside/secret.txt", "kept in");
+    content.write("inside/a..b.txt", "dots in a name");
+    struct Row {
+        std::string request;
+        bool refused;
+    };
+    std::vector<Row> const rows = {
+        {"/inside/level/../secret.txt", true},
+        {"/inside/../../../etc/passwd", true},
+        {"..", true},
+        {"../inside/secret.txt", true},
+        {"/inside\\..\\secret.txt", true},
+        {"/inside/a..b.txt", false},
+        {"/inside/secret.txt", false},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.request);
+        receiver.answers.clear();
+        TestSupport::LogCapture log;
+        read(row.request);
+        manager->fileExists(row.request, receiver.existsCallback(), userData, FileManager::PLATFORM_TAGGED_FIRST);
+        ASSERT_EQ(2u, receiver.answers.size());
+        EXPECT_EQ(row.refused ? "NOT_FOUND" : "FILE_SYSTEM", receiver.answers[0].result);
+        EXPECT_EQ(row.refused ? "NOT_FOUND" : "FILE_SYSTEM", receiver.answers[1].result);
+        EXPECT_EQ(row.refused ? 2u : 0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING));
+        EXPECT_EQ(row.refused, log.contains("refused: a \"..\" segment leads out of the content"));
+        EXPECT_EQ(row.refused, Tavrin::FileHelper::climbsOut(row.request));
+    }
+    EXPECT_EQ(0u, manager->getPendingRequestCount());
+}
+
 TEST_F(FileManagerTest, EmptyFileGivesBufferOfLengthZero)
 {
     content.write("empty.txt", "");
