@@ -521,7 +521,7 @@ void SoundManager::_loadSoundFileExists(void* parameters)
         if (record->exists) {
             music.tracks.push_back(path);
         } else {
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "music track %s not found; it waits", record->path.c_str());
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "music track %s not found; it waits", record->path.c_str());
             music.waitingTracks.push_back(path);
         }
         return;
@@ -535,7 +535,7 @@ void SoundManager::_loadSoundFileExists(void* parameters)
     info.isVoice = intValue(userData, "is_vo", 0) == 1;
     SoundGroup& entry = mSoundGroups[group];
     if (!record->exists) {
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound %s not found; it waits", record->path.c_str());
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound %s not found; it waits", record->path.c_str());
         entry.waiting.push_back(info);
         return;
     }

@@ -110,7 +110,9 @@ TEST_F(SoundListTest, MissingSoundFile_WaitsAndLaterSoundsTakeTheNextIndex)
     EXPECT_EQ("/three.raw", group.available[1].filename);
     ASSERT_EQ(1u, group.waiting.size());
     EXPECT_EQ("/two.raw", group.waiting[0].filename);
-    EXPECT_TRUE(mLog.contains("/two.raw"));
+    // A warning, so the default log level shows it.
+    ASSERT_EQ(1u, mLog.countAtLeast(Tavrin::Logger::LOG_WARNING));
+    EXPECT_TRUE(mLog.contains("sound /two.raw not found; it waits"));
 }
 
 TEST_F(SoundListTest, SameIdGroupsAppendAndReadingTwiceDoublesEverySound)
@@ -141,6 +143,8 @@ TEST_F(SoundListTest, MusicTracks_AreFiledByWhetherTheirFileExists)
     EXPECT_NE(std::string::npos, music.tracks[0].find("/m/here.ogg"));
     ASSERT_EQ(1u, music.waitingTracks.size());
     EXPECT_NE(std::string::npos, music.waitingTracks[0].find("gone.ogg"));
+    ASSERT_EQ(1u, mLog.countAtLeast(Tavrin::Logger::LOG_WARNING));
+    EXPECT_TRUE(mLog.contains("music track /m/gone.ogg not found; it waits"));
 }
 
 TEST_F(SoundListTest, UnusableSoundList_DeclaresNothingAndSaysWhy)
