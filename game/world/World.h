@@ -525,6 +525,8 @@ public:
     bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
     std::vector<InteractiveObject*> const& getPortals() const { return mPortals; }
     std::vector<InteractiveObject*> const& getSpouts() const { return mSpouts; }
+    // The goal preset of the goal spout a feeder was linked to; empty without one.
+    std::string const& getGoalPreset() const { return mGoalPreset; }
     // The cold icicles: the level's cooling elements that explosions melt.
     std::vector<IcyHot*> const& getIcyHots() const { return mIcyHots; }
     std::vector<InteractiveObject*> const& getStarSeeds() const { return mStarSeeds; }
@@ -574,6 +576,8 @@ public:
     // What a cooling or heating source without limit counts as.
     static constexpr int UNLIMITED_SOURCE = 999;
     bool isLevelEditorMode() const override;
+    // Set by the level editor on its own World before it loads a level.
+    void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
 
     static bool isSolid(int material)
     {
@@ -628,8 +632,26 @@ private:
         float probability = 1.0f; // "ConnectedSpoutProbability%i"
     };
     void _readObject(_xmlNode* node, std::map<std::string, InteractiveObject*>& names, std::vector<PendingLink>& links);
+    // The kinds of link in the order the factory applies them.
+    enum LinkKind {
+        LK_SPOUT = 0,
+        LK_SWITCH = 1,
+        LK_CONVERTER = 2,
+        LK_BALLOON = 3,
+        LK_FAN = 4,
+        LK_GENERATOR = 5,
+        LK_DOOR = 6,
+        LK_OTHER = 7
+    };
+    static LinkKind _linkKind(PendingLink const& link);
+    // Applies the links in turn, each to the object its target names.
+    void _applyLinks(std::vector<PendingLink>::const_iterator first, std::vector<PendingLink>::const_iterator last,
+                     std::map<std::string, InteractiveObject*> const& names);
     // Applies one link; false when the pair of classes takes no such link.
     bool _applyLink(PendingLink const& link, InteractiveObject* target);
+    // After a spout-to-spout link: the spout that feeds a goal spout is kept
+    // in mSpouts and reports its particles to the rules.
+    void _noteGoalFeeder(Spout* from, Spout* to);
     // Loads the doors every portal made, names them "PORTAL_DOOR_n" and takes them in.
     void _adoptPortalDoors(std::map<std::string, InteractiveObject*>& names);
     void _readRegion(_xmlNode* node);

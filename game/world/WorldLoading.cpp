@@ -15,6 +15,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +274,7 @@ void World::loadLevelMetaFile()
 void World::loadLevelMetaFileCallback(void* params)
 {
     auto* record = static_cast<Tavrin::FileManager::ReadFileCallbackParameters*>(params);
+    bool const read = record != nullptr && record->buffer != nullptr && record->length > 0;
     xmlDoc* document = nullptr;
     if (record != nullptr && record->buffer != nullptr && record->length > 0 && record->length < 0x7fffffffu)
         document = xmlReadMemory(record->buffer, int(record->length), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -283,8 +285,20 @@ void World::loadLevelMetaFileCallback(void* params)
     _xmlNode* root = document != nullptr ? xmlDocGetRootElement(document) : nullptr;
     if (root != nullptr && std::strcmp(reinterpret_cast<char const*>(root->name), "Objects") != 0)
         root = nullptr;
+    // A file with bytes that do not read as a level's objects (cut short,
+    // damaged) would give a level that has no goal and can never be won: it
+    // is refused as a damaged picture is. Without a file, or with an empty
+    // one, the level is its terrain and fluids.
+    if (root == nullptr && read) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_ERROR, "World: object file '%s' does not read as an Objects file; the level is refused",
+                               mLevelXMLFile.c_str());
+        if (document != nullptr)
+            xmlFreeDoc(document);
+        _failLoad();
+        return;
+    }
     if (root == nullptr)
-        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object file '%s' missing or not an Objects file; terrain and fluids only",
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object file '%s' missing or empty; terrain and fluids only",
                                mLevelXMLFile.c_str());
 
     mPendingLoads = 1;
@@ -320,22 +334,24 @@ void World::loadLevelMetaFileCallback(void* params)
 
     _adoptPortalDoors(names);
 
+    // Each kind of link is applied on its own, kind after kind, and within a
+    // kind in the order of the linking objects' names: spouts to spouts, then
+    // (after the character) switches, converters, balloons, fans, generators
+    // and last doors, so a door takes its colours from the fluid sets a
+    // spout has handed its generators.
+    std::stable_sort(links.begin(), links.end(), [](PendingLink const& a, PendingLink const& b) {
+        int const kindA = _linkKind(a);
+        int const kindB = _linkKind(b);
+        if (kindA != kindB)
+            return kindA < kindB;
+        return std::strcmp(a.from->getName(), b.from->getName()) < 0;
+    });
+    auto const spoutLinksEnd = std::find_if(links.begin(), links.end(),
+                                            [](PendingLink const& link) { return _linkKind(link) != LK_SPOUT; });
+    _applyLinks(links.begin(), spoutLinksEnd, names);
     if (!mPortals.empty() && !mBonusLevel)
         _setupHero();
-
-    // Door links go last, so a door takes its colours from the fluid sets a
-    // spout has handed its generators.
-    std::stable_partition(links.begin(), links.end(),
-                          [](PendingLink const& link) { return link.key != "ConnectedDoor"; });
-    for (PendingLink const& link : links) {
-        auto found = names.find(link.target);
-        if (found == names.end())
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object '%s' links to '%s', which names no object",
-                                   link.from->getName(), link.target.c_str());
-        else if (!_applyLink(link, found->second))
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: link %s of '%s' to '%s' skipped, the classes take no such link",
-                                   link.key.c_str(), link.from->getName(), link.target.c_str());
-    }
+    _applyLinks(spoutLinksEnd, links.end(), names);
     _applyRegionVelocities();
 
     // Level rules: the goal portals with the star seeds, else the bonus balloon.

@@ -9,6 +9,7 @@
 #include "engine/core/MemberCallback.h"
 #include "engine/core/StringHelper.h"
 #include "engine/core/XML.h"
+#include "engine/graphics/TextureManager.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/AlgaeHider.h"
 #include "game/objects/Collectible.h"
@@ -24,6 +25,7 @@
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
 #include "game/objects/PuffwickVacuum.h"
+#include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
 #include "game/objects/TemperatureBall.h"
@@ -204,6 +206,60 @@ void World::registerObjectType(std::string const& lowerCaseType, ObjectCreator c
 
 void World::clearObjectTypes() { objectTypes().clear(); }
 
+World::LinkKind World::_linkKind(PendingLink const& link)
+{
+    int const type = link.from->getObjectType();
+    if (link.key == "ConnectedSpout") {
+        if (type == InteractiveObject::OT_SPOUT)
+            return LK_SPOUT;
+        if (type == InteractiveObject::OT_WATER_BALLOON)
+            return LK_BALLOON;
+        if (type == InteractiveObject::OT_FAN)
+            return LK_FAN;
+    }
+    if (link.key == "ConnectedObject")
+        return LK_SWITCH;
+    if (link.key == "ConnectedConverter")
+        return LK_CONVERTER;
+    if (link.key == "ConnectedGenerator")
+        return LK_GENERATOR;
+    if (link.key == "ConnectedDoor")
+        return LK_DOOR;
+    return LK_OTHER;
+}
+
+void World::_applyLinks(std::vector<PendingLink>::const_iterator first, std::vector<PendingLink>::const_iterator last,
+                        std::map<std::string, InteractiveObject*> const& names)
+{
+    for (auto link = first; link != last; ++link) {
+        auto found = names.find(link->target);
+        if (found == names.end())
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: object '%s' links to '%s', which names no object",
+                                   link->from->getName(), link->target.c_str());
+        else if (!_applyLink(*link, found->second))
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING, "World: link %s of '%s' to '%s' skipped, the classes take no such link",
+                                   link->key.c_str(), link->from->getName(), link->target.c_str());
+    }
+}
+
+void World::_noteGoalFeeder(Spout* from, Spout* to)
+{
+    Spout* feeder = nullptr;
+    if (to->isGoal()) {
+        feeder = from;
+        mGoalPreset = to->getGoalPreset();
+    } else if (from->isGoal()) {
+        feeder = to;
+        mGoalPreset = from->getGoalPreset();
+    }
+    if (feeder == nullptr)
+        return;
+    mSpouts.push_back(feeder);
+    if (mGameState)
+        feeder->setParticleAddCallback(Tavrin::SharedPtr<Tavrin::Callback>(
+            new Tavrin::MemberCallback<GameState>(mGameState.get(), &GameState::_addParticleCallback)));
+}
+
 bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
 {
     if (link.from->getObjectType() == InteractiveObject::OT_SPOUT) {
@@ -211,6 +267,7 @@ bool World::_applyLink(PendingLink const& link, InteractiveObject* target)
         if (spout != nullptr && link.key == "ConnectedSpout" && target->getObjectType() == InteractiveObject::OT_SPOUT) {
             if (Spout* to = dynamic_cast<Spout*>(target)) {
                 spout->addConnectedSpout(to, link.probability);
+                _noteGoalFeeder(spout, to);
                 return true;
             }
         }
@@ -406,6 +463,14 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
 
 void World::_setupHero()
 {
+    // The editor's World lets the texture cache drop what nothing holds, once,
+    // before the character's pictures come; later warnings are ignored again.
+    if (mEditorMode) {
+        Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
+        textures->memoryWarningsLocked = false;
+        textures->memoryWarning(true);
+        textures->memoryWarningsLocked = true;
+    }
     Tavrin::CharacterManager* characters = Tavrin::CharacterManager::getInstancePtr();
     Tavrin::SkeletonActor* hero = characters->getSkeletonActorWithID(HERO_ACTOR_ID);
     if (hero == nullptr) {

@@ -70,4 +70,33 @@ TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackTo
     EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
 }
 
+// A level file cut in half would open a level without its goal, which no
+// play could win: it is refused as a damaged picture is.
+TEST_F(DamagedContentHeadlessTest, ALevelObjectFileCutInHalfIsRefusedAndLeadsBackToTheLevelSelect)
+{
+    linkContentFileByFile();
+    cutShort("Levels/LP_ONE/first_drops.xml");
+    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
+    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
+    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+
+    std::string script;
+    E2E::enterFirstLevelFromMainMenu(script);
+    // The lines come in the frame the level starts loading, before the wait above has heard its own.
+    script += E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(60, "back") + "61 quit\n";
+    TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=5000",
+                                                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    // Said on standard error with its tag and severity, by the World and by the screen.
+    EXPECT_NE(std::string::npos, run.output.find("[HVQ] error: World: object file")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("does not read as an Objects file; the level is refused")) << run.output;
+    size_t const said = run.output.find("[HVQ] error: Screen_Game: level '");
+    ASSERT_NE(std::string::npos, said) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("LP_ONE/first_drops.png' did not load", said)) << run.output;
+    EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter")) << run.output;
+    EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
+}
+
 } // namespace

@@ -119,6 +119,7 @@ void Screen_Editor::loadLevel(std::string const& levelPath, std::string const& o
     mGroups.clear();
     mLevelLoaded = false;
     mWorld.reset(new World(0.8f, gridWidth));
+    mWorld->setLevelEditorMode(true);
 
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
     for (char const* file : {"/Varno/Textures/materials_dirt.pvr", "/Varno/Textures/materials_stone_small.pvr",

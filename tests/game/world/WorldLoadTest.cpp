@@ -3,9 +3,11 @@
 #include "WorldTestSupport.h"
 
 #include "engine/animation/CharacterManager.h"
+#include "engine/graphics/TextureManager.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace WorldTests;
 using Varno::World;
@@ -228,18 +230,39 @@ TEST_F(WorldLoadTest, ObjectFile_RegionBoxAndInitialVelocity)
     }
 }
 
-TEST_F(WorldLoadTest, ObjectFile_BadFilesGiveTerrainAndFluidsOnly)
+// Without an object file, or with an empty one, a level is its terrain and
+// fluids; one whose bytes do not read as a level's objects is refused, as a
+// damaged picture is, rather than played without its goal.
+TEST_F(WorldLoadTest, ObjectFile_AMissingOneGivesTerrainAndFluidsOnlyAndADamagedOneIsRefused)
 {
-    TestSupport::LogCapture log;
-    for (std::string xml : {std::string(), std::string("not xml <"), std::string("<Things><Object/></Things>")}) {
-        SCOPED_TRACE(xml);
-        content.write("lv.xml", xml);
-        writeLevel("lv", filled(8, 8, 'r'));
-        auto world = load("lv");
-        EXPECT_TRUE(world->hasLevel());
-        EXPECT_TRUE(world->getObjects().empty());
-        EXPECT_EQ(1, done.count);
+    std::string const whole = "<Objects><Object name=\"a\"><GridLocation value=\"2,2\"/></Object></Objects>";
+    struct Case {
+        char const* name;
+        bool write;
+        std::string xml;
+        bool refused;
+    };
+    std::vector<Case> const cases = {
+        {"no file", false, "", false},
+        {"an empty file", true, "", false},
+        {"not xml", true, "not xml <", true},
+        {"another root", true, "<Things><Object/></Things>", true},
+        {"cut in half", true, whole.substr(0, whole.size() / 2), true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture log;
+        std::string const level = std::string("lv_") + std::to_string(&c - cases.data());
+        if (c.write)
+            content.write(level + ".xml", c.xml);
+        writeLevel(level, filled(8, 8, 'r'));
         done.count = 0;
+        auto world = load(level);
+        EXPECT_EQ(1, done.count);
+        EXPECT_EQ(!c.refused, world->hasLevel());
+        EXPECT_TRUE(world->getObjects().empty());
+        EXPECT_EQ(c.refused, log.contains("does not read as an Objects file; the level is refused"));
+        EXPECT_EQ(!c.refused, log.contains("missing or empty; terrain and fluids only"));
     }
 }
 
@@ -311,6 +334,35 @@ TEST_F(WorldLoadTest, Lifecycle_ParentedObjectsAreDeletedOnceEach)
         EXPECT_TRUE(deaths.empty());
     }
     EXPECT_EQ(3u, deaths.size());
+}
+
+// The level editor's World lets the texture cache drop what nothing holds,
+// once, before the character comes; a played level's World does not, and the
+// cache ignores memory warnings again afterwards either way.
+TEST_F(WorldLoadTest, Hero_TheEditorsWorldDropsUnheldTexturesBeforeTheCharacterComes)
+{
+    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    writeLevel("lv", filled(8, 8, '.'),
+               "<Objects><Object><GridLocation value='4,4'/><Properties><Property name='Type' value='portal'/>"
+               "</Properties></Object></Objects>");
+    writeLevel("unheld", filled(4, 4, '.'));
+    Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
+    bool const locked = textures->memoryWarningsLocked;
+    for (bool editor : {false, true}) {
+        SCOPED_TRACE(editor ? "the editor's World" : "a played level's World");
+        textures->getTexture("/unheld.png");
+        ASSERT_EQ(1u, textures->textures.count("/unheld.png"));
+        textures->memoryWarningsLocked = true;
+        std::unique_ptr<World> world(new World(0.8f, 90));
+        world->setLevelEditorMode(editor);
+        done.count = 0;
+        world->loadLevel("/lv.png", done.callback());
+        ASSERT_EQ(1, done.count);
+        ASSERT_NE(nullptr, world->getHero());
+        EXPECT_EQ(editor ? 0u : 1u, textures->textures.count("/unheld.png"));
+        EXPECT_TRUE(textures->memoryWarningsLocked);
+    }
+    textures->memoryWarningsLocked = locked;
 }
 
 TEST_F(WorldLoadTest, Hero_APortalLevelGetsTheSharedCharacterEvenWithoutItsFiles)

@@ -138,6 +138,62 @@ TEST_F(WorldSpoutTest, Links_ConnectedSpoutsTakeTheirSharesAndOtherTargetsAreSki
     EXPECT_TRUE(log.contains("link ConnectedSpout of 'fwd' to 'box' skipped"));
 }
 
+// A spout linked to a goal spout (either way round) feeds it: the feeder is
+// listed among the World's spouts and the level takes the goal's preset.
+TEST_F(WorldSpoutTest, Links_ASpoutFeedingAGoalSpoutIsListedWithTheGoalsPreset)
+{
+    struct Case {
+        char const* name;
+        std::string fromProperties;
+        std::string toProperties;
+        char const* feeder;
+        char const* preset;
+    };
+    std::string const goal = property("Goal", "1") + property("GoalPreset", "Tolvar");
+    std::vector<Case> const cases = {
+        {"to a goal", property("SpoutType", "forwarder"), goal, "from", "Tolvar"},
+        {"from a goal", goal, "", "to", "Tolvar"},
+        {"no goal", property("SpoutType", "forwarder"), "", nullptr, ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLevel("lv", filled(30, 30, '.'),
+                   "<Objects>" + spoutAt("from", "5,5", c.fromProperties + property("ConnectedSpout0", "to")) +
+                       spoutAt("to", "20,5", c.toProperties) + "</Objects>");
+        done.count = 0;
+        auto world = load("lv");
+        ASSERT_EQ(1, done.count);
+        ASSERT_EQ(1u, spoutNamed(*world, "from")->getConnectedSpouts().size());
+        std::vector<Varno::InteractiveObject*> expected;
+        if (c.feeder != nullptr)
+            expected.push_back(spoutNamed(*world, c.feeder));
+        EXPECT_EQ(expected, world->getSpouts());
+        EXPECT_EQ(c.preset, world->getGoalPreset());
+        // A feeder the level loses leaves the list.
+        if (c.feeder != nullptr) {
+            world->goExplosion(spoutNamed(*world, c.feeder)->getWorldPosition(), 3.0f, 10.0f, false, true);
+            world->update(STEP);
+            ASSERT_EQ(nullptr, spoutNamed(*world, c.feeder));
+            EXPECT_TRUE(world->getSpouts().empty());
+        }
+    }
+}
+
+// Links of one kind are applied in the order of the linking objects' names,
+// not of the file: two feeders of one goal are listed by name.
+TEST_F(WorldSpoutTest, Links_OfOneKindAreAppliedInTheOrderOfTheLinkingNames)
+{
+    std::string const feeds = property("SpoutType", "forwarder") + property("ConnectedSpout0", "goal");
+    writeLevel("lv", filled(40, 30, '.'),
+               "<Objects>" + spoutAt("zeta", "5,5", feeds) + spoutAt("mid", "10,5", feeds) + spoutAt("alpha", "15,5", feeds) +
+                   spoutAt("goal", "30,5", property("Goal", "1")) + "</Objects>");
+    auto world = load("lv");
+    ASSERT_EQ(1, done.count);
+    EXPECT_EQ((std::vector<Varno::InteractiveObject*>{spoutNamed(*world, "alpha"), spoutNamed(*world, "mid"),
+                                                      spoutNamed(*world, "zeta")}),
+              world->getSpouts());
+}
+
 TEST_F(WorldSpoutTest, Links_ASpoutTheWorldRemovesLeavesAGap)
 {
     writeLevel("lv", filled(40, 30, '.'),
