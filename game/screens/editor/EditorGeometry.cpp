@@ -5,9 +5,21 @@
 #include "engine/core/Logger.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace Varno {
+
+std::string EditorGeometry::formatPosition(Tavrin::Vector2 const& position)
+{
+    int const length = std::snprintf(nullptr, 0, "%f %f", double(position.x), double(position.y));
+    if (length <= 0)
+        return "0 0";
+    std::string text(size_t(length) + 1, '\0');
+    std::snprintf(&text[0], text.size(), "%f %f", double(position.x), double(position.y));
+    text.resize(size_t(length));
+    return text;
+}
 
 using Tavrin::Logger;
 using Tavrin::Vector2;

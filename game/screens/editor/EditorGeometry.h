@@ -5,6 +5,8 @@
 
 #include "engine/core/Vector2.h"
 
+#include <string>
+
 namespace Varno {
 
 class EditorGeometry {
@@ -24,6 +26,10 @@ public:
 
         Tavrin::Vector2 position(int i) const;
     };
+
+    // "x y" with six decimals, however long: what the level file and the
+    // definition file writers both keep, so a far position reads back as written.
+    static std::string formatPosition(Tavrin::Vector2 const& position);
 
     // Screen pixels (origin top left, y down) to world units (y up) through a
     // view of that centre and size.

@@ -2,6 +2,8 @@
 // built with libxml2, the store path guard and the write through a temporary.
 #include "game/screens/editor/ObjectDefinitionWriter.h"
 
+#include "game/screens/editor/EditorGeometry.h"
+
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Message.h"
@@ -75,10 +77,8 @@ std::string ObjectDefinitionWriter::format(Shapes const& shapes, std::vector<Spr
     for (std::vector<Tavrin::Vector2> const& shape : shapes) {
         xmlNodePtr shapeNode = xmlNewChild(shapesNode, nullptr, x("Shape"), nullptr);
         for (Tavrin::Vector2 const& point : shape) {
-            char text[POINT_TEXT_LENGTH + 1];
-            std::snprintf(text, sizeof(text), "%f %f", double(point.x), double(point.y));
             xmlNodePtr pointNode = xmlNewChild(shapeNode, nullptr, x("Point"), nullptr);
-            xmlNewProp(pointNode, x("pos"), x(text));
+            xmlNewProp(pointNode, x("pos"), x(EditorGeometry::formatPosition(point).c_str()));
         }
     }
 

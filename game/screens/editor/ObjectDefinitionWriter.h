@@ -23,8 +23,6 @@ public:
 
     // Category 16: copy "src" to "dest".
     enum { COPY_FILE_MESSAGE = 5 };
-    // A point's "pos" text is cut to this many characters.
-    enum { POINT_TEXT_LENGTH = 29 };
 
     // The attributes of every Sprite child of the first Sprites element (depth
     // first) of a definition file; empty when the file is not one.

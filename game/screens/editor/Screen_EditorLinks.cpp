@@ -175,9 +175,10 @@ void Screen_Editor::_toggleLink()
                 spout->setConverter(spout->getConverter() == converter ? nullptr : converter);
         }
     } else if (source != nullptr) {
-        // The press toggles the link of the pair; a balloon on another spout moves to this one.
+        // A balloon that hangs on a spout, this one or another, is taken off;
+        // a free one is tied to this spout.
         if (balloon != nullptr)
-            balloon->attachToSpout(balloon->getAttachedSpout() == source ? nullptr : source);
+            balloon->attachToSpout(balloon->getAttachedSpout() != nullptr ? nullptr : source);
     } else if (door != nullptr && generator != nullptr) {
         if (door->hasGenerator(generator))
             door->removeGenerator(generator);

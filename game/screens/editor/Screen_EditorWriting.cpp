@@ -2,6 +2,8 @@
 // groups, where a save writes them and the copy request that follows.
 #include "game/screens/editor/Screen_Editor.h"
 
+#include "game/screens/editor/EditorGeometry.h"
+
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
@@ -106,13 +108,7 @@ bool alwaysWritten(std::string const& key)
 
 std::string Screen_Editor::formatPosition(Vector2 const& position)
 {
-    int const length = std::snprintf(nullptr, 0, "%f %f", double(position.x), double(position.y));
-    if (length <= 0)
-        return "0 0";
-    std::string text(size_t(length) + 1, '\0');
-    std::snprintf(&text[0], text.size(), "%f %f", double(position.x), double(position.y));
-    text.resize(size_t(length));
-    return text;
+    return EditorGeometry::formatPosition(position);
 }
 
 bool Screen_Editor::_skippedOnWrite(ObjectData const& record)

@@ -6,6 +6,7 @@
 #include "engine/core/StringHelper.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/screens/editor/Screen_Editor.h"
 #include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/GameMessageLog.h"
@@ -15,6 +16,8 @@
 #include "support/TextureFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -96,11 +99,23 @@ TEST(ObjectDefinitionWriterTest, NewTriangleIsWrittenWithSixDecimals)
     EXPECT_NE(std::string::npos, third);
 }
 
-TEST(ObjectDefinitionWriterTest, LongPointTextIsCutAtTwentyNineCharacters)
+// A point far out keeps every digit, as the level writer keeps a position: a
+// text cut at 30 bytes read 1e9 back as 1e8.
+TEST(ObjectDefinitionWriterTest, FarPointsAreWrittenWholeAsTheLevelWriterWritesPositions)
 {
-    std::string const text = ObjectDefinitionWriter::format({{Vector2(-123456789.0f, -123456789.0f)}}, {}, PropertyList());
-    // "-123456792.000000 -123456792.000000" cut after 29 characters.
-    EXPECT_NE(std::string::npos, text.find("pos=\"-123456792.000000 -123456792.\"")) << text;
+    for (Vector2 const point : {Vector2(-123456789.0f, -123456789.0f), Vector2(1.0e9f, -2.5e9f), Vector2(3.0e38f, 0.5f)}) {
+        SCOPED_TRACE(Varno::Screen_Editor::formatPosition(point));
+        std::string const text = ObjectDefinitionWriter::format({{point}}, {}, PropertyList());
+        EXPECT_NE(std::string::npos, text.find("pos=\"" + Varno::Screen_Editor::formatPosition(point) + "\"")) << text;
+        float x = 0.0f;
+        float y = 0.0f;
+        size_t const start = text.find("pos=\"") + 5;
+        ASSERT_EQ(2, std::sscanf(text.c_str() + start, "%f %f", &x, &y));
+        EXPECT_EQ(point.x, x);
+        EXPECT_EQ(point.y, y);
+    }
+    EXPECT_NE(std::string::npos, ObjectDefinitionWriter::format({{Vector2(-123456789.0f, -123456789.0f)}}, {}, PropertyList())
+                                     .find("pos=\"-123456792.000000 -123456792.000000\""));
 }
 
 TEST(ObjectDefinitionWriterTest, SpritesComeFromTheFirstSpritesElementDepthFirstOnly)

@@ -199,13 +199,20 @@ TEST_F(Screen_EditorLinksTest, ADrainsSharesAreEqualAfterEveryPress)
         EXPECT_FLOAT_EQ(1.0f / 3.0f, c.probability);
 }
 
-TEST_F(Screen_EditorLinksTest, ABalloonOnAnotherSpoutMovesToTheSelectedOneAndASecondPressFreesIt)
+// With a spout: a balloon that hangs on any spout is taken off by the press,
+// a free one is tied to the selected spout.
+TEST_F(Screen_EditorLinksTest, ABalloonOnAnySpoutIsTakenOffAndAFreeOneIsTiedToTheSelectedSpout)
 {
     auto* balloon = get<WaterBalloon>("balloon");
+    ASSERT_EQ(get<Spout>("src2"), balloon->getAttachedSpout());
     select({"src3", "balloon"});
     editor->_toggleLink();
-    EXPECT_EQ(get<Spout>("src3"), balloon->getAttachedSpout());
+    EXPECT_EQ(nullptr, balloon->getAttachedSpout()) << "taken off the other spout, not moved";
     EXPECT_EQ(nullptr, get<Spout>("src2")->getBalloon());
+    EXPECT_EQ(nullptr, get<Spout>("src3")->getBalloon());
+    editor->_toggleLink();
+    EXPECT_EQ(get<Spout>("src3"), balloon->getAttachedSpout());
+    EXPECT_EQ(balloon, get<Spout>("src3")->getBalloon());
     editor->_toggleLink();
     EXPECT_EQ(nullptr, balloon->getAttachedSpout());
     EXPECT_EQ(nullptr, get<Spout>("src3")->getBalloon());
