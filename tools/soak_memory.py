@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Plays first_drops over and over in the real game headless (level select ->
 # level 1 -> dig -> win -> Levels) and prints the resident memory after each
-# cycle; fails when the last cycle's figure is more than the tolerance above
-# the second's, which would mean each level kept something of its own.
+# cycle; fails when the mean of the last cycles is more than the tolerance
+# above that of the first ones (from the second), which would mean each level
+# kept something of its own.
 #
 # Usage: soak_memory.py [--cycles N] [--tolerance PERCENT] [--build DIR]
 #                       [--keep DIR] [-- GAME ARGUMENTS...]
@@ -137,7 +138,7 @@ def run(game, folder, arguments, log, environment):
 def main():
     parser = argparse.ArgumentParser(description="Resident memory of the game over level cycles.")
     parser.add_argument("--cycles", type=int, default=10)
-    parser.add_argument("--tolerance", type=float, default=5.0, help="percent over the second cycle")
+    parser.add_argument("--tolerance", type=float, default=5.0, help="percent of the last cycles' mean over the first ones'")
     parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     parser.add_argument("--keep", help="run in this folder and keep it (frames, log)")
     parser.add_argument("--gl-threads", action="store_true", help="leave llvmpipe's rasterising threads on")
@@ -200,9 +201,19 @@ def main():
             colour = pixel(os.path.join(frames, f"frame-{look:06d}.png"), *LEVELS_BUTTON)
             if any(abs(got - wanted) > 8 for got, wanted in zip(colour, BUTTON_BLUE)):
                 sys.exit(f"soak_memory: cycle {number} shows no results at frame {look}: the script drifted")
-        growth = 100.0 * (resident[-1] - resident[1]) / resident[1]
+        # One cycle's figure swings by some 15 MB from one level to the next
+        # with no trend, so the first and the last cycles are compared by their
+        # means over an even number of them, in which such a swing cancels.
+        # The first cycle, still loading what every level shares, is left out.
+        window = max(1, (len(resident) - 1) // 3)
+        if window > 1 and window % 2 == 1:
+            window -= 1
+        first = resident[1:1 + window]
+        last = resident[-window:]
+        growth = 100.0 * (sum(last) / len(last) - sum(first) / len(first)) / (sum(first) / len(first))
         verdict = "pass" if growth <= options.tolerance else "FAIL"
-        print(f"cycle {len(resident)} against cycle 2: {growth:+.1f} % (at most {options.tolerance:g} %): {verdict}")
+        print(f"cycles {len(resident) - window + 1}-{len(resident)} against cycles 2-{1 + window}, mean resident: "
+              f"{growth:+.1f} % (at most {options.tolerance:g} %): {verdict}")
         return 0 if verdict == "pass" else 1
     finally:
         log.close()
