@@ -303,3 +303,11 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES
     (12, 'LEVEL_CONDENSER', '/Varno/Levels/LP_TWO/condenser', 'LP_TWO', 0, 60, 0, 0, 1, 0);
+
+-- The valve puzzle is built: it follows floodgate by progress, so the rest of
+-- the second pack opens after it.
+UPDATE LevelInfo SET Available = 1 WHERE Name = 'LEVEL_VALVE_PUZZLE';
+
+-- The first pack's row of finds (pebble, shell, lantern) opens the bonus pack's
+-- level in the collectibles gallery; float_up follows in its own pack by progress.
+UPDATE CollectibleInfo SET LevelFile = '/Varno/Levels/LP_BONUS/ooze_garden' WHERE BaseName = 'lantern';
