@@ -311,3 +311,7 @@ UPDATE LevelInfo SET Available = 1 WHERE Name = 'LEVEL_VALVE_PUZZLE';
 -- The first pack's row of finds (pebble, shell, lantern) opens the bonus pack's
 -- level in the collectibles gallery; float_up follows in its own pack by progress.
 UPDATE CollectibleInfo SET LevelFile = '/Varno/Levels/LP_BONUS/ooze_garden' WHERE BaseName = 'lantern';
+
+-- The secret pack's level is the one the credits' hidden button starts, and
+-- it is open, since nothing else unlocks a level of type 2.
+UPDATE LevelInfo SET Filename = '/Varno/Levels/s1_water_level', Unlocked = 1 WHERE Name = 'LEVEL_SUNKEN_RESERVOIR';

@@ -82,10 +82,14 @@ protected:
             files.insert(r[0]);
         return files;
     }
-    // Every level a screen can start: those of the level selects and of the find rows.
+    // Every level a screen can start: those of the level selects, of the find
+    // rows, and those open from the start, which a screen that names them
+    // starts at once (the credits' hidden button its secret level).
     std::set<std::string> reachableLevels() const
     {
         std::set<std::string> files = findRowLevels();
+        for (auto const& r : rows("SELECT Filename FROM LevelInfo WHERE Unlocked <> 0"))
+            files.insert(r[0]);
         for (std::string const& pack : levelSelectPacks())
             for (auto const& r : rows("SELECT Filename FROM LevelInfo WHERE PackName = '" + pack + "'"))
                 files.insert(r[0]);
@@ -229,6 +233,9 @@ TEST_F(ShippedProgressionTest, WinningEveryOfferedLevelWithAllItsStarsOpensEvery
             for (auto const& r : rows("SELECT Filename FROM LevelInfo WHERE PackName = '" + pack + "' AND Unlocked <> 0"))
                     offered.push_back(r[0]);
         }
+        for (auto const& r : rows("SELECT Filename FROM LevelInfo WHERE Unlocked <> 0 AND PackName NOT IN "
+                                  "(SELECT PackName FROM LevelPackInfo WHERE Hidden = 0 AND ID >= 0 AND IsLevelPack <> 0)"))
+            offered.push_back(r[0]);
         for (std::string const& file : findRowLevels())
             if (!rows("SELECT ID FROM LevelInfo WHERE Filename = '" + file + "' AND Unlocked <> 0").empty())
                 offered.push_back(file);
