@@ -315,3 +315,11 @@ UPDATE CollectibleInfo SET LevelFile = '/Varno/Levels/LP_BONUS/ooze_garden' WHER
 -- The secret pack's level is the one the credits' hidden button starts, and
 -- it is open, since nothing else unlocks a level of type 2.
 UPDATE LevelInfo SET Filename = '/Varno/Levels/s1_water_level', Unlocked = 1 WHERE Name = 'LEVEL_SUNKEN_RESERVOIR';
+
+-- The bonus pack's level opens when the first pack's row of finds is complete
+-- (the collectibles gallery unlocks it), not from the start.
+UPDATE LevelInfo SET Unlocked = 0 WHERE Name = 'LEVEL_OOZE_GARDEN';
+
+-- The gallery reads the finds in table order with one row-complete flag, so
+-- the gear (the second tab's) goes after the first tab's row of three.
+UPDATE CollectibleInfo SET ID = 5 WHERE BaseName = 'gear';

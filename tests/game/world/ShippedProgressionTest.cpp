@@ -214,6 +214,22 @@ TEST_F(ShippedProgressionTest, EveryRowOfTheFindsGalleryHasAChapterTitle)
     }
 }
 
+TEST_F(ShippedProgressionTest, EveryRowOfThreeFindsIsReadWithoutAFindOfAnotherTabBetween)
+{
+    // The gallery keeps one row-complete flag over the finds in table order, so
+    // a find of another tab inside a row would make that row need it too.
+    std::map<std::string, int> perType;
+    std::string rowType;
+    for (auto const& r : rows("SELECT Type, BaseName FROM CollectibleInfo")) {
+        int const n = perType[r[0]]++;
+        if (n % 3 == 0)
+            rowType = r[0];
+        EXPECT_EQ(rowType, r[0]) << r[1] << " lies inside a row of tab " << rowType;
+        if (n % 3 == 2)
+            rowType.clear();
+    }
+}
+
 // Wins every level the rules offer, with all its stars, as a player would:
 // the level selects of the open packs, the packs the stars open on the world
 // select, the bonus levels the complete rows of finds open in the gallery.
