@@ -35,12 +35,13 @@ protected:
 };
 
 // The developer button top left, the debug menu's "Edit", the folder LP_ONE
-// (the browser's second row) and its second level, first_drops.
+// (the second of the browser's four rows: three packs and the secret level)
+// and its second level, first_drops.
 std::string openFirstDropsInTheEditor()
 {
     std::string script = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 220, 40);
     script += E2E::waitFor("[Screen_DebugMenu] enter") + E2E::tap(70, 1200, 670);
-    script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, 368);
+    script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, 341);
     script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 640, 368);
     return script + E2E::waitFor("[Screen_Editor] enter");
 }

@@ -303,3 +303,23 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES
     (12, 'LEVEL_CONDENSER', '/Varno/Levels/LP_TWO/condenser', 'LP_TWO', 0, 60, 0, 0, 1, 0);
+
+-- The valve puzzle is built: it follows floodgate by progress, so the rest of
+-- the second pack opens after it.
+UPDATE LevelInfo SET Available = 1 WHERE Name = 'LEVEL_VALVE_PUZZLE';
+
+-- The first pack's row of finds (pebble, shell, lantern) opens the bonus pack's
+-- level in the collectibles gallery; float_up follows in its own pack by progress.
+UPDATE CollectibleInfo SET LevelFile = '/Varno/Levels/LP_BONUS/ooze_garden' WHERE BaseName = 'lantern';
+
+-- The secret pack's level is the one the credits' hidden button starts, and
+-- it is open, since nothing else unlocks a level of type 2.
+UPDATE LevelInfo SET Filename = '/Varno/Levels/s1_water_level', Unlocked = 1 WHERE Name = 'LEVEL_SUNKEN_RESERVOIR';
+
+-- The bonus pack's level opens when the first pack's row of finds is complete
+-- (the collectibles gallery unlocks it), not from the start.
+UPDATE LevelInfo SET Unlocked = 0 WHERE Name = 'LEVEL_OOZE_GARDEN';
+
+-- The gallery reads the finds in table order with one row-complete flag, so
+-- the gear (the second tab's) goes after the first tab's row of three.
+UPDATE CollectibleInfo SET ID = 5 WHERE BaseName = 'gear';

@@ -94,7 +94,7 @@ TEST_F(GameSettingsLabelsTest, LevelShorthandByFileAndChapterTitles)
         {"second level of the second pack", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_TWO/floodgate", true); }, "Level 2-2"},
         {"first level", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_ONE/first_drops", false); }, "1-1"},
         // The secret pack's negative ID marks it as a bonus pack.
-        {"secret pack", [] { return GameSettings::levelShorthand("/Varno/Levels/LP_SECRET/sunken_reservoir", false); }, "B-1"},
+        {"secret pack", [] { return GameSettings::levelShorthand("/Varno/Levels/s1_water_level", false); }, "B-1"},
         {"unknown file", [] { return GameSettings::levelShorthand("/nowhere", true); }, "ERR"},
         {"pack without a row", [] { return GameSettings::levelShorthand("/orphan", true); }, "ERR"},
         {"quoted file name", [] { return GameSettings::levelShorthand("x' OR '1'='1", true); }, "ERR"},

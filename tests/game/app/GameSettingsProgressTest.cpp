@@ -36,7 +36,7 @@ std::string const kSteamRising = "/Varno/Levels/LP_TWO/steam_rising";
 std::string const kFloodgate = "/Varno/Levels/LP_TWO/floodgate";
 std::string const kValvePuzzle = "/Varno/Levels/LP_TWO/valve_puzzle";
 std::string const kOozeGarden = "/Varno/Levels/LP_BONUS/ooze_garden";
-std::string const kSunkenReservoir = "/Varno/Levels/LP_SECRET/sunken_reservoir";
+std::string const kSunkenReservoir = "/Varno/Levels/s1_water_level";
 
 // Keeps every message of the game's category.
 class GameMessages : public Tavrin::MessageReceiver {
@@ -234,11 +234,12 @@ TEST_F(GameSettingsProgressTest, Lookup_FindsPackAndPositionOfEachSeedLevel)
         {kFloodgate, expected("LP_TWO", 1, "Boiler Row", "LEVEL_FLOODGATE", 1, 1000, false, false, false)},
         // Positions follow the IDs: its row comes after the floodgate's.
         {kValvePuzzle, expected("LP_TWO", 1, "Boiler Row", "LEVEL_VALVE_PUZZLE", 2, 1000, false, false, false)},
-        // Not a level pack: no pack position.
-        {kOozeGarden, expected("LP_BONUS", -1, "Odd Pipes", "LEVEL_OOZE_GARDEN", 0, 1000, true, false, true)},
-        // A negative pack ID keeps the secret pack out of the positions.
+        // Not a level pack: no pack position; the gallery opens it.
+        {kOozeGarden, expected("LP_BONUS", -1, "Odd Pipes", "LEVEL_OOZE_GARDEN", 0, 1000, true, false, false)},
+        // A negative pack ID keeps the secret pack out of the positions; its
+        // level is open, for the credits' button to start.
         {kSunkenReservoir, expected("LP_SECRET", -1, "Hidden Cisterns", "LEVEL_SUNKEN_RESERVOIR", 0, 1000, false, true,
-                                    false)},
+                                    true)},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
@@ -333,7 +334,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(2, packIndex);
 
         // Only the pack's second level and the pack itself were unlocked.
-        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|1", "7|0", "8|0", "9|0", "10|0", "11|0",
+        EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|0", "7|1", "8|0", "9|0", "10|0", "11|0",
                                             "12|0", "20|1", "21|1"}),
                   rows("SELECT ID, Unlocked FROM LevelInfo ORDER BY ID"));
         EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "10|1"}),

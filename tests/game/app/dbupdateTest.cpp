@@ -186,7 +186,7 @@ TEST_F(DbUpdateTest, PacksAndCollectibles_FlagsOnlyGetSet)
     EXPECT_EQ((std::vector<std::string>{"LP_SECRET|0", "LP_BONUS|0", "LP_SPRINGS|1", "LP_VENTS|1"}),
               rows("SELECT PackName, Unlocked FROM LevelPackInfo ORDER BY ID"));
     // The companion has no fourth collectible: the lantern stays as it was.
-    EXPECT_EQ((std::vector<std::string>{"pebble|1|1", "shell|0|1", "gear|1|1", "lantern|0|0"}),
+    EXPECT_EQ((std::vector<std::string>{"pebble|1|1", "shell|0|1", "lantern|0|0", "gear|1|1"}),
               rows("SELECT BaseName, Unlocked, HasViewed FROM CollectibleInfo ORDER BY ID"));
 }
 

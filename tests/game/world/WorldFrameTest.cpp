@@ -266,8 +266,9 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     ASSERT_TRUE(world.hasLevel());
     EXPECT_EQ(1, done.count);
     EXPECT_EQ("first_drops", world.getWorldlocationTag());
-    // The portal, its generator, the intake, the door the portal made, the hero's tube and three star seeds.
-    EXPECT_EQ(8u, world.getObjects().size());
+    // The portal, its generator, the intake, the door the portal made, the
+    // hero's tube, three star seeds and the buried shell.
+    EXPECT_EQ(9u, world.getObjects().size());
     Tavrin::FluidParticleSet* water = world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
     int const start = water->getLiveCount();
     EXPECT_EQ(200, start);

@@ -337,9 +337,9 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
         Tavrin::Color top;
     };
     std::vector<Case> const cases = {
-        {"LP_ONE/first_drops", 8, {{"generator"}}, Door::COLOR_TOP_COOL},
+        {"LP_ONE/first_drops", 9, {{"generator"}}, Door::COLOR_TOP_COOL},
         {"LP_ONE/down_the_chute", 16, {{"gen_left"}, {"gen_right"}}, Door::COLOR_TOP_COOL},
-        {"LP_TWO/steam_rising", 5, {{"boiler"}}, Door::COLOR_TOP_HEAT},
+        {"LP_TWO/steam_rising", 8, {{"boiler"}}, Door::COLOR_TOP_HEAT},
         {"LP_TWO/floodgate", 10, {{"generator"}}, Door::COLOR_TOP_COOL},
     };
     for (Case const& c : cases) {

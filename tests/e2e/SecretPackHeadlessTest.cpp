@@ -1,0 +1,71 @@
+// The secret pack end to end: the real game headless from the credits, whose
+// pipe elbow in the panel's corner starts the sunken reservoir, through the
+// cut that lets its water to the lift and the cut through the shelf under
+// the lift's spout, to the results; the save keeps the level as won, and
+// Next, with no level after it by progress, leads to the world select.
+#include "HeadlessGame.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using E2E::Frame;
+
+class SecretPackHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    std::string level(std::string const& columns)
+    {
+        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
+            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Name = 'LEVEL_SUNKEN_RESERVOIR'");
+        return rows.empty() ? std::string("no row") : rows[0];
+    }
+};
+
+// A stroke in eight moves, from the frame given.
+std::string strokeLines(unsigned start, int x0, int y0, int x1, int y1)
+{
+    std::string lines = std::to_string(start) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+    for (int step = 1; step <= 8; ++step)
+        lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
+                 std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
+    return lines + std::to_string(start + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+}
+
+TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndNextLeadsToTheWorldSelect)
+{
+    std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
+    TestSupport::ProgramRun const tutorial = runGame({"--script=" + first, "--quit-frame=400"});
+    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_EQ("0|0|1", level("Stars, TimesFinished, Unlocked"));
+
+    // Settings, Credits, the elbow; in the level (6 pixels a cell) the cut
+    // through the reservoir's side wall at row 100, then, once the lift has
+    // filled the shelf, the cut down column 130 through it.
+    std::string lines = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 1170, 660) +
+                        E2E::waitFor("[Screen_SettingsBackground] enter") + E2E::tap(80, 640, 570) +
+                        E2E::waitFor("[Screen_Credits] enter") + E2E::capture(60, "credits") + E2E::tap(70, 1080, 500) +
+                        E2E::waitFor("[Screen_Game] loading /Varno/Levels/s1_water_level") + E2E::capture(90, "start");
+    lines += strokeLines(100, 384, 600, 462, 600);
+    lines += E2E::capture(400, "lifted");
+    lines += strokeLines(410, 780, 228, 780, 276);
+    lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(150, "results") + E2E::tap(160, 1100, 660);
+    lines += E2E::waitFor("[Screen_WorldSelect] enter", 600) + "1 quit\n";
+    std::string const script = mDir.write("input.txt", lines);
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + script, "--quit-frame=6000", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+
+    for (char const* shot : {"credits", "start", "lifted", "results"})
+        EXPECT_TRUE(Frame(shotPath(shot)).loaded()) << shot;
+    // Won with the lift's and the shelf's seeds; the pocket's was not cut to.
+    EXPECT_EQ("2|1|1", level("Stars, TimesFinished, Unlocked"));
+    EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_Game] loading /Varno/Levels/s1_water_level"));
+}
+
+} // namespace
