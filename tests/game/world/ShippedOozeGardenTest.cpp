@@ -93,7 +93,16 @@ TEST_F(ShippedOozeGardenTest, Load_APondOfOozeAboveAMachineThatTakesOnlyOoze)
 TEST_F(ShippedOozeGardenTest, Play_WithoutACutTheOozeStaysInThePondAndTheLevelIsNotWon)
 {
     int const start = ooze();
-    EXPECT_LT(playOut(PLAY_STEPS), 0);
+    // Held as one body on the floor: no drop ever leaves the pond.
+    float const floor = cell(65, 32).y;
+    int below = 0;
+    EXPECT_LT(playOut(PLAY_STEPS, [&](int) {
+                  Tavrin::FluidParticleSet* set = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
+                  for (int32_t i = 0; i <= set->getHighestIndex(); ++i)
+                      below += set->getParticle(i)->alive && set->getParticle(i)->pos.y < floor ? 1 : 0;
+              }),
+              0);
+    EXPECT_EQ(0, below);
     EXPECT_FALSE(rules->isGameWon());
     EXPECT_FALSE(rules->isGameOver());
     EXPECT_EQ(start, ooze());
