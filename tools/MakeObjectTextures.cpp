@@ -147,23 +147,7 @@ std::vector<Tile> tiles()
 
 bool writeAtlas(std::string const& path)
 {
-    int const width = TILE * COLUMNS;
-    int const height = TILE * ROWS;
-    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
-    std::vector<Tile> const all = tiles();
-    for (size_t t = 0; t < all.size(); ++t) {
-        int const x0 = int(t % COLUMNS) * TILE;
-        int const y0 = int(t / COLUMNS) * TILE;
-        // The World draws an atlas's first row at the bottom of a sprite: each
-        // tile is written bottom row first, so that its v = 0 is up in the level.
-        for (int y = 0; y < TILE; ++y) {
-            for (int x = 0; x < TILE; ++x) {
-                Colour const c = all[t]((x + 0.5f) / TILE, (TILE - y - 0.5f) / TILE);
-                TextureDrawing::putTexel(rgba, width, x0 + x, y0 + y, c);
-            }
-        }
-    }
-    return TextureDrawing::savePng(path, width, height, rgba);
+    return TextureDrawing::saveTileSheet(path, TILE, COLUMNS, ROWS, tiles(), true);
 }
 
 // White streaks of varying strength along v, so a scrolling strip reads as wind.
