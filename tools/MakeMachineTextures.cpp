@@ -92,7 +92,7 @@ std::vector<Tile> tiles()
 
 bool writeAtlas(std::string const& path)
 {
-    return TextureDrawing::saveTileSheet(path, TILE, COLUMNS, ROWS, tiles());
+    return TextureDrawing::saveTileSheet(path, TILE, COLUMNS, ROWS, tiles(), true);
 }
 
 } // namespace

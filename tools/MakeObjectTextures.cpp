@@ -42,6 +42,43 @@ Colour steel(float light)
             uint8_t(std::fmin(255.0f, 150.0f * light + 24.0f)), 255};
 }
 
+// The goal machine's housing, 0..1 each way; the gear sprite sits over the
+// porthole at (0.5, 0.3).
+Colour machine(float u, float v)
+{
+    Colour const rim = {46, 50, 60, 255};
+    Colour const plate = {104, 112, 128, 255};
+    Colour const shade = {82, 88, 102, 255};
+    Colour const rivet = {196, 204, 214, 255};
+    Colour const brass = {196, 156, 72, 255};
+    Colour const hole = {28, 30, 38, 255};
+    Colour const hazard = {236, 188, 40, 255};
+    // The corners are cut off, so the housing reads as a cast block.
+    float const cx = std::fabs(u - 0.5f);
+    float const cy = std::fabs(v - 0.5f);
+    if (cx + cy > 0.88f || cx > 0.47f || cy > 0.47f)
+        return CLEAR;
+    if (cx + cy > 0.82f || cx > 0.42f || cy > 0.42f)
+        return rim;
+    float const r = distance(u, v, 0.5f, 0.3f);
+    if (r < 0.2f)
+        return hole;
+    if (r < 0.26f)
+        return brass;
+    for (float const x : {0.14f, 0.86f})
+        for (float const y : {0.14f, 0.86f})
+            if (distance(u, v, x, y) < 0.035f)
+                return rivet;
+    if (v > 0.74f) {
+        // Stripes at 45 degrees on the foot.
+        return std::fmod(u + v + 10.0f, 0.16f) < 0.08f ? hazard : rim;
+    }
+    if (v > 0.6f && v < 0.7f && cx < 0.3f)
+        return std::fmod(u * 12.5f, 1.0f) < 0.45f ? hole : shade;
+    // A little light from the top left.
+    return u + v < 0.9f ? plate : shade;
+}
+
 std::vector<Tile> tiles()
 {
     Colour const frame = {120, 96, 72, 255};
@@ -49,7 +86,6 @@ std::vector<Tile> tiles()
     Colour const light = {250, 250, 250, 255};
     Colour const spout = {160, 160, 170, 255};
     Colour const valve = {200, 60, 40, 255};
-    Colour const generator = {70, 150, 90, 255};
     Colour const gear = {210, 170, 60, 255};
     Colour const crate = {170, 120, 60, 255};
     Colour const hood = {150, 110, 190, 255};
@@ -66,8 +102,10 @@ std::vector<Tile> tiles()
         [=](float u, float v) { return std::fabs(u - 0.5f) < 0.45f - 0.3f * v ? spout : CLEAR; },
         // 5 valve: a bar across.
         [=](float, float v) { return std::fabs(v - 0.5f) < 0.12f ? valve : CLEAR; },
-        // 6 generator: a box with a slot, the gear's seat.
-        [=](float u, float v) { return (std::fabs(v - 0.3f) < 0.06f && std::fabs(u - 0.5f) < 0.3f) ? CLEAR : generator; },
+        // 6 generator: a riveted iron housing, not a find's plain box: a
+        // brass-rimmed porthole where the gear turns, vent slits and a
+        // hazard-striped foot.
+        [=](float u, float v) { return machine(u, v); },
         // 7 gear: a ring with teeth.
         [=](float u, float v) {
             float const r = distance(u, v, 0.5f, 0.5f);
@@ -109,21 +147,7 @@ std::vector<Tile> tiles()
 
 bool writeAtlas(std::string const& path)
 {
-    int const width = TILE * COLUMNS;
-    int const height = TILE * ROWS;
-    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
-    std::vector<Tile> const all = tiles();
-    for (size_t t = 0; t < all.size(); ++t) {
-        int const x0 = int(t % COLUMNS) * TILE;
-        int const y0 = int(t / COLUMNS) * TILE;
-        for (int y = 0; y < TILE; ++y) {
-            for (int x = 0; x < TILE; ++x) {
-                Colour const c = all[t]((x + 0.5f) / TILE, (y + 0.5f) / TILE);
-                TextureDrawing::putTexel(rgba, width, x0 + x, y0 + y, c);
-            }
-        }
-    }
-    return TextureDrawing::savePng(path, width, height, rgba);
+    return TextureDrawing::saveTileSheet(path, TILE, COLUMNS, ROWS, tiles(), true);
 }
 
 // White streaks of varying strength along v, so a scrolling strip reads as wind.

@@ -35,7 +35,8 @@ bool savePicture(std::string const& path, int width, int height, Picture const& 
     return savePng(path, width, height, rgba);
 }
 
-bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles)
+bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles,
+                   bool bottomRowFirst)
 {
     int const width = tile * columns;
     int const height = tile * rows;
@@ -45,7 +46,8 @@ bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std
         int const y0 = int(t / size_t(columns)) * tile;
         for (int y = 0; y < tile; ++y)
             for (int x = 0; x < tile; ++x)
-                putTexel(rgba, width, x0 + x, y0 + y, tiles[t]((x + 0.5f) / tile, (y + 0.5f) / tile));
+                putTexel(rgba, width, x0 + x, y0 + y,
+                         tiles[t]((x + 0.5f) / tile, (bottomRowFirst ? tile - y - 0.5f : y + 0.5f) / tile));
     }
     return savePng(path, width, height, rgba);
 }

@@ -30,7 +30,11 @@ typedef std::function<Rgba(float, float)> Picture;
 bool savePicture(std::string const& path, int width, int height, Picture const& picture);
 
 // Tiles of tile x tile texels laid row by row, `columns` to a row, on a sheet
-// of columns x rows tiles (clear where no tile is), written as a PNG.
-bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles);
+// of columns x rows tiles (clear where no tile is), written as a PNG. The
+// World draws y up, with a tile's first texel row at the bottom of a sprite:
+// for its pictures, bottomRowFirst writes each tile bottom row first, so that
+// v = 0 is up in the level.
+bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles,
+                   bool bottomRowFirst = false);
 
 } // namespace TextureDrawing

@@ -50,15 +50,15 @@ protected:
                 found += test(frame.at(x, y)) ? 1 : 0;
         return found;
     }
-    // The switch's lamp: red while off, green once thrown.
+    // The switch's lamp, on the upper half of its plate: red while off, green once thrown.
     static int greenLamp(Frame const& frame)
     {
-        return count(frame, 362, 326, 390, 352,
+        return count(frame, 362, 312, 390, 338,
                      [](unsigned char const* p) { return p[1] > p[0] + 80 && p[1] > p[2] + 60; });
     }
     static int redLamp(Frame const& frame)
     {
-        return count(frame, 362, 326, 390, 352,
+        return count(frame, 362, 312, 390, 338,
                      [](unsigned char const* p) { return p[0] > p[1] + 50 && p[0] > p[2] + 50; });
     }
     // The gate's wooden face in the tunnel (row 83), and up its slot (row 73).

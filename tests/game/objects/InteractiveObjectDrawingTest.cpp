@@ -85,6 +85,36 @@ TEST_F(InteractiveObjectDrawingTest, Sprites_TheCrateShowsWhereItStands)
     EXPECT_TRUE(isColour(worldPixel(Vector2(20, 0)), Tavrin::Color(0, 0, 0)));
 }
 
+// The World is y up: a picture's top is drawn up in the level, so the spout
+// narrows down to its mouth, the goal machine's porthole, where its gear
+// turns, sits above its striped foot, and the switch's lamp is at its top.
+TEST_F(InteractiveObjectDrawingTest, Sprites_ObjectsStandTheRightWayUp)
+{
+    struct Row {
+        char const* file;
+        Vector2 shows;
+        Tavrin::Color colour;
+        Vector2 mirrored;
+    };
+    // 40 pixels per unit; the spout's sprite is 4 units square, the machine's and the switch's 6.
+    Row const rows[] = {
+        {"/Varno/Objects/spout.hs", Vector2(60, 60), Tavrin::Color(160, 160, 170), Vector2(60, -60)},
+        {"/Varno/Objects/generator.hs", Vector2(0, 48), Tavrin::Color(28, 30, 38), Vector2(0, -48)},
+        // The switch's lamp on the upper half of its plate, the lever rising from its top.
+        {"/Varno/Objects/switch_flip.hs", Vector2(0, 48), Tavrin::Color(120, 40, 40), Vector2(0, -48)},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.file);
+        InteractiveObject object(Vector2(0, 0), 0.0f, Vector2(40, 40), true, false);
+        Completion completion;
+        object.init(row.file, props({}), completion.callback());
+        ASSERT_EQ(1u, completion.objects.size());
+        drawFrame(object);
+        EXPECT_TRUE(isColour(worldPixel(row.shows), row.colour)) << describe(worldPixel(row.shows));
+        EXPECT_FALSE(isColour(worldPixel(row.mirrored), row.colour)) << describe(worldPixel(row.mirrored));
+    }
+}
+
 TEST_F(InteractiveObjectDrawingTest, Wind_FadesInOverHalfASecondAndGoesAfterOne)
 {
     FakeWorld world;

@@ -1,6 +1,6 @@
 // The shipped levels as the World loads them: the hero's tube in the first
 // level runs past his spot below the goal, one end above him and one below,
-// and the bonus garden is a bonus level whose goal is fed by an ooze spout.
+// and the bonus garden is a bonus level whose goal is fed from a pond of ooze.
 // Every shipped level's material grid is the one its text source draws.
 #include "game/objects/Pipe.h"
 #include "game/world/World.h"
@@ -74,17 +74,22 @@ TEST_F(ShippedLevelsTest, OozeGardenIsABonusLevelWithAnOozeFedGoal)
     ASSERT_EQ(1, done.count);
     EXPECT_TRUE(world->isBonusLevel());
     Varno::InteractiveObject* goal = named(*world, "goal");
-    Varno::InteractiveObject* spout = named(*world, "ooze_spout");
+    Varno::InteractiveObject* intake = named(*world, "intake");
     Varno::InteractiveObject* machine = named(*world, "goal_machine");
     ASSERT_NE(nullptr, goal);
-    ASSERT_NE(nullptr, spout);
+    ASSERT_NE(nullptr, intake);
     ASSERT_NE(nullptr, machine);
     EXPECT_EQ("portal", property(goal, "Type"));
-    EXPECT_EQ("spout", property(spout, "Type"));
-    EXPECT_EQ("blackooze", property(spout, "FluidType"));
+    EXPECT_EQ("goal_machine", property(intake, "ConnectedGenerator0"));
     EXPECT_EQ("blackooze", property(machine, "AllowedFluids"));
-    EXPECT_GT(spout->getWorldPosition().y, goal->getWorldPosition().y) << "the ooze falls onto the goal";
-    EXPECT_NEAR(spout->getWorldPosition().x, goal->getWorldPosition().x, 0.01f);
+    // The ooze starts as a pond high above the intake, and there is no other fluid.
+    Tavrin::FluidParticleSet* ooze = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
+    ASSERT_GT(ooze->getLiveCount(), 0);
+    for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i) {
+        if (ooze->getParticle(i)->alive)
+            EXPECT_GT(ooze->getParticle(i)->pos.y, intake->getWorldPosition().y + 40.0f);
+    }
+    EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
 }
 
 // The level sources the build draws, found on disk: a new level joins by itself.

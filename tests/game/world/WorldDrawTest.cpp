@@ -68,7 +68,7 @@ protected:
     }
 
     // As the in-game screen makes its World: fills and backdrops before the load.
-    void makeWorld(bool withFills)
+    void makeWorld(bool withFills, std::string const& level = "/Varno/Levels/LP_ONE/first_drops.png")
     {
         world.reset(new World(0.8f, 90));
         if (withFills) {
@@ -76,7 +76,7 @@ protected:
                 world->addMaterialTexture(texture(name));
         }
         world->setBackgroundTextures(texture("materials_rock_backdrop"), texture("materials_rock_backdrop-bright"));
-        world->loadLevel("/Varno/Levels/LP_ONE/first_drops.png", done.callback());
+        world->loadLevel(level, done.callback());
     }
 
     // One frame of the screen: steps from an accumulator, then the drawing.
@@ -408,6 +408,64 @@ TEST_F(WorldDrawTest, Flags_WithoutTheTerrainBitTheShelfShowsTheBackdrop)
     batch.flush();
     Pixel const shelf = at(cell(106, 54));
     EXPECT_FALSE(looksLikeDirt(shelf)) << describe(shelf);
+}
+
+// What a level draws as terrain must be terrain the World shows: a solid cell
+// well inside its material looks different with the terrain bit than without
+// it. Algae and coal are drawn as their dots, with or without the bit.
+TEST_F(WorldDrawTest, ShippedLevels_EverySolidCellDrawnShowsTerrain)
+{
+    namespace fs = std::filesystem;
+    Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);
+    int const w = TestSupport::GLContext::WIDTH;
+    int const h = TestSupport::GLContext::HEIGHT;
+    fs::path const sources(VARNO_LEVEL_SOURCES_DIR);
+    int levels = 0;
+    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(sources)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::string const level = fs::relative(entry.path(), sources).replace_extension().generic_string();
+        SCOPED_TRACE(level);
+        done = DoneCounter();
+        makeWorld(true, "/Varno/Levels/" + level + ".png");
+        ASSERT_EQ(1, done.count);
+        frame();
+        if (HasFatalFailure())
+            return;
+        std::vector<uint8_t> const drawn = gl().readPixels(0, 0, w, h);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        world->draw(&batch, mCameraPos, mCameraSize, 0);
+        batch.flush();
+        std::vector<uint8_t> const bare = gl().readPixels(0, 0, w, h);
+        Varno::Grid const* grid = world->getGrid();
+        int unseen = 0;
+        // Two cells in from any other material, clear of the edge strips between them.
+        for (int y = 2; y + 2 < grid->getRows(); ++y) {
+            for (int x = 2; x + 2 < grid->getColumns(); ++x) {
+                int const m = material(*world, x, y);
+                if (m == GC::MATERIAL_EMPTY || m == GC::MATERIAL_ALGAE || m == GC::MATERIAL_COAL)
+                    continue;
+                bool inside = true;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        inside = inside && material(*world, x + dx, y + dy) == m;
+                if (!inside)
+                    continue;
+                Vector2 const p = cell(x, y);
+                int const px = int(std::floor((p.x - (mCameraPos.x - mCameraSize.x / 2)) / mCameraSize.x * w));
+                int const py = int(std::floor((p.y - (mCameraPos.y - mCameraSize.y / 2)) / mCameraSize.y * h));
+                size_t const at = (size_t(py) * w + size_t(px)) * 4;
+                int difference = 0;
+                for (int c = 0; c < 3; ++c)
+                    difference = std::max(difference, std::abs(int(drawn[at + c]) - int(bare[at + c])));
+                if (difference <= 24 && ++unseen <= 5)
+                    ADD_FAILURE() << "cell " << x << ", " << y << " of material " << m << " shows the backdrop";
+            }
+        }
+        EXPECT_EQ(0, unseen);
+        ++levels;
+    }
+    EXPECT_GT(levels, 0);
 }
 
 TEST_F(WorldDrawTest, Recreate_AfterANewContextTheTerrainIsDrawnAgain)

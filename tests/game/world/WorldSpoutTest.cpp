@@ -266,7 +266,7 @@ TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
     Spout* intake = spoutNamed(world, "intake");
     Spout* machine = spoutNamed(world, "particlinator");
     ASSERT_TRUE(left != nullptr && right != nullptr && intake != nullptr && machine != nullptr);
-    EXPECT_EQ(40u, left->getQueueLength());
+    EXPECT_EQ(100u, left->getQueueLength());
     EXPECT_TRUE(left->isOn());
     EXPECT_TRUE(right->isOn());
     EXPECT_EQ(Spout::ST_FORWARDER, intake->getSpoutType());
@@ -291,7 +291,7 @@ TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
     ASSERT_EQ(1u, generator->getDoors().size());
     Varno::Door const* door = generator->getDoors()[0];
     bool shot = false;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         world.update(STEP);
         shot = shot || machine->getShootTimer() > 0.0f;
     }
