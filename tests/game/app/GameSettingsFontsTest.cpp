@@ -9,13 +9,15 @@
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/app/GameConstants.h"
-#include "support/FileText.h"
 #include "support/GLTest.h"
+#include "support/TextTableRows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,64 +128,57 @@ TEST_F(GameSettingsFontsTest, ALanguageChangeSwapsThePairItsBreakingAndItsPictur
     }
 }
 
-// Every character of a language's column in the shipped text tables has a
-// glyph in that language's pair.
+// Every character of every language's column in the shipped text tables has a
+// glyph in the pair that language loads, drawn from a page the build made.
 TEST_F(GameSettingsFontsTest, EveryCharacterOfTheShippedTextsHasAGlyphInItsLanguagesFonts)
 {
-    struct Row {
-        Language language;
-        char const* column;
-    };
+    std::set<Language> const offered = {
+        Tavrin::LANGUAGE_ENGLISH_NTSC,         Tavrin::LANGUAGE_FRENCH_NTSC,   Tavrin::LANGUAGE_RUSSIAN,
+        Tavrin::LANGUAGE_ITALIAN,              Tavrin::LANGUAGE_GERMAN,        Tavrin::LANGUAGE_DUTCH,
+        Tavrin::LANGUAGE_SPANISH_NTSC,         Tavrin::LANGUAGE_CASTILIAN_SPANISH, Tavrin::LANGUAGE_JAPANESE,
+        Tavrin::LANGUAGE_KOREAN,               Tavrin::LANGUAGE_CHINESE_SIMPLIFIED, Tavrin::LANGUAGE_CHINESE_TRADITIONAL,
+        Tavrin::LANGUAGE_PORTUGUESE_BRAZILIAN};
     std::string const root = VARNO_CONTENT_BUILD_DIR;
-    for (Row const& row : {Row{Tavrin::LANGUAGE_ENGLISH_NTSC, "English"}, Row{Tavrin::LANGUAGE_FRENCH_NTSC, "French"},
-                           Row{Tavrin::LANGUAGE_RUSSIAN, "Russian"}}) {
-        SCOPED_TRACE(row.column);
-        reloadIn(row.language);
-        size_t checked = 0;
-        for (char const* table : {"/Varno/Script/Zeph.txt", "/Varno/Script/VO.txt"}) {
-            std::string const text = TestSupport::readWholeFile(root + table);
-            ASSERT_FALSE(text.empty()) << table;
-            size_t const headerEnd = text.find('\n');
-            std::vector<std::string> header;
-            size_t start = 0;
-            std::string const head = text.substr(0, headerEnd);
-            for (size_t tab = head.find('\t'); ; tab = head.find('\t', start)) {
-                header.push_back(head.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-                if (tab == std::string::npos)
-                    break;
-                start = tab + 1;
-            }
-            size_t column = 0;
-            while (column < header.size() && header[column].compare(0, std::string(row.column).size(), row.column) != 0)
-                ++column;
-            ASSERT_LT(column, header.size()) << table;
-            size_t lineStart = headerEnd + 1;
-            while (lineStart < text.size()) {
-                size_t lineEnd = text.find('\n', lineStart);
-                if (lineEnd == std::string::npos)
-                    lineEnd = text.size();
-                std::string line = text.substr(lineStart, lineEnd - lineStart);
-                lineStart = lineEnd + 1;
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                size_t cellStart = 0;
-                for (size_t c = 0; c < column && cellStart != std::string::npos; ++c) {
-                    size_t const tab = line.find('\t', cellStart);
-                    cellStart = tab == std::string::npos ? std::string::npos : tab + 1;
-                }
-                if (cellStart == std::string::npos)
-                    continue;
-                std::string const cell = line.substr(cellStart, line.find('\t', cellStart) - cellStart);
-                BitmapFont* normal = font("normal");
+    for (char const* table : {"/Varno/Script/Zeph.txt", "/Varno/Script/VO.txt"}) {
+        std::vector<std::vector<std::string>> const rows = TestSupport::textTableRows(root + table);
+        ASSERT_GT(rows.size(), 1u) << table;
+        std::set<Language> found;
+        for (size_t column = 1; column < rows[0].size(); ++column) {
+            Language language = Tavrin::LANGUAGE_UNKNOWN;
+            if (!TextManager::stringToLanguage(rows[0][column], language))
+                continue;
+            SCOPED_TRACE(std::string(table) + " " + rows[0][column]);
+            found.insert(language);
+            reloadIn(language);
+            BitmapFont* normal = font("normal");
+            BitmapFont* outlined = font("outlined");
+            ASSERT_NE(nullptr, normal);
+            ASSERT_NE(nullptr, outlined);
+            std::string missing;
+            for (size_t r = 1; r < rows.size(); ++r) {
+                std::string const& cell = column < rows[r].size() ? rows[r][column] : std::string();
                 for (unsigned int i = 0; i < cell.size(); ++i) {
                     unsigned int const code = normal->_getGlyphKey(i, cell);
-                    ++checked;
-                    EXPECT_TRUE(has(normal, code)) << table << ": U+" << std::hex << code << " in \"" << cell << "\"";
-                    EXPECT_TRUE(has(font("outlined"), code)) << table << ": U+" << std::hex << code;
+                    for (BitmapFont* each : {normal, outlined}) {
+                        auto const glyph = each->mGlyphs.find(code);
+                        if (glyph == each->mGlyphs.end()) {
+                            char name[16];
+                            std::snprintf(name, sizeof(name), " U+%04X", code);
+                            missing += name + (" (" + rows[r][0] + ")");
+                            continue;
+                        }
+                        // A page the font file lists, not a picture glyph's texture.
+                        size_t const page = size_t(glyph->second.page);
+                        if (page < each->mPageFileNames.size()) {
+                            EXPECT_EQ(Tavrin::Vector2(512, 512), each->mPageTextures.at(page)->mContentSize)
+                                << rows[r][0];
+                        }
+                    }
                 }
             }
+            EXPECT_EQ("", missing);
         }
-        EXPECT_GT(checked, 200u) << "the columns were found and read";
+        EXPECT_EQ(offered, found) << table << " has a column for each language the settings offer";
     }
 }
 
