@@ -167,7 +167,8 @@ std::set<std::string> layoutTextIds()
 }
 
 // Each text id a layout, a level, a pack, a find, an achievement, a challenge
-// or a hub tile names is a text in every language, not the id or a marker.
+// or a hub tile names is a text in every language, and every voice line the
+// characters speak has its subtitle in each.
 TEST_F(ShippedTextsTest, EveryTextTheContentNamesIsWrittenInEveryLanguage)
 {
     std::set<std::string> ids = layoutTextIds();
@@ -184,6 +185,9 @@ TEST_F(ShippedTextsTest, EveryTextTheContentNamesIsWrittenInEveryLanguage)
         EXPECT_FALSE(named.empty()) << select;
         ids.insert(named.begin(), named.end());
     }
+    std::vector<std::string> const lines =
+        TestSupport::TestDatabase::rows(VARNO_SEED_DATABASE, "SELECT Filename FROM VoiceInfo");
+    EXPECT_FALSE(lines.empty());
     for (Tavrin::Language language : kOffered) {
         std::string missing;
         for (std::string const& id : ids) {
@@ -191,6 +195,10 @@ TEST_F(ShippedTextsTest, EveryTextTheContentNamesIsWrittenInEveryLanguage)
             if (!Tavrin::TextManager::stringExists(id, language) || text.empty())
                 missing += " " + id;
         }
+        for (std::string const& line : lines)
+            if (!Tavrin::TextManager::subtitleExists(line, language) ||
+                Tavrin::TextManager::getSubtitle(line, language).text.empty())
+                missing += " subtitle " + line;
         EXPECT_EQ("", missing) << Tavrin::TextManager::languageToString(language);
     }
 }
