@@ -9,13 +9,17 @@
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/app/GameConstants.h"
+#include "support/FileText.h"
 #include "support/GLTest.h"
+#include "support/ImageFiles.h"
 #include "support/TextTableRows.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +183,67 @@ TEST_F(GameSettingsFontsTest, EveryCharacterOfTheShippedTextsHasAGlyphInItsLangu
             EXPECT_EQ("", missing);
         }
         EXPECT_EQ(offered, found) << table << " has a column for each language the settings offer";
+    }
+}
+
+// Where Debian's unifont package puts the files the build draws from.
+char const* const kUnifontHex = "/usr/share/unifont/unifont.hex";
+char const* const kUnifontJapaneseHex = "/usr/share/unifont/unifont_jp.hex";
+
+// The 16-pixel rows of one glyph of a Unifont hex file, as its hex digits;
+// empty when the file lacks the code point.
+std::string unifontGlyph(std::string const& path, unsigned int code)
+{
+    char key[16];
+    std::snprintf(key, sizeof(key), "%04X:", code);
+    std::istringstream lines(TestSupport::readWholeFile(path));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return line.substr(std::strlen(key));
+    return std::string();
+}
+
+// A character our block designs lack is Unifont's glyph at twice its size, in
+// whole pixels, from the hex file its pair reads; a letter we designed keeps
+// its block glyph in every pair.
+TEST_F(GameSettingsFontsTest, ACharacterWithoutABlockDesignIsItsUnifontGlyphAtTwiceItsSize)
+{
+    struct Row {
+        Language language;
+        unsigned int code;
+        char const* hexFile;
+    };
+    for (Row const& row : {Row{Tavrin::LANGUAGE_JAPANESE, 0x8A2D, kUnifontJapaneseHex},       // the 設 of 設定
+                           Row{Tavrin::LANGUAGE_KOREAN, 0xD55C, kUnifontHex},            // 한
+                           Row{Tavrin::LANGUAGE_CHINESE_SIMPLIFIED, 0x6C34, kUnifontHex},  // 水
+                           Row{Tavrin::LANGUAGE_CHINESE_TRADITIONAL, 0x95DC, kUnifontHex}}) { // 關
+        SCOPED_TRACE(row.code);
+        reloadIn(row.language);
+        BitmapFont* normal = font("normal");
+        ASSERT_NE(nullptr, normal);
+        std::string const hex = unifontGlyph(row.hexFile, row.code);
+        ASSERT_EQ(64u, hex.size()) << "a 16-wide glyph";
+        auto const glyph = normal->mGlyphs.find(row.code);
+        ASSERT_NE(normal->mGlyphs.end(), glyph);
+        EXPECT_EQ(Tavrin::Vector2(32, 32), glyph->second.size);
+        ASSERT_LT(size_t(glyph->second.page), normal->mPageFileNames.size());
+        TestSupport::RgbaImage const page = TestSupport::ImageFiles::readPngFile(
+            std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/" + normal->mPageFileNames[size_t(glyph->second.page)]);
+        ASSERT_EQ(512, page.width);
+        int const left = int(glyph->second.textureRect.origin.x * 512.0f + 0.5f);
+        int const top = int(glyph->second.textureRect.origin.y * 512.0f + 0.5f);
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                int const digit = std::stoi(hex.substr(size_t((y / 2) * 4 + x / 8), 1), nullptr, 16);
+                bool const lit = (digit >> (3 - (x / 2) % 4)) & 1;
+                bool const drawn = page.rgba[(size_t(top + y) * 512 + size_t(left + x)) * 4 + 3] > 127;
+                wrong += lit != drawn ? 1 : 0;
+            }
+        EXPECT_EQ(0, wrong) << "pixels that differ from the hex file's, doubled";
+        ASSERT_EQ(1u, normal->mGlyphs.count('A'));
+        EXPECT_EQ(Tavrin::Vector2(20, 28), normal->mGlyphs.at('A').size) << "the block capital";
     }
 }
 
