@@ -1,14 +1,22 @@
-// Draws the game's own blocky bitmap fonts: for each of the six font pairs a
-// page of white glyphs and one of the same glyphs with a black outline, the
-// picture glyphs the fonts borrow (a figure, a file, two share marks, a globe,
-// currency signs, a circled c), and (with --xml) the font files that map the
-// characters onto the pages.
+// Draws the game's own blocky bitmap fonts: for each of the six font pairs the
+// pages of white glyphs, the same glyphs with a black outline, and the font
+// files that map the characters onto them; and the picture glyphs the fonts
+// borrow (a figure, a file, two share marks, a globe, currency signs, a
+// circled c). Every character the text tables use in a pair's languages gets
+// a glyph: our block designs first, then the pixels of a Unifont hex file
+// drawn at twice their size (the Japanese pair reads its own hex file first).
 #include "platform/PngWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +101,8 @@ Capital const CAPITALS[] = {
     {'"', {".#.#.", ".#.#.", ".....", ".....", ".....", ".....", "....."}},
     {'+', {".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."}},
     {'%', {"##..#", "##.#.", "...#.", "..#..", ".#...", ".#.##", "#..##"}},
+    {0xA1, {"..#..", ".....", "..#..", "..#..", "..#..", "..#..", "..#.."}}, // inverted exclamation
+    {0xBF, {"..#..", ".....", "..#..", "###..", "#....", "#....", "#####"}}, // inverted question
     {0x2019, {"..#..", "..#..", ".#...", ".....", ".....", ".....", "....."}}, // right single quote
     {0xAB, {".....", ".....", "..#.#", ".#.#.", "..#.#", ".....", "....."}},  // left guillemet
     {0xBB, {".....", ".....", "#.#..", ".#.#.", "#.#..", ".....", "....."}},  // right guillemet
@@ -129,6 +139,7 @@ Lower const LOWERS[] = {
     {'z', {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####", "....."}},
     {0x131, {".....", ".....", ".##..", "..#..", "..#..", "..#..", ".###.", "....."}}, // dotless i
     {0x153, {".....", ".....", ".#.#.", "#.#.#", "#.###", "#.#..", ".#.##", "....."}}, // oe
+    {0xDF, {".###.", "#...#", "#..#.", "#.#..", "#..#.", "#...#", "#.##.", "....."}},  // sharp s
 };
 
 // Two rows each.
@@ -143,6 +154,7 @@ Accent const ACCENTS[] = {
     {'^', {"..#..", ".#.#."}},
     {':', {".#.#.", "....."}},
     {'u', {".#.#.", "..#.."}}, // the short mark of the Cyrillic short i
+    {'~', {".##.#", "#.##."}},
 };
 
 struct Accented {
@@ -152,7 +164,7 @@ struct Accented {
     bool cedilla;
 };
 
-// The accented letters of our French texts, capital and small.
+// The accented letters of our Latin-script texts, capital and small.
 Accented const ACCENTED[] = {
     {0xC0, 'A', '`', false}, {0xC2, 'A', '^', false}, {0xC4, 'A', ':', false}, {0xC7, 'C', 0, true},
     {0xC8, 'E', '`', false}, {0xC9, 'E', '\'', false}, {0xCA, 'E', '^', false}, {0xCB, 'E', ':', false},
@@ -162,6 +174,12 @@ Accented const ACCENTED[] = {
     {0xE8, 'e', '`', false}, {0xE9, 'e', '\'', false}, {0xEA, 'e', '^', false}, {0xEB, 'e', ':', false},
     {0xEE, 0x131, '^', false}, {0xEF, 0x131, ':', false}, {0xF4, 'o', '^', false}, {0xF6, 'o', ':', false},
     {0xF9, 'u', '`', false}, {0xFB, 'u', '^', false}, {0xFC, 'u', ':', false}, {0xFF, 'y', ':', false},
+    {0xC1, 'A', '\'', false}, {0xC3, 'A', '~', false}, {0xCC, 'I', '`', false}, {0xCD, 'I', '\'', false},
+    {0xD1, 'N', '~', false}, {0xD2, 'O', '`', false}, {0xD3, 'O', '\'', false}, {0xD5, 'O', '~', false},
+    {0xDA, 'U', '\'', false},
+    {0xE1, 'a', '\'', false}, {0xE3, 'a', '~', false}, {0xEC, 0x131, '`', false}, {0xED, 0x131, '\'', false},
+    {0xF1, 'n', '~', false}, {0xF2, 'o', '`', false}, {0xF3, 'o', '\'', false}, {0xF5, 'o', '~', false},
+    {0xFA, 'u', '\'', false},
 };
 
 // Cyrillic capitals from U+0410; a Latin letter where the shapes agree. The
@@ -210,15 +228,16 @@ Cyrillic const CYRILLIC[] = {
 int const BLOCK = 4;                  // pixels per design block
 int const GLYPH_W = 5 * BLOCK;        // 20
 int const MARGIN = 2;                 // room for the outline around a glyph
-int const CELL_W = GLYPH_W + 2 * MARGIN;
-int const CELL_H = GRID_ROWS * BLOCK + 2 * MARGIN;
 int const PAGE = 512;
-int const COLUMNS = PAGE / CELL_W;
 int const LINE_HEIGHT = 42;
 int const BASE = 34;
 int const BODY_Y = 6; // the body's top row below the pen
 int const ADVANCE = 24;
 int const SPACE_ADVANCE = 16;
+int const HEX_SCALE = 2;    // Unifont's 16-pixel lines drawn 32 pixels tall
+int const HEX_ROWS = 16;
+int const HEX_WIDE_Y = 4;   // a 16-wide glyph centred on the capitals' body
+int const HEX_NARROW_Y = BODY_Y - 4 * HEX_SCALE; // its baseline on ours (Unifont's capitals start 4 rows down)
 
 Accent const* findAccent(char name)
 {
@@ -301,37 +320,291 @@ std::vector<Cell> buildCells(bool cyrillic)
     return cells;
 }
 
-bool lit(Cell const& cell, int px, int py)
+// One glyph as pixels, whatever it was drawn from, with its place on the line.
+struct Glyph {
+    std::vector<uint32_t> codes;
+    int width = 0;
+    int height = 0;
+    std::vector<bool> pixels; // row by row
+    int xoffset = 0;          // of the lit pixels from the pen
+    int yoffset = 0;
+    int advance = 0;
+    // Where packing put it: its outline box's top left on a page.
+    int page = 0;
+    int x = 0;
+    int y = 0;
+
+    bool lit(int px, int py) const
+    {
+        return px >= 0 && py >= 0 && px < width && py < height && pixels[size_t(py) * size_t(width) + size_t(px)];
+    }
+};
+
+// A block cell keeps the accent rows only when lit, the body always, the
+// descender row only when lit.
+Glyph glyphOfCell(Cell const& cell)
 {
-    if (px < 0 || py < 0 || px >= GLYPH_W || py >= GRID_ROWS * BLOCK)
+    int const top = cell.rows[0] != EMPTY || cell.rows[1] != EMPTY ? 0 : BODY_TOP;
+    int const bottom = cell.rows[GRID_ROWS - 1] != EMPTY ? GRID_ROWS : BODY_BOTTOM;
+    Glyph glyph;
+    glyph.codes = cell.codes;
+    glyph.width = GLYPH_W;
+    glyph.height = (bottom - top) * BLOCK;
+    glyph.pixels.assign(size_t(glyph.width) * size_t(glyph.height), false);
+    for (int py = 0; py < glyph.height; ++py)
+        for (int px = 0; px < glyph.width; ++px)
+            glyph.pixels[size_t(py) * size_t(glyph.width) + size_t(px)] = cell.rows[top + py / BLOCK][px / BLOCK] == '#';
+    glyph.xoffset = MARGIN;
+    glyph.yoffset = BODY_Y + (top - BODY_TOP) * BLOCK;
+    glyph.advance = ADVANCE;
+    return glyph;
+}
+
+// A Unifont line "CODE:HEX", 32 hex digits for an 8-wide glyph, 64 for a
+// 16-wide one; empty when the line is not one.
+Glyph glyphOfHex(uint32_t code, std::string const& hex)
+{
+    Glyph glyph;
+    int const wide = hex.size() == 64 ? 16 : hex.size() == 32 ? 8 : 0;
+    if (wide == 0)
+        return glyph;
+    glyph.codes = {code};
+    glyph.width = wide * HEX_SCALE;
+    glyph.height = HEX_ROWS * HEX_SCALE;
+    glyph.pixels.assign(size_t(glyph.width) * size_t(glyph.height), false);
+    int const digitsPerRow = wide / 4;
+    for (int row = 0; row < HEX_ROWS; ++row) {
+        for (int column = 0; column < wide; ++column) {
+            char const digit = hex[size_t(row * digitsPerRow + column / 4)];
+            int const value = std::isdigit(static_cast<unsigned char>(digit)) ? digit - '0' : (digit | 0x20) - 'a' + 10;
+            if ((value >> (3 - column % 4)) & 1)
+                for (int dy = 0; dy < HEX_SCALE; ++dy)
+                    for (int dx = 0; dx < HEX_SCALE; ++dx)
+                        glyph.pixels[size_t(row * HEX_SCALE + dy) * size_t(glyph.width) + size_t(column * HEX_SCALE + dx)] =
+                            true;
+        }
+    }
+    glyph.xoffset = 1;
+    glyph.yoffset = wide == 16 ? HEX_WIDE_Y : HEX_NARROW_Y;
+    glyph.advance = glyph.width + 2;
+    return glyph;
+}
+
+using HexGlyphs = std::map<uint32_t, std::string>;
+
+// Only the code points asked for are kept.
+bool readHex(std::string const& path, std::set<uint32_t> const& wanted, HexGlyphs& glyphs)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "make_font_pages: cannot read %s\n", path.c_str());
         return false;
-    return cell.rows[py / BLOCK][px / BLOCK] == '#';
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t const colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        uint32_t const code = uint32_t(std::strtoul(line.substr(0, colon).c_str(), nullptr, 16));
+        if (wanted.count(code) != 0 && glyphs.count(code) == 0)
+            glyphs[code] = line.substr(colon + 1);
+    }
+    return true;
+}
+
+// The code points of a UTF-8 text; broken bytes are skipped.
+std::vector<uint32_t> codePoints(std::string const& text)
+{
+    std::vector<uint32_t> codes;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char const lead = static_cast<unsigned char>(text[i]);
+        int const count = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (count == 0 || i + size_t(count) > text.size()) {
+            ++i;
+            continue;
+        }
+        uint32_t code = count == 1 ? lead : lead & (0xFF >> (count + 1));
+        for (int k = 1; k < count; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
+        codes.push_back(code);
+        i += size_t(count);
+    }
+    return codes;
+}
+
+struct FontPair {
+    char const* file; // without ".fnt"; the outlined one adds "-outline"
+    char const* face;
+    bool cyrillic;
+    char const* languages[2]; // the text-table columns it draws; null: every column no other pair takes
+    bool japaneseHex;         // Unifont's Japanese glyph forms first
+};
+
+FontPair const FONTS[] = {
+    {"LasVegas-42", "Las Vegas OT", false, {nullptr, nullptr}, false},
+    {"Bloc-42", "BlocTT", true, {"russian", nullptr}, false},
+    {"HeiSeiGothic-26", "DFHSGothic-W7", false, {"japanese", nullptr}, true},
+    {"KoreanFont", "KoreanFont", false, {"korean", nullptr}, false},
+    {"DFPYuanW9-26", "DFPYuanW9-GB", false, {"chinesesimple", nullptr}, false},
+    {"DFNYuanXBold-26", "DFPNYuanXBold-B5", false, {"chinesetraditional", nullptr}, false},
+};
+size_t const FONT_COUNT = sizeof(FONTS) / sizeof(FONTS[0]);
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The font pairs that draw a column: its language's pair, or every pair for
+// a column that is no language (the speaker's name).
+std::vector<size_t> pairsOfColumn(std::string const& header)
+{
+    static char const* const NOT_LANGUAGES[] = {"text_id", "sound_file_reference"};
+    std::string const name = lower(header);
+    for (char const* skipped : NOT_LANGUAGES)
+        if (name == skipped)
+            return {};
+    if (name == "character_name") {
+        std::vector<size_t> every;
+        for (size_t f = 0; f < FONT_COUNT; ++f)
+            every.push_back(f);
+        return every;
+    }
+    for (size_t f = 0; f < FONT_COUNT; ++f)
+        for (char const* language : FONTS[f].languages)
+            if (language != nullptr && name == language)
+                return {f};
+    return {0};
+}
+
+// Adds the characters of one tab-separated text table (header first, every
+// cell followed by a TAB) to the sets of the pairs that draw them.
+bool readTable(std::string const& path, std::vector<std::set<uint32_t>>& used)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "make_font_pages: cannot read %s\n", path.c_str());
+        return false;
+    }
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string data = whole.str();
+    if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        data.erase(0, 3);
+    size_t const headerEnd = data.find('\n');
+    std::vector<std::vector<size_t>> columns;
+    std::string cell;
+    for (char c : data.substr(0, headerEnd)) {
+        if (c == '\t') {
+            columns.push_back(pairsOfColumn(cell));
+            cell.clear();
+        } else if (c != '\r') {
+            cell.push_back(c);
+        }
+    }
+    columns.push_back(pairsOfColumn(cell));
+    size_t column = 0;
+    cell.clear();
+    for (size_t i = headerEnd == std::string::npos ? data.size() : headerEnd + 1; i < data.size(); ++i) {
+        if (data[i] != '\t') {
+            cell.push_back(data[i]);
+            continue;
+        }
+        for (size_t f : columns[column % columns.size()])
+            for (uint32_t code : codePoints(cell))
+                if (code >= ' ')
+                    used[f].insert(code);
+        cell.clear();
+        ++column;
+    }
+    return true;
+}
+
+// The pair's glyphs: the block designs, then a Unifont glyph for every other
+// character its texts use. A character no source has is named on stderr.
+std::vector<Glyph> buildGlyphs(FontPair const& font, std::set<uint32_t> const& used,
+                               std::vector<HexGlyphs const*> const& hexSources)
+{
+    std::vector<Glyph> glyphs;
+    std::set<uint32_t> drawn;
+    for (Cell const& cell : buildCells(font.cyrillic)) {
+        glyphs.push_back(glyphOfCell(cell));
+        drawn.insert(cell.codes.begin(), cell.codes.end());
+    }
+    for (uint32_t code : used) {
+        if (drawn.count(code) != 0)
+            continue;
+        Glyph glyph;
+        for (HexGlyphs const* source : hexSources) {
+            auto const found = source->find(code);
+            if (found != source->end() && (glyph = glyphOfHex(code, found->second)).width > 0)
+                break;
+        }
+        if (glyph.width == 0) {
+            std::fprintf(stderr, "make_font_pages: %s: no glyph for U+%04X\n", font.file, code);
+            continue;
+        }
+        glyphs.push_back(glyph);
+    }
+    return glyphs;
+}
+
+// Rows of outline boxes, left to right, on as many pages as they need.
+int pack(std::vector<Glyph>& glyphs)
+{
+    int page = 0;
+    int x = 0;
+    int y = 0;
+    int rowHeight = 0;
+    for (Glyph& glyph : glyphs) {
+        int const w = glyph.width + 2 * MARGIN;
+        int const h = glyph.height + 2 * MARGIN;
+        if (x + w > PAGE) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        if (y + h > PAGE) {
+            ++page;
+            x = 0;
+            y = 0;
+            rowHeight = 0;
+        }
+        glyph.page = page;
+        glyph.x = x;
+        glyph.y = y;
+        x += w;
+        rowHeight = std::max(rowHeight, h);
+    }
+    return page + 1;
 }
 
 // Within MARGIN pixels of a lit pixel (square neighbourhood).
-bool nearLit(Cell const& cell, int px, int py)
+bool nearLit(Glyph const& glyph, int px, int py)
 {
     for (int dy = -MARGIN; dy <= MARGIN; ++dy)
         for (int dx = -MARGIN; dx <= MARGIN; ++dx)
-            if (lit(cell, px + dx, py + dy))
+            if (glyph.lit(px + dx, py + dy))
                 return true;
     return false;
 }
 
-std::vector<uint8_t> drawPage(std::vector<Cell> const& cells, bool outlined)
+std::vector<uint8_t> drawPage(std::vector<Glyph> const& glyphs, int page, bool outlined)
 {
     std::vector<uint8_t> rgba(size_t(PAGE) * PAGE * 4, 0);
-    for (size_t g = 0; g < cells.size(); ++g) {
-        int const cellX = int(g % COLUMNS) * CELL_W;
-        int const cellY = int(g / COLUMNS) * CELL_H;
-        for (int y = 0; y < CELL_H; ++y) {
-            for (int x = 0; x < CELL_W; ++x) {
+    for (Glyph const& glyph : glyphs) {
+        if (glyph.page != page)
+            continue;
+        for (int y = 0; y < glyph.height + 2 * MARGIN; ++y) {
+            for (int x = 0; x < glyph.width + 2 * MARGIN; ++x) {
                 int const px = x - MARGIN;
                 int const py = y - MARGIN;
-                uint8_t* texel = &rgba[(size_t(cellY + y) * PAGE + size_t(cellX + x)) * 4];
-                if (lit(cells[g], px, py)) {
+                uint8_t* texel = &rgba[(size_t(glyph.y + y) * PAGE + size_t(glyph.x + x)) * 4];
+                if (glyph.lit(px, py)) {
                     texel[0] = texel[1] = texel[2] = texel[3] = 255;
-                } else if (outlined && nearLit(cells[g], px, py)) {
+                } else if (outlined && nearLit(glyph, px, py)) {
                     texel[0] = texel[1] = texel[2] = 0;
                     texel[3] = 255;
                 }
@@ -341,71 +614,51 @@ std::vector<uint8_t> drawPage(std::vector<Cell> const& cells, bool outlined)
     return rgba;
 }
 
-struct FontPair {
-    char const* file; // without ".fnt"; the outlined one adds "-outline"
-    char const* face;
-    bool cyrillic;
-};
-
-FontPair const FONTS[] = {
-    {"LasVegas-42", "Las Vegas OT", false},
-    {"Bloc-42", "BlocTT", true},
-    {"HeiSeiGothic-26", "DFHSGothic-W7", false},
-    {"KoreanFont", "KoreanFont", false},
-    {"DFPYuanW9-26", "DFPYuanW9-GB", false},
-    {"DFNYuanXBold-26", "DFPNYuanXBold-B5", false},
-};
-
 std::string fileName(FontPair const& font, bool outlined)
 {
     return std::string(font.file) + (outlined ? "-outline" : "");
 }
 
-// The rows a glyph uses: the accent rows only when lit, the body always, the
-// descender row only when lit.
-void usedRows(Cell const& cell, int& top, int& bottom)
+std::string fontXml(FontPair const& font, bool outlined, std::vector<Glyph> const& glyphs, int pages)
 {
-    top = cell.rows[0] != EMPTY || cell.rows[1] != EMPTY ? 0 : BODY_TOP;
-    bottom = cell.rows[GRID_ROWS - 1] != EMPTY ? GRID_ROWS : BODY_BOTTOM;
-}
-
-void printXml(FontPair const& font, bool outlined)
-{
-    std::vector<Cell> const cells = buildCells(font.cyrillic);
     size_t count = 0;
-    for (Cell const& cell : cells)
-        count += cell.codes.size();
-    std::printf("<?xml version=\"1.0\"?>\n<font>\n");
-    std::printf("  <info face=\"%s\" size=\"%d\"/>\n", font.face, LINE_HEIGHT);
-    std::printf("  <common lineHeight=\"%d\" base=\"%d\" scaleW=\"%d\" scaleH=\"%d\" pages=\"1\"/>\n", LINE_HEIGHT,
-                BASE, PAGE, PAGE);
-    std::printf("  <pages>\n    <page id=\"0\" file=\"%s_0.png\"/>\n  </pages>\n", fileName(font, outlined).c_str());
-    std::printf("  <chars count=\"%zu\">\n", count);
-    for (size_t g = 0; g < cells.size(); ++g) {
-        int const cellX = int(g % COLUMNS) * CELL_W;
-        int const cellY = int(g / COLUMNS) * CELL_H;
-        int top = 0;
-        int bottom = 0;
-        usedRows(cells[g], top, bottom);
-        int const height = (bottom - top) * BLOCK;
-        int const yoffset = BODY_Y + (top - BODY_TOP) * BLOCK;
-        for (uint32_t id : cells[g].codes) {
+    for (Glyph const& glyph : glyphs)
+        count += glyph.codes.size();
+    std::ostringstream out;
+    char line[256];
+    out << "<?xml version=\"1.0\"?>\n<font>\n";
+    out << "  <info face=\"" << font.face << "\" size=\"" << LINE_HEIGHT << "\"/>\n";
+    std::snprintf(line, sizeof(line),
+                  "  <common lineHeight=\"%d\" base=\"%d\" scaleW=\"%d\" scaleH=\"%d\" pages=\"%d\"/>\n  <pages>\n",
+                  LINE_HEIGHT, BASE, PAGE, PAGE, pages);
+    out << line;
+    for (int p = 0; p < pages; ++p)
+        out << "    <page id=\"" << p << "\" file=\"" << fileName(font, outlined) << "_" << p << ".png\"/>\n";
+    out << "  </pages>\n  <chars count=\"" << count << "\">\n";
+    for (Glyph const& glyph : glyphs) {
+        for (uint32_t id : glyph.codes) {
             if (id == ' ')
-                std::printf("    <char id=\"%u\" x=\"%d\" y=\"%d\" width=\"0\" height=\"0\" xoffset=\"0\" "
-                            "yoffset=\"0\" xadvance=\"%d\" page=\"0\"/>\n",
-                            id, cellX, cellY, SPACE_ADVANCE);
+                std::snprintf(line, sizeof(line),
+                              "    <char id=\"%u\" x=\"%d\" y=\"%d\" width=\"0\" height=\"0\" xoffset=\"0\" "
+                              "yoffset=\"0\" xadvance=\"%d\" page=\"%d\"/>\n",
+                              id, glyph.x, glyph.y, SPACE_ADVANCE, glyph.page);
             else if (outlined)
-                std::printf("    <char id=\"%u\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" xoffset=\"0\" "
-                            "yoffset=\"%d\" xadvance=\"%d\" page=\"0\"/>\n",
-                            id, cellX, cellY + top * BLOCK, CELL_W, height + 2 * MARGIN, yoffset - MARGIN, ADVANCE);
+                std::snprintf(line, sizeof(line),
+                              "    <char id=\"%u\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" xoffset=\"%d\" "
+                              "yoffset=\"%d\" xadvance=\"%d\" page=\"%d\"/>\n",
+                              id, glyph.x, glyph.y, glyph.width + 2 * MARGIN, glyph.height + 2 * MARGIN,
+                              glyph.xoffset - MARGIN, glyph.yoffset - MARGIN, glyph.advance, glyph.page);
             else
-                std::printf("    <char id=\"%u\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" xoffset=\"%d\" "
-                            "yoffset=\"%d\" xadvance=\"%d\" page=\"0\"/>\n",
-                            id, cellX + MARGIN, cellY + MARGIN + top * BLOCK, GLYPH_W, height, MARGIN, yoffset,
-                            ADVANCE);
+                std::snprintf(line, sizeof(line),
+                              "    <char id=\"%u\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" xoffset=\"%d\" "
+                              "yoffset=\"%d\" xadvance=\"%d\" page=\"%d\"/>\n",
+                              id, glyph.x + MARGIN, glyph.y + MARGIN, glyph.width, glyph.height, glyph.xoffset,
+                              glyph.yoffset, glyph.advance, glyph.page);
+            out << line;
         }
     }
-    std::printf("  </chars>\n</font>\n");
+    out << "  </chars>\n</font>\n";
+    return out.str();
 }
 
 // ---- Picture glyphs: plain shapes of our own ----
@@ -504,27 +757,43 @@ std::vector<uint8_t> drawPicture(Picture const& picture)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--xml") == 0) {
-        for (FontPair const& font : FONTS)
-            if (std::strcmp(argv[2], font.file) == 0) {
-                printXml(font, std::strcmp(argv[3], "outline") == 0);
-                return 0;
-            }
-        std::fprintf(stderr, "unknown font %s\n", argv[2]);
-        return 2;
-    }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <font folder> | --xml <font> normal|outline\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s <font folder> <unifont.hex> <unifont_jp.hex> <text table>...\n", argv[0]);
         return 2;
     }
     std::string const folder = argv[1];
+    std::vector<std::set<uint32_t>> used(FONT_COUNT);
     bool ok = true;
-    for (FontPair const& font : FONTS) {
-        std::vector<Cell> const cells = buildCells(font.cyrillic);
+    for (int a = 4; a < argc; ++a)
+        ok = readTable(argv[a], used) && ok;
+    std::set<uint32_t> wanted;
+    for (std::set<uint32_t> const& codes : used)
+        wanted.insert(codes.begin(), codes.end());
+    std::set<uint32_t> wantedJapanese;
+    for (size_t f = 0; f < FONT_COUNT; ++f)
+        if (FONTS[f].japaneseHex)
+            wantedJapanese.insert(used[f].begin(), used[f].end());
+    HexGlyphs unifont;
+    HexGlyphs japanese;
+    ok = readHex(argv[2], wanted, unifont) && ok;
+    ok = readHex(argv[3], wantedJapanese, japanese) && ok;
+    for (size_t f = 0; f < FONT_COUNT; ++f) {
+        FontPair const& font = FONTS[f];
+        std::vector<HexGlyphs const*> sources;
+        if (font.japaneseHex)
+            sources.push_back(&japanese);
+        sources.push_back(&unifont);
+        std::vector<Glyph> glyphs = buildGlyphs(font, used[f], sources);
+        int const pages = pack(glyphs);
         for (bool outlined : {false, true}) {
-            std::vector<uint8_t> const page = drawPage(cells, outlined);
-            ok = Ovtv::PngWriter::save(folder + "/" + fileName(font, outlined) + "_0.png", PAGE, PAGE, page.data())
-                 && ok;
+            for (int p = 0; p < pages; ++p) {
+                std::vector<uint8_t> const rgba = drawPage(glyphs, p, outlined);
+                std::string const page = folder + "/" + fileName(font, outlined) + "_" + std::to_string(p) + ".png";
+                ok = Ovtv::PngWriter::save(page, PAGE, PAGE, rgba.data()) && ok;
+            }
+            std::ofstream xml(folder + "/" + fileName(font, outlined) + ".fnt", std::ios::binary);
+            xml << fontXml(font, outlined, glyphs, pages);
+            ok = bool(xml) && ok;
         }
     }
     for (Picture const& picture : PICTURES) {

@@ -538,7 +538,7 @@ TEST(BitmapFontTest, ShippedFonts_CoverDigitsLettersAndPunctuationOnTheirPage)
     for (Row const& row : std::vector<Row>{{"LasVegas-42.fnt", "LasVegas-42_0.png"},
                                            {"LasVegas-42-outline.fnt", "LasVegas-42-outline_0.png"}}) {
         SCOPED_TRACE(row.file);
-        FILE* in = std::fopen((std::string(VARNO_SOURCE_DIR) + "/content/Varno/Fonts/" + row.file).c_str(), "rb");
+        FILE* in = std::fopen((std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/" + row.file).c_str(), "rb");
         ASSERT_NE(nullptr, in);
         std::string text;
         char chunk[4096];

@@ -11,11 +11,17 @@
 #include "game/app/GameConstants.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
+#include "support/ImageFiles.h"
+#include "support/TextTableRows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,64 +132,118 @@ TEST_F(GameSettingsFontsTest, ALanguageChangeSwapsThePairItsBreakingAndItsPictur
     }
 }
 
-// Every character of a language's column in the shipped text tables has a
-// glyph in that language's pair.
+// Every character of every language's column in the shipped text tables has a
+// glyph in the pair that language loads, drawn from a page the build made.
 TEST_F(GameSettingsFontsTest, EveryCharacterOfTheShippedTextsHasAGlyphInItsLanguagesFonts)
+{
+    std::set<Language> const offered = {
+        Tavrin::LANGUAGE_ENGLISH_NTSC,         Tavrin::LANGUAGE_FRENCH_NTSC,   Tavrin::LANGUAGE_RUSSIAN,
+        Tavrin::LANGUAGE_ITALIAN,              Tavrin::LANGUAGE_GERMAN,        Tavrin::LANGUAGE_DUTCH,
+        Tavrin::LANGUAGE_SPANISH_NTSC,         Tavrin::LANGUAGE_CASTILIAN_SPANISH, Tavrin::LANGUAGE_JAPANESE,
+        Tavrin::LANGUAGE_KOREAN,               Tavrin::LANGUAGE_CHINESE_SIMPLIFIED, Tavrin::LANGUAGE_CHINESE_TRADITIONAL,
+        Tavrin::LANGUAGE_PORTUGUESE_BRAZILIAN};
+    std::string const root = VARNO_CONTENT_BUILD_DIR;
+    for (char const* table : {"/Varno/Script/Zeph.txt", "/Varno/Script/VO.txt"}) {
+        std::vector<std::vector<std::string>> const rows = TestSupport::textTableRows(root + table);
+        ASSERT_GT(rows.size(), 1u) << table;
+        std::set<Language> found;
+        for (size_t column = 1; column < rows[0].size(); ++column) {
+            Language language = Tavrin::LANGUAGE_UNKNOWN;
+            if (!TextManager::stringToLanguage(rows[0][column], language))
+                continue;
+            SCOPED_TRACE(std::string(table) + " " + rows[0][column]);
+            found.insert(language);
+            reloadIn(language);
+            BitmapFont* normal = font("normal");
+            BitmapFont* outlined = font("outlined");
+            ASSERT_NE(nullptr, normal);
+            ASSERT_NE(nullptr, outlined);
+            std::string missing;
+            for (size_t r = 1; r < rows.size(); ++r) {
+                std::string const& cell = column < rows[r].size() ? rows[r][column] : std::string();
+                for (unsigned int i = 0; i < cell.size(); ++i) {
+                    unsigned int const code = normal->_getGlyphKey(i, cell);
+                    for (BitmapFont* each : {normal, outlined}) {
+                        auto const glyph = each->mGlyphs.find(code);
+                        if (glyph == each->mGlyphs.end()) {
+                            char name[16];
+                            std::snprintf(name, sizeof(name), " U+%04X", code);
+                            missing += name + (" (" + rows[r][0] + ")");
+                            continue;
+                        }
+                        // A page the font file lists, not a picture glyph's texture.
+                        size_t const page = size_t(glyph->second.page);
+                        if (page < each->mPageFileNames.size()) {
+                            EXPECT_EQ(Tavrin::Vector2(512, 512), each->mPageTextures.at(page)->mContentSize)
+                                << rows[r][0];
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ("", missing);
+        }
+        EXPECT_EQ(offered, found) << table << " has a column for each language the settings offer";
+    }
+}
+
+// Where Debian's unifont package puts the files the build draws from.
+char const* const kUnifontHex = "/usr/share/unifont/unifont.hex";
+char const* const kUnifontJapaneseHex = "/usr/share/unifont/unifont_jp.hex";
+
+// The 16-pixel rows of one glyph of a Unifont hex file, as its hex digits;
+// empty when the file lacks the code point.
+std::string unifontGlyph(std::string const& path, unsigned int code)
+{
+    char key[16];
+    std::snprintf(key, sizeof(key), "%04X:", code);
+    std::istringstream lines(TestSupport::readWholeFile(path));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return line.substr(std::strlen(key));
+    return std::string();
+}
+
+// A character our block designs lack is Unifont's glyph at twice its size, in
+// whole pixels, from the hex file its pair reads; a letter we designed keeps
+// its block glyph in every pair.
+TEST_F(GameSettingsFontsTest, ACharacterWithoutABlockDesignIsItsUnifontGlyphAtTwiceItsSize)
 {
     struct Row {
         Language language;
-        char const* column;
+        unsigned int code;
+        char const* hexFile;
     };
-    std::string const root = VARNO_CONTENT_BUILD_DIR;
-    for (Row const& row : {Row{Tavrin::LANGUAGE_ENGLISH_NTSC, "English"}, Row{Tavrin::LANGUAGE_FRENCH_NTSC, "French"},
-                           Row{Tavrin::LANGUAGE_RUSSIAN, "Russian"}}) {
-        SCOPED_TRACE(row.column);
+    for (Row const& row : {Row{Tavrin::LANGUAGE_JAPANESE, 0x8A2D, kUnifontJapaneseHex},       // the 設 of 設定
+                           Row{Tavrin::LANGUAGE_KOREAN, 0xD55C, kUnifontHex},            // 한
+                           Row{Tavrin::LANGUAGE_CHINESE_SIMPLIFIED, 0x6C34, kUnifontHex},  // 水
+                           Row{Tavrin::LANGUAGE_CHINESE_TRADITIONAL, 0x95DC, kUnifontHex}}) { // 關
+        SCOPED_TRACE(row.code);
         reloadIn(row.language);
-        size_t checked = 0;
-        for (char const* table : {"/Varno/Script/Zeph.txt", "/Varno/Script/VO.txt"}) {
-            std::string const text = TestSupport::readWholeFile(root + table);
-            ASSERT_FALSE(text.empty()) << table;
-            size_t const headerEnd = text.find('\n');
-            std::vector<std::string> header;
-            size_t start = 0;
-            std::string const head = text.substr(0, headerEnd);
-            for (size_t tab = head.find('\t'); ; tab = head.find('\t', start)) {
-                header.push_back(head.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-                if (tab == std::string::npos)
-                    break;
-                start = tab + 1;
+        BitmapFont* normal = font("normal");
+        ASSERT_NE(nullptr, normal);
+        std::string const hex = unifontGlyph(row.hexFile, row.code);
+        ASSERT_EQ(64u, hex.size()) << "a 16-wide glyph";
+        auto const glyph = normal->mGlyphs.find(row.code);
+        ASSERT_NE(normal->mGlyphs.end(), glyph);
+        EXPECT_EQ(Tavrin::Vector2(32, 32), glyph->second.size);
+        ASSERT_LT(size_t(glyph->second.page), normal->mPageFileNames.size());
+        TestSupport::RgbaImage const page = TestSupport::ImageFiles::readPngFile(
+            std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/" + normal->mPageFileNames[size_t(glyph->second.page)]);
+        ASSERT_EQ(512, page.width);
+        int const left = int(glyph->second.textureRect.origin.x * 512.0f + 0.5f);
+        int const top = int(glyph->second.textureRect.origin.y * 512.0f + 0.5f);
+        int wrong = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                int const digit = std::stoi(hex.substr(size_t((y / 2) * 4 + x / 8), 1), nullptr, 16);
+                bool const lit = (digit >> (3 - (x / 2) % 4)) & 1;
+                bool const drawn = page.rgba[(size_t(top + y) * 512 + size_t(left + x)) * 4 + 3] > 127;
+                wrong += lit != drawn ? 1 : 0;
             }
-            size_t column = 0;
-            while (column < header.size() && header[column].compare(0, std::string(row.column).size(), row.column) != 0)
-                ++column;
-            ASSERT_LT(column, header.size()) << table;
-            size_t lineStart = headerEnd + 1;
-            while (lineStart < text.size()) {
-                size_t lineEnd = text.find('\n', lineStart);
-                if (lineEnd == std::string::npos)
-                    lineEnd = text.size();
-                std::string line = text.substr(lineStart, lineEnd - lineStart);
-                lineStart = lineEnd + 1;
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                size_t cellStart = 0;
-                for (size_t c = 0; c < column && cellStart != std::string::npos; ++c) {
-                    size_t const tab = line.find('\t', cellStart);
-                    cellStart = tab == std::string::npos ? std::string::npos : tab + 1;
-                }
-                if (cellStart == std::string::npos)
-                    continue;
-                std::string const cell = line.substr(cellStart, line.find('\t', cellStart) - cellStart);
-                BitmapFont* normal = font("normal");
-                for (unsigned int i = 0; i < cell.size(); ++i) {
-                    unsigned int const code = normal->_getGlyphKey(i, cell);
-                    ++checked;
-                    EXPECT_TRUE(has(normal, code)) << table << ": U+" << std::hex << code << " in \"" << cell << "\"";
-                    EXPECT_TRUE(has(font("outlined"), code)) << table << ": U+" << std::hex << code;
-                }
-            }
-        }
-        EXPECT_GT(checked, 200u) << "the columns were found and read";
+        EXPECT_EQ(0, wrong) << "pixels that differ from the hex file's, doubled";
+        ASSERT_EQ(1u, normal->mGlyphs.count('A'));
+        EXPECT_EQ(Tavrin::Vector2(20, 28), normal->mGlyphs.at('A').size) << "the block capital";
     }
 }
 

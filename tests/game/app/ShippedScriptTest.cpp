@@ -1,6 +1,8 @@
 // The texts the seed's rows name, in the shipped script tables: every level's
 // title (its LevelInfo Name is its text id) and the subtitles of the hero's
-// first level, pack intro, fail and idle lines, which the shipped save picks.
+// first level, pack intro, fail and idle lines, which the shipped save picks;
+// and every text the layouts and the seed name, in each of the thirteen
+// languages the settings offer, from tables that hold each id once.
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
@@ -13,11 +15,17 @@
 #include "support/MediaCallLog.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "support/TextTableRows.h"
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +111,129 @@ TEST_F(ShippedScriptTest, TheHerosLinesArePickedByTheirKeysAndHaveSubtitles)
         VARNO_SEED_DATABASE, "SELECT DISTINCT Character FROM VoiceInfo WHERE LineType = 'IdleBark' ORDER BY Character");
     EXPECT_EQ((std::vector<std::string>{"Halvers", "Osric", "Vilm"}), barkers);
     Varno::GameSettings::currentLevelPackIndex = savedPack;
+}
+
+std::vector<Tavrin::Language> const kOffered = {
+    Tavrin::LANGUAGE_ENGLISH_NTSC, Tavrin::LANGUAGE_FRENCH_NTSC,        Tavrin::LANGUAGE_RUSSIAN,
+    Tavrin::LANGUAGE_ITALIAN,      Tavrin::LANGUAGE_GERMAN,             Tavrin::LANGUAGE_DUTCH,
+    Tavrin::LANGUAGE_SPANISH_NTSC, Tavrin::LANGUAGE_CASTILIAN_SPANISH,  Tavrin::LANGUAGE_JAPANESE,
+    Tavrin::LANGUAGE_KOREAN,       Tavrin::LANGUAGE_CHINESE_SIMPLIFIED, Tavrin::LANGUAGE_CHINESE_TRADITIONAL,
+    Tavrin::LANGUAGE_PORTUGUESE_BRAZILIAN};
+
+class ShippedTextsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mPrefix.reset(new TestSupport::FileSearchFront(std::string(VARNO_CONTENT_BUILD_DIR)));
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", kOffered);
+        Tavrin::TextManager::clearSubtitles();
+        Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", kOffered);
+    }
+    void TearDown() override
+    {
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::clearSubtitles();
+        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        mPrefix.reset();
+    }
+    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
+};
+
+// The text ids the shipped layouts give their widgets.
+std::set<std::string> layoutTextIds()
+{
+    std::set<std::string> ids;
+    std::regex const attribute("\\btext=\"([^\"]+)\"");
+    for (std::string const folder : {"/Varno/Data/", "/Varno/Data/Notifications/"}) {
+        std::string const path = std::string(VARNO_CONTENT_BUILD_DIR) + folder;
+        DIR* dir = opendir(path.c_str());
+        if (dir == nullptr)
+            continue;
+        while (dirent* entry = readdir(dir)) {
+            std::string const name = entry->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0)
+                continue;
+            std::ifstream in(path + name);
+            std::stringstream whole;
+            whole << in.rdbuf();
+            std::string const xml = whole.str();
+            for (std::sregex_iterator it(xml.begin(), xml.end(), attribute), end; it != end; ++it)
+                ids.insert((*it)[1].str());
+        }
+        closedir(dir);
+    }
+    return ids;
+}
+
+// Each text id a layout, a level, a pack, a find, an achievement, a challenge
+// or a hub tile names is a text in every language, and every voice line the
+// characters speak has its subtitle in each.
+TEST_F(ShippedTextsTest, EveryTextTheContentNamesIsWrittenInEveryLanguage)
+{
+    std::set<std::string> ids = layoutTextIds();
+    EXPECT_GT(ids.size(), 50u) << "the layouts were found";
+    for (char const* select :
+         {"SELECT Name FROM LevelInfo", "SELECT TitleText FROM LevelPackInfo", "SELECT SubtitleText FROM LevelPackInfo",
+          "SELECT LockedText FROM LevelPackInfo", "SELECT 'NAME_' || BaseName FROM CollectibleInfo",
+          "SELECT CASE Type WHEN 0 THEN 'PERSONALITY_' ELSE 'PURPOSE_' END || BaseName FROM CollectibleInfo",
+          "SELECT ID FROM Achievements", "SELECT PreEarnedDescription FROM Achievements",
+          "SELECT EarnedDescription FROM Achievements", "SELECT FacebookDescription FROM Achievements",
+          "SELECT Desc FROM TolvarChallengeInfo", "SELECT TextLine1 FROM HubInfo", "SELECT TextLine2 FROM HubInfo",
+          "SELECT TextButton FROM HubInfo", "SELECT AlertText FROM HubInfo WHERE AlertText <> ''"}) {
+        std::vector<std::string> const named = TestSupport::TestDatabase::rows(VARNO_SEED_DATABASE, select);
+        EXPECT_FALSE(named.empty()) << select;
+        ids.insert(named.begin(), named.end());
+    }
+    std::vector<std::string> const lines =
+        TestSupport::TestDatabase::rows(VARNO_SEED_DATABASE, "SELECT Filename FROM VoiceInfo");
+    EXPECT_FALSE(lines.empty());
+    for (Tavrin::Language language : kOffered) {
+        std::string missing;
+        for (std::string const& id : ids) {
+            std::string const text = Tavrin::TextManager::getString(id, language);
+            if (!Tavrin::TextManager::stringExists(id, language) || text.empty())
+                missing += " " + id;
+        }
+        for (std::string const& line : lines)
+            if (!Tavrin::TextManager::subtitleExists(line, language) ||
+                Tavrin::TextManager::getSubtitle(line, language).text.empty())
+                missing += " subtitle " + line;
+        EXPECT_EQ("", missing) << Tavrin::TextManager::languageToString(language);
+    }
+}
+
+// Every row of both tables is whole: its id once in the table, and a
+// non-empty text in each language column.
+TEST_F(ShippedTextsTest, EveryRowHoldsItsIdOnceAndATextInEveryLanguage)
+{
+    for (char const* table : {"/Varno/Script/Zeph.txt", "/Varno/Script/VO.txt"}) {
+        SCOPED_TRACE(table);
+        std::vector<std::vector<std::string>> const rows =
+            TestSupport::textTableRows(std::string(VARNO_CONTENT_BUILD_DIR) + table);
+        ASSERT_GT(rows.size(), 1u);
+        std::vector<std::string> const& header = rows[0];
+        std::set<Tavrin::Language> columns;
+        for (std::string const& name : header) {
+            Tavrin::Language language = Tavrin::LANGUAGE_UNKNOWN;
+            if (Tavrin::TextManager::stringToLanguage(name, language))
+                columns.insert(language);
+        }
+        EXPECT_EQ(std::set<Tavrin::Language>(kOffered.begin(), kOffered.end()), columns);
+        std::set<std::string> seen;
+        std::string faults;
+        for (size_t r = 1; r < rows.size(); ++r) {
+            std::vector<std::string> const& row = rows[r];
+            if (!seen.insert(row[0]).second)
+                faults += row[0] + ": a second row\n";
+            if (row.size() != header.size())
+                faults += row[0] + ": " + std::to_string(row.size()) + " cells, not " + std::to_string(header.size()) + "\n";
+            for (size_t c = 1; c < header.size(); ++c)
+                if (c >= row.size() || row[c].empty())
+                    faults += row[0] + ": no " + header[c] + "\n";
+        }
+        EXPECT_EQ("", faults);
+    }
 }
 
 } // namespace
