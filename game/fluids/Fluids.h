@@ -276,14 +276,17 @@ private:
     // A pair names its two entries, the normal from the first toward the
     // second. Of two types the first is the lower; of one type either may be,
     // and getPair names the lower slot A.
-    struct PairRecord {
-        int32_t a;
-        int32_t b;
-        float q;
-        Tavrin::Vector2 normal;
-    };
-    std::array<PairRecord, MAX_PAIRS> mPairs;
+    // Laid out field by field, so that the passes over the pairs stream
+    // each field and vectorise.
+    alignas(32) std::array<int32_t, MAX_PAIRS> mPairA;
+    alignas(32) std::array<int32_t, MAX_PAIRS> mPairB;
+    alignas(32) std::array<float, MAX_PAIRS> mPairQ;
+    alignas(32) std::array<float, MAX_PAIRS> mPairNormalX;
+    alignas(32) std::array<float, MAX_PAIRS> mPairNormalY;
     unsigned mNumPairs;
+    // The density pass visits type by type: the pairs whose A is of type t
+    // end at mTypePairEnd[t].
+    unsigned mTypePairEnd[NUM_FLUID_TYPES];
     // The next density pass walks the cells from the last; flips every step.
     bool mWalkBackward = false;
     // The cell lists laid end to end, in cell order and within a cell in list
@@ -291,6 +294,10 @@ private:
     // The pair passes work on these arrays; an entry's key orders it as
     // (type, slot) do. Kept from step to step, so a warm step never allocates.
     std::vector<int32_t> mCellStarts;
+    // Type t's cells that hold any of its particles, ascending, from
+    // t * cells on, mOccupiedCount[t] of them.
+    std::vector<int32_t> mOccupiedCells;
+    int32_t mOccupiedCount[NUM_FLUID_TYPES] = {};
     std::vector<int32_t> mCellKeys;
     std::vector<Tavrin::FluidParticle*> mCellRecords;
     std::vector<float> mCellX;

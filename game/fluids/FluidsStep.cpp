@@ -140,10 +140,19 @@ void Fluids::_flattenCellLists()
     size_t const slots = size_t(NUM_FLUID_TYPES) * size_t(cells);
     // Counted per type and cell, then laid out type by type, each in cell order.
     mCellStarts.assign(slots + 1, 0);
+    // And each type's cells that hold any, in cell order, so that the pair
+    // search never walks the empty ones.
+    mOccupiedCells.resize(slots);
+    int32_t occupied[NUM_FLUID_TYPES] = {};
     for (int32_t c = 0; c < cells; ++c) {
-        for (ParticleDescription const& entry : (*mParticleGrid)[c])
-            ++mCellStarts[size_t(entry.fluidType) * size_t(cells) + size_t(c) + 1];
+        for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
+            int32_t& counted = mCellStarts[size_t(entry.fluidType) * size_t(cells) + size_t(c) + 1];
+            if (counted++ == 0)
+                mOccupiedCells[size_t(entry.fluidType) * size_t(cells) + size_t(occupied[entry.fluidType]++)] = c;
+        }
     }
+    for (int type = 0; type < NUM_FLUID_TYPES; ++type)
+        mOccupiedCount[type] = occupied[type];
     for (size_t k = 1; k <= slots; ++k)
         mCellStarts[k] += mCellStarts[k - 1];
     size_t const n = size_t(mCellStarts[slots]);
@@ -221,7 +230,11 @@ void Fluids::_calculate_densities()
     float* const nearDensity = mCellNearDensity.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    PairRecord* const pairs = mPairs.data();
+    int32_t* const pairA = mPairA.data();
+    int32_t* const pairB = mPairB.data();
+    float* const pairQ = mPairQ.data();
+    float* const pairNormalX = mPairNormalX.data();
+    float* const pairNormalY = mPairNormalY.data();
     unsigned numPairs = 0;
     float const inverseH = 1.0f / mH;
     int32_t const columns = mGrid->getColumns();
@@ -252,14 +265,14 @@ void Fluids::_calculate_densities()
         float const sprayLimit = desc.spraySpeed * desc.spraySpeed;
         bool const sprayAtAnySpeed = desc.spraySpeed < 0.0f;
         int32_t const* const own = mCellStarts.data() + size_t(a) * size_t(cells);
-        for (int32_t k = 0; k < cells; ++k) {
-            int32_t const c = backward ? cells - 1 - k : k;
+        int32_t const* const occupied = mOccupiedCells.data() + size_t(a) * size_t(cells);
+        int32_t const occupiedCount = mOccupiedCount[a];
+        for (int32_t k = 0; k < occupiedCount; ++k) {
+            int32_t const c = occupied[backward ? occupiedCount - 1 - k : k];
             int32_t const x = c % columns;
             int32_t const y = c / columns;
             int32_t const begin = own[c];
             int32_t const end = own[c + 1];
-            if (begin == end)
-                continue;
             int32_t const left = x > 0 ? 1 : 0;
             int32_t const right = x + 1 < columns ? 2 : 1;
             Run runs[8];
@@ -288,6 +301,11 @@ void Fluids::_calculate_densities()
                 forceY[e] = pull.y * masses[e];
                 float const px = xs[e];
                 float const py = ys[e];
+                // The visited particle's sums stay in registers through its
+                // visit: nobody else adds to them meanwhile, so the sums are
+                // the same, added in the same order.
+                float ownDensity = density[e];
+                float ownNearDensity = nearDensity[e];
                 // The first run ends at the particle itself, on the side not yet visited.
                 if (backward)
                     runs[0].last = e;
@@ -315,17 +333,26 @@ void Fluids::_calculate_densities()
                             float const inverse = rr > 1e-8f ? 1.0f / rr : 1.0f;
                             // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
                             if (numPairs >= MAX_PAIRS) {
+                                density[e] = ownDensity;
+                                nearDensity[e] = ownNearDensity;
+                                for (int t = a; t < NUM_FLUID_TYPES; ++t)
+                                    mTypePairEnd[t] = numPairs;
                                 mNumPairs = numPairs;
                                 mWalkBackward = !backward;
                                 return;
                             }
                             float const q = 1.0f - rr * inverseH;
-                            pairs[numPairs++] = PairRecord{ea, eb, q, Vector2(dx * inverse, dy * inverse)};
+                            pairA[numPairs] = ea;
+                            pairB[numPairs] = eb;
+                            pairQ[numPairs] = q;
+                            pairNormalX[numPairs] = dx * inverse;
+                            pairNormalY[numPairs] = dy * inverse;
+                            ++numPairs;
                             float const q2 = q * q;
                             float const q3 = q2 * q;
-                            density[ea] += q2;
+                            ownDensity += q2;
                             density[eb] += q2;
-                            nearDensity[ea] += q3;
+                            ownNearDensity += q3;
                             nearDensity[eb] += q3;
                             if (behaviour != nullptr && mCollisionDistance > rr)
                                 _recordContact(behaviour, ea, eb);
@@ -340,8 +367,11 @@ void Fluids::_calculate_densities()
                         }
                     }
                 }
+                density[e] = ownDensity;
+                nearDensity[e] = ownNearDensity;
             }
         }
+        mTypePairEnd[a] = numPairs;
     }
     mNumPairs = numPairs;
     mWalkBackward = !backward;
@@ -370,10 +400,11 @@ Fluids::ParticlePair Fluids::getPair(unsigned n) const
     ParticlePair pair;
     if (n >= mNumPairs)
         return pair;
-    PairRecord const& record = mPairs[n];
-    bool const turned = mCellKeys[size_t(record.b)] < mCellKeys[size_t(record.a)];
-    int32_t const keyA = mCellKeys[size_t(turned ? record.b : record.a)];
-    int32_t const keyB = mCellKeys[size_t(turned ? record.a : record.b)];
+    int32_t const a = mPairA[n];
+    int32_t const b = mPairB[n];
+    bool const turned = mCellKeys[size_t(b)] < mCellKeys[size_t(a)];
+    int32_t const keyA = mCellKeys[size_t(turned ? b : a)];
+    int32_t const keyB = mCellKeys[size_t(turned ? a : b)];
     pair.fluidA = keyA >> 24;
     pair.indexA = keyA & 0xFFFFFF;
     pair.fluidB = keyB >> 24;
@@ -382,9 +413,10 @@ Fluids::ParticlePair Fluids::getPair(unsigned n) const
     pair.k = desc.k;
     pair.kNear = desc.kNear;
     pair.restDensity = desc.restDensity;
-    pair.distance = (1.0f - record.q) * mH;
-    pair.q = record.q;
-    pair.normal = turned ? record.normal * -1.0f : record.normal;
+    pair.distance = (1.0f - mPairQ[n]) * mH;
+    pair.q = mPairQ[n];
+    Vector2 const normal(mPairNormalX[n], mPairNormalY[n]);
+    pair.normal = turned ? normal * -1.0f : normal;
     return pair;
 }
 
@@ -422,32 +454,38 @@ void Fluids::_spray(int a, int32_t entryA, int32_t entryB)
 
 void Fluids::_calculate_pressure()
 {
-    float k[NUM_FLUID_TYPES];
-    float kNear[NUM_FLUID_TYPES];
-    float rest[NUM_FLUID_TYPES];
-    for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
-        k[a] = mFluids[size_t(a)].description.k;
-        kNear[a] = mFluids[size_t(a)].description.kNear;
-        rest[a] = mFluids[size_t(a)].description.restDensity;
-    }
-    int32_t const* const keys = mCellKeys.data();
+    int32_t const* const pairA = mPairA.data();
+    int32_t const* const pairB = mPairB.data();
+    float const* const pairQ = mPairQ.data();
+    float const* const normalX = mPairNormalX.data();
+    float const* const normalY = mPairNormalY.data();
     float const* const density = mCellDensity.data();
     float const* const nearDensity = mCellNearDensity.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    for (unsigned n = 0; n < mNumPairs; ++n) {
-        PairRecord const& pair = mPairs[n];
-        int const type = keys[pair.a] >> 24;
-        float const q = pair.q;
-        float const P = (nearDensity[pair.a] + nearDensity[pair.b]) * kNear[type] * q * q
-                        + (density[pair.a] + density[pair.b] - 2.0f * rest[type]) * k[type] * q;
-        float const half = P * 0.5f;
-        float const dx = pair.normal.x * half;
-        float const dy = pair.normal.y * half;
-        forceX[pair.a] -= dx;
-        forceY[pair.a] -= dy;
-        forceX[pair.b] += dx;
-        forceY[pair.b] += dy;
+    // A pair takes the constants of A's type; the pairs come type by type.
+    unsigned first = 0;
+    for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
+        GC::FluidDescription const& desc = mFluids[size_t(type)].description;
+        float const k = desc.k;
+        float const kNear = desc.kNear;
+        float const twoRest = 2.0f * desc.restDensity;
+        unsigned const last = mTypePairEnd[type];
+        for (unsigned n = first; n < last; ++n) {
+            int32_t const a = pairA[n];
+            int32_t const b = pairB[n];
+            float const q = pairQ[n];
+            float const P = (nearDensity[a] + nearDensity[b]) * kNear * q * q
+                            + (density[a] + density[b] - twoRest) * k * q;
+            float const half = P * 0.5f;
+            float const dx = normalX[n] * half;
+            float const dy = normalY[n] * half;
+            forceX[a] -= dx;
+            forceY[a] -= dy;
+            forceX[b] += dx;
+            forceY[b] += dy;
+        }
+        first = last;
     }
 }
 
@@ -457,28 +495,39 @@ void Fluids::_calculate_forces(float dt)
     float viscosity[NUM_FLUID_TYPES];
     for (int a = 0; a < NUM_FLUID_TYPES; ++a)
         viscosity[a] = s * GC::FluidDescriptions[a].viscosity;
-    int32_t const* const keys = mCellKeys.data();
+    int32_t const* const pairA = mPairA.data();
+    int32_t const* const pairB = mPairB.data();
+    float const* const pairQ = mPairQ.data();
     float const* const velX = mCellVelX.data();
     float const* const velY = mCellVelY.data();
     float const* const masses = mCellMass.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    for (unsigned n = 0; n < mNumPairs; ++n) {
-        PairRecord const& pair = mPairs[n];
-        int32_t const a = pair.a;
-        int32_t const b = pair.b;
-        // Only pairs moving the same way; a weight of 0 for the others, as a
-        // branch here would be a guess lost half the time.
-        float const same = velX[a] * velX[b] + velY[a] * velY[b] > 0.0f ? pair.q : 0.0f;
-        // Half the difference is what each is pulled toward the average by.
-        float const hx = (velX[b] - velX[a]) * 0.5f;
-        float const hy = (velY[b] - velY[a]) * 0.5f;
-        float const wa = same * viscosity[keys[a] >> 24] * masses[a];
-        float const wb = same * viscosity[keys[b] >> 24] * masses[b];
-        forceX[a] += hx * wa;
-        forceY[a] += hy * wa;
-        forceX[b] -= hx * wb;
-        forceY[b] -= hy * wb;
+    // The entries lie type by type, so an entry's type is where it lies.
+    int32_t const cells = mParticleGrid->size();
+    int32_t const secondType = mCellStarts[size_t(cells)];
+    int32_t const thirdType = mCellStarts[size_t(2 * cells)];
+    unsigned first = 0;
+    for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
+        float const viscosityA = viscosity[type];
+        unsigned const last = mTypePairEnd[type];
+        for (unsigned n = first; n < last; ++n) {
+            int32_t const a = pairA[n];
+            int32_t const b = pairB[n];
+            // Only pairs moving the same way; a weight of 0 for the others, as a
+            // branch here would be a guess lost half the time.
+            float const same = velX[a] * velX[b] + velY[a] * velY[b] > 0.0f ? pairQ[n] : 0.0f;
+            // Half the difference is what each is pulled toward the average by.
+            float const hx = (velX[b] - velX[a]) * 0.5f;
+            float const hy = (velY[b] - velY[a]) * 0.5f;
+            float const wa = same * viscosityA * masses[a];
+            float const wb = same * viscosity[int(b >= secondType) + int(b >= thirdType)] * masses[b];
+            forceX[a] += hx * wa;
+            forceY[a] += hy * wa;
+            forceX[b] -= hx * wb;
+            forceY[b] -= hy * wb;
+        }
+        first = last;
     }
 }
 
@@ -568,12 +617,13 @@ void Fluids::applyParticleConstraints()
     // The positions and masses as they are now: walls and reactions may have
     // moved or replaced particles since the step.
     FluidParticle* const* const records = mCellRecords.data();
+    int32_t const* const pairA = mPairA.data();
+    int32_t const* const pairB = mPairB.data();
     float const limitSqr = mConstraintDistanceSqr;
     float const limit = mConstraintDistance;
     for (unsigned k = 0; k < mNumPairs; ++k) {
-        PairRecord const& pair = mPairs[k];
-        FluidParticle& A = *records[pair.a];
-        FluidParticle& B = *records[pair.b];
+        FluidParticle& A = *records[pairA[k]];
+        FluidParticle& B = *records[pairB[k]];
         float const dx = B.pos.x - A.pos.x;
         float const dy = B.pos.y - A.pos.y;
         float const squared = dx * dx + dy * dy;

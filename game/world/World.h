@@ -722,7 +722,13 @@ private:
     float mCellSize;
     int mMinGridWidth;
     std::unique_ptr<IndexGrid<MaterialInfo>> mMaterialGrid;
+    // A cell is marked when it holds the current stamp, so that clearing
+    // the marks of the whole level between two walks costs nothing.
     std::unique_ptr<IndexGrid<int>> mCellMarks;
+    int mCellMarkStamp = 1;
+    void _clearCellMarks();
+    bool _cellMarked(int x, int y) const { return mCellMarks->at(x, y) == mCellMarkStamp; }
+    void _markCell(int x, int y) { mCellMarks->at(x, y) = mCellMarkStamp; }
     std::unique_ptr<Grid> mVisBlockGrid;
     std::unique_ptr<IndexGrid<int>> mVisBlockRedraw;
     std::vector<EdgeStripCell> mEdgeStripCells;

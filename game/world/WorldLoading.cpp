@@ -150,6 +150,7 @@ void World::createGridFromFileDataCallback(void* params)
                          -(mBounds.max.y - mBounds.min.y), W, H));
     mMaterialGrid.reset(new IndexGrid<MaterialInfo>(W, H));
     mCellMarks.reset(new IndexGrid<int>(W, H));
+    mCellMarkStamp = 1;
     if (mEdgeStripCells.empty()) {
         mEdgeStripCells.resize(size_t(EDGE_STRIP_CAPACITY));
         mEdgeStripPoints.resize(size_t(EDGE_STRIP_CAPACITY));

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Varno {
 
@@ -135,7 +136,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
         bool turned = false;
         int previous = 0;
         while (true) {
-            if (!inRegion(current) || (*mCellMarks).at(current.x, current.y) != 0) {
+            if (!inRegion(current) || _cellMarked(current.x, current.y)) {
                 if (material == GC::MATERIAL_DIRT && (flags & STRIP_COLLISION) == 0 && !full())
                     store(current, _getEdgeTypeStraightAfterMe(previous, pass), pass);
                 break;
@@ -153,7 +154,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
                     break;
                 }
                 store(current, e, pass);
-                mCellMarks->at(current.x, current.y) = 1;
+                _markCell(current.x, current.y);
                 dir = pass == MOVE_FORWARD ? mEdgeTypeInfo[e].forwardDir : mEdgeTypeInfo[e].backwardDir;
                 turned = false;
             }
@@ -748,10 +749,21 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
     }
 }
 
-void World::createCollisionForGrid(GridCell const& block)
+void World::_clearCellMarks()
 {
+    if (mCellMarkStamp < std::numeric_limits<int>::max()) {
+        ++mCellMarkStamp;
+        return;
+    }
+    // Every stamp used: start again from a grid really cleared.
     for (int32_t i = 0; i < mCellMarks->size(); ++i)
         (*mCellMarks)[i] = 0;
+    mCellMarkStamp = 1;
+}
+
+void World::createCollisionForGrid(GridCell const& block)
+{
+    _clearCellMarks();
     int const x0 = block.x * BLOCK;
     int const y0 = block.y * BLOCK;
     int const xl = std::min((block.x + 1) * BLOCK, mGrid->getColumns() - 1);
@@ -759,7 +771,7 @@ void World::createCollisionForGrid(GridCell const& block)
     for (int x = x0; x <= xl; ++x) {
         for (int y = y0; y <= yl; ++y) {
             MaterialInfo const& info = _info(x, y);
-            if (isSolid(info.material) && mCellMarks->at(x, y) == 0 && info.edgeTypes[EDGE_LAYER_COLLISION] != 0)
+            if (isSolid(info.material) && !_cellMarked(x, y) && info.edgeTypes[EDGE_LAYER_COLLISION] != 0)
                 _walkStrip<ConsiderSameAll>(cellAt(x, y), cellAt(x0, y0), cellAt(xl, yl), GC::MATERIAL_DIRT,
                                             EDGE_LAYER_COLLISION, STRIP_COLLISION, -1);
         }

@@ -83,13 +83,12 @@ void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vect
     int const x1 = std::min(x0 + BLOCK, columns);
     int const y1 = std::min(y0 + BLOCK, rows);
 
-    for (int32_t i = 0; i < mCellMarks->size(); ++i)
-        (*mCellMarks)[i] = 0;
+    _clearCellMarks();
     Tavrin::SharedPtr<Tavrin::Texture> const texture = _fillTexture(material);
     for (int y = y0; y < y1; ++y) {
         int x = x0;
         while (x < x1) {
-            if (_materialAt(x, y) == material && mCellMarks->at(x, y) == 0) {
+            if (_materialAt(x, y) == material && !_cellMarked(x, y)) {
                 int width = 1;
                 int height = 1;
                 _findLargestQuadFromStartingGridCell(cellAt(x, y), material, x1, y1, width, height);
@@ -108,14 +107,13 @@ void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vect
         _processSmoothingStrips<ConsiderSameDefault>(topLeft, bottomRight, material, EDGE_LAYER_MATERIAL, fillVerts,
                                                      outlineVerts, STRIP_FILL | STRIP_OUTLINE, -1);
     } else if (material == GC::MATERIAL_ROCK) {
-        for (int32_t i = 0; i < mCellMarks->size(); ++i)
-            (*mCellMarks)[i] = 0;
+        _clearCellMarks();
         GridCell const left = cellAt(std::max(0, topLeft.x), std::max(0, topLeft.y));
         GridCell const right = cellAt(std::min(columns - 1, bottomRight.x), std::min(rows - 1, bottomRight.y));
         for (int x = left.x; x <= right.x; ++x) {
             for (int y = left.y; y <= right.y; ++y) {
                 MaterialInfo const& info = _info(x, y);
-                if (info.material == GC::MATERIAL_ROCK && mCellMarks->at(x, y) == 0 &&
+                if (info.material == GC::MATERIAL_ROCK && !_cellMarked(x, y) &&
                     info.edgeTypes[EDGE_LAYER_MATERIAL] != 0)
                     _walkStrip<ConsiderSameDefault>(cellAt(x, y), left, right, GC::MATERIAL_ROCK, EDGE_LAYER_MATERIAL,
                                                     fillVerts, outlineVerts, STRIP_FILL, -1);
@@ -153,15 +151,14 @@ void World::_processSmoothingStrips(GridCell const& topLeft, GridCell const& bot
                                     EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts,
                                     std::vector<TerrainVert>& outlineVerts, int flags, int window)
 {
-    for (int32_t i = 0; i < mCellMarks->size(); ++i)
-        (*mCellMarks)[i] = 0;
+    _clearCellMarks();
     GridCell const left = cellAt(std::max(0, topLeft.x), std::max(0, topLeft.y));
     GridCell const right = cellAt(std::min(mGrid->getColumns() - 1, bottomRight.x),
                                   std::min(mGrid->getRows() - 1, bottomRight.y));
     for (int x = left.x; x <= right.x; ++x) {
         for (int y = left.y; y <= right.y; ++y) {
             MaterialInfo const& info = _info(x, y);
-            if (Policy::same(info.material, material) && mCellMarks->at(x, y) == 0 && info.edgeTypes[layer] != 0)
+            if (Policy::same(info.material, material) && !_cellMarked(x, y) && info.edgeTypes[layer] != 0)
                 _walkStrip<Policy>(cellAt(x, y), left, right, material, layer, fillVerts, outlineVerts, flags, window);
         }
     }
@@ -192,11 +189,11 @@ void World::_findLargestQuadFromStartingGridCell(GridCell const& start, int mate
 bool World::_claimCellLine(int x, int y, int dx, int dy, int count, int material)
 {
     for (int i = 0; i < count; ++i) {
-        if (_materialAt(x + i * dx, y + i * dy) != material || mCellMarks->at(x + i * dx, y + i * dy) != 0)
+        if (_materialAt(x + i * dx, y + i * dy) != material || _cellMarked(x + i * dx, y + i * dy))
             return false;
     }
     for (int i = 0; i < count; ++i)
-        mCellMarks->at(x + i * dx, y + i * dy) = 1;
+        _markCell(x + i * dx, y + i * dy);
     return true;
 }
 
