@@ -124,6 +124,10 @@ void Fan::update(float dt)
                 blades->getCurrentAnimation()->mSpeed = speed;
         }
     }
+    // A running fan that lost its drain stops under the drain's flag, and
+    // starts again under its own if its own vacuum is on.
+    if (mFanOn && mReportedFromDrain != (mDrain != nullptr ? 1 : 0))
+        _setState(false);
     InteractiveObject* const source = _source();
     bool const running = source->isVacuumOn();
     if (running != mFanOn)
@@ -139,10 +143,12 @@ void Fan::update(float dt)
 
 void Fan::_setState(bool on)
 {
+    if (on != mFanOn && on)
+        mReportedFromDrain = mDrain != nullptr ? 1 : 0;
     if (on != mFanOn && !mStateCallback.isNull()) {
         FanStateCallbackParameters record;
         record.object = _source();
-        record.fromDrain = mDrain != nullptr ? 1 : 0;
+        record.fromDrain = mReportedFromDrain;
         record.on = on;
         Tavrin::SharedPtr<Tavrin::Callback> const callback = mStateCallback;
         callback->invoke(&record);

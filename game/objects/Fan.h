@@ -66,6 +66,8 @@ private:
     Tavrin::SharedPtr<Tavrin::Callback> mStateCallback;
     Tavrin::SharedPtr<Tavrin::Callback> mParticleCallback;
     Spout* mDrain = nullptr;
+    // The from-drain flag of the last "on" report: its "off" goes under the same.
+    int32_t mReportedFromDrain = 0;
 
     // Where every sprite stood when the fan completed, for the shaking.
     std::vector<Tavrin::Vector2> mSpriteRestPositions;

@@ -6,10 +6,13 @@
 #include "engine/core/StringHelper.h"
 #include "game/objects/IcyHot.h"
 #include "game/objects/InteractiveObject.h"
+#include "game/objects/Pipe.h"
+#include "game/objects/Spout.h"
 #include "game/objects/Switch.h"
 #include "game/world/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace Varno {
@@ -58,6 +61,7 @@ void GameState::reset()
     mSeedsCount = 0;
     mBombExplosions = 0;
     mMixExplosions = 0;
+    mStrandCheckCountdown = 0;
 }
 
 void GameState::init(std::vector<InteractiveObject*> const& portals, std::vector<InteractiveObject*> const& starSeeds)
@@ -181,7 +185,7 @@ bool GameState::_fluidCanArriveBeyondParticles(int T) const
     return false;
 }
 
-bool GameState::_tooLittleFluidLeft() const
+bool GameState::_tooLittleFluidLeft()
 {
     int remaining = 0;
     for (GC::FluidType T : mAcceptableFluids) {
@@ -206,7 +210,205 @@ bool GameState::_tooLittleFluidLeft() const
         if (goal.portal != nullptr)
             needed += goal.portal->getParticlesNeeded();
     }
-    return remaining < needed;
+    if (remaining < needed)
+        return true;
+    // Drops stuck on a ledge below the only way out are live but no fluid
+    // left; telling them apart walks the grid, so only now and then.
+    if (--mStrandCheckCountdown > 0)
+        return false;
+    mStrandCheckCountdown = STRAND_CHECK_STEPS;
+    return _fluidThatCanArrive(needed) < needed;
+}
+
+bool GameState::_levelKeepsFluidWhereItRuns() const
+{
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        if (object->isDraggable())
+            return false;
+        switch (object->getObjectType()) {
+        case InteractiveObject::OT_PORTAL:
+        case InteractiveObject::OT_DOOR:
+        case InteractiveObject::OT_GENERATOR:
+        case InteractiveObject::OT_SPOUT:
+        case InteractiveObject::OT_STAR_SEED:
+        case InteractiveObject::OT_COLLECTIBLE:
+        case InteractiveObject::OT_SWITCH:
+        case InteractiveObject::OT_PLAIN:
+            break;
+        case InteractiveObject::OT_PIPE: {
+            // A pipe with walls may lead fluid through rock.
+            auto const* pipe = dynamic_cast<Pipe const*>(object);
+            if (pipe == nullptr || pipe->generatesCollision())
+                return false;
+            break;
+        }
+        default:
+            // Fans, bombs, rays, balloons and the like move fluid or open rock.
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set)
+{
+    Grid const* grid = mWorld->getGrid();
+    Tavrin::Vector2 const size = grid->getAbsCellSize();
+    float const cell = std::max(size.x, size.y);
+    size_t const slots = size_t(set.getHighestIndex() + 1);
+    std::vector<Tavrin::Vector2>& last = mLastLook[fluidType];
+    float const unseen = std::nanf("");
+    if (last.size() < slots)
+        last.resize(slots, Tavrin::Vector2(unseen, unseen));
+    mStill.assign(slots, 0);
+    mStuck.assign(slots, 0);
+    for (size_t i = 0; i < slots; ++i) {
+        Tavrin::FluidParticle const* p = set.getParticle(int32_t(i));
+        if (p == nullptr || !p->alive) {
+            last[i] = Tavrin::Vector2(unseen, unseen);
+            continue;
+        }
+        bool still = !std::isnan(last[i].x) && (p->pos - last[i]).length() < 0.5f * cell;
+        for (Intake const& intake : mIntakes)
+            still = still && !intake.contains(p->pos);
+        if (still) {
+            // Dirt beside it may be dug, ice melt, algae be eaten: the drop may run again.
+            GridCell const c = grid->getCellForPos(p->pos);
+            for (int y = c.y - 1; y <= c.y + 1 && still; ++y)
+                for (int x = c.x - 1; x <= c.x + 1 && still; ++x) {
+                    World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+                    still = info == nullptr || info->material == GC::MATERIAL_EMPTY || FluidReach::isLasting(info->material);
+                }
+        }
+        mStill[i] = still ? 1 : 0;
+        last[i] = p->pos;
+    }
+    // A pool is stuck only as a whole: one drop that may move can set the rest going.
+    float const h = GC::FluidDescriptions[fluidType].h;
+    float const reach = GC::POOL_H_SCALE_STANDARD * (h > 0.0f ? h : 2.5f);
+    std::vector<uint8_t>& seen = mStuck;
+    std::vector<uint8_t> const& still = mStill;
+    for (size_t first = 0; first < slots; ++first) {
+        Tavrin::FluidParticle const* p = set.getParticle(int32_t(first));
+        if (p == nullptr || !p->alive || seen[first] != 0)
+            continue;
+        mPoolQueue.clear();
+        mPoolQueue.push_back(int32_t(first));
+        seen[first] = 2;
+        bool stuck = true;
+        for (size_t k = 0; k < mPoolQueue.size(); ++k) {
+            int32_t const i = mPoolQueue[k];
+            Tavrin::FluidParticle const* a = set.getParticle(i);
+            stuck = stuck && still[size_t(i)] != 0;
+            for (size_t j = 0; j < slots; ++j) {
+                Tavrin::FluidParticle const* b = set.getParticle(int32_t(j));
+                if (seen[j] != 0 || b == nullptr || !b->alive || (b->pos - a->pos).length() >= reach)
+                    continue;
+                seen[j] = 2;
+                mPoolQueue.push_back(int32_t(j));
+            }
+        }
+        for (int32_t i : mPoolQueue)
+            seen[size_t(i)] = stuck ? 1 : 2;
+    }
+}
+
+bool GameState::Intake::contains(Tavrin::Vector2 const& p) const
+{
+    if (pull == nullptr)
+        return (p - position).length() <= radius;
+    bool inside = false;
+    std::vector<Tavrin::Vector2> const& poly = *pull;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+int GameState::_fluidThatCanArrive(int limit)
+{
+    Grid const* grid = mWorld->getGrid();
+    if (grid == nullptr || !_levelKeepsFluidWhereItRuns())
+        return limit;
+    Tavrin::Vector2 const size = grid->getAbsCellSize();
+    float const cell = std::max(size.x, size.y);
+    if (!(cell > 0.0f))
+        return limit;
+    // The intakes: forwarding spouts, with the reach of their pull.
+    mIntakes.clear();
+    mIntakeCells.clear();
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        auto const* spout = dynamic_cast<Spout const*>(object);
+        if (spout == nullptr || spout->getSpoutType() != Spout::ST_FORWARDER)
+            continue;
+        Intake intake;
+        intake.position = object->getWorldPosition();
+        intake.radius = 2.0f * cell;
+        std::vector<std::vector<Tavrin::Vector2>> const& shapes = object->getShapes();
+        int const pull = object->getVacuumShapeIndex();
+        if (object->isVacuumOn() && pull >= 0 && size_t(pull) < shapes.size() && shapes[size_t(pull)].size() >= 3) {
+            intake.pull = &shapes[size_t(pull)];
+            for (Tavrin::Vector2 const& corner : *intake.pull)
+                intake.radius = std::max(intake.radius, (corner - intake.position).length());
+        }
+        mIntakes.push_back(intake);
+        GridCell const centre = grid->getCellForPos(intake.position);
+        int const r = int(std::ceil(intake.radius / cell));
+        for (int y = centre.y - r; y <= centre.y + r; ++y)
+            for (int x = centre.x - r; x <= centre.x + r; ++x) {
+                if (x >= 0 && y >= 0 && x < grid->getColumns() && y < grid->getRows() &&
+                    intake.contains(grid->getCellPos(GridCell{x, y})))
+                    mIntakeCells.push_back(GridCell{x, y});
+            }
+    }
+    // Fluid that goes in some other way is not judged here.
+    if (mIntakes.empty())
+        return limit;
+    World const* world = mWorld;
+    auto material = [world](int x, int y) {
+        World::MaterialInfo const* info = world->getMaterialInfo(x, y);
+        return info != nullptr ? int(info->material) : int(GC::MATERIAL_EMPTY);
+    };
+    bool const rowsDown = grid->getCellSize().y < 0.0f;
+    // Every fluid's still drops are looked at, so each look compares with the one before.
+    for (int T = GC::FLUID_TYPE_STEAM; T <= GC::FLUID_TYPE_BLACK_OOZE; ++T) {
+        if (mAcceptableFluids.count(GC::FluidType(T)) == 0)
+            mLastLook[T].clear();
+    }
+    bool builtFalling = false;
+    bool builtRising = false;
+    int count = 0;
+    // Every set is looked at in full, so its still drops are known at the next look.
+    for (GC::FluidType T : mAcceptableFluids) {
+        Fluids::Fluid const* fluid = mFluids->getFluid(T);
+        Tavrin::FluidParticleSet const* set = mFluids->getParticlesForFluid(T);
+        if (fluid == nullptr || !fluid->used || set == nullptr)
+            continue;
+        bool const rising = T == GC::FLUID_TYPE_STEAM;
+        FluidReach& reach = rising ? mRisingReach : mFallingReach;
+        bool& built = rising ? builtRising : builtFalling;
+        if (!built) {
+            reach.build(grid->getColumns(), grid->getRows(), rowsDown, rising, material, mIntakeCells);
+            built = true;
+        }
+        _markStuckPools(T, *set);
+        for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const* p = set->getParticle(i);
+            if (p == nullptr || !p->alive)
+                continue;
+            GridCell const c = grid->getCellForPos(p->pos);
+            // A drop pressed into a wall's cell counts by the cells beside it.
+            bool const reached = reach.reaches(c) || reach.reaches(GridCell{c.x + 1, c.y}) ||
+                                 reach.reaches(GridCell{c.x - 1, c.y}) || reach.reaches(GridCell{c.x, c.y + 1}) ||
+                                 reach.reaches(GridCell{c.x, c.y - 1});
+            if (!reached || mStuck[size_t(i)] == 1)
+                continue;
+            ++count;
+        }
+    }
+    return count;
 }
 
 void GameState::update(float dt)

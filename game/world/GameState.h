@@ -6,11 +6,17 @@
 #include "game/app/GameConstants.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/WaterBalloon.h"
+#include "game/world/FluidReach.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Tavrin {
+class FluidParticleSet;
+struct FluidParticle;
+} // namespace Tavrin
 
 namespace Varno {
 
@@ -102,7 +108,16 @@ private:
     // The arrival test without its first case, the live particles of the type.
     bool _fluidCanArriveBeyondParticles(int fluidType) const;
     // Only live particles can still reach the goals, and fewer than they still need.
-    bool _tooLittleFluidLeft() const;
+    bool _tooLittleFluidLeft();
+    // Of the live particles of the goals' fluids, those that can still run into
+    // a goal's intake, counted up to limit; limit itself when the level holds
+    // something that may carry fluid where it could not run by itself.
+    int _fluidThatCanArrive(int limit);
+    bool _levelKeepsFluidWhereItRuns() const;
+    // Marks the still pools of a set that nothing can move again: every drop
+    // of the pool has stayed within half a cell since the last look, none is
+    // in an intake's pull, and no cell beside it can be dug or melt away.
+    void _markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set);
     // Live particles, a spout, converter, balloon or generator that gives the type.
     bool _fluidCanBeHad(int fluidType) const;
     int _clampedCount(int count) const { return count < 0 ? 0 : (count > NUM_SECONDARY_GOALS ? NUM_SECONDARY_GOALS : count); }
@@ -141,6 +156,27 @@ private:
     float mBalloonOffScreenTime = 0.0f;
     float mBalloonOffScreenLimit = 2.0f;
     bool mBalloonEvent = false;
+
+    // Stranded fluid: looked for every STRAND_CHECK_STEPS updates, on maps
+    // made afresh from the terrain of that moment.
+    static constexpr int STRAND_CHECK_STEPS = 30;
+    int mStrandCheckCountdown = 0;
+    FluidReach mFallingReach;
+    FluidReach mRisingReach;
+    // Where an intake takes drops: its pull's polygon, or a small disc round it.
+    struct Intake {
+        std::vector<Tavrin::Vector2> const* pull = nullptr;
+        Tavrin::Vector2 position;
+        float radius = 0.0f;
+        bool contains(Tavrin::Vector2 const& p) const;
+    };
+    std::vector<Intake> mIntakes;
+    std::vector<GridCell> mIntakeCells;
+    // Per fluid, where each slot's drop was at the last look (NaN for none).
+    std::vector<Tavrin::Vector2> mLastLook[3];
+    std::vector<uint8_t> mStill;
+    std::vector<uint8_t> mStuck;
+    std::vector<int32_t> mPoolQueue;
 };
 
 } // namespace Varno

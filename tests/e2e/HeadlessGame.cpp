@@ -201,6 +201,12 @@ unsigned winFirstDropsWithThreeStars(std::string& script)
     return dig;
 }
 
+void nextFromResults(std::string& script)
+{
+    // The buttons come in after the stars and the first notice, some 250 frames on.
+    script += waitFor("_publishLevelResultsToFacebook()") + tap(300, 1170, 650);
+}
+
 // Unlit lights are dark grey; a lit one covers some 66 pixels, and the intro
 // flashes one of them.
 int litDoorLights(Frame const& frame)

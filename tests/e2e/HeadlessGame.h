@@ -90,6 +90,10 @@ unsigned digThroughFirstDropsShelf(std::string& script);
 // shelf; returns the frame of the first cut.
 unsigned winFirstDropsWithThreeStars(std::string& script);
 
+// Once a win's results are published, a tap on the pop-up's Next as soon as
+// its buttons take one.
+void nextFromResults(std::string& script);
+
 // Pixels of first_drops' goal door in the strong cyan of its lit lights.
 int litDoorLights(Frame const& frame);
 

@@ -163,6 +163,47 @@ TEST_F(WorldFanTest, Load_AFanFollowsTheDrainItNamesAndForgetsItWhenTheDrainIsDe
     steps(10);
 }
 
+// The drain's sound is held by the drain's own start and by the fan's; once
+// the drain is gone the fan's stop is counted under the drain, where its
+// start was, so the plain fans' count stays at 0 and a plain fan started
+// later is heard.
+TEST_F(WorldFanTest, Drain_ARunningFanThatLosesItsDrainStopsUnderTheDrainsCount)
+{
+    writeLevel("fans", filled(90, 40, '.'),
+               "<Objects>" +
+                   objectXml("drain", "60,20",
+                             {{"Type", "spout"}, {"SpoutType", "drain"}, {"VacuumMaxD", "6"}, {"VacuumOn", "1"}}) +
+                   objectXml("fan", "30,20", {{"Type", "fan"}, {"ConnectedSpout", "drain"}, {"VacuumMaxD", "6"}}) +
+                   objectXml("plain", "10,10", {{"Type", "fan"}, {"VacuumMaxD", "6"}, {"VacuumOn", "0"}}) +
+                   "</Objects>");
+    world = load("fans");
+    ASSERT_EQ(1, done.count);
+    Fan* drained = nullptr;
+    Fan* plain = nullptr;
+    for (Varno::InteractiveObject* object : world->getObjects()) {
+        if (auto* f = dynamic_cast<Fan*>(object))
+            (f->getDrain() != nullptr ? drained : plain) = f;
+    }
+    ASSERT_NE(nullptr, drained);
+    ASSERT_NE(nullptr, plain);
+    steps(2);
+    ASSERT_TRUE(drained->isFanOn());
+    EXPECT_EQ(0, world->getFanCount(0));
+    EXPECT_EQ(2, world->getFanCount(1));
+
+    drained->getDrain()->setRemove(true);
+    steps(2);
+    ASSERT_EQ(nullptr, drained->getDrain());
+    EXPECT_FALSE(drained->isFanOn());
+    EXPECT_EQ(0, world->getFanCount(0));
+    EXPECT_EQ(1, world->getFanCount(1));
+
+    plain->setMotorOn(true);
+    steps(2);
+    EXPECT_TRUE(plain->isFanOn());
+    EXPECT_EQ(1, world->getFanCount(0));
+}
+
 TEST_F(WorldFanTest, Load_AFanOnItsOwnIsHeardAsABlowingFan)
 {
     writeLevel("fan", filled(90, 40, '.'), "<Objects>" + fanXml(true) + "</Objects>");

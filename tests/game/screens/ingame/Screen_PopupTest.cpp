@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace GameScreenTests {
@@ -411,6 +412,29 @@ TEST_F(Screen_PopupTest, CountersRunUpInFloatingPointAfterTheirSlide)
         EXPECT_EQ(row.stars, labelText(*popup, 151));
         EXPECT_EQ(row.overflow, labelText(*popup, 152));
         EXPECT_EQ(row.total, labelText(*popup, 153));
+    }
+}
+
+// The total counts the sum at 1750 a second, so it finishes after its three
+// parts: floodgate's 880 + 1500 + 360 is still some 2660 after 1.52 s, every part
+// done, and 2740 once its 1.57 s are over, where it stays.
+TEST_F(Screen_PopupTest, TheTotalFinishesAfterItsPartsAndThenShowsTheirSum)
+{
+    std::unique_ptr<Screen_Popup> popup = open(
+        list({{"ScoreTime", Property(880)}, {"ScoreStars", Property(1500)}, {"ScoreOverflow", Property(360)}}));
+    float const frame = 1.0f / 60.0f;
+    run(*popup, 1.25f, frame);
+    run(*popup, 1.52f, frame);
+    EXPECT_EQ("880", labelText(*popup, 150));
+    EXPECT_EQ("1500", labelText(*popup, 151));
+    EXPECT_EQ("360", labelText(*popup, 152));
+    int const counting = std::atoi(labelText(*popup, 153).c_str());
+    EXPECT_GT(counting, 2600);
+    EXPECT_LT(counting, 2740);
+    for (float more : {0.1f, 5.0f}) {
+        SCOPED_TRACE(more);
+        run(*popup, more, frame);
+        EXPECT_EQ("2740", labelText(*popup, 153));
     }
 }
 

@@ -1,0 +1,124 @@
+// Each pack played in the real game headless from its level select: into
+// its first level, won, and Next into the one after it; and first_drops cut
+// so that its water runs off and lies still out of the intake's reach, lost
+// for want of fluid, started again by itself and then won. Every step waits
+// for the line its screen prints.
+#include "HeadlessGame.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using E2E::Frame;
+
+class PackRunsHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    void passTutorial()
+    {
+        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
+        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
+        ASSERT_FALSE(run.timedOut) << run.output;
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+    }
+
+    TestSupport::ProgramRun play(std::string const& lines)
+    {
+        std::string const script = mDir.write("input.txt", lines);
+        return runGame({"--script=" + script, "--quit-frame=9000", "--capture-dir=" + mDir.file("frames")});
+    }
+
+    std::string level(std::string const& columns, std::string const& file)
+    {
+        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
+            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '/Varno/Levels/" + file + "'");
+        return rows.empty() ? std::string("no row") : rows[0];
+    }
+
+    // A stroke pressed on frame start, moved in eight steps, released.
+    static std::string stroke(unsigned start, int x0, int y0, int x1, int y1)
+    {
+        std::string lines = std::to_string(start) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+        for (int step = 1; step <= 8; ++step)
+            lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) +
+                     " " + std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
+        return lines + std::to_string(start + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+    }
+
+    // The level drawn: neither black nor left undrawn at its middle.
+    static bool drawn(Frame const& frame)
+    {
+        unsigned char const* p = frame.at(640, 360);
+        return frame.loaded() && p[3] == 255 && int(p[0]) + int(p[1]) + int(p[2]) > 60;
+    }
+};
+
+TEST_F(PackRunsHeadlessTest, FirstPack_FirstDropsWonThenNextPlaysDownTheChute)
+{
+    passTutorial();
+    std::string lines;
+    E2E::enterFirstLevelFromMainMenu(lines);
+    E2E::digThroughFirstDropsShelf(lines);
+    E2E::nextFromResults(lines);
+    lines += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") + E2E::capture(250, "next") +
+             "251 quit\n";
+    TestSupport::ProgramRun const run = play(lines);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_EQ("1", level("TimesFinished", "LP_ONE/first_drops"));
+    EXPECT_EQ("1", level("Unlocked", "LP_ONE/down_the_chute"));
+    EXPECT_TRUE(drawn(Frame(shotPath("next"))));
+}
+
+TEST_F(PackRunsHeadlessTest, SecondPack_SteamRisingWonThenNextPlaysFloodgate)
+{
+    passTutorial();
+    ASSERT_TRUE(TestSupport::TestDatabase::make(
+        userDatabase(), {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_TWO'",
+                         "UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '/Varno/Levels/LP_TWO/steam_rising'"}));
+    // Play, the second pack's tile, its level "1", then one cut down column
+    // 106 through the dirt plug over the steam (6 pixels a cell).
+    std::string lines = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
+                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 900, 340) +
+                        E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + E2E::tap(90, 400, 180) +
+                        E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/steam_rising") +
+                        stroke(250, 639, 471, 639, 585);
+    E2E::nextFromResults(lines);
+    lines += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/floodgate") + E2E::capture(200, "next") +
+             "201 quit\n";
+    TestSupport::ProgramRun const run = play(lines);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_EQ("1", level("TimesFinished", "LP_TWO/steam_rising"));
+    EXPECT_EQ("1", level("Unlocked", "LP_TWO/floodgate"));
+    EXPECT_TRUE(drawn(Frame(shotPath("next"))));
+}
+
+// The cut through the basin's side wall lets the water run down the steps
+// and off the right edge; a cut through the shelf's far end drops the rest
+// to the chamber floor, where it stays out of the intake's reach. The level
+// is lost and starts again by itself; three strokes through the shelf win it.
+TEST_F(PackRunsHeadlessTest, StrandedFirstDropsIsLostStartsAgainAndIsWon)
+{
+    passTutorial();
+    std::string lines;
+    E2E::enterFirstLevelFromMainMenu(lines);
+    lines += stroke(235, 810, 285, 850, 285) + stroke(515, 801, 297, 801, 351);
+    lines += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops", 3000);
+    E2E::digThroughFirstDropsShelf(lines);
+    lines += E2E::waitFor("_publishLevelResultsToFacebook()") + "10 quit\n";
+    TestSupport::ProgramRun const run = play(lines);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops"));
+    EXPECT_EQ("1", level("TimesFinished", "LP_ONE/first_drops"));
+}
+
+} // namespace

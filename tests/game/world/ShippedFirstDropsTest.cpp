@@ -1,0 +1,89 @@
+// first_drops as shipped, cut so that its water runs off, played through a
+// real World and its rules: the side-wall cut alone leaves enough on the
+// shelf to win by a cut above the intake, so it is not lost; once what is
+// left lies still where nothing can move it, fewer drops than the goal still
+// needs, the level is lost for want of fluid although more drops live.
+#include "game/objects/Door.h"
+#include "game/world/GameState.h"
+#include "game/world/World.h"
+#include "ShippedLevelFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace WorldTests;
+using Varno::GameState;
+
+namespace {
+
+class ShippedFirstDropsTest : public ShippedLevelFixture {
+protected:
+    void startWithTheSideWallCut()
+    {
+        loadShipped("/Varno/Levels/LP_ONE/first_drops.png");
+        if (HasFatalFailure())
+            return;
+        door = named<Varno::Door>("PORTAL_DOOR_0");
+        ASSERT_NE(nullptr, door);
+        for (int i = 0; i < 60; ++i)
+            step();
+        // Through the basin's right-hand dirt wall at the shelf's level: the
+        // water runs down the steps and off the level's right edge.
+        stroke(135, 47, 141, 47);
+    }
+
+    // Steps while the rules decide nothing; false as soon as they do.
+    bool undecidedFor(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            step();
+            if (rules->isGameOver() || rules->isGameWon())
+                return false;
+        }
+        return true;
+    }
+
+    int liveWater() const { return world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount(); }
+
+    Varno::Door* door = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShippedFirstDropsTest, SideWallCut_TheShelfKeepsEnoughToWinByACutAboveTheIntake)
+{
+    startWithTheSideWallCut();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(undecidedFor(5000)) << "reason " << rules->getLossReason();
+    // Straight down through the shelf onto the intake.
+    stroke(90, 48, 90, 58);
+    EXPECT_GE(playOut(3600), 0) << "reason " << rules->getLossReason();
+}
+
+// After the run-off, a cut through the shelf's far end drops what is left to
+// the chamber floor away from the intake's mouth, where it comes to rest.
+TEST_F(ShippedFirstDropsTest, Stranded_LostWhenWhatIsLeftLiesStillAndCannotFillTheGoal)
+{
+    struct Row {
+        char const* name;
+        int runOff;
+    };
+    for (Row const& row : {Row{"cut while drops still run down the steps", 1000},
+                           Row{"cut once the steps have run dry", 6000}}) {
+        SCOPED_TRACE(row.name);
+        startWithTheSideWallCut();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(undecidedFor(row.runOff)) << "reason " << rules->getLossReason();
+        stroke(133, 49, 133, 58);
+        int lostAt = -1;
+        for (int i = 0; i < 4000 && lostAt < 0; ++i) {
+            step();
+            ASSERT_FALSE(rules->isGameWon());
+            if (rules->isGameOver())
+                lostAt = i;
+        }
+        ASSERT_GE(lostAt, 0) << liveWater() << " drops live, " << door->getParticlesNeeded() << " needed";
+        EXPECT_EQ(GameState::LOSS_NO_FLUID, rules->getLossReason());
+        // More drops live than the goal needs: counting them alone would have kept the level going.
+        EXPECT_GE(liveWater(), door->getParticlesNeeded());
+    }
+}
