@@ -310,6 +310,6 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES
     (24, 'LEVEL_WEED_BED', '/Varno/Levels/LP_THREE/weed_bed', 'LP_THREE', 0, 45, 0, 0, 1, 0),
-    (25, 'LEVEL_COLD_SNAP', '/Varno/Levels/LP_THREE/cold_snap', 'LP_THREE', 0, 40, 0, 0, 1, 0),
+    (25, 'LEVEL_FROST_BEAM', '/Varno/Levels/LP_THREE/frost_beam', 'LP_THREE', 0, 40, 0, 0, 1, 0),
     (26, 'LEVEL_SIEVE', '/Varno/Levels/LP_THREE/sieve', 'LP_THREE', 0, 45, 0, 0, 1, 0),
     (27, 'LEVEL_PUMP_ROOM', '/Varno/Levels/LP_THREE/pump_room', 'LP_THREE', 0, 60, 0, 0, 1, 0);

@@ -1,4 +1,4 @@
-// The cold snap level as shipped, played through a real World and its rules:
+// The frost beam level as shipped, played through a real World and its rules:
 // a one-shot cold ray shoots along the corridor from the start, stopped by a
 // dirt plug. Once the plug is cut the beam passes the glass pane that closes
 // the steam's dome, cools the steam into water at one shot and fires off; the
@@ -24,7 +24,7 @@ namespace {
 // Long enough for the rain to fill the goal.
 constexpr int PLAY_STEPS = 3600;
 
-class ShippedColdSnapTest : public ShippedLevelFixture {
+class ShippedFrostBeamTest : public ShippedLevelFixture {
 protected:
     void SetUp() override
     {
@@ -35,7 +35,7 @@ protected:
     }
     void loadLevel()
     {
-        loadShipped("/Varno/Levels/LP_THREE/cold_snap.png");
+        loadShipped("/Varno/Levels/LP_THREE/frost_beam.png");
         if (HasFatalFailure())
             return;
         ray = named<TemperatureRay>("ray");
@@ -68,7 +68,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShippedColdSnapTest, Load_AColdOneShotRayWhoseBeamEndsAtThePlug)
+TEST_F(ShippedFrostBeamTest, Load_AColdOneShotRayWhoseBeamEndsAtThePlug)
 {
     EXPECT_EQ(TemperatureRay::TT_COLD, ray->getTemperatureType());
     EXPECT_EQ(TemperatureRay::BT_ONE_SHOT, ray->getBeamType());
@@ -91,7 +91,7 @@ TEST_F(ShippedColdSnapTest, Load_AColdOneShotRayWhoseBeamEndsAtThePlug)
     EXPECT_EQ(0, steamPastThePane()) << "the pane holds the steam in";
 }
 
-TEST_F(ShippedColdSnapTest, Play_TheCutLetsTheBeamThroughThePaneAndTheRainWinsWithThreeStars)
+TEST_F(ShippedFrostBeamTest, Play_TheCutLetsTheBeamThroughThePaneAndTheRainWinsWithThreeStars)
 {
     int const steam = live(GC::FLUID_TYPE_STEAM);
     cutThePlug();
@@ -119,7 +119,7 @@ TEST_F(ShippedColdSnapTest, Play_TheCutLetsTheBeamThroughThePaneAndTheRainWinsWi
     EXPECT_EQ(3, starsHatched());
 }
 
-TEST_F(ShippedColdSnapTest, Play_AWrongPlanWinsLessOrNothing)
+TEST_F(ShippedFrostBeamTest, Play_AWrongPlanWinsLessOrNothing)
 {
     struct Case {
         char const* name;
