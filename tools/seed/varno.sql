@@ -323,3 +323,13 @@ UPDATE LevelInfo SET Unlocked = 0 WHERE Name = 'LEVEL_OOZE_GARDEN';
 -- The gallery reads the finds in table order with one row-complete flag, so
 -- the gear (the second tab's) goes after the first tab's row of three.
 UPDATE CollectibleInfo SET ID = 5 WHERE BaseName = 'gear';
+
+-- The third pack's second half, in play order: an algae hider's weed bed, a
+-- cold ray through a mirror stopper, a grate that holds the ooze back, and a
+-- touch ray timed against a fan that runs with its drain (the pack's last level).
+INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
+                       IsBonus) VALUES
+    (24, 'LEVEL_WEED_BED', '/Varno/Levels/LP_THREE/weed_bed', 'LP_THREE', 0, 45, 0, 0, 1, 0),
+    (25, 'LEVEL_FROST_BEAM', '/Varno/Levels/LP_THREE/frost_beam', 'LP_THREE', 0, 40, 0, 0, 1, 0),
+    (26, 'LEVEL_SIEVE', '/Varno/Levels/LP_THREE/sieve', 'LP_THREE', 0, 45, 0, 0, 1, 0),
+    (27, 'LEVEL_PUMP_ROOM', '/Varno/Levels/LP_THREE/pump_room', 'LP_THREE', 0, 60, 0, 0, 1, 0);

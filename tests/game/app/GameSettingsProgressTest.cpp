@@ -335,7 +335,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
 
         // Only the pack's second level and the pack itself were unlocked.
         EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|0", "7|1", "8|0", "9|0", "10|0", "11|0",
-                                            "12|0", "20|1", "21|1"}),
+                                            "12|0", "20|1", "21|1", "24|0", "25|0", "26|0", "27|0"}),
                   rows("SELECT ID, Unlocked FROM LevelInfo ORDER BY ID"));
         EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "10|1"}),
                   rows("SELECT ID, Unlocked FROM LevelPackInfo ORDER BY ID"));
@@ -534,8 +534,8 @@ TEST_F(GameSettingsProgressTest, CountsPerStoryline_OnlyLevelPacksWithAPosition)
          GC::STORYLINE_VARNO, 3, 3},
         // Without any level pack every counted level of the database counts.
         {"storyline without level packs",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 10,
-         10},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 14,
+         14},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

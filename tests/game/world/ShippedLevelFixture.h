@@ -10,6 +10,7 @@
 #include "WorldTestSupport.h"
 #include "support/LevelPlaying.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
+        // The World draws from rand(): a played level starts from one seed
+        // wherever its batch runs it, as the game starts from --seed.
+        std::srand(1);
         mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
     }

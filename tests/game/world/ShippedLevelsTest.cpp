@@ -2,6 +2,7 @@
 // level runs past his spot below the goal, one end above him and one below,
 // and the bonus garden is a bonus level whose goal is fed from a pond of ooze.
 // Every shipped level's material grid is the one its text source draws.
+#include "game/objects/AlgaeHider.h"
 #include "game/objects/Pipe.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <utility>
 
 using namespace WorldTests;
 
@@ -121,12 +124,27 @@ TEST_F(ShippedLevelsTest, EveryLevelsMaterialGridIsTheOneItsTextDraws)
         ASSERT_TRUE(world->hasLevel());
         ASSERT_EQ(int(rows[0].size()), world->getGrid()->getColumns());
         ASSERT_EQ(int(rows.size()), world->getGrid()->getRows());
+        // An algae hider grows weed over empty cells as the level loads: those
+        // the drawing leaves empty and the World shows as algae.
+        std::set<std::pair<int, int>> weed;
+        for (auto const& dot : world->getAlgaeDots()) {
+            for (Varno::InteractiveObject* o : world->getObjects()) {
+                auto* hider = dynamic_cast<Varno::AlgaeHider*>(o);
+                if (hider == nullptr)
+                    continue;
+                for (Varno::GridCell const& c : hider->getAlgaeCells())
+                    if (c == dot.first)
+                        weed.insert({c.x, c.y});
+            }
+        }
         int wrong = 0;
         for (int y = 0; y < int(rows.size()); ++y) {
             for (int x = 0; x < int(rows[size_t(y)].size()); ++x) {
                 char const* key = std::strchr(keys, rows[size_t(y)][size_t(x)]);
                 ASSERT_NE(nullptr, key) << "cell " << x << ", " << y;
-                int const expected = materials[key - keys];
+                int expected = materials[key - keys];
+                if (expected == GC::MATERIAL_EMPTY && *key == '.' && weed.count({x, y}) != 0)
+                    expected = GC::MATERIAL_ALGAE;
                 if (material(*world, x, y) != expected && ++wrong <= 10)
                     ADD_FAILURE() << "cell " << x << ", " << y << ": " << material(*world, x, y) << ", drawn "
                                   << expected;

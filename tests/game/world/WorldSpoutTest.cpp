@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 
 using namespace WorldTests;
 using Varno::Spout;
@@ -255,6 +257,8 @@ TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
 TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
 {
     copyBuiltContent({"Levels", "Objects", "Sprites"});
+    // The spouts' spread draws from rand(): the same pour wherever the batch runs this.
+    std::srand(1);
     Varno::World world(0.8f, 90);
     world.loadLevel("/Varno/Levels/LP_ONE/two_spouts.png", done.callback());
     ASSERT_TRUE(world.hasLevel());

@@ -1,0 +1,115 @@
+// The sieve level as shipped, played through a real World and its rules:
+// the tank holds black ooze over water. A cut through the dirt plug in its
+// floor drops both onto the grate, which lets the water through to the goal
+// and holds every drop of ooze; a cut through the right bank sends both down
+// the side shaft, which has no grate, and the ooze breaks the goal's machine.
+#include "game/objects/Grate.h"
+#include "game/objects/StarSeed.h"
+#include "game/world/GameState.h"
+#include "game/world/World.h"
+#include "ShippedLevelFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace WorldTests;
+using Varno::GameState;
+
+namespace {
+
+// Long enough for the water to run through the grate into the goal.
+constexpr int PLAY_STEPS = 3600;
+
+class ShippedSieveTest : public ShippedLevelFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedLevelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        loadLevel();
+    }
+    void loadLevel()
+    {
+        loadShipped("/Varno/Levels/LP_THREE/sieve.png");
+        if (HasFatalFailure())
+            return;
+        grate = named<Varno::Grate>("grate");
+        ASSERT_NE(nullptr, grate);
+    }
+    int live(int fluid) const { return world->getFluids()->getParticlesForFluid(fluid)->getLiveCount(); }
+    // Ooze below the grate's bars, on its way to the goal.
+    int oozeThroughTheGrate() const
+    {
+        int through = 0;
+        Tavrin::FluidParticleSet* set = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
+        for (int i = 0; i <= set->getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const* p = set->getParticle(i);
+            if (p != nullptr && p->alive && p->pos.y < grate->getWorldPosition().y - 1.0f)
+                ++through;
+        }
+        return through;
+    }
+
+    // The cuts the level asks for: down through the tank's plug onto the
+    // grate, and through the pocket's dirt wall at the channel's left end.
+    void cutThePlug() { stroke(106, 33, 106, 39); }
+    void cutThePocket() { stroke(94, 53, 101, 53); }
+    // The shortcut it warns against: through the right bank into the side shaft.
+    void cutTheBank() { stroke(131, 30, 139, 30); }
+
+    Varno::Grate* grate = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShippedSieveTest, Play_ThroughTheGrateTheWaterWinsWithThreeStarsAndTheOozeStaysBehind)
+{
+    int const ooze = live(GC::FLUID_TYPE_BLACK_OOZE);
+    ASSERT_GT(ooze, 0);
+    ASSERT_GT(live(GC::FLUID_TYPE_WATER), 0);
+    cutThePlug();
+    cutThePocket();
+    bool occluded = false;
+    int const wonAt = playOut(PLAY_STEPS, [&](int) {
+        occluded = occluded || grate->shouldOccludeVacuums();
+        ASSERT_EQ(0, oozeThroughTheGrate());
+    });
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    for (int i = 0; i < 120; ++i)
+        step();
+    EXPECT_EQ(3, starsHatched());
+    EXPECT_EQ(ooze, live(GC::FLUID_TYPE_BLACK_OOZE)) << "every drop of ooze stays on the grate";
+    EXPECT_EQ(0, oozeThroughTheGrate());
+    EXPECT_TRUE(occluded) << "the ooze piled up on the grate";
+}
+
+TEST_F(ShippedSieveTest, Play_AWrongPlanWinsLessOrBreaksTheMachine)
+{
+    struct Case {
+        char const* name;
+        bool plug;
+        bool bank;
+        bool won;
+        int loss;
+        int stars;
+    };
+    for (Case const& c : {Case{"no cut", false, false, false, GameState::LOSS_NONE, 0},
+                          Case{"the plug alone", true, false, true, GameState::LOSS_NONE, 2},
+                          Case{"the bank", false, true, false, GameState::LOSS_GENERATOR_KILLED, -1}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loadLevel());
+        if (c.plug)
+            cutThePlug();
+        if (c.bank)
+            cutTheBank();
+        int const wonAt = playOut(PLAY_STEPS);
+        EXPECT_EQ(c.won, wonAt >= 0);
+        EXPECT_EQ(c.loss != GameState::LOSS_NONE, rules->isGameOver());
+        EXPECT_EQ(c.loss, rules->getLossReason());
+        for (int i = 0; i < 120; ++i)
+            step();
+        if (c.stars >= 0) {
+            EXPECT_EQ(c.stars, starsHatched());
+        }
+    }
+}
