@@ -14,9 +14,8 @@ namespace {
 
 class Screen_GameAchievementsTest : public GameScreenFixture {
 protected:
-    // A save made afresh from the seed: no bonus level open yet, a pack the
-    // database has no level of, whose achievements exist, and the bonus one
-    // the seed leaves out.
+    // A save made afresh from the seed: no bonus level open yet, and a pack
+    // the database has no level of, whose achievements exist.
     ::testing::AssertionResult freshSave(int number)
     {
         dbPath = dir.file("save" + std::to_string(number) + ".db");
@@ -26,8 +25,7 @@ protected:
         for (std::string const& sql :
              {std::string("UPDATE LevelInfo SET Unlocked = 0 WHERE PackName = 'LP_BONUS'"),
               std::string("INSERT INTO Achievements (ID, PreEarnedDescription, EarnedDescription, FacebookDescription, "
-                          "Image) VALUES ('ACH_LP_EMPTY', '', '', '', ''), ('ACH_TRIGNOME_LP_EMPTY', '', '', '', ''), "
-                          "('ACH_ONE_BONUS', '', '', '', '')")})
+                          "Image) VALUES ('ACH_LP_EMPTY', '', '', '', ''), ('ACH_TRIGNOME_LP_EMPTY', '', '', '', '')")})
             if (!Tavrin::DatabaseManager::queryDatabase(sql))
                 return ::testing::AssertionFailure() << sql;
         return ::testing::AssertionSuccess();
