@@ -126,3 +126,58 @@ TEST_F(Screen_GameAchievementsTest, EachCheckReportsWhatTheSavedProgressHolds)
 
 } // namespace
 } // namespace GameScreenTests
+
+namespace GameScreenTests {
+namespace {
+
+// The shipped seed save as a player's wins leave it, checked with the level's
+// own pack and level positions as the game looks them up from its file: what
+// the third pack's and the bonus garden's wins earn.
+TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsEarnThePackAndBonusAchievements)
+{
+    struct Case {
+        char const* label;
+        std::vector<std::string> sql;
+        std::string levelFile;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> const cases = {
+        {"the first win anywhere: the bonus garden is open from the start", {}, "/Varno/Levels/LP_ONE/first_drops",
+         {"ACH_ONE_BONUS"}},
+        {"every level of the third pack won",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 2 WHERE PackName = 'LP_THREE'"},
+         "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_ONE_BONUS"}},
+        {"every level of the third pack won with three stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_THREE'"},
+         "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_ONE_BONUS", "ACH_TRIGNOME_LP_THREE"}},
+        {"the bonus garden won", {"UPDATE LevelInfo SET TimesFinished = 1 WHERE PackName = 'LP_BONUS'"},
+         "/Varno/Levels/LP_BONUS/ooze_garden", {"ACH_ALL_BONUSES", "ACH_ONE_BONUS"}},
+    };
+    writeOpenLevel("checked", 90, 30);
+    int number = 100;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        dbPath = dir.file("shipped" + std::to_string(++number) + ".db");
+        ASSERT_TRUE(TestSupport::openSeededSave(dbPath, VARNO_SEED_SQL));
+        for (std::string const& sql : c.sql)
+            ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(sql)) << sql;
+        Tavrin::AchievementManager::getInstancePtr()->loadAchievements("Achievements");
+        std::unique_ptr<Screen_Game> screen = open("/checked.png", 0);
+        std::string pack, share, name;
+        int packIndex = -1, levelIndex = -1, storyline = 0;
+        bool bonus = false, secret = false, unlocked = false;
+        GameSettings::packAndLevelInfoFromLevelFilename(c.levelFile, pack, packIndex, share, name, levelIndex, storyline,
+                                                        bonus, secret, unlocked);
+        GameSettings::currentLevelPackName = pack;
+        GameSettings::currentLevelPackIndex = packIndex;
+        GameSettings::currentLevelIndex = levelIndex;
+        GameSettings::currentLevelName = name;
+        GameSettings::currentStoryline = GC::STORYLINE_VARNO;
+        screen->_checkProgressAchievements();
+        screen->_checkOneTimeAchievements(40.0f);
+        EXPECT_EQ(c.expected, reported());
+    }
+}
+
+} // namespace
+} // namespace GameScreenTests
