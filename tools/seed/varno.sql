@@ -312,12 +312,13 @@ INSERT INTO LevelPackInfo (ID, Storyline, PackName, Hidden, Unlocked, StarsRequi
 
 -- The third pack's first levels: a cork that plugs the drain, a drum that picks the tap's fluid,
 -- a hot ball that thaws the ice and a cold ball that rains the steam down.
+-- Each new idea is told by its intro line, which ForceVO always plays.
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
-                       IsBonus) VALUES
-    (20, 'LEVEL_CORK', '/Varno/Levels/LP_THREE/cork', 'LP_THREE', 0, 45, 0, 0, 1, 0),
-    (21, 'LEVEL_OOZE_DRUM', '/Varno/Levels/LP_THREE/ooze_drum', 'LP_THREE', 0, 60, 0, 0, 1, 0),
-    (22, 'LEVEL_HOT_BALL', '/Varno/Levels/LP_THREE/hot_ball', 'LP_THREE', 0, 60, 0, 0, 1, 0),
-    (23, 'LEVEL_COLD_SNAP', '/Varno/Levels/LP_THREE/cold_snap', 'LP_THREE', 0, 60, 0, 0, 1, 0);
+                       IsBonus, ForceVO) VALUES
+    (20, 'LEVEL_CORK', '/Varno/Levels/LP_THREE/cork', 'LP_THREE', 0, 45, 0, 0, 1, 0, 1),
+    (21, 'LEVEL_OOZE_DRUM', '/Varno/Levels/LP_THREE/ooze_drum', 'LP_THREE', 0, 60, 0, 0, 1, 0, 1),
+    (22, 'LEVEL_HOT_BALL', '/Varno/Levels/LP_THREE/hot_ball', 'LP_THREE', 0, 60, 0, 0, 1, 0, 1),
+    (23, 'LEVEL_COLD_SNAP', '/Varno/Levels/LP_THREE/cold_snap', 'LP_THREE', 0, 60, 0, 0, 1, 0, 1);
 
 -- One bonus level open: every save starts with the bonus garden open, so the
 -- first won level earns it.
@@ -333,3 +334,11 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
      'lp_three.png', 30, 0, 7, '', 0),
     ('ACH_TRIGNOME_LP_THREE', 0, 'ACH_TRIGNOME_LP_THREE_PRE', 'ACH_TRIGNOME_LP_THREE_EARNED',
      'ACH_TRIGNOME_LP_THREE_FB', 'trignome_lp_three.png', 50, 0, 7, '', 0);
+
+-- The third pack's first four levels' intro lines, by their level tags: the hint of each new idea.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (120, 'vo_intro_cork', 'Osric', 'LevelIntro', 'cork', NULL, 0, 0, NULL),
+    (121, 'vo_intro_ooze_drum', 'Halvers', 'LevelIntro', 'ooze_drum', NULL, 0, 0, NULL),
+    (122, 'vo_intro_hot_ball', 'Osric', 'LevelIntro', 'hot_ball', NULL, 0, 0, NULL),
+    (123, 'vo_intro_cold_snap', 'Halvers', 'LevelIntro', 'cold_snap', NULL, 0, 0, NULL);
