@@ -1,6 +1,8 @@
 // Every object kind the World's factory makes, and each of their variants a
-// level can ask for, is met in at least one shipped level: every shipped
-// level is loaded through a real World and what it holds is gathered.
+// level can ask for, is met in at least one shipped level, and so is every
+// collectible of the seed database: every shipped level is loaded through a
+// real World and what it holds is gathered.
+#include "game/objects/Collectible.h"
 #include "game/objects/Fan.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Spout.h"
@@ -10,6 +12,7 @@
 #include "game/objects/TemperatureRay.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,28 @@ protected:
     {
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mBuilt);
         WorldFixture::TearDown();
+    }
+
+    // Loads every shipped level, handing each of its objects to the visitor.
+    template <class Visit>
+    void everyShippedObject(Visit visit)
+    {
+        namespace fs = std::filesystem;
+        int levels = 0;
+        for (auto const& entry : fs::recursive_directory_iterator(mBuilt + "/Varno/Levels")) {
+            if (entry.path().extension() != ".png")
+                continue;
+            std::string const relative = "/Varno/Levels/" + entry.path().parent_path().filename().string() + "/" +
+                                         entry.path().filename().string();
+            done = DoneCounter();
+            std::unique_ptr<Varno::World> world(new Varno::World(0.8f, 90));
+            world->loadLevel(relative, done.callback());
+            ASSERT_EQ(1, done.count) << relative;
+            ++levels;
+            for (InteractiveObject* o : world->getObjects())
+                visit(o);
+        }
+        EXPECT_GT(levels, 0);
     }
 
     // What one object shows of its kind and variants, by name.
@@ -103,22 +128,7 @@ protected:
 TEST_F(ShippedKindCoverageTest, EveryKindAndVariantIsInAShippedLevel)
 {
     std::set<std::string> met;
-        namespace fs = std::filesystem;
-    int levels = 0;
-    for (auto const& entry : fs::recursive_directory_iterator(mBuilt + "/Varno/Levels")) {
-        if (entry.path().extension() != ".png")
-            continue;
-        std::string const relative = "/Varno/Levels/" + entry.path().parent_path().filename().string() + "/" +
-                                     entry.path().filename().string();
-        done = DoneCounter();
-        std::unique_ptr<Varno::World> world(new Varno::World(0.8f, 90));
-        world->loadLevel(relative, done.callback());
-        ASSERT_EQ(1, done.count) << relative;
-        ++levels;
-        for (InteractiveObject* o : world->getObjects())
-            gather(o, met);
-    }
-    EXPECT_GT(levels, 0);
+    everyShippedObject([&](InteractiveObject* o) { gather(o, met); });
     // The plain object is what a level makes of a kind it does not name, or of a
     // definition with none; the track pieces the editor lays are such objects.
     for (char const* wanted :
@@ -128,4 +138,18 @@ TEST_F(ShippedKindCoverageTest, EveryKindAndVariantIsInAShippedLevel)
           "forwarder feeding a converter's spout", "poison star seed", "teleport star seed", "sponge star seed",
           "cold temperature ray", "touch temperature ray", "momentary switch", "smooth pipe", "fan linked to a drain"})
         EXPECT_EQ(1u, met.count(wanted)) << "no shipped level holds: " << wanted;
+}
+
+TEST_F(ShippedKindCoverageTest, EveryCollectibleOfTheSeedLiesInAShippedLevel)
+{
+    std::set<std::string> placed;
+    everyShippedObject([&](InteractiveObject* o) {
+        if (auto const* found = dynamic_cast<Varno::Collectible const*>(o))
+            placed.insert(found->getBaseName());
+    });
+    std::vector<std::string> const seeded =
+        TestSupport::TestDatabase::rows(mBuilt + "/Varno/Data/varno.db", "SELECT BaseName FROM CollectibleInfo");
+    EXPECT_FALSE(seeded.empty());
+    for (std::string const& name : seeded)
+        EXPECT_EQ(1u, placed.count(name)) << "no shipped level holds the collectible " << name;
 }

@@ -101,7 +101,7 @@ Move const kDrumTap{124, 14, 124, 14, 90};
 Move const kDrumFloor{44, 29, 44, 36, 0};
 Move const kDrumWall{12, 26, 21, 26, 0};
 Move const kHotLedge{43, 17, 57, 17, 240};
-Move const kHotPocket{78, 39, 78, 45, 0};
+Move const kHotPocket{78, 39, 78, 49, 0};
 Move const kColdPlug{99, 12, 99, 17, 240};
 Move const kColdPocket{66, 34, 66, 43, 0};
 

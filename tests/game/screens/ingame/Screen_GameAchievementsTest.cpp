@@ -132,8 +132,8 @@ namespace {
 
 // The shipped seed save as a player's wins leave it, checked with the level's
 // own pack and level positions as the game looks them up from its file: what
-// the third pack's and the bonus garden's wins earn.
-TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsEarnThePackAndBonusAchievements)
+// the packs' and the bonus garden's wins, the finds and the replays earn.
+TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsFindsAndReplaysEarnTheirAchievements)
 {
     struct Case {
         char const* label;
@@ -152,6 +152,17 @@ TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsEarnThePackAndBonusAchie
          "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_ONE_BONUS", "ACH_TRIGNOME_LP_THREE"}},
         {"the bonus garden won", {"UPDATE LevelInfo SET TimesFinished = 1 WHERE PackName = 'LP_BONUS'"},
          "/Varno/Levels/LP_BONUS/ooze_garden", {"ACH_ALL_BONUSES", "ACH_ONE_BONUS"}},
+        {"the first pack won with three stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_ONE'"},
+         "/Varno/Levels/LP_ONE/two_spouts", {"ACH_LP_ONE", "ACH_ONE_BONUS", "ACH_TRIGNOME_LP_ONE"}},
+        {"the pebble found in the chute", {"UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName = 'pebble'"},
+         "/Varno/Levels/LP_ONE/down_the_chute", {"ACH_FIRST_FILE", "ACH_ONE_BONUS"}},
+        // The pebble, the lantern, the cork level's shell and the hot ball's gear.
+        {"every collectible found", {"UPDATE CollectibleInfo SET Unlocked = 1"}, "/Varno/Levels/LP_THREE/hot_ball",
+         {"ACH_ALL_FILES", "ACH_ONE_BONUS"}},
+        {"a level played for the seventh time",
+         {"UPDATE LevelInfo SET TimesPlayed = 7 WHERE Filename = '/Varno/Levels/LP_THREE/ooze_drum'"},
+         "/Varno/Levels/LP_THREE/ooze_drum", {"ACH_ONE_BONUS", "ACH_PERSISTENCE"}},
     };
     writeOpenLevel("checked", 90, 30);
     int number = 100;
