@@ -34,13 +34,23 @@ protected:
     }
 };
 
+// The browser's rows, 54 pixels apart, stand centred on y 368: the row of the
+// second of the shipped level folders (LP_ONE, after LP_BONUS), whatever their count.
+int secondFolderRowY()
+{
+    int folders = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(std::string(VARNO_CONTENT_DIR) + "/Varno/Levels"))
+        folders += entry.is_directory() ? 1 : 0;
+    return 368 + (3 - folders) * 27;
+}
+
 // The developer button top left, the debug menu's "Edit", the folder LP_ONE
 // (the browser's second row) and its second level, first_drops.
 std::string openFirstDropsInTheEditor()
 {
     std::string script = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 220, 40);
     script += E2E::waitFor("[Screen_DebugMenu] enter") + E2E::tap(70, 1200, 670);
-    script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, 368);
+    script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, secondFolderRowY());
     script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 640, 368);
     return script + E2E::waitFor("[Screen_Editor] enter");
 }
