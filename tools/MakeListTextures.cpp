@@ -287,6 +287,7 @@ int main(int argc, char** argv)
         {"first_file", {150, 110, 180, 255}, 1},    {"ten_files", {150, 110, 180, 255}, 10},
         {"all_files", {190, 130, 220, 255}, 12},    {"persistence", {120, 130, 140, 255}, 4},
         {"one_bonus", {60, 160, 120, 255}, 1},      {"all_bonuses", {40, 190, 140, 255}, 9},
+        {"lp_three", {40, 150, 110, 255}, 7},       {"trignome_lp_three", {240, 200, 70, 255}, 3},
     };
     for (Medal const& entry : medals)
         ok = writePicture(folder + entry.name + ".png", 128, 128, medal(entry.colour, entry.points)) && ok;

@@ -193,6 +193,7 @@ int main(int argc, char** argv)
               drawPackTile(60, 140, 200).save(folder + "pack_one.png") &&
               drawPackTile(200, 110, 40).save(folder + "pack_two.png") &&
               drawPackTile(120, 60, 170).save(folder + "pack_bonus.png") &&
+              drawPackTile(40, 150, 110).save(folder + "pack_three.png") &&
               drawPackFrame().save(folder + "pack_frame.png") && drawPackLocked().save(folder + "pack_locked.png") &&
               drawSolid(4, 4, 0, 0, 0, 0).save(folder + "clear.png") &&
               drawBubble(60, 150, 220).save(folder + "Bubble_0.png") &&

@@ -34,14 +34,25 @@ protected:
     }
 };
 
+// The browser's rows, 54 pixels apart, stand centred on y 368: the row of the
+// second of the shipped level folders (LP_ONE, after LP_BONUS), whatever the
+// count of folders and of levels beside them (the secret level).
+int secondFolderRowY()
+{
+    int rows = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(std::string(VARNO_CONTENT_DIR) + "/Varno/Levels"))
+        rows += entry.is_directory() || entry.path().extension() == ".xml" ? 1 : 0;
+    return 368 + (3 - rows) * 27;
+}
+
 // The developer button top left, the debug menu's "Edit", the folder LP_ONE
-// (the second of the browser's four rows: three packs and the secret level)
-// and its second level, first_drops.
+// (the second of the browser's rows: the packs, then the secret level) and
+// its second level, first_drops.
 std::string openFirstDropsInTheEditor()
 {
     std::string script = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 220, 40);
     script += E2E::waitFor("[Screen_DebugMenu] enter") + E2E::tap(70, 1200, 670);
-    script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, 341);
+    script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 648, secondFolderRowY());
     script += E2E::waitFor("[Screen_EditorLevelSelect] enter") + E2E::tap(40, 640, 368);
     return script + E2E::waitFor("[Screen_Editor] enter");
 }

@@ -74,8 +74,7 @@ INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, F
      'efficient_cut.png', 20, 0, 4, '', 0),
     ('ACH_CONFIDENCE', 0, 'ACH_CONFIDENCE_PRE', 'ACH_CONFIDENCE_EARNED', 'ACH_CONFIDENCE_FB',
      'confidence.png', 20, 0, 5, '', 0),
-    -- Checked after a won level against the saved progress. The bonus pack is open from
-    -- the start, so "one bonus level open" (ACH_ONE_BONUS) would come with the first win: not shipped.
+    -- Checked after a won level against the saved progress.
     ('ACH_LP_ONE', 0, 'ACH_LP_ONE_PRE', 'ACH_LP_ONE_EARNED', 'ACH_LP_ONE_FB',
      'lp_one.png', 30, 0, 6, '', 0),
     ('ACH_TRIGNOME_LP_ONE', 0, 'ACH_TRIGNOME_LP_ONE_PRE', 'ACH_TRIGNOME_LP_ONE_EARNED', 'ACH_TRIGNOME_LP_ONE_FB',
@@ -333,3 +332,43 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
     (25, 'LEVEL_FROST_BEAM', '/Varno/Levels/LP_THREE/frost_beam', 'LP_THREE', 0, 40, 0, 0, 1, 0),
     (26, 'LEVEL_SIEVE', '/Varno/Levels/LP_THREE/sieve', 'LP_THREE', 0, 45, 0, 0, 1, 0),
     (27, 'LEVEL_PUMP_ROOM', '/Varno/Levels/LP_THREE/pump_room', 'LP_THREE', 0, 60, 0, 0, 1, 0);
+
+-- The third pack, after the second in pack positions; it opens by stars as the second does.
+INSERT INTO LevelPackInfo (ID, Storyline, PackName, Hidden, Unlocked, StarsRequired, TitleText, SubtitleText,
+                           LockedText, MainTexture, FrameTexture, LockedTexture, IsLevelPack, FB_AlbumName,
+                           SimulateUnlock) VALUES
+    (4, 1000, 'LP_THREE', 0, 0, 14, 'LP_THREE_TITLE', 'LP_THREE_SUBTITLE', 'LP_THREE_LOCKED', 'pack_three.png',
+     'pack_frame.png', 'pack_locked.png', 1, 'Sluice Works', 0);
+
+-- The third pack's first levels: a cork that plugs the drain, a drum that picks the tap's fluid,
+-- a hot ball that thaws the ice and a cold ball that rains the steam down.
+-- Each new idea is told by its intro line, which ForceVO always plays.
+INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
+                       IsBonus, ForceVO) VALUES
+    (20, 'LEVEL_CORK', '/Varno/Levels/LP_THREE/cork', 'LP_THREE', 0, 45, 0, 0, 1, 0, 1),
+    (21, 'LEVEL_OOZE_DRUM', '/Varno/Levels/LP_THREE/ooze_drum', 'LP_THREE', 0, 60, 0, 0, 1, 0, 1),
+    (22, 'LEVEL_HOT_BALL', '/Varno/Levels/LP_THREE/hot_ball', 'LP_THREE', 0, 60, 0, 0, 1, 0, 1),
+    (23, 'LEVEL_COLD_SNAP', '/Varno/Levels/LP_THREE/cold_snap', 'LP_THREE', 0, 60, 0, 0, 1, 0, 1);
+
+-- One bonus level open: the bonus garden, which the first pack's row of finds
+-- opens in the collectibles gallery.
+INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, FacebookDescription, Image,
+                          Points, PercentComplete, SortingGroup, LevelFile, HasViewed) VALUES
+    ('ACH_ONE_BONUS', 0, 'ACH_ONE_BONUS_PRE', 'ACH_ONE_BONUS_EARNED', 'ACH_ONE_BONUS_FB',
+     'one_bonus.png', 10, 0, 11, '', 0);
+
+-- The third pack's own two, checked after a won level as the other packs' are.
+INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, FacebookDescription, Image,
+                          Points, PercentComplete, SortingGroup, LevelFile, HasViewed) VALUES
+    ('ACH_LP_THREE', 0, 'ACH_LP_THREE_PRE', 'ACH_LP_THREE_EARNED', 'ACH_LP_THREE_FB',
+     'lp_three.png', 30, 0, 7, '', 0),
+    ('ACH_TRIGNOME_LP_THREE', 0, 'ACH_TRIGNOME_LP_THREE_PRE', 'ACH_TRIGNOME_LP_THREE_EARNED',
+     'ACH_TRIGNOME_LP_THREE_FB', 'trignome_lp_three.png', 50, 0, 7, '', 0);
+
+-- The third pack's first four levels' intro lines, by their level tags: the hint of each new idea.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (120, 'vo_intro_cork', 'Osric', 'LevelIntro', 'cork', NULL, 0, 0, NULL),
+    (121, 'vo_intro_ooze_drum', 'Halvers', 'LevelIntro', 'ooze_drum', NULL, 0, 0, NULL),
+    (122, 'vo_intro_hot_ball', 'Osric', 'LevelIntro', 'hot_ball', NULL, 0, 0, NULL),
+    (123, 'vo_intro_cold_snap', 'Halvers', 'LevelIntro', 'cold_snap', NULL, 0, 0, NULL);

@@ -102,7 +102,7 @@ TEST_F(GameSettingsLabelsTest, LevelShorthandByFileAndChapterTitles)
         {"title of an unknown pack", [] { return GameSettings::getChapterTitle(std::string("LP_NONE")); }, ""},
         {"title by position", [] { return GameSettings::getChapterTitle(1); }, "Chapter Two: Boiler Row"},
         {"position -1", [] { return GameSettings::getChapterTitle(-1); }, "BAD INDEX!"},
-        {"past the packs", [] { return GameSettings::getChapterTitle(3); }, "BAD INDEX!"},
+        {"past the packs", [] { return GameSettings::getChapterTitle(4); }, "BAD INDEX!"},
     };
     for (Row const& r : rows) {
         SCOPED_TRACE(r.name);

@@ -310,16 +310,17 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         std::string const q = DatabaseManager::quote(name);
         openSeed({"INSERT INTO LevelPackInfo (ID, Storyline, PackName, Unlocked, StarsRequired, IsLevelPack, "
                   "FB_AlbumName) VALUES (10, 1000, " + q + ", 0, 1, 1, " + q + ")",
-                  "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Stars, Unlocked) VALUES (20, " + q + ", " +
+                  "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Stars, Unlocked) VALUES (920, " + q + ", " +
                       q + ", " + q + ", 2, 1)",
-                  "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Stars) VALUES (21, " +
+                  "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Stars) VALUES (921, " +
                       DatabaseManager::quote(name + "2") + ", " + DatabaseManager::quote(name + "/2") + ", " + q +
                       ", 1)"});
 
-        EXPECT_EQ(expected(name, 2, name, name, 0, 1000, false, false, true), lookUp(name));
+        // After the seed's three level packs.
+        EXPECT_EQ(expected(name, 3, name, name, 0, 1000, false, false, true), lookUp(name));
         EXPECT_EQ(2, GameSettings::getLevelCountForChapter(name));
         EXPECT_EQ(3, GameSettings::getStarCountForChapter(name));
-        EXPECT_EQ(11, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
+        EXPECT_EQ(15, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
 
         setCurrent(name, 0);
         std::string path = "keep";
@@ -331,13 +332,14 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         int packIndex = -5;
         GameSettings::currentStoryline = GC::STORYLINE_VARNO;
         EXPECT_TRUE(GameSettings::unlockNextLevelPack(packIndex));
-        EXPECT_EQ(2, packIndex);
+        EXPECT_EQ(3, packIndex);
 
         // Only the pack's second level and the pack itself were unlocked.
         EXPECT_EQ((std::vector<std::string>{"1|1", "2|0", "3|0", "4|0", "5|0", "6|0", "7|1", "8|0", "9|0", "10|0", "11|0",
-                                            "12|0", "20|1", "21|1", "24|0", "25|0", "26|0", "27|0"}),
+                                            "12|0", "20|0", "21|0", "22|0", "23|0", "24|0", "25|0", "26|0", "27|0",
+                                            "920|1", "921|1"}),
                   rows("SELECT ID, Unlocked FROM LevelInfo ORDER BY ID"));
-        EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "10|1"}),
+        EXPECT_EQ((std::vector<std::string>{"-1|1", "1|1", "2|0", "3|1", "4|0", "10|1"}),
                   rows("SELECT ID, Unlocked FROM LevelPackInfo ORDER BY ID"));
         DatabaseManager::closeDatabase();
     }
@@ -524,14 +526,14 @@ TEST_F(GameSettingsProgressTest, CountsPerStoryline_OnlyLevelPacksWithAPosition)
     };
     std::string const stars = "UPDATE LevelInfo SET Stars = 1";
     std::vector<Case> const cases = {
-        // LP_ONE and LP_TWO; not the bonus pack, not the secret pack, not ignored levels.
-        {"seed", {stars}, GC::STORYLINE_VARNO, 9, 9},
+        // LP_ONE, LP_TWO and LP_THREE; not the bonus pack, not the secret pack, not ignored levels.
+        {"seed", {stars}, GC::STORYLINE_VARNO, 13, 13},
         {"counted bonus level outside a level pack",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 9, 9},
-        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 8,
-         8},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 13, 13},
+        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 12,
+         12},
         {"pack of another storyline", {stars, "UPDATE LevelPackInfo SET Storyline = 2000 WHERE ID = 2"},
-         GC::STORYLINE_VARNO, 3, 3},
+         GC::STORYLINE_VARNO, 7, 7},
         // Without any level pack every counted level of the database counts.
         {"storyline without level packs",
          {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 14,
@@ -593,8 +595,9 @@ TEST_F(GameSettingsProgressTest, StarSums_SkipCorruptValuesAndDoNotWrap)
 
 TEST_F(GameSettingsProgressTest, UnlockNextLevelPack_UnlocksEveryReachedPack)
 {
-    openSeed({"INSERT INTO LevelPackInfo (ID, Storyline, PackName, Unlocked, StarsRequired, IsLevelPack) "
-              "VALUES (4, 1000, 'LP_THREE', 0, 6, 1), (5, 1000, 'LP_FOUR', 0, 50, 1)",
+    openSeed({"UPDATE LevelPackInfo SET StarsRequired = 6 WHERE PackName = 'LP_THREE'",
+              "INSERT INTO LevelPackInfo (ID, Storyline, PackName, Unlocked, StarsRequired, IsLevelPack) "
+              "VALUES (5, 1000, 'LP_FOUR', 0, 50, 1)",
               "UPDATE LevelInfo SET Stars = 3 WHERE ID IN (1, 2)", "UPDATE LevelInfo SET Stars = 1 WHERE ID = 3"});
     GameSettings::currentStoryline = GC::STORYLINE_VARNO;
     int packIndex = -1;
@@ -636,7 +639,7 @@ TEST_F(GameSettingsProgressTest, CanUnlockNextLevelPack_CountsExtraStars)
 
 TEST_F(GameSettingsProgressTest, PackUnlocks_KeepPacksWithUnreadableStarsLocked)
 {
-    openSeed({"UPDATE LevelPackInfo SET StarsRequired = 'some' WHERE PackName = 'LP_TWO'"});
+    openSeed({"UPDATE LevelPackInfo SET StarsRequired = 'some' WHERE PackName IN ('LP_TWO', 'LP_THREE')"});
     GameSettings::currentStoryline = GC::STORYLINE_VARNO;
     LogCapture log;
     int packIndex = -1;

@@ -449,11 +449,12 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
     // The engine's achievement loader reads the shipped table as it is.
     Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
     achievements->loadAchievements("Achievements");
-    EXPECT_EQ(15u, achievements->mAchievements.size());
+    EXPECT_EQ(18u, achievements->mAchievements.size());
     EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_DEEP_DIGGER"));
     // Those the in-game screen checks after a won level.
     for (char const* id : {"ACH_LP_ONE", "ACH_TRIGNOME_LP_TWO", "ACH_QUICK_FINISH", "ACH_FIRST_FILE", "ACH_TEN_FILES",
-                           "ACH_ALL_FILES", "ACH_PERSISTENCE", "ACH_ALL_BONUSES"})
+                           "ACH_ALL_FILES", "ACH_PERSISTENCE", "ACH_ONE_BONUS", "ACH_ALL_BONUSES", "ACH_LP_THREE",
+                           "ACH_TRIGNOME_LP_THREE"})
         EXPECT_EQ(1u, achievements->mAchievementMap.count(id)) << id;
     EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_EFFICIENT_CUT"));
     EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_CONFIDENCE"));

@@ -256,7 +256,7 @@ TEST_F(PlayerDataSerializerTest, LocalReadInFillsTheCopyAndWritesNothing)
     EXPECT_NE(std::string::npos, levels.find("LEVEL_FIRST_DROPS:0,U,0,0,;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeAchievementInfo().find("ACH_DEEP_DIGGER:127;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeCollectibleInfo().find("gear:Uv;"));
-    EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeLevelPackInfo().find("LP_ONE:U;LP_SECRET:U;LP_TWO:u;"));
+    EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeLevelPackInfo().find("LP_ONE:U;LP_SECRET:U;LP_THREE:u;LP_TWO:u;"));
 
     // A second read-in finds nothing new.
     EXPECT_FALSE(PlayerDataSerializer::initAndMergeLocalLevelInfo());

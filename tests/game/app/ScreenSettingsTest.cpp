@@ -381,7 +381,7 @@ TEST_F(ScreenSettingsTest, CollectiblesWithTypeFindTheCurrentBonusLevelsKind)
     ASSERT_TRUE(TestSupport::TestDatabase::make(
         path, {TestSupport::readWholeFile(VARNO_SEED_SQL),
                "INSERT INTO LevelInfo (ID, Name, Filename, PackName, IsBonus) VALUES "
-               "(20, 'Tom''s Pool', '/Varno/Levels/LP_BONUS/tom''s', 'LP_BONUS', 1)",
+               "(920, 'Tom''s Pool', '/Varno/Levels/LP_BONUS/tom''s', 'LP_BONUS', 1)",
                "INSERT INTO CollectibleInfo (ID, Type, BaseName, LevelFile) VALUES "
                "(20, 2, 'toms', '/Varno/Levels/LP_BONUS/tom''s'), (21, 5, 'other', '/Varno/Levels/LP_BONUS/tom')"}));
     ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(path));

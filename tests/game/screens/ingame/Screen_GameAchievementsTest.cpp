@@ -14,9 +14,8 @@ namespace {
 
 class Screen_GameAchievementsTest : public GameScreenFixture {
 protected:
-    // A save made afresh from the seed: no bonus level open yet, a pack the
-    // database has no level of, whose achievements exist, and the bonus one
-    // the seed leaves out.
+    // A save made afresh from the seed: no bonus level open yet, and a pack
+    // the database has no level of, whose achievements exist.
     ::testing::AssertionResult freshSave(int number)
     {
         dbPath = dir.file("save" + std::to_string(number) + ".db");
@@ -26,8 +25,7 @@ protected:
         for (std::string const& sql :
              {std::string("UPDATE LevelInfo SET Unlocked = 0 WHERE PackName = 'LP_BONUS'"),
               std::string("INSERT INTO Achievements (ID, PreEarnedDescription, EarnedDescription, FacebookDescription, "
-                          "Image) VALUES ('ACH_LP_EMPTY', '', '', '', ''), ('ACH_TRIGNOME_LP_EMPTY', '', '', '', ''), "
-                          "('ACH_ONE_BONUS', '', '', '', '')")})
+                          "Image) VALUES ('ACH_LP_EMPTY', '', '', '', ''), ('ACH_TRIGNOME_LP_EMPTY', '', '', '', '')")})
             if (!Tavrin::DatabaseManager::queryDatabase(sql))
                 return ::testing::AssertionFailure() << sql;
         return ::testing::AssertionSuccess();
@@ -123,6 +121,141 @@ TEST_F(Screen_GameAchievementsTest, EachCheckReportsWhatTheSavedProgressHolds)
         screen->_checkOneTimeAchievements(c.playTime);
         EXPECT_EQ(c.expected, reported());
         EXPECT_EQ(0, screen->getRetryPresses());
+    }
+}
+
+} // namespace
+} // namespace GameScreenTests
+
+namespace GameScreenTests {
+namespace {
+
+// The shipped seed save as a player's wins leave it, checked with the level's
+// own pack and level positions as the game looks them up from its file: what
+// the packs' and the bonus garden's wins, the finds, the garden opened by the
+// row of finds and the replays earn.
+TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsFindsAndReplaysEarnTheirAchievements)
+{
+    struct Case {
+        char const* label;
+        std::vector<std::string> sql;
+        std::string levelFile;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> const cases = {
+        // The bonus garden opens with the first pack's row of finds, not
+        // before: a first win earns nothing.
+        {"the first win, no bonus level open yet", {}, "/Varno/Levels/LP_ONE/first_drops", {}},
+        {"the row of finds has opened the bonus garden",
+         {"UPDATE LevelInfo SET Unlocked = 1 WHERE PackName = 'LP_BONUS'"}, "/Varno/Levels/LP_ONE/first_drops",
+         {"ACH_ONE_BONUS"}},
+        {"every level of the third pack won",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 2 WHERE PackName = 'LP_THREE'"},
+         "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE"}},
+        {"every level of the third pack won with three stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_THREE'"},
+         "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_TRIGNOME_LP_THREE"}},
+        {"the bonus garden won", {"UPDATE LevelInfo SET Unlocked = 1, TimesFinished = 1 WHERE PackName = 'LP_BONUS'"},
+         "/Varno/Levels/LP_BONUS/ooze_garden", {"ACH_ALL_BONUSES", "ACH_ONE_BONUS"}},
+        {"the first pack won with three stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_ONE'"},
+         "/Varno/Levels/LP_ONE/two_spouts", {"ACH_LP_ONE", "ACH_TRIGNOME_LP_ONE"}},
+        {"the pebble found in the chute", {"UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName = 'pebble'"},
+         "/Varno/Levels/LP_ONE/down_the_chute", {"ACH_FIRST_FILE"}},
+        // The pebble, first_drops' shell, the lantern and valve_puzzle's gear.
+        {"every collectible found", {"UPDATE CollectibleInfo SET Unlocked = 1"}, "/Varno/Levels/LP_TWO/valve_puzzle",
+         {"ACH_ALL_FILES"}},
+        {"a level played for the seventh time",
+         {"UPDATE LevelInfo SET TimesPlayed = 7 WHERE Filename = '/Varno/Levels/LP_THREE/ooze_drum'"},
+         "/Varno/Levels/LP_THREE/ooze_drum", {"ACH_PERSISTENCE"}},
+    };
+    writeOpenLevel("checked", 90, 30);
+    int number = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(freshSave(++number));
+        for (std::string const& sql : c.sql)
+            ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(sql)) << sql;
+        Tavrin::AchievementManager::getInstancePtr()->loadAchievements("Achievements");
+        std::unique_ptr<Screen_Game> screen = open("/checked.png", c.levelIndex);
+        pressRetry(*screen, c.retries);
+        EXPECT_EQ(c.retries, screen->getRetryPresses());
+        GameSettings::currentLevelPackName = c.pack;
+        GameSettings::currentLevelPackIndex = c.packIndex;
+        GameSettings::currentLevelIndex = c.levelIndex;
+        GameSettings::currentLevelName = c.levelName;
+        GameSettings::currentStoryline = GC::STORYLINE_VARNO;
+        screen->_checkProgressAchievements();
+        screen->_checkOneTimeAchievements(c.playTime);
+        EXPECT_EQ(c.expected, reported());
+        EXPECT_EQ(0, screen->getRetryPresses());
+    }
+}
+
+} // namespace
+} // namespace GameScreenTests
+
+namespace GameScreenTests {
+namespace {
+
+// The shipped seed save as a player's wins leave it, checked with the level's
+// own pack and level positions as the game looks them up from its file: what
+// the packs' and the bonus garden's wins, the finds, the garden opened by the
+// row of finds and the replays earn.
+TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsFindsAndReplaysEarnTheirAchievements)
+{
+    struct Case {
+        char const* label;
+        std::vector<std::string> sql;
+        std::string levelFile;
+        std::vector<std::string> expected;
+    };
+    std::vector<Case> const cases = {
+        {"the first win anywhere: the bonus garden is open from the start", {}, "/Varno/Levels/LP_ONE/first_drops",
+         {"ACH_ONE_BONUS"}},
+        {"every level of the third pack won",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 2 WHERE PackName = 'LP_THREE'"},
+         "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_ONE_BONUS"}},
+        {"every level of the third pack won with three stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_THREE'"},
+         "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_ONE_BONUS", "ACH_TRIGNOME_LP_THREE"}},
+        {"the bonus garden won", {"UPDATE LevelInfo SET TimesFinished = 1 WHERE PackName = 'LP_BONUS'"},
+         "/Varno/Levels/LP_BONUS/ooze_garden", {"ACH_ALL_BONUSES", "ACH_ONE_BONUS"}},
+        {"the first pack won with three stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_ONE'"},
+         "/Varno/Levels/LP_ONE/two_spouts", {"ACH_LP_ONE", "ACH_ONE_BONUS", "ACH_TRIGNOME_LP_ONE"}},
+        {"the pebble found in the chute", {"UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName = 'pebble'"},
+         "/Varno/Levels/LP_ONE/down_the_chute", {"ACH_FIRST_FILE", "ACH_ONE_BONUS"}},
+        // The pebble, the lantern, the cork level's shell and the hot ball's gear.
+        {"every collectible found", {"UPDATE CollectibleInfo SET Unlocked = 1"}, "/Varno/Levels/LP_THREE/hot_ball",
+         {"ACH_ALL_FILES", "ACH_ONE_BONUS"}},
+        {"a level played for the seventh time",
+         {"UPDATE LevelInfo SET TimesPlayed = 7 WHERE Filename = '/Varno/Levels/LP_THREE/ooze_drum'"},
+         "/Varno/Levels/LP_THREE/ooze_drum", {"ACH_ONE_BONUS", "ACH_PERSISTENCE"}},
+    };
+    writeOpenLevel("checked", 90, 30);
+    int number = 100;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.label);
+        dbPath = dir.file("shipped" + std::to_string(++number) + ".db");
+        ASSERT_TRUE(TestSupport::openSeededSave(dbPath, VARNO_SEED_SQL));
+        for (std::string const& sql : c.sql)
+            ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(sql)) << sql;
+        Tavrin::AchievementManager::getInstancePtr()->loadAchievements("Achievements");
+        std::unique_ptr<Screen_Game> screen = open("/checked.png", 0);
+        std::string pack, share, name;
+        int packIndex = -1, levelIndex = -1, storyline = 0;
+        bool bonus = false, secret = false, unlocked = false;
+        GameSettings::packAndLevelInfoFromLevelFilename(c.levelFile, pack, packIndex, share, name, levelIndex, storyline,
+                                                        bonus, secret, unlocked);
+        GameSettings::currentLevelPackName = pack;
+        GameSettings::currentLevelPackIndex = packIndex;
+        GameSettings::currentLevelIndex = levelIndex;
+        GameSettings::currentLevelName = name;
+        GameSettings::currentStoryline = GC::STORYLINE_VARNO;
+        screen->_checkProgressAchievements();
+        screen->_checkOneTimeAchievements(40.0f);
+        EXPECT_EQ(c.expected, reported());
     }
 }
 

@@ -71,7 +71,7 @@ TEST_F(Screen_AchievementsTest, SevenAchievementsMakeRowsOfThreeThreeAndOne)
         rows.push_back({"ACH_" + std::to_string(n), 0.0f, "", 1});
     setAchievements(rows);
     // Two packs with IDs from 0 title rows 0 and 1.
-    sql({"DELETE FROM LevelPackInfo WHERE ID = 3"});
+    sql({"DELETE FROM LevelPackInfo WHERE ID IN (3, 4)"});
     Screen_Achievements* list = open();
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(1, list->tabCount());

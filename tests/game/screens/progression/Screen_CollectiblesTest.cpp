@@ -178,8 +178,8 @@ TEST_F(Screen_CollectiblesTest, BonusRowsTakeTheLookOfTheirState)
 
 TEST_F(Screen_CollectiblesTest, ACompleteRowUnlocksItsBonusLevelAndReportsTheAchievementOnce)
 {
-    sql({"INSERT INTO Achievements (ID, PreEarnedDescription, EarnedDescription, Image, SortingGroup) VALUES "
-         "('ACH_ONE_BONUS', 'ACH_ONE_BONUS_PRE', 'ACH_ONE_BONUS_EARNED', 'one_bonus.png', 12)"});
+    // The seed holds ACH_ONE_BONUS; it starts unearned.
+    sql({"UPDATE Achievements SET PercentComplete = 0 WHERE ID = 'ACH_ONE_BONUS'"});
     reloadAchievements();
     setCollectibles({"(1, 1, 1, 0, 'a.png', 'a.png', 'a', '')", "(2, 1, 1, 0, 'a.png', 'a.png', 'b', '')",
                      "(3, 1, 1, 0, 'a.png', 'a.png', 'c', '" + bonus + "')"});

@@ -48,11 +48,11 @@ protected:
     }
 };
 
-TEST_F(Screen_WorldSelectTest, TheSeedShowsThreeTilesWithTheSecondPackLocked)
+TEST_F(Screen_WorldSelectTest, TheSeedShowsFourTilesWithTheSecondAndThirdPacksLocked)
 {
     Screen_WorldSelect* screen = open();
     ASSERT_NE(nullptr, screen);
-    EXPECT_EQ(3u, screen->tileCount());
+    EXPECT_EQ(4u, screen->tileCount());
     ASSERT_NE(nullptr, screen->buttonInfo(1));
     ASSERT_NE(nullptr, screen->buttonInfo(2));
     ASSERT_NE(nullptr, screen->buttonInfo(3));
@@ -69,7 +69,14 @@ TEST_F(Screen_WorldSelectTest, TheSeedShowsThreeTilesWithTheSecondPackLocked)
     EXPECT_EQ("4", text(screen, 5002));
     ASSERT_NE(nullptr, screen->lockKeeper(2));
     EXPECT_EQ("Idle", screen->lockKeeper(2)->getCurrentAnimationName());
-    EXPECT_EQ(1u, screen->lockKeeperCount());
+    // The third pack waits for its stars as the second does, after the bonus tile.
+    ASSERT_NE(nullptr, screen->buttonInfo(4));
+    EXPECT_FALSE(screen->buttonInfo(4)->unlocked);
+    EXPECT_EQ("LP_THREE", screen->buttonInfo(4)->packName);
+    EXPECT_EQ(3, screen->buttonInfo(4)->tileIndex);
+    EXPECT_EQ("14", text(screen, 5004));
+    ASSERT_NE(nullptr, screen->lockKeeper(4));
+    EXPECT_EQ(2u, screen->lockKeeperCount());
     std::string const total =
         "0/" + std::to_string(GameSettings::getTotalStarCount(GameSettings::currentStoryline));
     EXPECT_EQ(total, text(screen, Screen_WorldSelect::WW_STAR_TOTAL));
@@ -424,9 +431,9 @@ TEST_F(Screen_WorldSelectTest, BadContentAndABadDatabaseLeaveAUsableScreen)
         {"missing textures",
          {"UPDATE LevelPackInfo SET MainTexture = 'gone.png', FrameTexture = NULL, LockedTexture = 'gone.png'"},
          "",
-         3,
+         4,
          ""},
-        {"layout without templates", {}, "<Widgets><Widget id=\"100\" type=\"WT_SCROLLABLE_SET\"/></Widgets>", 3,
+        {"layout without templates", {}, "<Widgets><Widget id=\"100\" type=\"WT_SCROLLABLE_SET\"/></Widgets>", 4,
          "lacks tube widget"},
     };
     for (Case const& c : cases) {

@@ -1,0 +1,121 @@
+// The third pack end to end: the real game headless on a save where the pack
+// is open, from the main menu through the world select (its tile is the
+// fourth, so the strip is swiped first) into the pack's level select and its
+// first level; the cuts through the plug, beside the corked drain and through
+// the pocket's lid win it, the results come, and the save holds three stars.
+// From the pack's last level the pause menu's next level plays its payoff.
+#include "HeadlessGame.h"
+
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+char const* const kLevel = "/Varno/Levels/LP_THREE/cork";
+
+class SluiceWorksHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    // Frames from the level's loading line until its fade has ended and touches dig.
+    static unsigned const kLevelReady = 150;
+
+    void SetUp() override
+    {
+        E2E::HeadlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
+        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(),
+                                                    {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
+    }
+
+    std::string levelRow(std::string const& columns)
+    {
+        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
+            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '" + kLevel + "'");
+        return rows.empty() ? std::string("no row") : rows[0];
+    }
+
+    // A stroke from one screen point to another in eight moves.
+    static std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
+    {
+        std::string lines = std::to_string(frame) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+        for (int step = 1; step <= 8; ++step)
+            lines += std::to_string(frame + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
+                     std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
+        return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+    }
+
+    // Menu, a swipe that brings the fourth tile to the middle, the tile, then the
+    // level's button: the pack's rows stand in ID order, five to a row of buttons.
+    std::string intoTheLevel(int index, std::string const& file)
+    {
+        return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
+               E2E::waitFor("[Screen_WorldSelect] enter") + stroke(100, 1100, 380, 140, 380) + E2E::tap(170, 640, 380) +
+               E2E::waitFor("[Screen_LevelSelect] enter LP_THREE") +
+               E2E::tap(90, 400 + 120 * (index % 5), 180 + 130 * (index / 5)) +
+               E2E::waitFor("[Screen_Game] loading " + file);
+    }
+
+    // Six pixels a cell: through the plug (row 38), down the dirt beside the
+    // drain (column 160), and through the pocket's lid (column 48).
+    static std::string cutTheWay(unsigned frame)
+    {
+        return stroke(frame, 591, 231, 639, 231) + stroke(frame + 100, 963, 279, 963, 387) +
+               stroke(frame + 115, 291, 237, 291, 273);
+    }
+};
+
+TEST_F(SluiceWorksHeadlessTest, TheCorkLevelIsWonWithThreeStarsFromThePacksTile)
+{
+    std::string const script = mDir.write(
+        "input.txt", intoTheLevel(0, kLevel) + E2E::capture(kLevelReady - 5, "start") + cutTheWay(kLevelReady) +
+                         E2E::waitFor("_publishLevelResultsToFacebook()", 3000) + E2E::capture(100, "results") +
+                         "110 quit\n");
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + script, "--quit-frame=9000", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_TRUE(E2E::Frame(shotPath("start")).loaded());
+    EXPECT_TRUE(E2E::Frame(shotPath("results")).loaded());
+    EXPECT_EQ("1|3", levelRow("TimesFinished, Stars"));
+}
+
+TEST_F(SluiceWorksHeadlessTest, ThePacksLastLevelLeadsToItsPayoffShow)
+{
+    // The last of the pack's rows, whichever level that is.
+    std::vector<std::string> const last = TestSupport::TestDatabase::rows(
+        userDatabase(), "SELECT (SELECT COUNT(*) FROM LevelInfo WHERE PackName = 'LP_THREE') - 1, Filename FROM LevelInfo "
+                        "WHERE PackName = 'LP_THREE' ORDER BY ID DESC LIMIT 1");
+    ASSERT_EQ(1u, last.size());
+    size_t const bar = last[0].find('|');
+    ASSERT_NE(std::string::npos, bar);
+    int const index = std::stoi(last[0].substr(0, bar));
+    std::string const file = last[0].substr(bar + 1);
+    ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(),
+                                                {"UPDATE LevelInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
+    // The back key pauses; the pause menu's next level.
+    std::string const script = mDir.write(
+        "input.txt", intoTheLevel(index, file) + "370 key 412 press\n371 key 412 release\n" + E2E::tap(490, 945, 510) +
+                         E2E::waitFor("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_2.puppetshow") +
+                         E2E::capture(150, "payoff") + E2E::capture(300, "payoff-later") +
+                         E2E::waitFor("[Screen_WorldSelect] enter", 600) +
+                         "30 quit\n");
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + script, "--quit-frame=9000", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_TRUE(E2E::Frame(shotPath("payoff")).loaded());
+    EXPECT_TRUE(E2E::Frame(shotPath("payoff-later")).loaded());
+    // It played to its end, and then the world select came.
+    EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_PuppetShow] finished"));
+}
+
+} // namespace

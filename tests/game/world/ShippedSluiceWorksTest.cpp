@@ -1,0 +1,149 @@
+// The third pack's levels as shipped, played through a real World and its
+// rules: each level's plan wins it with every star seed hatched, and a plan
+// that skips the level's idea, or its off-path cut, wins less or nothing;
+// and the bonus garden, which its ooze wins unaided.
+#include "game/objects/FluidConverter.h"
+#include "game/objects/Spout.h"
+#include "game/objects/StarSeed.h"
+#include "game/objects/TemperatureBall.h"
+#include "support/ChannelTableScope.h"
+#include "ShippedLevelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace WorldTests;
+
+namespace {
+
+// Long enough for every level's water to reach its goal after the last move.
+constexpr int PLAY_STEPS = 3600;
+// Steps after the win in which seeds still take the fluid already on its way.
+constexpr int AFTER_WIN_STEPS = 120;
+
+// One move of a plan: a stroke between two cells, or a tap on one when the
+// second cell is the first; then the steps to wait before the next move.
+struct Move {
+    int x0, y0, x1, y1;
+    int waitAfter;
+};
+
+struct Plan {
+    char const* label;
+    char const* level;
+    std::vector<Move> moves;
+    bool wins;
+    int stars;     // seeds hatched when the level is decided (or the steps ran out)
+    int seedsDead; // seeds killed on the way
+    int seeds = 3;
+};
+
+class ShippedSluiceWorksTest : public ShippedLevelFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedLevelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mSound.reset(new TestSupport::ChannelTableScope());
+    }
+    void TearDown() override
+    {
+        world.reset();
+        mSound.reset();
+        ShippedLevelFixture::TearDown();
+    }
+
+    void play(Plan const& plan)
+    {
+        SCOPED_TRACE(plan.label);
+        loadShipped(plan.level);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(plan.seeds, rules->getNumSecondaryGoalsOfType(-1));
+        for (int i = 0; i < 60; ++i)
+            step();
+        for (Move const& move : plan.moves) {
+            if (move.x0 == move.x1 && move.y0 == move.y1) {
+                world->handleTouchDown(1, cell(move.x0, move.y0));
+                step();
+                world->handleTouchUp(1, cell(move.x0, move.y0));
+                step();
+            } else {
+                stroke(move.x0, move.y0, move.x1, move.y1);
+            }
+            for (int i = 0; i < move.waitAfter; ++i)
+                step();
+        }
+        int const wonAt = playOut(PLAY_STEPS);
+        EXPECT_EQ(plan.wins, wonAt >= 0) << "loss reason " << rules->getLossReason();
+        if (wonAt >= 0)
+            for (int i = 0; i < AFTER_WIN_STEPS; ++i)
+                step();
+        EXPECT_EQ(plan.stars, rules->getNumSecondaryGoalSuccesses(-1));
+        EXPECT_EQ(plan.seedsDead, rules->getNumSecondaryGoalFailures(-1));
+    }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+};
+
+char const* const kCork = "/Varno/Levels/LP_THREE/cork.png";
+char const* const kDrum = "/Varno/Levels/LP_THREE/ooze_drum.png";
+char const* const kHot = "/Varno/Levels/LP_THREE/hot_ball.png";
+char const* const kCold = "/Varno/Levels/LP_THREE/cold_snap.png";
+
+// The cuts the levels ask for, by cell.
+Move const kCorkPlug{98, 38, 106, 38, 240};
+Move const kCorkBypass{160, 46, 160, 64, 0};
+Move const kCorkPocket{48, 39, 48, 45, 0};
+Move const kDrumTap{124, 14, 124, 14, 90};
+Move const kDrumFloor{44, 29, 44, 36, 0};
+Move const kDrumWall{12, 26, 21, 26, 0};
+Move const kHotLedge{43, 17, 57, 17, 240};
+Move const kHotPocket{78, 39, 78, 49, 0};
+Move const kColdPlug{99, 12, 99, 17, 240};
+Move const kColdPocket{66, 34, 66, 43, 0};
+
+} // namespace
+
+TEST_F(ShippedSluiceWorksTest, Load_EachLevelHoldsItsKindAndSeedKinds)
+{
+    loadShipped(kCork);
+    EXPECT_EQ(Varno::InteractiveObject::OT_FLOATER, named<Varno::InteractiveObject>("cork")->getObjectType());
+    loadShipped(kDrum);
+    auto* drum = named<Varno::FluidConverter>("drum");
+    ASSERT_NE(nullptr, drum);
+    auto* tap = named<Varno::Spout>("tap");
+    ASSERT_NE(nullptr, tap);
+    EXPECT_EQ(drum, tap->getConverter());
+    EXPECT_EQ((std::vector<GC::FluidType>{GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_BLACK_OOZE}), drum->getFluidCycle());
+    for (char const* poison : {"star_high", "star_low"})
+        EXPECT_EQ(GC::FLUID_TYPE_BLACK_OOZE, named<Varno::StarSeed>(poison)->getAllowedFluid()) << poison;
+    loadShipped(kHot);
+    ASSERT_NE(nullptr, named<Varno::TemperatureBall>("ball"));
+    EXPECT_TRUE(named<Varno::StarSeed>("star_pocket")->isSponge());
+    loadShipped(kCold);
+    ASSERT_NE(nullptr, named<Varno::TemperatureBall>("ball"));
+    EXPECT_EQ(Varno::StarSeed::ST_TELEPORT, named<Varno::StarSeed>("star_slope")->getStarType());
+}
+
+TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
+{
+    std::vector<Plan> const plans = {
+        {"cork: the plug, the dirt beside the corked drain and the pocket's lid", kCork,
+         {kCorkPlug, kCorkBypass, kCorkPocket}, true, 3, 0},
+        {"cork: without the pocket", kCork, {kCorkPlug, kCorkBypass}, true, 2, 0},
+        {"cork: the plug alone, the cork holds the drain shut", kCork, {kCorkPlug}, false, 1, 0},
+        {"drum: ooze first, then the floor and the pocket's wall", kDrum, {kDrumTap, kDrumFloor, kDrumWall}, true, 3, 0},
+        {"drum: the drum left on water kills both poison seeds", kDrum, {kDrumFloor, kDrumWall}, false, 0, 2},
+        {"hot ball: the ledge and the pocket's lid", kHot, {kHotLedge, kHotPocket}, true, 3, 0},
+        {"hot ball: without the pocket", kHot, {kHotLedge}, true, 2, 0},
+        {"hot ball: the pool stays frozen without the ball", kHot, {kHotPocket}, false, 0, 0},
+        {"cold snap: the plug and the pocket's lid", kCold, {kColdPlug, kColdPocket}, true, 3, 0},
+        {"cold snap: without the pocket", kCold, {kColdPlug}, true, 2, 0},
+        {"cold snap: the steam stays steam without the ball", kCold, {kColdPocket}, false, 0, 0},
+    };
+    for (Plan const& plan : plans)
+        play(plan);
+}
