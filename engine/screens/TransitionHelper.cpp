@@ -52,7 +52,9 @@ bool TransitionHelper::readFloat(PropertyList const& options, std::string const&
         return false;
     float read = 0.0f;
     bool const readable =
-        (property->getType() == Property::TYPE_FLOAT || property->getType() == Property::TYPE_STRING)
+        // A whole number is a number of seconds too ("pauseLength" 0 is set as an int).
+        (property->getType() == Property::TYPE_FLOAT || property->getType() == Property::TYPE_INT ||
+         property->getType() == Property::TYPE_STRING)
         && NumberScan::readFloats(property->asString().c_str(), &read, 1) == 1 && std::isfinite(read);
     if (!readable) {
         reportUnreadable(key, "finite number");

@@ -12,6 +12,7 @@ extern char const varno_content_dir[];
 extern char const varno_executable[];
 extern char const varno_level_sources_dir[];
 extern char const varno_seed_database[];
+extern char const varno_screen_tour[];
 extern char const varno_seed_sql[];
 extern char const varno_source_dir[];
 extern char const varno_store_dir[];

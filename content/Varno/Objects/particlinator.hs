@@ -15,5 +15,8 @@
         <Property name="Type" value="spout"/>
         <Property name="SpoutType" value="particlinator"/>
         <Property name="ParticlinatorSprites" value="0"/>
+        <Property name="IdleAnimation" value="IDLE"/>
+        <Property name="ShootAnimation" value="SHOOT"/>
+        <Property name="BreakAnimation" value="BREAK"/>
     </DefaultProperties>
 </InteractiveObject>

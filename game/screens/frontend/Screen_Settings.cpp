@@ -16,6 +16,7 @@
 #include "game/app/ScreenSettings.h"
 #include "game/screens/ingame/AudioToggles.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+#include "platform/ovtv.h"
 
 #include <cstdio>
 
@@ -48,6 +49,7 @@ void Screen_Settings::loadPropertyList(Tavrin::PropertyList const& parameters)
 
 void Screen_Settings::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_Settings] enter\n");
     _buildUI();
 }
 

@@ -33,6 +33,9 @@ using Tavrin::Vector2;
 
 namespace {
 
+// Seconds within which a movement counts as starting where the one before it ended.
+float const kChainedMoveSlack = 0.005f;
+
 float const kDegreesToRadians = 0.017453292f;
 
 bool named(xmlNode const* node, char const* name)
@@ -516,6 +519,7 @@ void ParallaxPuppetShow::_readElementAnimation(xmlNode* node)
     Tavrin::SharedPtr<Tavrin::Curve> x(new Tavrin::LinearCurve());
     Tavrin::SharedPtr<Tavrin::Curve> y(new Tavrin::LinearCurve());
     bool moved = false;
+    float lastMoveEnd = 0.0f;
     std::string const elementName = text(node, "element");
     for (xmlNode* event = node->children; event != nullptr; event = event->next) {
         if (named(event, "SpriteAnimation")) {
@@ -533,10 +537,16 @@ void ParallaxPuppetShow::_readElementAnimation(xmlNode* node)
             float const duration = number(event, "duration", 0.0f);
             Vector2 const from = pair(event, "startPos", Vector2(0.0f, 0.0f));
             Vector2 const to = pair(event, "endPos", Vector2(0.0f, 0.0f));
-            x->addCurveKey(key(time, from.x));
+            // A movement that starts where the one before it ended (within the
+            // files' millisecond rounding) continues its curve: the start key is
+            // that one's end key already.
+            if (!moved || time > lastMoveEnd + kChainedMoveSlack) {
+                x->addCurveKey(key(time, from.x));
+                y->addCurveKey(key(time, from.y));
+            }
             x->addCurveKey(key(time + duration, to.x));
-            y->addCurveKey(key(time, from.y));
             y->addCurveKey(key(time + duration, to.y));
+            lastMoveEnd = time + duration;
             moved = true;
         } else if (named(event, "SkeletonAnimation")) {
             if (actorTrack == nullptr) {

@@ -15,6 +15,7 @@
 #include "game/app/ScreenTypes.h"
 #include "game/screens/ingame/AudioToggles.h"
 #include "game/screens/ingame/Screen_Game.h"
+#include "platform/ovtv.h"
 
 namespace Varno {
 
@@ -70,6 +71,7 @@ std::string Screen_MenuOverlay::layoutFile() const
 
 void Screen_MenuOverlay::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_MenuOverlay] enter\n");
     widgetManager().ReadyForUserTouches(false);
     mLoading = true;
     _buildUI();

@@ -23,6 +23,7 @@
 #include "game/app/VoiceController.h"
 #include "game/fluids/SeaweedStrand.h"
 #include "game/screens/ingame/Screen_Game.h"
+#include "platform/ovtv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,7 @@ void Screen_Popup::loadPropertyList(PropertyList const& parameters)
 
 void Screen_Popup::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_Popup] enter\n");
     GameSettings::levelOn = false;
     VoiceController::getInstancePtr()->stopVoices();
     Tavrin::SoundManager::getInstancePtr()->stopAllSoundChannels();

@@ -23,6 +23,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
+#include "platform/ovtv.h"
 
 #include <cstdio>
 #include <list>
@@ -60,6 +61,7 @@ void Screen_Achievements::loadPropertyList(Tavrin::PropertyList const&) {}
 
 void Screen_Achievements::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_Achievements] enter\n");
     widgetManager().ReadyForUserTouches(false);
     mInputLocked = true;
     Screen_ScrollGroup::enter();

@@ -210,6 +210,19 @@ TEST_F(Transition_IrisTest, Options_SetBladesAngleAndFlagsAndFallBackWhenUnreada
     }
 }
 
+TEST_F(Transition_IrisTest, AWholeNumberPauseIsReadAsSecondsWithoutAWarning)
+{
+    // The game's default transition options set "pauseLength" as the int 0.
+    TestSupport::LogCapture capture;
+    Transition_Iris iris;
+    iris.setup(0.5f, options({{Transition::tk_pauseLength, Property(2)}}));
+    EXPECT_FLOAT_EQ(2.0f, iris.mPauseLength);
+    Transition_Iris none;
+    none.setup(0.5f, options({{Transition::tk_pauseLength, Property(0)}}));
+    EXPECT_FLOAT_EQ(0.0f, none.mPauseLength);
+    EXPECT_FALSE(capture.contains("pauseLength"));
+}
+
 TEST_F(Transition_IrisTest, UnusableDurationOrPause_CountsAsZeroSoTheIrisStillEnds)
 {
     float const nan = std::numeric_limits<float>::quiet_NaN();

@@ -273,6 +273,43 @@ std::string allEventsAt(char const* time)
            "<Transitions><Transition " + t + " type=\"fade\" duration=\"5\"/></Transitions>";
 }
 
+TEST_F(ParallaxPuppetShowTest, ChainedMovementsWalkThroughEveryPointAndDropNoKey)
+{
+    // Each step starts where the last ended; the file rounds 0.417 + 0.417 to 0.833.
+    TestSupport::LogCapture log;
+    ParallaxPuppetShow& show = load(
+        "<Scene><Camera isMainCamera=\"true\" size=\"16 9\" pos=\"0 0\"/></Scene>"
+        "<Elements><Element name=\"s\" spriteFile=\"/none.xml\" pos=\"0 0\"/></Elements>"
+        "<Choreography><ElementAnimation name=\"walk\" element=\"s\">"
+        "<Movement time=\"0.000\" startPos=\"0 0\" endPos=\"2 1\" duration=\"0.417\"/>"
+        "<Movement time=\"0.417\" startPos=\"2 1\" endPos=\"4 0\" duration=\"0.417\"/>"
+        "<Movement time=\"0.833\" startPos=\"4 0\" endPos=\"6 1\" duration=\"0.417\"/>"
+        "<Movement time=\"2.000\" startPos=\"8 0\" endPos=\"8 4\" duration=\"1.000\"/>"
+        "</ElementAnimation></Choreography>"
+        "<AnimationCues><Cue time=\"0\" element=\"s\" name=\"walk\"/></AnimationCues>");
+    ASSERT_TRUE(show.isLoaded());
+    EXPECT_FALSE(log.contains("dropped")) << "chained steps share their meeting key";
+    show.start();
+    ParallaxPuppetShow::ShowElement const* s = element("s");
+    ASSERT_NE(nullptr, s);
+    auto const* sprite = static_cast<Tavrin::Sprite const*>(s->node);
+    struct Row {
+        float at;
+        float x;
+        float y;
+    };
+    float elapsed = 0.0f;
+    // A later step that starts apart from the one before jumps to its own start.
+    for (Row const& row : std::vector<Row>{{0.417f, 2.0f, 1.0f}, {0.834f, 4.0f, 0.0f}, {1.251f, 6.0f, 1.0f},
+                                           {2.0f, 8.0f, 0.0f}, {3.0f, 8.0f, 4.0f}}) {
+        SCOPED_TRACE(row.at);
+        show.update(row.at - elapsed);
+        elapsed = row.at;
+        EXPECT_NEAR(row.x, sprite->getLocalPosition().x, 0.05f);
+        EXPECT_NEAR(row.y, sprite->getLocalPosition().y, 0.05f);
+    }
+}
+
 TEST_F(ParallaxPuppetShowTest, OnlyAnimationCuesFireAtTimeZero)
 {
     struct Row {

@@ -1,0 +1,223 @@
+// The legs of the screen tour. Taps are counted from the line each screen
+// prints when it enters, once its slide-in has settled (the headless frame
+// clock is fixed, so a count is the same moment on any machine).
+#include "TourLegs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace Tour {
+
+namespace {
+
+std::string wait(std::string const& text, unsigned frames = 1500)
+{
+    return "wait \"" + text + "\" " + std::to_string(frames) + "\n";
+}
+
+std::string tap(unsigned frame, int x, int y)
+{
+    std::string const at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    return std::to_string(frame) + " press" + at + std::to_string(frame + 2) + " release" + at;
+}
+
+std::string shot(unsigned frame, std::string const& name) { return std::to_string(frame) + " capture " + name + "\n"; }
+
+std::string back(unsigned frame)
+{
+    return std::to_string(frame) + " key 412 press\n" + std::to_string(frame + 1) + " key 412 release\n";
+}
+
+std::string quit(unsigned frame) { return std::to_string(frame) + " quit\n"; }
+
+std::string wheel(unsigned frame, int steps) { return std::to_string(frame) + " wheel " + std::to_string(steps) + "\n"; }
+
+std::string const kMenu = "[Screen_MainMenu] enter";
+
+std::string toSettings() { return wait(kMenu) + tap(70, 1170, 660) + wait("[Screen_SettingsBackground] enter"); }
+
+std::string toWorldSelect() { return wait(kMenu) + tap(70, 640, 400) + wait("[Screen_WorldSelect] enter"); }
+
+// Where each pack's tile stands on the world select, by its place on the strip.
+int packTileX(int place) { return 640 + 260 * place; }
+
+// The level select's buttons, five to a row.
+std::string levelButton(unsigned frame, int index) { return tap(frame, 400 + 120 * (index % 5), 180 + 130 * (index / 5)); }
+
+std::string toLevelSelect(LevelRow const& level)
+{
+    return toWorldSelect() + tap(118, packTileX(level.packPlace), 380) +
+           wait("[Screen_LevelSelect] enter " + level.pack);
+}
+
+std::string toLevel(LevelRow const& level)
+{
+    return toLevelSelect(level) + levelButton(90, level.index) + wait("[Screen_Game] loading " + level.file);
+}
+
+// A stroke from one screen point to another in eight moves.
+std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
+{
+    std::string lines = std::to_string(frame) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+    for (int step = 1; step <= 8; ++step)
+        lines += std::to_string(frame + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
+                 std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
+    return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+}
+
+LevelRow const* find(std::vector<LevelRow> const& levels, std::string const& file)
+{
+    for (LevelRow const& level : levels)
+        if (level.file == file)
+            return &level;
+    return nullptr;
+}
+
+// Some progress, so the lists and the level select show earned and found things.
+char const* const kProgress = "UPDATE LevelInfo SET Stars = 3, CollectibleFound = 'pebble' WHERE ID = 1;"
+                              "UPDATE LevelInfo SET Stars = 2 WHERE ID = 2;"
+                              "UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName IN ('pebble', 'gear');"
+                              "UPDATE Achievements SET PercentComplete = 100 WHERE ID IN ('ACH_FIRST_TRICKLE', 'ACH_LP_ONE');";
+
+} // namespace
+
+std::vector<Leg> legs(std::vector<LevelRow> const& levels)
+{
+    std::vector<Leg> all;
+    all.push_back({"menu", "", wait(kMenu) + shot(80, "main_menu") + back(90) + wait("[Screen_Dialogue] enter") +
+                                   shot(40, "quit_dialogue") + quit(41)});
+    all.push_back({"settings", "",
+                   toSettings() + shot(60, "settings") + tap(70, 380, 570) + wait("[Screen_SettingsProfile] enter") +
+                       shot(60, "profile") + tap(70, 640, 190) + wait("[Screen_SettingsReset] enter") +
+                       shot(60, "progress_reset") + quit(61)});
+    all.push_back({"credits", "",
+                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
+                       tap(70, 850, 670) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
+                       wheel(60, -3) + shot(80, "terms_scrolled") + quit(81)});
+    all.push_back({"privacy", "",
+                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 1130, 670) +
+                       wait("[ScrollingTextPage] enter") + shot(50, "privacy") + wheel(55, -3) + shot(80, "privacy_scrolled") +
+                       quit(81)});
+    all.push_back({"tutorial", "",
+                   toSettings() + tap(70, 900, 570) + wait("[Screen_Tutorial] enter") + shot(60, "tutorial") + quit(61)});
+    all.push_back({"finds", kProgress,
+                   toWorldSelect() + shot(118, "world_select") + tap(120, 920, 60) +
+                       wait("[Screen_Collectibles] _finishedLoadingWidgets") + shot(30, "finds") + tap(40, 300, 370) +
+                       shot(80, "find_detail") + quit(81)});
+    all.push_back({"trophies", kProgress,
+                   toWorldSelect() + tap(120, 1170, 60) + wait("[Screen_Achievements] enter") + shot(60, "trophies") +
+                       quit(61)});
+
+    // Each pack's level select, then each level's first frame.
+    std::vector<std::string> packs;
+    for (LevelRow const& level : levels)
+        if (std::find(packs.begin(), packs.end(), level.pack) == packs.end()) {
+            packs.push_back(level.pack);
+            all.push_back({"select_" + level.pack, kProgress,
+                           toLevelSelect(level) + shot(90, "level_select_" + level.pack) + quit(91)});
+        }
+    for (LevelRow const& level : levels) {
+        std::string const name = level.file.substr(level.file.rfind('/') + 1);
+        all.push_back({"level_" + name, "", toLevel(level) + shot(60, "level_" + name) + quit(61)});
+    }
+
+    // In a level: the hint, pause, the retry's title card, the results.
+    if (LevelRow const* first = find(levels, "/Varno/Levels/LP_ONE/first_drops")) {
+        all.push_back({"first_drops", "",
+                       toLevel(*first) + shot(300, "hint") + back(330) + wait("[Screen_MenuOverlay] enter") +
+                           shot(60, "pause") + tap(70, 930, 270) + tap(110, 1140, 50) + shot(125, "retry_card") +
+                           quit(126)});
+        // The basin's side wall, then two strokes down through the shelf: three stars.
+        all.push_back({"results_first_drops", "",
+                       toLevel(*first) + stroke(235, 810, 285, 850, 285) + stroke(275, 600, 290, 600, 350) +
+                           stroke(287, 610, 290, 610, 350) + wait("_publishLevelResultsToFacebook()") +
+                           shot(250, "results_first_drops") + quit(251)});
+    }
+    if (LevelRow const* gate = find(levels, "/Varno/Levels/LP_TWO/floodgate"))
+        all.push_back({"results_floodgate", "",
+                       toLevel(*gate) + stroke(100, 375, 177, 375, 225) + wait("_publishLevelResultsToFacebook()") +
+                           shot(250, "results_floodgate") + quit(251)});
+    if (LevelRow const* balloon = find(levels, "/Varno/Levels/LP_TWO/float_up"))
+        all.push_back({"results_float_up", "",
+                       toLevel(*balloon) + stroke(150, 537, 327, 741, 327) + stroke(165, 255, 267, 255, 381) +
+                           wait("_publishLevelResultsToFacebook()", 3000) + shot(150, "results_float_up") + quit(151)});
+    // The first pack's last level, paused, and Next: the payoff show, then its Intro button.
+    if (LevelRow const* last = find(levels, "/Varno/Levels/LP_ONE/two_spouts"))
+        all.push_back({"shows", "",
+                       toLevel(*last) + back(370) + tap(490, 945, 510) +
+                           wait("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_0.puppetshow") + shot(150, "payoff_show") +
+                           tap(180, 130, 670) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
+                           shot(120, "intro_show") + shot(240, "intro_show_later") + quit(241)});
+    return all;
+}
+
+std::vector<std::string> capturesOf(std::string const& script)
+{
+    std::vector<std::string> names;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string frame, kind, name;
+        if (words >> frame >> kind >> name && kind == "capture")
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<ExpectedLine> const& expectedLines()
+{
+    static std::vector<ExpectedLine> const lines = {
+        // The main menu's loading asks for these at every start; no screen draws from them yet.
+        {"Atlas '/Varno/Textures/collectible_screen.imagelist' not found", "not shipped yet"},
+        {"Atlas '/Varno/Textures/credits.imagelist' not found", "not shipped yet"},
+        {"Atlas '/Varno/Textures/hub_screen_jpg.imagelist' not found", "not shipped yet"},
+        {"Atlas '/Varno/Textures/new_particle_atlas.imagelist' not found", "not shipped yet"},
+        {"Atlas '/Varno/Textures/ui_mystery_atlas.imagelist' not found", "not shipped yet"},
+        {"Atlas '/Varno/Textures/world_select_atlas.imagelist' not found", "not shipped yet"},
+        {"Atlas '/Varno/Textures/achievements.imagelist' not found", "not shipped yet"},
+        {"curve collection \"/Varno/Curves/GameCurves.bin\" not found", "not shipped yet"},
+        {"curve collection \"/Varno/Curves/plumwisp.bin\" not found", "not shipped yet"},
+    };
+    return lines;
+}
+
+} // namespace Tour
+
+namespace Tour {
+
+std::vector<LevelRow> levelRows(std::string const& database)
+{
+    std::vector<LevelRow> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return rows;
+    }
+    // The world select's tiles in ID order; each pack's buttons by ID, every row
+    // taking its place whether it opens now or not.
+    char const* const query =
+        "SELECT p.PackName, l.Filename, l.Type,"
+        " (SELECT COUNT(*) FROM LevelPackInfo q WHERE q.Hidden = 0 AND q.ID BETWEEN 1 AND 999 AND q.ID < p.ID),"
+        " (SELECT COUNT(*) FROM LevelInfo m WHERE m.PackName = l.PackName AND m.ID < l.ID)"
+        " FROM LevelInfo l JOIN LevelPackInfo p ON p.PackName = l.PackName"
+        " WHERE p.Hidden = 0 AND p.IsLevelPack = 1 AND p.ID BETWEEN 1 AND 999 ORDER BY p.ID, l.ID";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            // Only plain levels open from their button; dated ones wait for their day. A pack
+            // that is no level pack has no level select.
+            if (sqlite3_column_int(statement, 2) != 0)
+                continue;
+            rows.push_back({reinterpret_cast<char const*>(sqlite3_column_text(statement, 0)),
+                            reinterpret_cast<char const*>(sqlite3_column_text(statement, 1)),
+                            sqlite3_column_int(statement, 3), sqlite3_column_int(statement, 4)});
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace Tour
