@@ -16,6 +16,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "game/app/ScreenSettings.h"
+#include "platform/ovtv.h"
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ void Screen_Dialogue::loadPropertyList(Tavrin::PropertyList const& parameters)
 
 void Screen_Dialogue::enter()
 {
+    OVTV_LOG_DBGPrint("[Screen_Dialogue] enter\n");
     Tavrin::CurveManager::getInstancePtr()->getCurve(
         &mEaseCurve, kEaseCurve,
         Tavrin::SharedPtr<Tavrin::Callback>(
