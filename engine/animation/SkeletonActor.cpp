@@ -315,6 +315,16 @@ bool SkeletonActor::isAnimationMemberOfGroup(std::string const& groupName, std::
     return (group->second & data->second.groupMask) != 0;
 }
 
+bool SkeletonActor::canPlayAnimation(std::string const& name) const
+{
+    if (!mLoaded || mSkeleton == nullptr)
+        return false;
+    auto const found = mIndexByName.find(name);
+    if (found == mIndexByName.end() || found->second < 0 || size_t(found->second) >= mArmatureNames.size())
+        return false;
+    return mSkeleton->mAnimationManager.getAnimation(mArmatureNames[size_t(found->second)]) != nullptr;
+}
+
 std::string SkeletonActor::getCurrentAnimationName() const
 {
     auto const found = mNameByIndex.find(mCurrentAnimation);

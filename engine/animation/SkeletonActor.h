@@ -211,6 +211,10 @@ public:
     // The actor animation playing now, empty when none.
     std::string getCurrentAnimationName() const;
     bool hasAnimation(std::string const& name) const { return mIndexByName.count(name) != 0; }
+    // Whether a play of the named animation would move the skeleton: the
+    // actor lists it and its skeleton holds the armature animation. A screen
+    // that waits for an animation's end asks first.
+    bool canPlayAnimation(std::string const& name) const;
     // Null until a skeleton is loaded.
     AnimationManager* getAnimationManager();
     Skeleton* getSkeleton() { return mSkeleton; }

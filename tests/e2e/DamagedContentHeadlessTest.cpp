@@ -42,6 +42,20 @@ protected:
         fs::remove(file);
         std::ofstream(file.string(), std::ios::binary) << whole.substr(0, whole.size() / 2);
     }
+
+    // Play on the menu of a fresh folder, whose first Play shows the tutorial.
+    void expectPlayLeadsOnToTheTutorial()
+    {
+        std::string const script = E2E::firstPlayScript() + E2E::waitFor("[Screen_Tutorial] enter", 400) +
+                                   E2E::capture(30, "tutorial") + "31 quit\n";
+        TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script),
+                                                     "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
+        ASSERT_FALSE(run.timedOut) << run.output;
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("the hero cannot play its entrance")) << run.output;
+        EXPECT_TRUE(E2E::Frame(shotPath("tutorial")).loaded());
+    }
 };
 
 TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackToTheLevelSelect)
@@ -97,6 +111,44 @@ TEST_F(DamagedContentHeadlessTest, ALevelObjectFileCutInHalfIsRefusedAndLeadsBac
     EXPECT_NE(std::string::npos, run.output.find("LP_ONE/first_drops.png' did not load", said)) << run.output;
     EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter")) << run.output;
     EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
+}
+
+// A hero whose skeleton or animations cannot be read cannot run Play's
+// entrance; Play must still lead on.
+TEST_F(DamagedContentHeadlessTest, PlayLeadsOnWithTheHerosSkeletonDeleted)
+{
+    linkContentFileByFile();
+    fs::remove(fs::path(mDir.file("Varno")) / "Skeletons/varno-skel.skeleton");
+    expectPlayLeadsOnToTheTutorial();
+}
+
+TEST_F(DamagedContentHeadlessTest, PlayLeadsOnWithTheHerosAnimationsGarbage)
+{
+    linkContentFileByFile();
+    fs::path const file = fs::path(mDir.file("Varno")) / "Animations/varno-skel-anims.xml";
+    fs::remove(file);
+    std::ofstream(file.string(), std::ios::binary) << "\x7fgarbage <Anim";
+    expectPlayLeadsOnToTheTutorial();
+}
+
+// A main menu whose layout is garbage has no buttons; the back key still
+// brings the quit dialogue, and the fault is logged as an error.
+TEST_F(DamagedContentHeadlessTest, AGarbageMenuLayoutIsLoggedAndTheBackKeyStillAsksToQuit)
+{
+    linkContentFileByFile();
+    fs::path const file = fs::path(mDir.file("Varno")) / "Data/SN_MainMenu.xml";
+    fs::remove(file);
+    std::ofstream(file.string(), std::ios::binary) << "<Widgets><Widget type=";
+    std::string const script = E2E::waitFor("[Screen_MainMenu] enter") + "70 key 412 press\n71 key 412 release\n" +
+                               E2E::waitFor("[Screen_Dialogue] enter", 200) + E2E::capture(30, "asked") + "31 quit\n";
+    TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=3000",
+                                                 "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("error: Screen_MainMenu: layout /Varno/Data/SN_MainMenu.xml could not be read"))
+        << run.output;
+    EXPECT_TRUE(E2E::Frame(shotPath("asked")).loaded());
 }
 
 } // namespace

@@ -195,8 +195,10 @@ private:
     // Scene.
     static bool _isOnPlace(Tavrin::Vector2 const& position, int place);
     static Tavrin::Vector2 _gnomePlace(int place);
-    bool _heroCanPlay() const;
+    bool _heroCanPlay(std::string const& entrance) const;
     void _pressPlay();
+    // Where the entrance's end leads: the tutorial once, then the world select.
+    void _leadOnFromPlay();
     void _tapGnome();
     void _tapFaucet();
     void _trailLeaves(Tavrin::Widget* catcher);

@@ -66,8 +66,12 @@ void Screen_MainMenu::_setVisible(int id, bool visible)
 
 void Screen_MainMenu::_finishedLoadingWidgets(void* built)
 {
-    if (built == nullptr || !*static_cast<bool*>(built))
+    if (built == nullptr || !*static_cast<bool*>(built)) {
+        // A menu without buttons still loads and still answers the back key with the quit dialogue.
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR,
+                       "Screen_MainMenu: layout %s could not be read; the back key still leads out", LAYOUT_FILE);
         return;
+    }
     Tavrin::PropertyList verbose;
     verbose.setValueForKey("verbose", Tavrin::Property(1));
     _broadcast(MM_LAYOUT_BUILT, verbose);

@@ -7,6 +7,7 @@
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/DatabaseIterator.h"
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteAnimation.h"
@@ -55,9 +56,12 @@ bool Screen_MainMenu::_isOnPlace(Tavrin::Vector2 const& position, int place)
     return position.x == spot.x && position.y == spot.y;
 }
 
-bool Screen_MainMenu::_heroCanPlay() const
+bool Screen_MainMenu::_heroCanPlay(std::string const& entrance) const
 {
-    return mVarnoActor != nullptr && (mVarnoActor->hasAnimation("s") || mVarnoActor->hasAnimation("t"));
+    // The entrance and the follow-up whose end leads on must both move, or the wait never ends.
+    char const* const followUp = entrance == "t" ? "ElevatorCan" : "JumpInCan";
+    return mVarnoActor != nullptr && mVarnoActor->canPlayAnimation(entrance) &&
+           mVarnoActor->canPlayAnimation(followUp);
 }
 
 void Screen_MainMenu::handleEvent(int id, Tavrin::Widget::WidgetActionRet const& ret, Tavrin::Widget* widget)
@@ -141,16 +145,36 @@ void Screen_MainMenu::_pressPlay()
 {
     if (!mMenuSound.isNull() && mMenuSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
         mMenuSound->stop();
-    if (!_heroCanPlay())
-        return;
     Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(MS_PLAY, 1.0f, 1.0f);
     std::time_t const now = sClock();
     std::tm local = {};
     localtime_r(&now, &local);
     // Monday is tm_wday 1, "Mon" in the C locale.
-    mVarnoActor->playAnimation(local.tm_wday == 1 ? "t" : "s", 0.0f, Tavrin::APM_ONCE, -1, false);
+    std::string const entrance = local.tm_wday == 1 ? "t" : "s";
     mPlayPressed = true;
     mButtonsOutTimer = 0.5f;
+    if (!_heroCanPlay(entrance)) {
+        // A hero without skeleton or animations would leave Play waiting for good.
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "Screen_MainMenu: the hero cannot play its entrance \"%s\"; it counts as finished",
+                               entrance.c_str());
+        _leadOnFromPlay();
+        return;
+    }
+    mVarnoActor->playAnimation(entrance, 0.0f, Tavrin::APM_ONCE, -1, false);
+}
+
+void Screen_MainMenu::_leadOnFromPlay()
+{
+    Tavrin::SoundManager::getInstancePtr()->playMusicFromGroup(0, false);
+    Tavrin::DatabaseIterator row(GC::SettingsFieldNames[1], "Settings", settingsWhere("FirstActivation"));
+    if (row.next() && row.getBoolAtIndex(0)) {
+        Tavrin::DatabaseManager::updateEntry("Settings", GC::SettingsFieldNames[1] + "=0",
+                                             settingsWhere("FirstActivation"));
+        ScreenSettings::goTutorial(true);
+    } else {
+        ScreenSettings::goChapterSelect(true, Tavrin::PropertyList());
+    }
 }
 
 void Screen_MainMenu::_animationEventCallback(void* parameters)
@@ -162,15 +186,7 @@ void Screen_MainMenu::_animationEventCallback(void* parameters)
     if (name != "main_jump_in_can" && name != "main_elevator_can")
         return;
     if (record->type == Tavrin::AET_FINISHED) {
-        Tavrin::SoundManager::getInstancePtr()->playMusicFromGroup(0, false);
-        Tavrin::DatabaseIterator row(GC::SettingsFieldNames[1], "Settings", settingsWhere("FirstActivation"));
-        if (row.next() && row.getBoolAtIndex(0)) {
-            Tavrin::DatabaseManager::updateEntry("Settings", GC::SettingsFieldNames[1] + "=0",
-                                                 settingsWhere("FirstActivation"));
-            ScreenSettings::goTutorial(true);
-        } else {
-            ScreenSettings::goChapterSelect(true, Tavrin::PropertyList());
-        }
+        _leadOnFromPlay();
     } else if (record->type == Tavrin::AET_MARKER && name == "main_elevator_can" && record->value == 14) {
         if (!mMenuSound.isNull())
             mMenuSound->stop();

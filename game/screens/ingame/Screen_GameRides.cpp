@@ -2,7 +2,9 @@
 // the rock ways where there is no tube, and the goal doors his animations open.
 #include "game/screens/ingame/Screen_Game.h"
 
+#include "engine/core/Logger.h"
 #include "engine/animation/Animation.h"
+#include "engine/animation/AnimationManager.h"
 #include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonActor.h"
@@ -23,7 +25,17 @@ using Tavrin::Vector2;
 
 std::string Screen_Game::_heroAnimation() const
 {
-    return mHero != nullptr ? mHero->getCurrentArmatureAnimation() : std::string();
+    if (mHero == nullptr)
+        return std::string();
+    std::string const armature = mHero->getCurrentArmatureAnimation();
+    Tavrin::AnimationManager* animations = mHero->getAnimationManager();
+    // One the skeleton lacks never ends: it counts as finished, there is nothing to wait for.
+    if (!armature.empty() && (animations == nullptr || animations->getAnimation(armature) == nullptr)) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                               "Screen_Game: the hero cannot play \"%s\"; it counts as finished", armature.c_str());
+        return std::string();
+    }
+    return armature;
 }
 
 Vector2 Screen_Game::_tubePoint(float t) const
@@ -101,6 +113,11 @@ void Screen_Game::_animateVarno(bool entrance, AnimateVarnoHeadPreference prefer
             mHero->playAnimation("TubeEnterRock", 0.0f, Tavrin::APM_ONCE, -1, false);
             mRockEnterAnimation = _heroAnimation();
             rock = true;
+            // Nothing to wait for: he lands at once.
+            if (mRockEnterAnimation.empty()) {
+                mRidingTube = false;
+                _landHero();
+            }
         }
     }
     // A won level with no way out, or a rock exit with nothing to play, still

@@ -185,6 +185,30 @@ TEST_F(SkeletonActorTest, AnUnknownNameStandsForTheFirstAnimationFromThenOn)
     EXPECT_EQ("wave_arm", actor->getArmatureAnimationForActorAnimation("b"));
 }
 
+TEST_F(SkeletonActorTest, AnAnimationCanPlayOnlyWhenListedAndItsArmatureAnimationIsInTheSkeleton)
+{
+    std::string const listed = "<Animations><Animation name=\"a\" armatureName=\"idle_arm\"/>"
+                               "<Animation name=\"lost\" armatureName=\"gone_arm\"/></Animations>";
+    load(listed);
+    EXPECT_TRUE(actor->canPlayAnimation("a"));
+    EXPECT_FALSE(actor->canPlayAnimation("lost")) << "the skeleton's animation file lacks it";
+    EXPECT_FALSE(actor->canPlayAnimation("never")) << "the description does not list it";
+
+    // The skeleton's animation file is garbage: the listed names stay, nothing moves.
+    write("/Animations/hero-anims.xml", "\x01not xml<<");
+    actor.reset(new SkeletonActor());
+    actor->loadSkeletonWithAnimationDescriptions("HERO", ActorTests::SKELETON, ActorTests::DESCRIPTION);
+    EXPECT_TRUE(actor->hasAnimation("a"));
+    EXPECT_FALSE(actor->canPlayAnimation("a"));
+
+    // No skeleton at all.
+    actor.reset(new SkeletonActor());
+    actor->loadSkeletonWithAnimationDescriptions("HERO", "/Skeletons/missing.skeleton", ActorTests::DESCRIPTION);
+    ASSERT_TRUE(actor->mLoaded);
+    EXPECT_TRUE(actor->hasAnimation("a"));
+    EXPECT_FALSE(actor->canPlayAnimation("a"));
+}
+
 TEST_F(SkeletonActorTest, AGroupPicksOnlyMembersAllowedInTheScene)
 {
     load(SCENES_AND_GROUPS);

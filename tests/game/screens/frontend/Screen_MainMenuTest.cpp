@@ -313,7 +313,7 @@ TEST_F(Screen_MainMenuTest, Play_TakesTheWeekdayFromAHeadlessRunsDate)
     }
 }
 
-TEST_F(Screen_MainMenuTest, PlayWithoutAHero_IsNotAccepted)
+TEST_F(Screen_MainMenuTest, PlayWithAHeroThatCannotMove_LeadsOnAtOnceAndSaysWhy)
 {
     pushLive();
     // Gone while the menu was away (a level unloads it), and nothing to load it from.
@@ -322,12 +322,16 @@ TEST_F(Screen_MainMenuTest, PlayWithoutAHero_IsNotAccepted)
     frames(1);
     Tavrin::CharacterManager::getInstancePtr()->destroySkeletonActorWithID(1000);
     mFiles.setFolder(mDir.path());
-    TestSupport::LogCapture quiet;
+    TestSupport::LogCapture log;
     Screen_MainMenu* menu = pushLive();
     Tavrin::Widget::WidgetActionRet press;
     press.boolValue = true;
     menu->handleEvent(Screen_MainMenu::MW_PLAY, press, nullptr);
-    EXPECT_FALSE(menu->isPlayPressed());
+    EXPECT_TRUE(menu->isPlayPressed());
+    frames(120);
+    EXPECT_NE(nullptr, ScreenManager::getScreenWithName(Varno::ST_TUTORIAL));
+    EXPECT_EQ(nullptr, ScreenManager::getScreenWithName(Varno::ST_MAIN_MENU));
+    EXPECT_TRUE(log.contains("cannot play its entrance"));
 }
 
 TEST_F(Screen_MainMenuTest, TheEntranceEnds_InTheTutorialOnceThenInTheWorldSelect)

@@ -6,6 +6,8 @@
 #include "engine/animation/Skeleton.h"
 #include "engine/animation/SkeletonActor.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace GameScreenTests {
@@ -151,6 +153,35 @@ TEST_F(Screen_GameHeroTest, WithoutATubeBelowARockExitOrTheResultsAtOnce)
             screen->update(0.05f, true);
         EXPECT_TRUE(screen->isPaused());
         EXPECT_EQ(0, screen->getResultsProperties().getValueForKey("VarnoHeadUp")->asInt());
+    }
+}
+
+// A skeleton whose animation file was garbage lacks every armature animation:
+// the fail and win animations never end, so they count as finished at once.
+TEST_F(Screen_GameHeroTest, AnOutcomeAnimationTheSkeletonLacksCountsAsFinished)
+{
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        writeBasinLevel("rock", portalXml(45, 5));
+        std::unique_ptr<Screen_Game> screen = open("/rock.png");
+        Tavrin::SkeletonActor* hero = screen->getWorld()->getHero();
+        ASSERT_NE(nullptr, hero);
+        ASSERT_NE(nullptr, hero->getSkeleton());
+        for (std::string& armature : hero->mArmatureNames)
+            armature = "gone_" + armature;
+        TestSupport::LogCapture log;
+        if (won)
+            screen->_gameWon();
+        else
+            screen->_gameLost();
+        // Lost: the level replays; won: no tube below, so the results come.
+        for (int i = 0; i < 400 && (won ? !screen->isPaused() : screen->isLost()); ++i)
+            screen->update(0.05f, true);
+        if (won)
+            EXPECT_TRUE(screen->isPaused());
+        else
+            EXPECT_FALSE(screen->isLost());
+        EXPECT_TRUE(log.contains("the hero cannot play")) << "the wait that ended at once is logged";
     }
 }
 
