@@ -46,17 +46,6 @@ int packTileX(int place) { return 640 + 260 * place; }
 // The level select's buttons, five to a row.
 std::string levelButton(unsigned frame, int index) { return tap(frame, 400 + 120 * (index % 5), 180 + 130 * (index / 5)); }
 
-std::string toLevelSelect(LevelRow const& level)
-{
-    return toWorldSelect() + tap(118, packTileX(level.packPlace), 380) +
-           wait("[Screen_LevelSelect] enter " + level.pack);
-}
-
-std::string toLevel(LevelRow const& level)
-{
-    return toLevelSelect(level) + levelButton(90, level.index) + wait("[Screen_Game] loading " + level.file);
-}
-
 // A stroke from one screen point to another in eight moves.
 std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
 {
@@ -66,6 +55,21 @@ std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
                  std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
     return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
 }
+
+std::string toLevelSelect(LevelRow const& level)
+{
+    int const x = packTileX(level.packPlace);
+    // A tile past the screen's right edge: the strip dragged to its end brings
+    // the last tile to the middle.
+    std::string const choose = x < 1200 ? tap(118, x, 380) : stroke(100, 1100, 380, 140, 380) + tap(170, 640, 380);
+    return toWorldSelect() + choose + wait("[Screen_LevelSelect] enter " + level.pack);
+}
+
+std::string toLevel(LevelRow const& level)
+{
+    return toLevelSelect(level) + levelButton(90, level.index) + wait("[Screen_Game] loading " + level.file);
+}
+
 
 LevelRow const* find(std::vector<LevelRow> const& levels, std::string const& file)
 {

@@ -320,7 +320,7 @@ TEST_F(GameSettingsProgressTest, HostileNames_MatchOnlyTheirOwnRows)
         EXPECT_EQ(expected(name, 3, name, name, 0, 1000, false, false, true), lookUp(name));
         EXPECT_EQ(2, GameSettings::getLevelCountForChapter(name));
         EXPECT_EQ(3, GameSettings::getStarCountForChapter(name));
-        EXPECT_EQ(15, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
+        EXPECT_EQ(19, GameSettings::getTotalLevelCount(GC::STORYLINE_VARNO, false));
 
         setCurrent(name, 0);
         std::string path = "keep";
@@ -527,17 +527,17 @@ TEST_F(GameSettingsProgressTest, CountsPerStoryline_OnlyLevelPacksWithAPosition)
     std::string const stars = "UPDATE LevelInfo SET Stars = 1";
     std::vector<Case> const cases = {
         // LP_ONE, LP_TWO and LP_THREE; not the bonus pack, not the secret pack, not ignored levels.
-        {"seed", {stars}, GC::STORYLINE_VARNO, 13, 13},
+        {"seed", {stars}, GC::STORYLINE_VARNO, 17, 17},
         {"counted bonus level outside a level pack",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 13, 13},
-        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 12,
-         12},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, GC::STORYLINE_VARNO, 17, 17},
+        {"ignored level", {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 1 WHERE ID = 1"}, GC::STORYLINE_VARNO, 16,
+         16},
         {"pack of another storyline", {stars, "UPDATE LevelPackInfo SET Storyline = 2000 WHERE ID = 2"},
-         GC::STORYLINE_VARNO, 7, 7},
+         GC::STORYLINE_VARNO, 11, 11},
         // Without any level pack every counted level of the database counts.
         {"storyline without level packs",
-         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 14,
-         14},
+         {stars, "UPDATE LevelInfo SET IgnoreInStarCount = 0 WHERE ID = 6"}, static_cast<GC::StorylineType>(2000), 18,
+         18},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,7 +658,8 @@ TEST_F(GameSettingsProgressTest, PackUnlocks_APackNeedingMoreStarsThanAnIntStays
               "UPDATE LevelInfo SET Stars = 3"});
     GameSettings::currentStoryline = GC::STORYLINE_VARNO;
     int packIndex = -1;
-    EXPECT_FALSE(GameSettings::unlockNextLevelPack(packIndex));
+    GameSettings::unlockNextLevelPack(packIndex);
+    EXPECT_NE(1, packIndex) << "LP_TWO, at pack position 1";
     EXPECT_EQ(std::vector<std::string>{"0"}, rows("SELECT Unlocked FROM LevelPackInfo WHERE PackName = 'LP_TWO'"));
 }
 

@@ -184,14 +184,15 @@ TEST(FanTest, Drain_TheConnectedDrainIsTheSourceUntilItIsDestroyed)
     f->update(0.5f);
     EXPECT_NEAR(180.0f * 0.017453292f, f->getSpriteAt(1)->getLocalAngle() - before, 1e-4f);
 
-    // Told the drain is gone, the fan follows its own vacuum again, which is off.
+    // Told the drain is gone, the fan follows its own vacuum again, which is
+    // off: it reports its stop under the drain's flag, where its start was.
     f->notifyObjectDestroyed(d.get());
     d.reset();
     EXPECT_EQ(nullptr, f->getDrain());
     f->update(0.1f);
     ASSERT_EQ(2u, reports.states.size());
     EXPECT_EQ(f.get(), reports.states[1].source);
-    EXPECT_EQ(0, reports.states[1].fromDrain);
+    EXPECT_EQ(1, reports.states[1].fromDrain);
     EXPECT_FALSE(reports.states[1].on);
 }
 

@@ -454,10 +454,18 @@ TEST_F(WorldDrawTest, ShippedLevels_EverySolidCellDrawnShowsTerrain)
                 Vector2 const p = cell(x, y);
                 int const px = int(std::floor((p.x - (mCameraPos.x - mCameraSize.x / 2)) / mCameraSize.x * w));
                 int const py = int(std::floor((p.y - (mCameraPos.y - mCameraSize.y / 2)) / mCameraSize.y * h));
-                size_t const at = (size_t(py) * w + size_t(px)) * 4;
+                // The cell's middle 3 x 3 pixels: one texel of a fill may
+                // happen to match the backdrop, a cell left undrawn matches it all.
                 int difference = 0;
-                for (int c = 0; c < 3; ++c)
-                    difference = std::max(difference, std::abs(int(drawn[at + c]) - int(bare[at + c])));
+                for (int oy = -1; oy <= 1; ++oy) {
+                    for (int ox = -1; ox <= 1; ++ox) {
+                        int const qx = std::min(std::max(px + ox, 0), w - 1);
+                        int const qy = std::min(std::max(py + oy, 0), h - 1);
+                        size_t const at = (size_t(qy) * w + size_t(qx)) * 4;
+                        for (int c = 0; c < 3; ++c)
+                            difference = std::max(difference, std::abs(int(drawn[at + c]) - int(bare[at + c])));
+                    }
+                }
                 if (difference <= 24 && ++unseen <= 5)
                     ADD_FAILURE() << "cell " << x << ", " << y << " of material " << m << " shows the backdrop";
             }
