@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <set>
@@ -174,9 +176,15 @@ TEST_F(ShippedProgressionTest, EveryFindIsBuriedInExactlyOneLevelAndADigThereUnc
         Varno::GridCell const at = world->getGrid()->getCellForPos(find->getWorldPosition());
         for (int dy = -4; dy <= 4; dy += 2)
             stroke(at.x - 5, at.y + dy, at.x + 5, at.y + dy);
-        for (int i = 0; i < 30; ++i)
+        // A find the dig frees may be taken at once, and is gone from the level then.
+        bool uncovered = false;
+        for (int i = 0; i < 30 && !uncovered; ++i) {
             step();
-        EXPECT_EQ(Varno::Collectible::ES_UNCOVERED, find->getExposedState());
+            std::vector<Varno::InteractiveObject*> const& objects = world->getObjects();
+            bool const present = std::find(objects.begin(), objects.end(), find) != objects.end();
+            uncovered = !present || find->getExposedState() == Varno::Collectible::ES_UNCOVERED;
+        }
+        EXPECT_TRUE(uncovered);
     }
 }
 
