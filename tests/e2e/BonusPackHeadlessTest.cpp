@@ -2,7 +2,8 @@
 // game headless goes the way the gallery gives: on a save where the first
 // pack's three finds were dug out, the world select's finds button, the
 // gallery, whose complete first row unlocks the bonus level and shows its
-// chapter's number, and that row's button, which starts ooze_garden.
+// chapter's number, and that row's button, which starts ooze_garden; its
+// three cuts win it with the three poison seeds, and Next leads on.
 #include "HeadlessGame.h"
 #include "support/TestDatabase.h"
 
@@ -25,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsUnlocksOozeGardenAndItsButtonStartsIt)
+TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsOpensOozeGardenWhichIsWonWithThreeStarsThenNextLeadsOn)
 {
     std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
     TestSupport::ProgramRun const tutorial = runGame({"--script=" + first, "--quit-frame=400"});
@@ -40,14 +41,21 @@ TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsUnlocksOozeGardenAndItsButt
                          E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(120, 920, 60) +
                          E2E::waitFor("[Screen_Collectibles] _finishedLoadingWidgets") + E2E::capture(30, "gallery") +
                          E2E::tap(40, 920, 368) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_BONUS/ooze_garden") +
-                         E2E::capture(90, "bonus") + "91 quit\n");
+                         E2E::capture(90, "bonus") +
+                         // Six pixels a cell, the level filling the screen: the pocket's wall
+                         // (row 26), the lid of the bed under the chute (column 64), then the
+                         // plug in the pond's floor (column 65).
+                         E2E::stroke(100, 198, 156, 252, 156) + E2E::stroke(115, 384, 474, 378, 540) +
+                         E2E::stroke(130, 390, 186, 390, 228) + E2E::waitFor("_publishLevelResultsToFacebook()") +
+                         E2E::capture(150, "results") + E2E::tap(300, 1170, 650) +
+                         E2E::waitFor("[Screen_WorldSelect] enter", 600) + E2E::capture(60, "after") + "61 quit\n");
     TestSupport::ProgramRun const run =
         runGame({"--script=" + script, "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
     ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
     ASSERT_EQ(0, run.exitStatus) << run.output;
 
-    EXPECT_EQ("1", ooze("Unlocked"));
+    EXPECT_EQ("3|1|1", ooze("Stars, TimesFinished, Unlocked"));
     Frame const gallery(shotPath("gallery"));
     ASSERT_TRUE(gallery.loaded());
     // The complete row's button in the green of a bonus level never finished.
@@ -56,7 +64,9 @@ TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsUnlocksOozeGardenAndItsButt
         for (int x = 860; x < 980; ++x)
             green += gallery.at(x, y)[1] > gallery.at(x, y)[0] + 40 ? 1 : 0;
     EXPECT_GT(green, 2000);
-    EXPECT_TRUE(Frame(shotPath("bonus")).loaded());
+    for (char const* shot : {"bonus", "results", "after"})
+        EXPECT_TRUE(Frame(shotPath(shot)).loaded()) << shot;
+    EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_Game] loading /Varno/Levels/LP_BONUS/ooze_garden"));
 }
 
 } // namespace

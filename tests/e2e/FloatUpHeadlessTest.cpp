@@ -70,21 +70,11 @@ protected:
                E2E::waitFor(std::string("[Screen_Game] loading ") + kLevel);
     }
 
-    // A stroke from one screen point to another in eight moves.
-    static std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
-    {
-        std::string lines = std::to_string(frame) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
-        for (int step = 1; step <= 8; ++step)
-            lines += std::to_string(frame + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
-                     std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
-        return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
-    }
-
     // The whole level fills the screen, six pixels a cell: across the cap over
     // the balloon's chamber (row 54), then down through the pool's plug (column 42).
     static std::string cutTheWay(unsigned frame)
     {
-        return stroke(frame, 537, 327, 741, 327) + stroke(frame + 15, 255, 267, 255, 381);
+        return E2E::stroke(frame, 537, 327, 741, 327) + E2E::stroke(frame + 15, 255, 267, 255, 381);
     }
 };
 

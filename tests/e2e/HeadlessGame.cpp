@@ -163,27 +163,22 @@ void enterFirstLevelFromMainMenu(std::string& script)
     script += waitFor("[Screen_Game] loading");
 }
 
-namespace {
-
-// A stroke pressed at (x0, y0) on frame start, moved in eight steps, released at (x1, y1).
-void strokeLines(std::string& script, unsigned start, int x0, int y0, int x1, int y1)
+std::string stroke(unsigned start, int x0, int y0, int x1, int y1)
 {
-    script += std::to_string(start) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+    std::string lines = std::to_string(start) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
     for (int step = 1; step <= 8; ++step)
-        script += std::to_string(start + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
-                  std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
-    script += std::to_string(start + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+        lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
+                 std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
+    return lines + std::to_string(start + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
 }
-
-} // namespace
 
 unsigned digThroughFirstDropsShelf(std::string& script)
 {
     // One screen pixel is 96 / 720 world units, a cell 6 pixels; the shelf's top is at row 300.
     unsigned const dig = kFirstDropsPanned;
-    for (int stroke = 0; stroke < 3; ++stroke) {
-        int const x = 576 + 60 * stroke;
-        strokeLines(script, dig + unsigned(stroke) * 12, x, 280, x, 376);
+    for (int n = 0; n < 3; ++n) {
+        int const x = 576 + 60 * n;
+        script += stroke(dig + unsigned(n) * 12, x, 280, x, 376);
     }
     return dig;
 }
@@ -193,11 +188,11 @@ unsigned winFirstDropsWithThreeStars(std::string& script)
     unsigned const dig = kFirstDropsPanned;
     // Through the basin's right-hand dirt wall (cells 136 to 139, rows 44 to 49):
     // the water runs down the ramp over the corner's star seed.
-    strokeLines(script, dig, 810, 285, 850, 285);
+    script += stroke(dig, 810, 285, 850, 285);
     // Then down through the shelf above the star seed in the fall; the rest of
     // the water falls past it to the chamber floor's seed and the intake.
-    strokeLines(script, dig + 40, 600, 290, 600, 350);
-    strokeLines(script, dig + 52, 610, 290, 610, 350);
+    script += stroke(dig + 40, 600, 290, 600, 350);
+    script += stroke(dig + 52, 610, 290, 610, 350);
     return dig;
 }
 

@@ -38,6 +38,9 @@ private:
 std::string waitFor(std::string const& text, unsigned frames = 1500);
 std::string tap(unsigned frame, int x, int y);
 std::string capture(unsigned frame, std::string const& name);
+// A stroke pressed at (x0, y0) on frame start, moved in eight steps, released
+// at (x1, y1) on frame start + 9.
+std::string stroke(unsigned start, int x0, int y0, int x1, int y1);
 // The platform's report of a wait that ran out, empty when none did.
 std::string waitRanOut(TestSupport::ProgramRun const& run);
 // The frames at which the run's waits heard their lines, in order.

@@ -39,16 +39,6 @@ protected:
         return rows.empty() ? std::string("no row") : rows[0];
     }
 
-    // A stroke pressed on frame start, moved in eight steps, released.
-    static std::string stroke(unsigned start, int x0, int y0, int x1, int y1)
-    {
-        std::string lines = std::to_string(start) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
-        for (int step = 1; step <= 8; ++step)
-            lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) +
-                     " " + std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
-        return lines + std::to_string(start + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
-    }
-
     // The level drawn: neither black nor left undrawn at its middle.
     static bool drawn(Frame const& frame)
     {
@@ -87,7 +77,7 @@ TEST_F(PackRunsHeadlessTest, SecondPack_SteamRisingWonThenNextPlaysFloodgate)
                         E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 900, 340) +
                         E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + E2E::tap(90, 400, 180) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/steam_rising") +
-                        stroke(250, 639, 471, 639, 585);
+                        E2E::stroke(250, 639, 471, 639, 585);
     E2E::nextFromResults(lines);
     lines += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/floodgate") + E2E::capture(200, "next") +
              "201 quit\n";
@@ -109,7 +99,7 @@ TEST_F(PackRunsHeadlessTest, StrandedFirstDropsIsLostStartsAgainAndIsWon)
     passTutorial();
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);
-    lines += stroke(235, 810, 285, 850, 285) + stroke(515, 801, 297, 801, 351);
+    lines += E2E::stroke(235, 810, 285, 850, 285) + E2E::stroke(515, 801, 297, 801, 351);
     lines += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops", 3000);
     E2E::digThroughFirstDropsShelf(lines);
     lines += E2E::waitFor("_publishLevelResultsToFacebook()") + "10 quit\n";

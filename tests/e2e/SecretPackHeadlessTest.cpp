@@ -25,16 +25,6 @@ protected:
     }
 };
 
-// A stroke in eight moves, from the frame given.
-std::string strokeLines(unsigned start, int x0, int y0, int x1, int y1)
-{
-    std::string lines = std::to_string(start) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
-    for (int step = 1; step <= 8; ++step)
-        lines += std::to_string(start + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
-                 std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
-    return lines + std::to_string(start + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
-}
-
 TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndNextLeadsToTheWorldSelect)
 {
     std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
@@ -49,9 +39,9 @@ TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndN
                         E2E::waitFor("[Screen_SettingsBackground] enter") + E2E::tap(80, 640, 570) +
                         E2E::waitFor("[Screen_Credits] enter") + E2E::capture(60, "credits") + E2E::tap(70, 1080, 500) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/s1_water_level") + E2E::capture(90, "start");
-    lines += strokeLines(100, 384, 600, 462, 600);
+    lines += E2E::stroke(100, 384, 600, 462, 600);
     lines += E2E::capture(400, "lifted");
-    lines += strokeLines(410, 780, 228, 780, 276);
+    lines += E2E::stroke(410, 780, 228, 780, 276);
     lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(150, "results") + E2E::tap(160, 1100, 660);
     lines += E2E::waitFor("[Screen_WorldSelect] enter", 600) + "1 quit\n";
     std::string const script = mDir.write("input.txt", lines);
