@@ -112,11 +112,11 @@ Colour finger(float u, float v)
     return rim ? Colour{40, 40, 40, 255} : Colour{255, 255, 255, 255};
 }
 
-// The hint text's frame, as wide as the text's box (900 x 80 on screen): a
+// The hint text's frame, as wide as the text's box (900 x 120 on screen): a
 // rounded white line round a clear middle, so the text, tinted like the
 // frame, shows over the level itself and not over a box of its own colour.
 int const FRAME_WIDTH = 450;
-int const FRAME_HEIGHT = 40;
+int const FRAME_HEIGHT = 60;
 
 Colour textFrame(float u, float v)
 {

@@ -62,9 +62,9 @@ TEST_F(LevelSelectHeadlessTest, TheFirstPackShowsOneOpenLevelWhoseDoorStartsIt)
     Frame const squashed(shotPath("squashed"));
     Frame const after(shotPath("after"));
     ASSERT_TRUE(before.loaded() && squashed.loaded() && after.loaded());
-    EXPECT_FALSE(grey(before, 574, 180) || blue(before, 574, 180));
-    EXPECT_NE(std::vector<unsigned char>(before.at(576, 180), before.at(576, 180) + 3),
-              std::vector<unsigned char>(squashed.at(576, 180), squashed.at(576, 180) + 3));
+    EXPECT_FALSE(grey(before, 569, 180) || blue(before, 569, 180));
+    EXPECT_NE(std::vector<unsigned char>(before.at(571, 180), before.at(571, 180) + 3),
+              std::vector<unsigned char>(squashed.at(571, 180), squashed.at(571, 180) + 3));
     // Still the level select: the locked press opened no door.
     EXPECT_TRUE(blue(after, 400, 150));
     EXPECT_TRUE(grey(after, 520, 150));

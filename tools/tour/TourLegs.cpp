@@ -130,7 +130,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
     // In a level: the hint, pause, the retry's title card, the results.
     if (LevelRow const* first = find(levels, "/Varno/Levels/LP_ONE/first_drops")) {
         all.push_back({"first_drops", "",
-                       toLevel(*first) + shot(300, "hint") + back(330) + wait("[Screen_MenuOverlay] enter") +
+                       toLevel(*first) + shot(700, "hint") + back(730) + wait("[Screen_MenuOverlay] enter") +
                            shot(60, "pause") + tap(70, 930, 270) + tap(110, 1140, 50) + shot(125, "retry_card") +
                            quit(126)});
         // The basin's side wall, then two strokes down through the shelf: three stars.

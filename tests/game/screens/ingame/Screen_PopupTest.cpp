@@ -7,9 +7,11 @@
 #include "engine/core/Message.h"
 #include "engine/core/MessageReceiver.h"
 #include "engine/core/TextManager.h"
+#include "engine/graphics/GraphicsGL.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "game/app/ScreenSettings.h"
+#include "game/screens/ingame/Notification.h"
 #include "game/screens/ingame/Screen_Dialogue.h"
 #include "game/screens/ingame/Screen_Popup.h"
 #include "support/ImageFiles.h"
@@ -28,6 +30,7 @@ namespace {
 
 using Tavrin::Property;
 using Tavrin::PropertyList;
+using TestSupport::GLContext;
 using Varno::Screen_Popup;
 
 // Keeps every category-16 message broadcast while it lives.
@@ -288,12 +291,79 @@ TEST_F(Screen_PopupTest, TheShippedLayoutsCoverTheScreenAndKeepTheirButtonsApart
             SCOPED_TRACE(buttons[i].first);
             Box const& b = buttons[i].second;
             EXPECT_TRUE(b.left >= 0.0f && b.right <= 1280.0f && b.top >= 0.0f && b.bottom <= 720.0f);
-            // The collectibles button sits on the board's corner by design.
+            // The collectibles button sits on the board beside the stars by design.
             if (buttons[i].first != 303)
                 EXPECT_FALSE(overlap(b, board)) << "on the board";
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(b, buttons[j].second)) << "on button " << buttons[j].first;
         }
+        // What the board shows stays apart: the title, the stars at their earned size, the
+        // notice line and the collectibles button (shown or not, it is where the find shows).
+        std::vector<std::pair<int, Box>> shown;
+        for (int id : {110, 120, 170, 303})
+            if (Tavrin::Widget* w = widget(*popup, id))
+                shown.push_back({id, box(w)});
+        ASSERT_EQ(4u, shown.size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(overlap(shown[i].second, shown[j].second))
+                    << shown[i].first << " meets " << shown[j].first;
+        // An achievement unlocked with the level is announced over this screen: its panel
+        // keeps above the title.
+        Varno::Notification notice;
+        notice.buildUI("/Varno/Data/Notifications/Standard_Notification.xml");
+        ASSERT_NE(nullptr, notice.getLabel());
+        EXPECT_FALSE(overlap(box(notice.getLabel()), shown[0].second)) << "the notice covers the title";
+    }
+}
+
+// The hero as drawn on the tube: the mean screen row of his red hat and of his green coat.
+struct HeroRows {
+    float hat = 0.0f, coat = 0.0f;
+    int hatPixels = 0, coatPixels = 0;
+};
+
+HeroRows heroRows(std::vector<uint8_t> const& frame)
+{
+    HeroRows rows;
+    for (int y = 0; y < GLContext::HEIGHT; ++y)
+        for (int x = 170; x < 430; ++x) {
+            uint8_t const* p = &frame[(size_t(y) * GLContext::WIDTH + x) * 4];
+            // GL rows come bottom first.
+            float const row = float(GLContext::HEIGHT - 1 - y);
+            if (p[0] > 150 && p[1] < 80 && p[2] < 80) {
+                rows.hat += row;
+                ++rows.hatPixels;
+            } else if (p[1] > 90 && p[1] > p[0] + 40 && p[1] > p[2] + 40) {
+                rows.coat += row;
+                ++rows.coatPixels;
+            }
+        }
+    if (rows.hatPixels > 0)
+        rows.hat /= float(rows.hatPixels);
+    if (rows.coatPixels > 0)
+        rows.coat /= float(rows.coatPixels);
+    return rows;
+}
+
+TEST_F(Screen_PopupTest, TheHeroFallsHeadUpUprightAndHeadDownHatFirst)
+{
+    // The level's last tube ride hands its way up on; head down is a dive, hat first.
+    for (int headUp : {1, 0}) {
+        SCOPED_TRACE(headUp);
+        std::unique_ptr<Screen_Popup> popup = open(list({{"Stars", Property(3)}, {"VarnoHeadUp", Property(headUp)}}));
+        run(*popup, 3.0f);
+        Tavrin::GraphicsGL::setViewport(0, 0, GLContext::WIDTH, GLContext::HEIGHT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        popup->draw(1);
+        HeroRows const rows = heroRows(gl().readPixels(0, 0, GLContext::WIDTH, GLContext::HEIGHT));
+        ASSERT_GT(rows.hatPixels, 20);
+        ASSERT_GT(rows.coatPixels, 20);
+        if (headUp == 1)
+            EXPECT_LT(rows.hat, rows.coat) << "the hat is under the coat";
+        else
+            EXPECT_GT(rows.hat, rows.coat) << "the hat is over the coat";
     }
 }
 

@@ -581,7 +581,7 @@ TEST_F(Screen_LevelSelectTest, UnlockSequence_OpensTheSpritesInTurnWithBurstsAnd
         EXPECT_EQ(screen->buttonSize(), button(screen, index)->getBaseSize());
         EXPECT_FLOAT_EQ(screen->buttonTextScale(), button(screen, index)->getTextScale());
     }
-    EXPECT_EQ(Vector2(110, 110), screen->buttonSize());
+    EXPECT_EQ(Vector2(100, 100), screen->buttonSize());
 }
 
 TEST_F(Screen_LevelSelectTest, Bursts_StopAtFiftyParticlesThatFall)
