@@ -38,6 +38,10 @@ private:
 std::string waitFor(std::string const& text, unsigned frames = 1500);
 std::string tap(unsigned frame, int x, int y);
 std::string capture(unsigned frame, std::string const& name);
+// The world select's pack tiles, four to a screen: the middle of the tile at
+// `place` on the strip (0 first) before the strip is dragged.
+int packTileX(int place);
+int const kPackTileY = 330;
 // The platform's report of a wait that ran out, empty when none did.
 std::string waitRanOut(TestSupport::ProgramRun const& run);
 // The frames at which the run's waits heard their lines, in order.
