@@ -46,13 +46,13 @@ protected:
         return rows.empty() ? std::string("none") : rows[0];
     }
 
-    // Each pack tile's title band has the pack's own colour (the generated
-    // pack pictures); it is looked at left of the title, at the tile's place.
+    // Under each pack tile's title band runs a ribbon of the pack's own colour
+    // (the generated pack pictures), looked at near the tile's left edge.
     static int bandX(int place) { return E2E::packTileX(place) - 110; }
-    static int const kBandY = 222;
-    static bool packOne(Frame const& frame) { return frame.is(bandX(0), kBandY, 30, 70, 100); }
-    static bool packTwo(Frame const& frame) { return frame.is(bandX(1), kBandY, 100, 55, 20); }
-    static bool packBonus(Frame const& frame) { return frame.is(bandX(2), kBandY, 60, 30, 85); }
+    static int const kBandY = 268;
+    static bool packOne(Frame const& frame) { return frame.is(bandX(0), kBandY, 60, 140, 200); }
+    static bool packTwo(Frame const& frame) { return frame.is(bandX(1), kBandY, 200, 110, 40); }
+    static bool packBonus(Frame const& frame) { return frame.is(bandX(2), kBandY, 120, 60, 170); }
     // The locked look's grey bars.
     static bool lockedBars(Frame const& frame, int x, int y)
     {
