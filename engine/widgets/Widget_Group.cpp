@@ -3,6 +3,8 @@
 #include "engine/widgets/Widget_Group.h"
 
 #include "engine/core/Logger.h"
+#include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_PushButton.h"
 
 #include <algorithm>
 
@@ -125,10 +127,22 @@ void Widget_Group::setColor(Color colour)
     for (WidgetInfo const& info : walk.members()) {
         if (!_isMember(info.widget))
             continue;
-        // Labels and push buttons take the colour here too once they join
-        // this library; other kinds keep their own.
-        if (Widget_Group* group = asGroup(info.widget))
+        // A fade of the group is a fade of its texts and pictures; other kinds
+        // keep their own colours.
+        if (Widget_Group* group = asGroup(info.widget)) {
             group->setColor(colour);
+        } else if (info.widget->getWidgetType() == WT_LABEL) {
+            if (auto* label = dynamic_cast<Widget_Label*>(info.widget)) {
+                label->setTextColor(colour);
+                if (!label->getBGTexture().isNull())
+                    label->setBGColor(colour);
+            }
+        } else if (info.widget->getWidgetType() == WT_PUSH_BUTTON) {
+            if (auto* button = dynamic_cast<Widget_PushButton*>(info.widget)) {
+                button->setNormalColor(colour);
+                button->setTextColor(colour);
+            }
+        }
     }
 }
 

@@ -65,7 +65,7 @@ protected:
     std::string intoTheLevel()
     {
         return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-               E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 960, 380) +
+               E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(1), E2E::kPackTileY) +
                E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + levelButtonTap(90) +
                E2E::waitFor(std::string("[Screen_Game] loading ") + kLevel);
     }

@@ -77,7 +77,7 @@ TEST_F(FloodgateHeadlessTest, TheCutOntoTheSwitchLiftsTheGateAndTheLevelIsWon)
 
     // Play, the second pack's tile, its level "2", then the cut.
     std::string lines = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 900, 340) +
+                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(1), E2E::kPackTileY) +
                         E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + E2E::tap(90, 520, 180) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/floodgate") +
                         E2E::capture(kDig - 10, "start");

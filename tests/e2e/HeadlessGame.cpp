@@ -152,13 +152,18 @@ std::string const& passTutorialScript()
     return script;
 }
 
-// Play leads to the world select, where the first pack's tile (centred) opens
+int packTileX(int place)
+{
+    return 160 + 320 * place;
+}
+
+// Play leads to the world select, where the first pack's tile (leftmost) opens
 // its door into the level select; there level "1" opens the tube's door, whose
 // end starts the level behind a fade.
 void enterFirstLevelFromMainMenu(std::string& script)
 {
     script += waitFor("[Screen_MainMenu] enter") + tap(kMenuReady, 640, 400);
-    script += waitFor("[Screen_WorldSelect] enter") + tap(kWorldSelectReady, 640, 380);
+    script += waitFor("[Screen_WorldSelect] enter") + tap(kWorldSelectReady, packTileX(0), kPackTileY);
     script += waitFor("[Screen_LevelSelect] enter") + tap(kLevelSelectReady, 400, 180);
     script += waitFor("[Screen_Game] loading");
 }

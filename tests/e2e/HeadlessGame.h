@@ -41,6 +41,10 @@ std::string capture(unsigned frame, std::string const& name);
 // A stroke pressed at (x0, y0) on frame start, moved in eight steps, released
 // at (x1, y1) on frame start + 9.
 std::string stroke(unsigned start, int x0, int y0, int x1, int y1);
+// The world select's pack tiles, four to a screen: the middle of the tile at
+// `place` on the strip (0 first) before the strip is dragged.
+int packTileX(int place);
+int const kPackTileY = 330;
 // The platform's report of a wait that ran out, empty when none did.
 std::string waitRanOut(TestSupport::ProgramRun const& run);
 // The frames at which the run's waits heard their lines, in order.

@@ -37,7 +37,7 @@ TEST_F(LevelSelectHeadlessTest, TheFirstPackShowsOneOpenLevelWhoseDoorStartsIt)
     // Play, the first pack's tile, then "2" (locked) and later "1" (open).
     std::string const script = mDir.write(
         "input.txt", E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-                         E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 640, 380) +
+                         E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(0), E2E::kPackTileY) +
                          E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(70, "shown") + E2E::tap(90, 520, 180) +
                          E2E::capture(85, "before") + E2E::capture(99, "squashed") + E2E::capture(180, "after") +
                          E2E::tap(190, 400, 180) + E2E::waitFor("[Screen_Game] loading") + E2E::capture(69, "level") +

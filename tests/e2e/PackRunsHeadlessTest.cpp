@@ -74,7 +74,7 @@ TEST_F(PackRunsHeadlessTest, SecondPack_SteamRisingWonThenNextPlaysFloodgate)
     // Play, the second pack's tile, its level "1", then one cut down column
     // 106 through the dirt plug over the steam (6 pixels a cell).
     std::string lines = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 900, 340) +
+                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(1), E2E::kPackTileY) +
                         E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + E2E::tap(90, 400, 180) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/steam_rising") +
                         E2E::stroke(250, 639, 471, 639, 585);

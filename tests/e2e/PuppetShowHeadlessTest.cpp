@@ -52,7 +52,7 @@ TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
 
     // Play, the first pack, its third level; the pause menu's next level.
     std::string lines = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, 640, 380) +
+                        E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(0), E2E::kPackTileY) +
                         E2E::waitFor("[Screen_LevelSelect] enter LP_ONE") + E2E::tap(90, 640, 180) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/two_spouts");
     lines += "370 key 412 press\n371 key 412 release\n" + E2E::tap(490, 945, 510);

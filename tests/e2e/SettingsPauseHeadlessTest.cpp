@@ -22,10 +22,11 @@ using E2E::Frame;
 class SettingsPauseHeadlessTest : public E2E::HeadlessGameTest {};
 
 // The main menu's settings button; the settings' sound switch (96 x 48 around
-// (700, 190)); the pause menu's resume button.
+// (710, 200)) and its music switch below it; the pause menu's resume button.
 char const* const kOpenSettings = "70 press 1170 660\n72 release 1170 660\n";
-int const kSwitchLeft = 652;
-int const kSwitchTop = 166;
+int const kSwitchLeft = 662;
+int const kSwitchTop = 176;
+int const kMusicSwitchTop = 241;
 
 // Pixels of the switch's green "on" track.
 int greenSwitchPixels(Frame const& frame)
@@ -70,7 +71,7 @@ int loudest(std::vector<int16_t> const& samples, unsigned first, unsigned last)
 
 TEST_F(SettingsPauseHeadlessTest, TheSoundSwitchIsStoredAndDrawnOffAfterARestart)
 {
-    std::string const switchOff = mDir.write("switch.txt", std::string(kOpenSettings) + "180 press 700 190\n182 release 700 190\n");
+    std::string const switchOff = mDir.write("switch.txt", std::string(kOpenSettings) + "180 press 710 200\n182 release 710 200\n");
     TestSupport::ProgramRun const first = runGame({"--script=" + switchOff, "--quit-frame=220", "--capture=170,200",
                                                    "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(first.timedOut) << first.output;
@@ -93,7 +94,7 @@ TEST_F(SettingsPauseHeadlessTest, TheSoundSwitchIsStoredAndDrawnOffAfterARestart
     EXPECT_EQ(0, greenSwitchPixels(restarted));
     // The other switches still show on.
     int green = 0;
-    for (int y = 236; y < 284; ++y)
+    for (int y = kMusicSwitchTop; y < kMusicSwitchTop + 48; ++y)
         for (int x = kSwitchLeft; x < kSwitchLeft + 96; ++x)
             green += restarted.greenButton(x, y) ? 1 : 0;
     EXPECT_GT(green, 1000);

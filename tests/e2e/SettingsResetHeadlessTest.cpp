@@ -23,7 +23,7 @@ std::string resetScript()
     std::string script = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 1170, 660);
     // The settings' sound switch off, so the save holds some progress of its own.
     script += E2E::waitFor("[Screen_SettingsBackground] enter") + E2E::tap(60, 700, 190) + E2E::tap(80, 380, 570);
-    script += E2E::waitFor("[Screen_SettingsProfile] enter") + E2E::tap(60, 640, 190);
+    script += E2E::waitFor("[Screen_SettingsProfile] enter") + E2E::tap(60, 640, 320);
     // Stones 6, 3 and 8, then yes in the question.
     script += E2E::waitFor("[Screen_SettingsReset] enter") + E2E::tap(60, 965, 340) + E2E::tap(70, 575, 340) +
               E2E::tap(80, 510, 470) + E2E::capture(110, "question") + E2E::tap(120, 470, 480);

@@ -51,12 +51,12 @@ protected:
         return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
     }
 
-    // Menu, a swipe that brings the fourth tile to the middle, the tile, then the
+    // Menu, the fourth tile (the rightmost of the four on the screen), then the
     // level's button: the pack's rows stand in ID order, five to a row of buttons.
     std::string intoTheLevel(int index, std::string const& file)
     {
         return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-               E2E::waitFor("[Screen_WorldSelect] enter") + stroke(100, 1100, 380, 140, 380) + E2E::tap(170, 640, 380) +
+               E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(3), E2E::kPackTileY) +
                E2E::waitFor("[Screen_LevelSelect] enter LP_THREE") +
                E2E::tap(90, 400 + 120 * (index % 5), 180 + 130 * (index / 5)) +
                E2E::waitFor("[Screen_Game] loading " + file);

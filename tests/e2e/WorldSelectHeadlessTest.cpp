@@ -46,10 +46,13 @@ protected:
         return rows.empty() ? std::string("none") : rows[0];
     }
 
-    // Pack tiles' own colours (the generated pack pictures), at a tile's upper half.
-    static bool packOne(Frame const& frame, int x, int y) { return frame.is(x, y, 60, 140, 200); }
-    static bool packTwo(Frame const& frame, int x, int y) { return frame.is(x, y, 200, 110, 40); }
-    static bool packBonus(Frame const& frame, int x, int y) { return frame.is(x, y, 120, 60, 170); }
+    // Under each pack tile's title band runs a ribbon of the pack's own colour
+    // (the generated pack pictures), looked at near the tile's left edge.
+    static int bandX(int place) { return E2E::packTileX(place) - 110; }
+    static int const kBandY = 268;
+    static bool packOne(Frame const& frame) { return frame.is(bandX(0), kBandY, 60, 140, 200); }
+    static bool packTwo(Frame const& frame) { return frame.is(bandX(1), kBandY, 200, 110, 40); }
+    static bool packBonus(Frame const& frame) { return frame.is(bandX(2), kBandY, 120, 60, 170); }
     // The locked look's grey bars.
     static bool lockedBars(Frame const& frame, int x, int y)
     {
@@ -66,14 +69,15 @@ protected:
     }
 };
 
-// Tiles from some 100 frames after the world select's start: LP_ONE in the middle (640, 380), LP_TWO at 960, LP_BONUS at 1280.
+// Tiles from some 100 frames after the world select's start, four to the screen:
+// LP_ONE, LP_TWO, LP_BONUS, LP_THREE from the left.
 TEST_F(WorldSelectHeadlessTest, ALockedPackAsksAndAnOpenPackLeadsIntoItsLevelSelect)
 {
     passFirstPlay();
     // From the world select's start: the locked pack, the prompt's OK, the open pack.
     std::string const script = mDir.write(
-        "input.txt", fromTheMenu() + E2E::capture(98, "tiles") + E2E::tap(118, 900, 340) + E2E::capture(178, "prompt") +
-                         E2E::tap(198, 640, 480) + E2E::capture(248, "answered") + E2E::tap(258, 640, 340) +
+        "input.txt", fromTheMenu() + E2E::capture(98, "tiles") + E2E::tap(118, E2E::packTileX(1), E2E::kPackTileY) + E2E::capture(178, "prompt") +
+                         E2E::tap(198, 640, 480) + E2E::capture(248, "answered") + E2E::tap(258, E2E::packTileX(0), E2E::kPackTileY) +
                          E2E::capture(428, "level-select") + "438 quit\n");
     TestSupport::ProgramRun const run = play(script);
     Frame const tiles(shotPath("tiles"));
@@ -82,22 +86,22 @@ TEST_F(WorldSelectHeadlessTest, ALockedPackAsksAndAnOpenPackLeadsIntoItsLevelSel
     Frame const levelSelect(shotPath("level-select"));
     ASSERT_TRUE(tiles.loaded() && prompt.loaded() && answered.loaded() && levelSelect.loaded());
 
-    EXPECT_TRUE(packOne(tiles, 560, 340));
-    EXPECT_TRUE(lockedBars(tiles, 860, 280) || lockedBars(tiles, 860, 290));
-    EXPECT_TRUE(packBonus(tiles, 1230, 340));
-    EXPECT_FALSE(packTwo(tiles, 880, 340));
+    EXPECT_TRUE(packOne(tiles));
+    EXPECT_TRUE(lockedBars(tiles, bandX(1), kBandY) || lockedBars(tiles, bandX(1), kBandY + 10));
+    EXPECT_TRUE(packBonus(tiles));
+    EXPECT_FALSE(packTwo(tiles));
     // "Locked" in sight on the locked tile's lowest band, below its lock keeper
     // and between the two bubbles.
-    EXPECT_GT(whitePixels(tiles, 930, 455, 985, 490), 20);
+    EXPECT_GT(whitePixels(tiles, E2E::packTileX(1) - 40, 408, E2E::packTileX(1) + 40, 438), 20);
 
     // The prompt's OK button over the dimmed tiles, then the tiles again.
     EXPECT_TRUE(prompt.greenButton(640, 480));
-    EXPECT_FALSE(packOne(prompt, 560, 340));
-    EXPECT_TRUE(packOne(answered, 560, 340));
+    EXPECT_FALSE(packOne(prompt));
+    EXPECT_TRUE(packOne(answered));
 
     // The door led into the first pack's level select; the pack tiles are gone.
     EXPECT_NE(std::string::npos, run.output.find("[Screen_LevelSelect] enter LP_ONE 0/9")) << run.output;
-    EXPECT_FALSE(packOne(levelSelect, 560, 340));
+    EXPECT_FALSE(packOne(levelSelect));
     EXPECT_EQ("0", packUnlocked("LP_TWO"));
 }
 
@@ -113,9 +117,9 @@ TEST_F(WorldSelectHeadlessTest, FourStarsUnlockTheSecondPackOnTheSpot)
     Frame const waiting(shotPath("waiting"));
     Frame const unlocked(shotPath("unlocked"));
     ASSERT_TRUE(waiting.loaded() && unlocked.loaded());
-    EXPECT_TRUE(lockedBars(waiting, 860, 280) || lockedBars(waiting, 860, 290));
-    EXPECT_TRUE(packTwo(unlocked, 880, 340));
-    EXPECT_TRUE(packOne(unlocked, 560, 340));
+    EXPECT_TRUE(lockedBars(waiting, bandX(1), kBandY) || lockedBars(waiting, bandX(1), kBandY + 10));
+    EXPECT_TRUE(packTwo(unlocked));
+    EXPECT_TRUE(packOne(unlocked));
     EXPECT_EQ("1", packUnlocked("LP_TWO"));
 }
 
@@ -127,7 +131,7 @@ TEST_F(WorldSelectHeadlessTest, FourStarsOpenChapterTwoAndItsFirstLevelPlays)
     ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(), {"UPDATE LevelInfo SET Stars = 3 WHERE ID = 1",
                                                                  "UPDATE LevelInfo SET Stars = 1 WHERE ID = 2"}));
     std::string const script = mDir.write(
-        "input.txt", fromTheMenu() + E2E::tap(560, 900, 340) + E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") +
+        "input.txt", fromTheMenu() + E2E::tap(560, E2E::packTileX(1), E2E::kPackTileY) + E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") +
                          E2E::tap(90, 400, 180) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_TWO/steam_rising") +
                          E2E::capture(240, "level") + "250 quit\n");
     TestSupport::ProgramRun const run = play(script);
@@ -144,7 +148,7 @@ TEST_F(WorldSelectHeadlessTest, FourStarsOpenChapterTwoAndItsFirstLevelPlays)
         unsigned char const* rock = level.at(x, 400);
         EXPECT_TRUE(rock[0] > 80 && std::abs(int(rock[0]) - int(rock[2])) < 30) << x;
     }
-    EXPECT_FALSE(packTwo(level, 880, 340));
+    EXPECT_FALSE(packTwo(level));
 }
 
 } // namespace

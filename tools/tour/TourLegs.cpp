@@ -41,7 +41,7 @@ std::string toSettings() { return wait(kMenu) + tap(70, 1170, 660) + wait("[Scre
 std::string toWorldSelect() { return wait(kMenu) + tap(70, 640, 400) + wait("[Screen_WorldSelect] enter"); }
 
 // Where each pack's tile stands on the world select, by its place on the strip.
-int packTileX(int place) { return 640 + 260 * place; }
+int packTileX(int place) { return 160 + 320 * place; }
 
 // The level select's buttons, five to a row.
 std::string levelButton(unsigned frame, int index) { return tap(frame, 400 + 120 * (index % 5), 180 + 130 * (index / 5)); }
@@ -59,9 +59,10 @@ std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
 std::string toLevelSelect(LevelRow const& level)
 {
     int const x = packTileX(level.packPlace);
-    // A tile past the screen's right edge: the strip dragged to its end brings
-    // the last tile to the middle.
-    std::string const choose = x < 1200 ? tap(118, x, 380) : stroke(100, 1100, 380, 140, 380) + tap(170, 640, 380);
+    // Four tiles stand on a screen; one past the right edge is brought in by
+    // dragging the strip three tiles to the left.
+    std::string const choose = x < 1280 ? tap(118, x, 330)
+                                        : stroke(100, 1100, 330, 140, 330) + tap(170, packTileX(level.packPlace - 3), 330);
     return toWorldSelect() + choose + wait("[Screen_LevelSelect] enter " + level.pack);
 }
 
@@ -94,7 +95,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                                    shot(40, "quit_dialogue") + quit(41)});
     all.push_back({"settings", "",
                    toSettings() + shot(60, "settings") + tap(70, 380, 570) + wait("[Screen_SettingsProfile] enter") +
-                       shot(60, "profile") + tap(70, 640, 190) + wait("[Screen_SettingsReset] enter") +
+                       shot(60, "profile") + tap(70, 640, 320) + wait("[Screen_SettingsReset] enter") +
                        shot(60, "progress_reset") + quit(61)});
     all.push_back({"credits", "",
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
@@ -179,7 +180,6 @@ std::vector<ExpectedLine> const& expectedLines()
         {"Atlas '/Varno/Textures/hub_screen_jpg.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/new_particle_atlas.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/ui_mystery_atlas.imagelist' not found", "not shipped yet"},
-        {"Atlas '/Varno/Textures/world_select_atlas.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/achievements.imagelist' not found", "not shipped yet"},
         {"curve collection \"/Varno/Curves/GameCurves.bin\" not found", "not shipped yet"},
         {"curve collection \"/Varno/Curves/plumwisp.bin\" not found", "not shipped yet"},

@@ -326,8 +326,12 @@ Tavrin::Widget_Group* Screen_WorldSelect::_buildTile(PackRow const& row, int32_t
         Tavrin::Widget_PushButton* locked = ScreenSettings::copyAndFormatButton(
             mainTemplate, WW_LOCKED_BUTTON + id, 0, none, std::string(), row.lockedTexture, row.lockedTexture, false,
             false);
-        if (locked != nullptr)
+        if (locked != nullptr) {
             locked->setTileAnimation(LOCKED_TILE_SPEED);
+            // A layer above the main button's: a newly unlocked tile's locked
+            // look lies over the picture it fades away from.
+            locked->setLayer(locked->getLayer() + 1);
+        }
         place(locked, 3, overlay);
         _makeLockKeeper(id, locked != nullptr ? locked->getWorldPosition() : origin);
     }

@@ -1,7 +1,10 @@
 #include "engine/widgets/Widget_Group.h"
 
 #include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_PushButton.h"
 #include "support/LogCapture.h"
+#include "support/SpriteFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,43 @@ TEST_F(GroupTest, SetVisible_HidesMembersButNotTheMembersOfANestedGroup)
     EXPECT_FALSE(a->isVisible());
     EXPECT_FALSE(nested.isVisible());
     EXPECT_TRUE(b->isVisible());
+}
+
+// A fading group fades what its members show: a label's text, and its picture
+// when it has one; a button's picture and text; the members of a nested group.
+TEST(Widget_Group, SetColor_ColoursLabelsButtonsAndNestedGroups)
+{
+    Tavrin::Color const fade(10, 20, 30, 40);
+    Tavrin::Color const white(255, 255, 255, 255);
+    Widget_Group group(1, Vector2(100, 100), Vector2(200, 200));
+    Widget_Group nested(2, Vector2(150, 150), Vector2(50, 50));
+    Tavrin::Widget_Label plainLabel(3, Vector2(110, 110), Vector2(40, 20));
+    Tavrin::Widget_Label pictured(4, Vector2(120, 110), Vector2(40, 20), TestSupport::standInTexture("/picture.png", 5));
+    Tavrin::Widget_PushButton button(5, Vector2(130, 110), Vector2(40, 20));
+    Tavrin::Widget_Label inner(6, Vector2(160, 160), Vector2(40, 20));
+    std::unique_ptr<Widget> canvas = plain(7, Vector2(140, 140));
+    for (Tavrin::Widget_Label* label : {&plainLabel, &pictured, &inner}) {
+        label->setTextColor(white);
+        label->setBGColor(white);
+    }
+    button.setNormalColor(white);
+    button.setTextColor(white);
+    button.setTextHilightColor(white);
+    nested.addWidget(&inner);
+    for (Widget* member : {static_cast<Widget*>(&plainLabel), static_cast<Widget*>(&pictured),
+                           static_cast<Widget*>(&button), static_cast<Widget*>(&nested), canvas.get()})
+        group.addWidget(member);
+
+    group.setColor(fade);
+
+    EXPECT_EQ(plainLabel.getTextColor(), fade);
+    EXPECT_EQ(plainLabel.getBGColor(), white) << "a label without a picture keeps its background colour";
+    EXPECT_EQ(pictured.getTextColor(), fade);
+    EXPECT_EQ(pictured.getBGColor(), fade);
+    EXPECT_EQ(button.getNormalColor(), fade);
+    EXPECT_EQ(button.getTextColor(), fade);
+    EXPECT_EQ(button.getTextHilightColor(), white);
+    EXPECT_EQ(inner.getTextColor(), fade);
 }
 
 TEST(Widget_Group, EmptyGroup_MovesScalesAndHidesItselfOnly)

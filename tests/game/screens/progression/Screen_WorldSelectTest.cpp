@@ -9,6 +9,7 @@
 #include "engine/core/MessageReceiver.h"
 #include "engine/widgets/Widget_Group.h"
 #include "engine/widgets/Widget_Label.h"
+#include "engine/widgets/Widget_ScrollableSet.h"
 #include "support/LogCapture.h"
 #include "tests/game/screens/progression/WorldSelectFixture.h"
 
@@ -169,6 +170,33 @@ TEST_F(Screen_WorldSelectTest, AReachedPackWaitsPlaysItsUnlockAndIsRevealed)
     }
 }
 
+// While a reached pack waits, its locked look lies over its picture and its
+// titles are clear; the reveal fades the look out and the titles in.
+TEST_F(Screen_WorldSelectTest, AWaitingPackShowsItsLockedLookThenFadesToItsTitles)
+{
+    setPacks({{1, "LP_ONE", 1, 0}, {2, "LP_TWO", 0, 4}});
+    setStars(4);
+    Screen_WorldSelect* screen = open();
+    ASSERT_NE(nullptr, screen);
+    Tavrin::Widget* locked = screen->widget(Screen_WorldSelect::WW_LOCKED_BUTTON + 2);
+    Tavrin::Widget* picture = screen->widget(Screen_WorldSelect::WW_MAIN_BUTTON + 2);
+    auto* title = dynamic_cast<Tavrin::Widget_Label*>(screen->widget(Screen_WorldSelect::WW_TITLE + 2));
+    auto* lockedText = dynamic_cast<Tavrin::Widget_Label*>(screen->widget(Screen_WorldSelect::WW_LOCKED_TEXT + 2));
+    ASSERT_TRUE(locked != nullptr && picture != nullptr && title != nullptr && lockedText != nullptr);
+    EXPECT_GT(locked->getLayer(), picture->getLayer());
+    EXPECT_EQ(0, title->getTextColor().a);
+    EXPECT_EQ(255, lockedText->getTextColor().a);
+
+    // Past the wait and the keeper's turn of the key, halfway through the reveal.
+    run(3.0f + 1.2f + 0.75f - 0.05f);
+    ASSERT_GT(screen->revealTimeLeft(), 0.0f);
+    EXPECT_GT(title->getTextColor().a, 60);
+    EXPECT_LT(title->getTextColor().a, 200);
+    EXPECT_LT(lockedText->getTextColor().a, 200);
+    run(1.0f);
+    EXPECT_EQ(255, title->getTextColor().a);
+}
+
 TEST_F(Screen_WorldSelectTest, TwoPacksReachedTogetherUnlockTogetherWithOneSound)
 {
     setPacks({{1, "LP_ONE", 1, 0}, {7, "SEVEN", 0, 6}, {3, "THREE", 0, 2}});
@@ -201,6 +229,42 @@ TEST_F(Screen_WorldSelectTest, TheSliderShowsFromSevenTiles)
         ASSERT_NE(nullptr, screen);
         EXPECT_EQ(size_t(tiles), screen->tileCount());
         EXPECT_EQ(tiles >= 7, visible(screen, Screen_WorldSelect::WW_SLIDER));
+    }
+}
+
+// On every page the strip settles on, a tile's frame is wholly on the screen or
+// wholly off it, and each tile is wholly on it on some page.
+TEST_F(Screen_WorldSelectTest, EveryTileStandsWholeOnTheScreenOnSomePageAndNoneIsCut)
+{
+    for (int tiles : {4, 5, 9}) {
+        SCOPED_TRACE(tiles);
+        ScreenManager::deleteAllScreens();
+        std::vector<Pack> packs;
+        for (int id = 1; id <= tiles; ++id)
+            packs.push_back({id, "PACK_" + std::to_string(id), 1, 0});
+        setPacks(packs);
+        Screen_WorldSelect* screen = open();
+        ASSERT_NE(nullptr, screen);
+        auto* strip = dynamic_cast<Tavrin::Widget_ScrollableSet*>(screen->widget(Screen_WorldSelect::WW_STRIP));
+        ASSERT_NE(nullptr, strip);
+        std::vector<bool> seen(size_t(tiles) + 1, false);
+        for (int page = 0; page < tiles; ++page) {
+            strip->setIndex(page);
+            run(0.1f);
+            for (int id = 1; id <= tiles; ++id) {
+                Tavrin::Widget* frame = screen->widget(Screen_WorldSelect::WW_FRAME + id);
+                ASSERT_NE(nullptr, frame);
+                frame->_updateAABB();
+                Tavrin::AABB const& box = frame->getBounds();
+                bool const whole = box.min.x >= 0.0f && box.max.x <= 1280.0f && box.min.y >= 0.0f && box.max.y <= 720.0f;
+                bool const off = box.max.x <= 0.0f || box.min.x >= 1280.0f;
+                EXPECT_TRUE(whole || off) << "page " << page << ", tile " << id << " from " << box.min.x << " to "
+                                          << box.max.x;
+                seen[size_t(id)] = seen[size_t(id)] || whole;
+            }
+        }
+        for (int id = 1; id <= tiles; ++id)
+            EXPECT_TRUE(seen[size_t(id)]) << "tile " << id;
     }
 }
 
