@@ -312,11 +312,9 @@ UPDATE LevelInfo SET Filename = '/Varno/Levels/s1_water_level', Unlocked = 1 WHE
 -- (the collectibles gallery unlocks it), not from the start.
 UPDATE LevelInfo SET Unlocked = 0 WHERE Name = 'LEVEL_OOZE_GARDEN';
 
--- The gallery reads the finds in table order with one row-complete flag, and
--- heads row r of a tab with the r-th pack: the gear, found in the second pack,
--- goes after the first pack's row of three, in the same tab, so that its row is
--- headed by the second pack.
-UPDATE CollectibleInfo SET ID = 5, Type = 0 WHERE BaseName = 'gear';
+-- The gallery reads the finds in table order with one row-complete flag, so
+-- the gear (the second tab's) goes after the first tab's row of three.
+UPDATE CollectibleInfo SET ID = 5 WHERE BaseName = 'gear';
 
 -- The third pack's second half, in play order: an algae hider's weed bed, a
 -- cold ray through a mirror stopper, a grate that holds the ooze back, and a

@@ -98,10 +98,10 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                        shot(60, "progress_reset") + quit(61)});
     all.push_back({"credits", "",
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
-                       tap(70, 985, 250) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
+                       tap(70, 290, 505) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
                        wheel(60, -3) + shot(80, "terms_scrolled") + quit(81)});
     all.push_back({"privacy", "",
-                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 985, 340) +
+                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 540, 505) +
                        wait("[ScrollingTextPage] enter") + shot(50, "privacy") + wheel(55, -3) + shot(80, "privacy_scrolled") +
                        quit(81)});
     all.push_back({"tutorial", "",
