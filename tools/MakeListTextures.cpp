@@ -3,7 +3,9 @@
 // the tabs, the new-tab marker, the scroll arrows, the row separator, the
 // "new" badge, the item slot, the locked pictures of the two collectible
 // types, the bonus-row looks, the collectibles' large pictures and one medal
-// per achievement with the unearned medal.
+// per achievement with the unearned medal; and the two atlases the start-up
+// loads, which hold the same pictures under the same names where
+// achievements.imagelist and collectible_screen.imagelist say.
 #include "TextureDrawing.h"
 
 #include <cmath>
@@ -242,6 +244,23 @@ struct Medal {
     int points;
 };
 
+// A picture at its place on an atlas sheet.
+struct Placed {
+    int x, y, size;
+    Picture picture;
+};
+
+bool writeSheet(std::string const& path, int width, int height, std::vector<Placed> const& pictures)
+{
+    std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
+    for (Placed const& placed : pictures)
+        for (int y = 0; y < placed.size; ++y)
+            for (int x = 0; x < placed.size; ++x)
+                TextureDrawing::putTexel(rgba, width, placed.x + x, placed.y + y,
+                                         placed.picture((x + 0.5f) / placed.size, (y + 0.5f) / placed.size));
+    return TextureDrawing::savePng(path, width, height, rgba);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -269,28 +288,45 @@ int main(int argc, char** argv)
         char const* name;
         Colour pipe;
     };
-    for (Look const& look : {Look{"row_bonus", Colour{70, 160, 90, 255}}, Look{"row_bonus_done", Colour{220, 170, 40, 255}},
-                             Look{"row_bonus_locked", Colour{120, 120, 126, 255}}}) {
-        ok = writePicture(folder + look.name + ".png", 128, 128, rowLook(look.pipe, false)) && ok;
-        ok = writePicture(folder + look.name + "_hilight.png", 128, 128, rowLook(look.pipe, true)) && ok;
+    // The gallery's own pictures: the large ones on the sheet's left half, the
+    // 128-texel ones four to a row on its right half.
+    std::vector<Placed> gallery = {
+        {0, 0, 256, pebbleFull}, {256, 0, 256, shellFull}, {0, 256, 256, gearFull}, {256, 256, 256, lanternFull},
+        {512, 0, 128, locked(Colour{40, 110, 160, 255})}, {640, 0, 128, locked(Colour{120, 40, 130, 255})}};
+    int look = 2;
+    for (Look const& entry : {Look{"row_bonus", Colour{70, 160, 90, 255}}, Look{"row_bonus_done", Colour{220, 170, 40, 255}},
+                              Look{"row_bonus_locked", Colour{120, 120, 126, 255}}}) {
+        ok = writePicture(folder + entry.name + ".png", 128, 128, rowLook(entry.pipe, false)) && ok;
+        ok = writePicture(folder + entry.name + "_hilight.png", 128, 128, rowLook(entry.pipe, true)) && ok;
+        for (bool highlight : {false, true}) {
+            gallery.push_back({512 + 128 * (look % 4), 128 * (look / 4), 128, rowLook(entry.pipe, highlight)});
+            ++look;
+        }
     }
+    ok = writeSheet(folder + "collectible_screen.png", 1024, 512, gallery) && ok;
     ok = writePicture(folder + "pebble_full.png", 256, 256, pebbleFull) && ok;
     ok = writePicture(folder + "shell_full.png", 256, 256, shellFull) && ok;
     ok = writePicture(folder + "gear_full.png", 256, 256, gearFull) && ok;
     ok = writePicture(folder + "lantern_full.png", 256, 256, lanternFull) && ok;
+    // In the Achievements table's order, four to a row; the unearned medal last.
     Medal const medals[] = {
-        {"first_trickle", {60, 140, 210, 255}, 3},  {"deep_digger", {130, 90, 50, 255}, 4},
-        {"steam_whistle", {200, 200, 210, 255}, 5}, {"efficient_cut", {90, 170, 90, 255}, 2},
-        {"confidence", {210, 90, 60, 255}, 6},      {"lp_one", {70, 110, 170, 255}, 7},
-        {"trignome_lp_one", {230, 190, 60, 255}, 3}, {"lp_two", {170, 80, 60, 255}, 7},
-        {"trignome_lp_two", {230, 170, 40, 255}, 3}, {"quick_finish", {60, 180, 200, 255}, 8},
-        {"first_file", {150, 110, 180, 255}, 1},    {"ten_files", {150, 110, 180, 255}, 10},
-        {"all_files", {190, 130, 220, 255}, 12},    {"persistence", {120, 130, 140, 255}, 4},
-        {"one_bonus", {60, 160, 120, 255}, 1},      {"all_bonuses", {40, 190, 140, 255}, 9},
-        {"lp_three", {40, 150, 110, 255}, 7},       {"trignome_lp_three", {240, 200, 70, 255}, 3},
+        {"lp_one", {70, 110, 170, 255}, 7},       {"trignome_lp_one", {230, 190, 60, 255}, 3},
+        {"first_file", {150, 110, 180, 255}, 1},  {"lp_two", {170, 80, 60, 255}, 7},
+        {"trignome_lp_two", {230, 170, 40, 255}, 3}, {"all_files", {190, 130, 220, 255}, 12},
+        {"persistence", {120, 130, 140, 255}, 4}, {"all_bonuses", {40, 190, 140, 255}, 9},
+        {"one_bonus", {60, 160, 120, 255}, 1},    {"lp_three", {40, 150, 110, 255}, 7},
+        {"trignome_lp_three", {240, 200, 70, 255}, 3},
     };
-    for (Medal const& entry : medals)
-        ok = writePicture(folder + entry.name + ".png", 128, 128, medal(entry.colour, entry.points)) && ok;
+    std::vector<Placed> trophies;
+    for (Medal const& entry : medals) {
+        Picture const picture = medal(entry.colour, entry.points);
+        ok = writePicture(folder + entry.name + ".png", 128, 128, picture) && ok;
+        int const place = int(trophies.size());
+        trophies.push_back({128 * (place % 4), 128 * (place / 4), 128, picture});
+    }
+    int const place = int(trophies.size());
+    trophies.push_back({128 * (place % 4), 128 * (place / 4), 128, unearnedMedal});
     ok = writePicture(folder + "ach_unearned.png", 128, 128, unearnedMedal) && ok;
+    ok = writeSheet(folder + "achievements.png", 512, 512, trophies) && ok;
     return ok ? 0 : 1;
 }

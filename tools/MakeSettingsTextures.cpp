@@ -1,6 +1,9 @@
 // Draws the settings screens' pictures, named by their layouts: the settings
 // backdrop's drifting pattern, its shading and its frame, the credits' band,
-// the text pages' arrows, and the reset panel's stones.
+// the text pages' arrows and the bars that cover their column above and below
+// its area, and the reset panel's stones; and the credits' atlas the start-up
+// loads, which holds the pages' arrows and bars under the same names where
+// credits.imagelist says.
 #include "TextureDrawing.h"
 
 #include <algorithm>
@@ -32,6 +35,14 @@ public:
     }
 
     bool save(std::string const& path) const { return TextureDrawing::savePng(path, mWidth, mHeight, mRgba); }
+
+    // Copies this picture into a sheet `sheetWidth` texels wide, its top left at (x, y).
+    void copyInto(std::vector<uint8_t>& sheet, int sheetWidth, int x, int y) const
+    {
+        for (int row = 0; row < mHeight; ++row)
+            std::copy(mRgba.begin() + size_t(row) * mWidth * 4, mRgba.begin() + size_t(row + 1) * mWidth * 4,
+                      sheet.begin() + (size_t(y + row) * sheetWidth + x) * 4);
+    }
 
 private:
     int mWidth;
@@ -104,6 +115,24 @@ Picture arrow(bool up)
     });
 }
 
+// An opaque plum bar, stretched across the page, with a gilt rim on the edge
+// that meets the text column (the bottom edge of the top bar, the top edge of
+// the bottom bar); the column scrolls in and out under it.
+Picture pageBar(bool top)
+{
+    return Picture(256, 64).paint([top](float, float v) {
+        float const fromColumn = top ? 1.0f - v : v;
+        if (fromColumn < 0.05f)
+            return Rgba{60, 34, 48, 255};
+        if (fromColumn < 0.11f)
+            return Rgba{232, 196, 110, 255};
+        if (fromColumn < 0.14f)
+            return Rgba{70, 40, 30, 255};
+        float const light = 0.85f + 0.15f * fromColumn;
+        return Rgba{byte(86 * light), byte(50 * light), byte(100 * light), 255};
+    });
+}
+
 // A round stone with a rim.
 Picture stone(Rgba face)
 {
@@ -131,18 +160,32 @@ int main(int argc, char** argv)
         char const* name;
         Picture picture;
     };
+    Picture const arrowUp = arrow(true);
+    Picture const arrowDown = arrow(false);
+    Picture const barTop = pageBar(true);
+    Picture const barBottom = pageBar(false);
     Named const pictures[] = {
         {"settings_backdrop_pattern.png", pattern()},
         {"settings_backdrop_shade.png", shade()},
         {"settings_backdrop_frame.png", frame()},
         {"credits_band.png", band()},
-        {"page_arrow_up.png", arrow(true)},
-        {"page_arrow_down.png", arrow(false)},
+        {"page_arrow_up.png", arrowUp},
+        {"page_arrow_down.png", arrowDown},
+        {"page_bar_top.png", barTop},
+        {"page_bar_bottom.png", barBottom},
         {"reset_stone.png", stone(Rgba{120, 170, 200, 255})},
         {"reset_stone_hilight.png", stone(Rgba{250, 200, 90, 255})},
     };
     bool ok = true;
     for (Named const& named : pictures)
         ok = named.picture.save(folder + named.name) && ok;
+    // The bars one above the other, the arrows below them.
+    int const sheet = 256;
+    std::vector<uint8_t> credits(size_t(sheet) * sheet * 4, 0);
+    barTop.copyInto(credits, sheet, 0, 0);
+    barBottom.copyInto(credits, sheet, 0, 64);
+    arrowUp.copyInto(credits, sheet, 0, 128);
+    arrowDown.copyInto(credits, sheet, 64, 128);
+    ok = TextureDrawing::savePng(folder + "credits.png", sheet, sheet, credits) && ok;
     return ok ? 0 : 1;
 }

@@ -48,7 +48,10 @@ INSERT INTO PlayerData (ID, EventName, EventValue, EventStringValue) VALUES
     (6, 'LastHourCount', 0, ''),
     (7, 'BodrickTouched', 0, '');
 
--- Achievements, shown in SortingGroup order; the descriptions are text ids.
+-- Achievements, shown in SortingGroup order three to a row, each row headed by
+-- the pack at its position among the packs with an ID of 0 or more: so the
+-- SortingGroup is that position, and each group holds three (the last may
+-- hold fewer). The descriptions are text ids.
 CREATE TABLE Achievements (
     ID TEXT NOT NULL UNIQUE,
     Hidden INTEGER NOT NULL DEFAULT 0,
@@ -62,39 +65,29 @@ CREATE TABLE Achievements (
     LevelFile TEXT,
     HasViewed INTEGER NOT NULL DEFAULT 0
 );
+-- Checked after a won level against the saved progress. Position 0, Drain
+-- Depths: the pack, its stars, and the first find (the shell lies in first_drops).
+-- Position 1, Boiler Row: the pack, its stars, and every find (the gear lies in
+-- valve_puzzle). Position 2, the odd pipes: the garden opened and won, and
+-- persistence.
 INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, FacebookDescription, Image,
                           Points, PercentComplete, SortingGroup, LevelFile, HasViewed) VALUES
-    ('ACH_FIRST_TRICKLE', 0, 'ACH_FIRST_TRICKLE_PRE', 'ACH_FIRST_TRICKLE_EARNED', 'ACH_FIRST_TRICKLE_FB',
-     'first_trickle.png', 10, 0, 1, '', 0),
-    ('ACH_DEEP_DIGGER', 0, 'ACH_DEEP_DIGGER_PRE', 'ACH_DEEP_DIGGER_EARNED', 'ACH_DEEP_DIGGER_FB',
-     'deep_digger.png', 20, 0, 2, '', 0),
-    ('ACH_STEAM_WHISTLE', 1, 'ACH_STEAM_WHISTLE_PRE', 'ACH_STEAM_WHISTLE_EARNED', 'ACH_STEAM_WHISTLE_FB',
-     'steam_whistle.png', 30, 0, 3, '', 0),
-    ('ACH_EFFICIENT_CUT', 0, 'ACH_EFFICIENT_CUT_PRE', 'ACH_EFFICIENT_CUT_EARNED', 'ACH_EFFICIENT_CUT_FB',
-     'efficient_cut.png', 20, 0, 4, '', 0),
-    ('ACH_CONFIDENCE', 0, 'ACH_CONFIDENCE_PRE', 'ACH_CONFIDENCE_EARNED', 'ACH_CONFIDENCE_FB',
-     'confidence.png', 20, 0, 5, '', 0),
-    -- Checked after a won level against the saved progress.
     ('ACH_LP_ONE', 0, 'ACH_LP_ONE_PRE', 'ACH_LP_ONE_EARNED', 'ACH_LP_ONE_FB',
-     'lp_one.png', 30, 0, 6, '', 0),
+     'lp_one.png', 30, 0, 0, '', 0),
     ('ACH_TRIGNOME_LP_ONE', 0, 'ACH_TRIGNOME_LP_ONE_PRE', 'ACH_TRIGNOME_LP_ONE_EARNED', 'ACH_TRIGNOME_LP_ONE_FB',
-     'trignome_lp_one.png', 50, 0, 6, '', 0),
-    ('ACH_LP_TWO', 0, 'ACH_LP_TWO_PRE', 'ACH_LP_TWO_EARNED', 'ACH_LP_TWO_FB',
-     'lp_two.png', 30, 0, 7, '', 0),
-    ('ACH_TRIGNOME_LP_TWO', 0, 'ACH_TRIGNOME_LP_TWO_PRE', 'ACH_TRIGNOME_LP_TWO_EARNED', 'ACH_TRIGNOME_LP_TWO_FB',
-     'trignome_lp_two.png', 50, 0, 7, '', 0),
-    ('ACH_QUICK_FINISH', 0, 'ACH_QUICK_FINISH_PRE', 'ACH_QUICK_FINISH_EARNED', 'ACH_QUICK_FINISH_FB',
-     'quick_finish.png', 20, 0, 8, '', 0),
+     'trignome_lp_one.png', 50, 0, 0, '', 0),
     ('ACH_FIRST_FILE', 0, 'ACH_FIRST_FILE_PRE', 'ACH_FIRST_FILE_EARNED', 'ACH_FIRST_FILE_FB',
-     'first_file.png', 10, 0, 9, '', 0),
-    ('ACH_TEN_FILES', 0, 'ACH_TEN_FILES_PRE', 'ACH_TEN_FILES_EARNED', 'ACH_TEN_FILES_FB',
-     'ten_files.png', 30, 0, 9, '', 0),
+     'first_file.png', 10, 0, 0, '', 0),
+    ('ACH_LP_TWO', 0, 'ACH_LP_TWO_PRE', 'ACH_LP_TWO_EARNED', 'ACH_LP_TWO_FB',
+     'lp_two.png', 30, 0, 1, '', 0),
+    ('ACH_TRIGNOME_LP_TWO', 0, 'ACH_TRIGNOME_LP_TWO_PRE', 'ACH_TRIGNOME_LP_TWO_EARNED', 'ACH_TRIGNOME_LP_TWO_FB',
+     'trignome_lp_two.png', 50, 0, 1, '', 0),
     ('ACH_ALL_FILES', 0, 'ACH_ALL_FILES_PRE', 'ACH_ALL_FILES_EARNED', 'ACH_ALL_FILES_FB',
-     'all_files.png', 50, 0, 9, '', 0),
+     'all_files.png', 50, 0, 1, '', 0),
     ('ACH_PERSISTENCE', 0, 'ACH_PERSISTENCE_PRE', 'ACH_PERSISTENCE_EARNED', 'ACH_PERSISTENCE_FB',
-     'persistence.png', 10, 0, 10, '', 0),
+     'persistence.png', 10, 0, 2, '', 0),
     ('ACH_ALL_BONUSES', 0, 'ACH_ALL_BONUSES_PRE', 'ACH_ALL_BONUSES_EARNED', 'ACH_ALL_BONUSES_FB',
-     'all_bonuses.png', 30, 0, 11, '', 0);
+     'all_bonuses.png', 30, 0, 2, '', 0);
 
 -- Level packs (chapters). Packs with a negative ID and packs that are not
 -- level packs take no part in pack positions or star totals.
@@ -355,15 +348,16 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
 INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, FacebookDescription, Image,
                           Points, PercentComplete, SortingGroup, LevelFile, HasViewed) VALUES
     ('ACH_ONE_BONUS', 0, 'ACH_ONE_BONUS_PRE', 'ACH_ONE_BONUS_EARNED', 'ACH_ONE_BONUS_FB',
-     'one_bonus.png', 10, 0, 11, '', 0);
+     'one_bonus.png', 10, 0, 2, '', 0);
 
--- The third pack's own two, checked after a won level as the other packs' are.
+-- The third pack's own two, checked after a won level as the other packs' are;
+-- position 3 among the packs, after the bonus pack.
 INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, FacebookDescription, Image,
                           Points, PercentComplete, SortingGroup, LevelFile, HasViewed) VALUES
     ('ACH_LP_THREE', 0, 'ACH_LP_THREE_PRE', 'ACH_LP_THREE_EARNED', 'ACH_LP_THREE_FB',
-     'lp_three.png', 30, 0, 7, '', 0),
+     'lp_three.png', 30, 0, 3, '', 0),
     ('ACH_TRIGNOME_LP_THREE', 0, 'ACH_TRIGNOME_LP_THREE_PRE', 'ACH_TRIGNOME_LP_THREE_EARNED',
-     'ACH_TRIGNOME_LP_THREE_FB', 'trignome_lp_three.png', 50, 0, 7, '', 0);
+     'ACH_TRIGNOME_LP_THREE_FB', 'trignome_lp_three.png', 50, 0, 3, '', 0);
 
 -- The third pack's first four levels' intro lines, by their level tags: the hint of each new idea.
 INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,

@@ -84,7 +84,7 @@ LevelRow const* find(std::vector<LevelRow> const& levels, std::string const& fil
 char const* const kProgress = "UPDATE LevelInfo SET Stars = 3, CollectibleFound = 'pebble' WHERE ID = 1;"
                               "UPDATE LevelInfo SET Stars = 2 WHERE ID = 2;"
                               "UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName IN ('pebble', 'gear');"
-                              "UPDATE Achievements SET PercentComplete = 100 WHERE ID IN ('ACH_FIRST_TRICKLE', 'ACH_LP_ONE');";
+                              "UPDATE Achievements SET PercentComplete = 100 WHERE ID IN ('ACH_FIRST_FILE', 'ACH_LP_ONE');";
 
 } // namespace
 
@@ -99,10 +99,10 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                        shot(60, "progress_reset") + quit(61)});
     all.push_back({"credits", "",
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
-                       tap(70, 850, 670) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
+                       tap(70, 290, 505) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
                        wheel(60, -3) + shot(80, "terms_scrolled") + quit(81)});
     all.push_back({"privacy", "",
-                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 1130, 670) +
+                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 540, 505) +
                        wait("[ScrollingTextPage] enter") + shot(50, "privacy") + wheel(55, -3) + shot(80, "privacy_scrolled") +
                        quit(81)});
     all.push_back({"tutorial", "",
@@ -113,7 +113,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                        shot(80, "find_detail") + quit(81)});
     all.push_back({"trophies", kProgress,
                    toWorldSelect() + tap(120, 1170, 60) + wait("[Screen_Achievements] enter") + shot(60, "trophies") +
-                       quit(61)});
+                       wheel(65, -1) + wheel(75, -1) + wheel(85, -1) + shot(110, "trophies_scrolled") + quit(111)});
 
     // Each pack's level select, then each level's first frame.
     std::vector<std::string> packs;
@@ -175,12 +175,9 @@ std::vector<ExpectedLine> const& expectedLines()
 {
     static std::vector<ExpectedLine> const lines = {
         // The main menu's loading asks for these at every start; no screen draws from them yet.
-        {"Atlas '/Varno/Textures/collectible_screen.imagelist' not found", "not shipped yet"},
-        {"Atlas '/Varno/Textures/credits.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/hub_screen_jpg.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/new_particle_atlas.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/ui_mystery_atlas.imagelist' not found", "not shipped yet"},
-        {"Atlas '/Varno/Textures/achievements.imagelist' not found", "not shipped yet"},
         {"curve collection \"/Varno/Curves/GameCurves.bin\" not found", "not shipped yet"},
         {"curve collection \"/Varno/Curves/plumwisp.bin\" not found", "not shipped yet"},
     };

@@ -20,6 +20,8 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+
 namespace Varno {
 
 using Tavrin::Logger;
@@ -86,6 +88,18 @@ void ScrollingTextPage::_finishedLoadingWidgets(void* built)
     if (Tavrin::Widget_Label* first = _label(PW_FIRST_TEXT)) {
         mTopPosition = first->getLocalPosition().y;
         mHasTopPosition = true;
+        mReach = mScrollRange;
+        // A column that fits its area needs no more than its overflow, and none at all when it fits.
+        if (Tavrin::Widget* area = widgetManager().getWidget(PW_TEXT_AREA)) {
+            float foot = mTopPosition - 0.5f * first->getDrawnSize().y;
+            for (int id = PW_FIRST_TEXT; id <= mLastTextId; ++id)
+                if (Tavrin::Widget_Label* label = _label(id))
+                    foot += label->getDrawnSize().y;
+            float const areaBottom = area->getLocalPosition().y + 0.5f * area->getDrawnSize().y;
+            mReach = std::min(mScrollRange, std::max(0.0f, foot - areaBottom));
+        }
+        if (mReach <= 0.0f)
+            mAtBottom = true;
     }
 }
 
@@ -122,12 +136,14 @@ void ScrollingTextPage::update(float elapsedSeconds, bool)
 
 void ScrollingTextPage::scrollWheelDown()
 {
+    if (mHasTopPosition && mReach <= 0.0f)
+        return;
     mAtTop = false;
     Tavrin::Widget_Label* first = _label(PW_FIRST_TEXT);
     if (first == nullptr || !mHasTopPosition)
         return;
     float y = first->getLocalPosition().y - WHEEL_STEP;
-    float const bottom = mTopPosition - mScrollRange;
+    float const bottom = mTopPosition - mReach;
     if (y < bottom) {
         y = bottom;
         mAtBottom = true;
@@ -137,6 +153,8 @@ void ScrollingTextPage::scrollWheelDown()
 
 void ScrollingTextPage::scrollWheelUp()
 {
+    if (mHasTopPosition && mReach <= 0.0f)
+        return;
     mAtBottom = false;
     Tavrin::Widget_Label* first = _label(PW_FIRST_TEXT);
     if (first == nullptr || !mHasTopPosition)

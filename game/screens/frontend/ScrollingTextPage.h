@@ -18,7 +18,15 @@ public:
     static constexpr unsigned int SCREEN_NAME = 504;
     // Pixels the column moves per wheel step.
     static float const WHEEL_STEP;
-    enum PageWidget : int { PW_BACKGROUND = 0, PW_BACK = 1, PW_FIRST_TEXT = 2, PW_UP_ARROW = 800, PW_DOWN_ARROW = 850 };
+    // PW_TEXT_AREA: the panel the column shows through.
+    enum PageWidget : int {
+        PW_BACKGROUND = 0,
+        PW_BACK = 1,
+        PW_FIRST_TEXT = 2,
+        PW_TEXT_AREA = 10,
+        PW_UP_ARROW = 800,
+        PW_DOWN_ARROW = 850
+    };
     enum PageMessage : int {
         PM_ANALYTICS = 13,
         PM_PAGE_SHOWN = 17,
@@ -53,6 +61,10 @@ public:
     int pulseValue() const { return mPulseValue; }
     float topPosition() const { return mTopPosition; }
     float scrollRange() const { return mScrollRange; }
+    // How far below the top position the column goes: the page's range, or
+    // less when the column's foot reaches the text area's bottom edge sooner;
+    // 0 for a column that fits, which the wheel leaves where it is.
+    float reach() const { return mReach; }
     bool isLeaving() const { return mExiting; }
 
 private:
@@ -67,6 +79,7 @@ private:
     bool mPageShownNotice;
     // Where the column stands.
     float mTopPosition = 0.0f;
+    float mReach = 0.0f;
     bool mHasTopPosition = false;
     bool mAtTop = true;
     bool mAtBottom = false;

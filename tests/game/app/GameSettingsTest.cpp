@@ -449,15 +449,17 @@ TEST(SeedDatabaseTest, OpensAndHoldsTheSettingsRows)
     // The engine's achievement loader reads the shipped table as it is.
     Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
     achievements->loadAchievements("Achievements");
-    EXPECT_EQ(18u, achievements->mAchievements.size());
-    EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_DEEP_DIGGER"));
+    // Three to each pack position's row of the trophies screen; the fourth row holds two.
+    EXPECT_EQ(11u, achievements->mAchievements.size());
     // Those the in-game screen checks after a won level.
-    for (char const* id : {"ACH_LP_ONE", "ACH_TRIGNOME_LP_TWO", "ACH_QUICK_FINISH", "ACH_FIRST_FILE", "ACH_TEN_FILES",
-                           "ACH_ALL_FILES", "ACH_PERSISTENCE", "ACH_ONE_BONUS", "ACH_ALL_BONUSES", "ACH_LP_THREE",
-                           "ACH_TRIGNOME_LP_THREE"})
+    for (char const* id : {"ACH_LP_ONE", "ACH_TRIGNOME_LP_TWO", "ACH_FIRST_FILE", "ACH_ALL_FILES", "ACH_PERSISTENCE",
+                           "ACH_ONE_BONUS", "ACH_ALL_BONUSES", "ACH_LP_THREE", "ACH_TRIGNOME_LP_THREE"})
         EXPECT_EQ(1u, achievements->mAchievementMap.count(id)) << id;
-    EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_EFFICIENT_CUT"));
-    EXPECT_EQ(1u, achievements->mAchievementMap.count("ACH_CONFIDENCE"));
+    // Reported only by levels, finds or fingers the game does not have: a
+    // quick finish at pack 3 level 18, ten finds of four, a cut with two
+    // fingers, one cut at pack 0 level 9.
+    for (char const* id : {"ACH_QUICK_FINISH", "ACH_TEN_FILES", "ACH_EFFICIENT_CUT", "ACH_CONFIDENCE"})
+        EXPECT_EQ(0u, achievements->mAchievementMap.count(id)) << id;
     DatabaseManager::closeDatabase();
 }
 

@@ -104,22 +104,22 @@ TEST_F(PlayerDataSerializerTest, CollectibleWriterSetsOnlyTheFlagThatWasClear)
 
 TEST_F(PlayerDataSerializerTest, AchievementAtHalfRaisedToFullAndTheManagerTold)
 {
-    save({"UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_DEEP_DIGGER'"});
-    std::string key = "ACH_DEEP_DIGGER";
+    save({"UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_ALL_FILES'"});
+    std::string key = "ACH_ALL_FILES";
     PlayerDataSerializer::_updateLocalAchievementInfo(key, Achievement{255});
-    EXPECT_EQ("100.0", row("SELECT PercentComplete FROM Achievements WHERE ID = 'ACH_DEEP_DIGGER'"));
-    EXPECT_FLOAT_EQ(100.0f, reportedPercent("ACH_DEEP_DIGGER"));
+    EXPECT_EQ("100.0", row("SELECT PercentComplete FROM Achievements WHERE ID = 'ACH_ALL_FILES'"));
+    EXPECT_FLOAT_EQ(100.0f, reportedPercent("ACH_ALL_FILES"));
 }
 
 TEST_F(PlayerDataSerializerTest, AchievementWriterNeverLowersTheRow)
 {
-    save({"UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_DEEP_DIGGER'"});
-    std::string key = "ACH_DEEP_DIGGER";
+    save({"UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_ALL_FILES'"});
+    std::string key = "ACH_ALL_FILES";
     // 127 is what 50 per cent reads as.
     PlayerDataSerializer::_updateLocalAchievementInfo(key, Achievement{127});
     PlayerDataSerializer::_updateLocalAchievementInfo(key, Achievement{20});
-    EXPECT_EQ("50.0", row("SELECT PercentComplete FROM Achievements WHERE ID = 'ACH_DEEP_DIGGER'"));
-    EXPECT_FLOAT_EQ(50.0f, reportedPercent("ACH_DEEP_DIGGER"));
+    EXPECT_EQ("50.0", row("SELECT PercentComplete FROM Achievements WHERE ID = 'ACH_ALL_FILES'"));
+    EXPECT_FLOAT_EQ(50.0f, reportedPercent("ACH_ALL_FILES"));
 }
 
 TEST_F(PlayerDataSerializerTest, KeysWithQuotesMatchOnlyTheirOwnRows)
@@ -231,18 +231,18 @@ TEST_F(PlayerDataSerializerTest, MergedChangesOfKnownKeysRaiseTheirRowsAndNewKey
 
 TEST_F(PlayerDataSerializerTest, AchievementEntriesAlwaysReachTheWriter)
 {
-    save({"UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_STEAM_WHISTLE'"});
+    save({"UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_ALL_BONUSES'"});
     // A new key goes to the writer as well, with the merged value.
-    ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeAchievementInfo("ACH_STEAM_WHISTLE:255;ACH_UNKNOWN:255;"));
-    EXPECT_EQ("100.0", row("SELECT PercentComplete FROM Achievements WHERE ID = 'ACH_STEAM_WHISTLE'"));
-    EXPECT_FLOAT_EQ(100.0f, reportedPercent("ACH_STEAM_WHISTLE"));
+    ASSERT_TRUE(PlayerDataSerializer::deserializeAndMergeAchievementInfo("ACH_ALL_BONUSES:255;ACH_UNKNOWN:255;"));
+    EXPECT_EQ("100.0", row("SELECT PercentComplete FROM Achievements WHERE ID = 'ACH_ALL_BONUSES'"));
+    EXPECT_FLOAT_EQ(100.0f, reportedPercent("ACH_ALL_BONUSES"));
 }
 
 TEST_F(PlayerDataSerializerTest, LocalReadInFillsTheCopyAndWritesNothing)
 {
     save({"UPDATE LevelInfo SET Stars = 2, TimesFinished = 3, BestScore = 1250, CollectibleFound = 'pebble' "
           "WHERE ID = 2",
-          "UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_DEEP_DIGGER'",
+          "UPDATE Achievements SET PercentComplete = 50 WHERE ID = 'ACH_ALL_FILES'",
           "UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName = 'gear'"});
     std::vector<std::string> const before = progress();
     EXPECT_TRUE(PlayerDataSerializer::initAndMergeLocalLevelPackInfo());
@@ -254,7 +254,7 @@ TEST_F(PlayerDataSerializerTest, LocalReadInFillsTheCopyAndWritesNothing)
     std::string const levels = PlayerDataSerializer::serializeLevelInfo();
     EXPECT_NE(std::string::npos, levels.find("LEVEL_DOWN_THE_CHUTE:2,u,3,1250,pebble;"));
     EXPECT_NE(std::string::npos, levels.find("LEVEL_FIRST_DROPS:0,U,0,0,;"));
-    EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeAchievementInfo().find("ACH_DEEP_DIGGER:127;"));
+    EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeAchievementInfo().find("ACH_ALL_FILES:127;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeCollectibleInfo().find("gear:Uv;"));
     EXPECT_NE(std::string::npos, PlayerDataSerializer::serializeLevelPackInfo().find("LP_ONE:U;LP_SECRET:U;LP_THREE:u;LP_TWO:u;"));
 
@@ -266,7 +266,7 @@ TEST_F(PlayerDataSerializerTest, LocalReadInFillsTheCopyAndWritesNothing)
 TEST_F(PlayerDataSerializerTest, RoundTripChangesNothingAndReturnsFalse)
 {
     save({"UPDATE LevelInfo SET Stars = 3, TimesFinished = 2, BestScore = 700 WHERE ID = 1",
-          "UPDATE Achievements SET PercentComplete = 100 WHERE ID = 'ACH_FIRST_TRICKLE'",
+          "UPDATE Achievements SET PercentComplete = 100 WHERE ID = 'ACH_LP_ONE'",
           "UPDATE CollectibleInfo SET Unlocked = 1, HasViewed = 1 WHERE BaseName = 'pebble'"});
     ASSERT_TRUE(PlayerDataSerializer::initAndMergeLocalInfo());
     std::vector<std::string> const before = progress();

@@ -61,7 +61,7 @@ TEST_F(SaveContentUpdateTest, TheSeedsNewRowsArriveAndThePlayersValuesStay)
         "UPDATE LevelInfo SET Unlocked = 1 WHERE ID = 2",
         "UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_TWO'",
         "UPDATE Settings SET Value = 0 WHERE Name = 'MusicOn'",
-        "UPDATE Achievements SET PercentComplete = 100 WHERE ID = 'ACH_FIRST_TRICKLE'",
+        "UPDATE Achievements SET PercentComplete = 100 WHERE ID = 'ACH_LP_ONE'",
     });
     std::vector<std::string> const before = TestDatabase::dump(mSave);
 

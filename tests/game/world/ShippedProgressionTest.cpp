@@ -1,6 +1,8 @@
 // The shipped seed database and level files agree with each other, and a
 // player who wins every level offered reaches every level, pack and star.
 // Both walk the tables, so a new pack or level is covered as it is added.
+#include "engine/core/Achievement.h"
+#include "engine/core/AchievementManager.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/TextManager.h"
 #include "game/app/GameSettings.h"
@@ -220,6 +222,32 @@ TEST_F(ShippedProgressionTest, EveryRowOfTheFindsGalleryHasAChapterTitle)
             EXPECT_NE("BAD INDEX!", GameSettings::getChapterTitle(row)) << "row " << row;
         EXPECT_LE(rowCount, packs);
     }
+}
+
+TEST_F(ShippedProgressionTest, EveryHeadingOfTheTrophiesScreenIsAChapterAndEachTrophyStandsUnderItsOwn)
+{
+    // The trophies screen lays the achievements three to a row in the manager's
+    // order and heads row r with the r-th pack: an achievement's SortingGroup
+    // names that pack position, so it must be the row the achievement lands in.
+    Tavrin::TextManager::clearAll();
+    Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
+    Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
+    achievements->loadAchievements("Achievements");
+    ASSERT_FALSE(achievements->mAchievements.empty());
+    int n = 0;
+    for (Tavrin::Achievement const& achievement : achievements->mAchievements) {
+        SCOPED_TRACE(achievement.identifier);
+        int const row = n++ / 3;
+        std::string const heading = GameSettings::getChapterTitle(row);
+        EXPECT_NE("BAD INDEX!", heading) << "row " << row;
+        EXPECT_FALSE(heading.empty()) << "row " << row;
+        EXPECT_EQ(heading.find("_TITLE"), std::string::npos) << heading;
+        auto const group = rows("SELECT SortingGroup FROM Achievements WHERE ID = " +
+                                Tavrin::DatabaseManager::quote(achievement.identifier));
+        ASSERT_EQ(1u, group.size());
+        EXPECT_EQ(std::to_string(row), group[0][0]) << "stands under the heading of pack position " << row;
+    }
+    Tavrin::TextManager::clearAll();
 }
 
 TEST_F(ShippedProgressionTest, EveryRowOfThreeFindsIsReadWithoutAFindOfAnotherTabBetween)

@@ -1,6 +1,9 @@
-// The privacy and terms pages on the built content: wheel steps of 72 pixels
-// within each page's range, the column laid edge to edge, the arrows and
-// their shared pulse, the messages they take and the way back to the credits.
+// The privacy and terms pages: wheel steps of 72 pixels within each page's
+// range (on columns longer than the range, from a test folder in front of the
+// built content), no further than a column's foot needs to reach its text
+// area, none for the shipped texts, which fit; the column laid edge to edge,
+// the arrows and their shared pulse, the messages they take and the way back
+// to the credits.
 #include "game/screens/frontend/ScrollingTextPage.h"
 
 #include "engine/core/BroadcastManager.h"
@@ -10,12 +13,16 @@
 #include "game/app/ScreenTypes.h"
 #include "game/screens/frontend/Screen_Privacy.h"
 #include "game/screens/frontend/Screen_TermsOfService.h"
+#include "support/FileSearchFront.h"
 #include "support/GameMessageLog.h"
 #include "support/SettingsScreenFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +39,34 @@ std::vector<Page> const kPages = {{Varno::ST_PRIVACY, 6, 4096.0f}, {Varno::ST_TE
 
 class ScrollingTextPageTest : public TestSupport::SettingsScreenFixture {
 protected:
+    void TearDown() override
+    {
+        mFront.reset();
+        TestSupport::SettingsScreenFixture::TearDown();
+    }
+
+    // Both pages' layouts with their text area's bottom edge at y 650 and
+    // columns of labels `height` pixels tall from y `top` down, in front of the
+    // built content.
+    void useColumns(float top, float height)
+    {
+        for (Page const& p : kPages) {
+            std::string xml = "<Widgets texturePath=\"/Varno/Textures/\">"
+                              "<Widget id=\"10\" type=\"WT_LABEL\" layer=\"2\" pos=\"0 0 640 390\" size=\"0 0 1040 520\" textNT=\"\"/>";
+            for (int id = ScrollingTextPage::PW_FIRST_TEXT; id <= p.lastText; ++id)
+                xml += "<Widget id=\"" + std::to_string(id) + "\" type=\"WT_LABEL\" layer=\"3\" pos=\"0 0 640 " +
+                       std::to_string(top + height * (float(id - ScrollingTextPage::PW_FIRST_TEXT) + 0.5f)) +
+                       "\" size=\"0 0 900 " + std::to_string(height) + "\" textNT=\"\"/>";
+            xml += "<Widget id=\"800\" type=\"WT_LABEL\" layer=\"3\" pos=\"0 0 1200 140\" size=\"0 0 64 48\" textNT=\"\"/>"
+                   "<Widget id=\"850\" type=\"WT_LABEL\" layer=\"3\" pos=\"0 0 1200 640\" size=\"0 0 64 48\" textNT=\"\"/>"
+                   "<Widget id=\"1\" type=\"WT_PUSH_BUTTON\" layer=\"3\" pos=\"0 0 130 670\" size=\"0 0 200 60\"/></Widgets>";
+            mLayouts.write(p.type == Varno::ST_PRIVACY ? "Varno/Data/SN_Privacy.xml" : "Varno/Data/SN_TermsOfService.xml", xml);
+        }
+        mFront.reset(new TestSupport::FileSearchFront(mLayouts.path()));
+    }
+    // Columns that run further below their area than either page's range.
+    void useLongColumns() { useColumns(150.0f, 1400.0f); }
+
     ScrollingTextPage* open(unsigned int type)
     {
         build(Varno::ST_PRIVACY, [] { return new Varno::Screen_Privacy(); });
@@ -56,10 +91,14 @@ protected:
         page->update(0.01f, true);
         return widget(page, id)->isVisible();
     }
+
+    TestSupport::TempDir mLayouts;
+    std::unique_ptr<TestSupport::FileSearchFront> mFront;
 };
 
 TEST_F(ScrollingTextPageTest, WheelStepsMoveTheColumnBy72PixelsAndStopAtTheTop)
 {
+    useLongColumns();
     for (Page const& p : kPages) {
         SCOPED_TRACE(p.type);
         ScrollingTextPage* page = open(p.type);
@@ -91,6 +130,7 @@ TEST_F(ScrollingTextPageTest, WheelStepsMoveTheColumnBy72PixelsAndStopAtTheTop)
 
 TEST_F(ScrollingTextPageTest, TheColumnStopsAtItsPagesRangeBelowTheTopAndHidesTheDownArrow)
 {
+    useLongColumns();
     for (Page const& p : kPages) {
         SCOPED_TRACE(p.type);
         ScrollingTextPage* page = open(p.type);
@@ -114,8 +154,58 @@ TEST_F(ScrollingTextPageTest, TheColumnStopsAtItsPagesRangeBelowTheTopAndHidesTh
     }
 }
 
+TEST_F(ScrollingTextPageTest, AColumnGoesNoFurtherThanItsFootNeedsToReachItsArea)
+{
+    // From y 150, five labels of 160 end at 950 and seven at 1270: 300 and 620
+    // pixels below the area's bottom edge at 650.
+    useColumns(150.0f, 160.0f);
+    for (Page const& p : kPages) {
+        SCOPED_TRACE(p.type);
+        ScrollingTextPage* page = open(p.type);
+        ASSERT_NE(nullptr, page);
+        float const overflow = p.type == Varno::ST_PRIVACY ? 300.0f : 620.0f;
+        EXPECT_FLOAT_EQ(overflow, page->reach());
+        page->scrollWheelUp();
+        float const top = page->topPosition();
+        int const steps = int(std::ceil(overflow / 72.0f));
+        for (int step = 0; step < steps - 1; ++step)
+            page->scrollWheelDown();
+        EXPECT_TRUE(arrowShown(page, ScrollingTextPage::PW_DOWN_ARROW));
+        page->scrollWheelDown();
+        EXPECT_FLOAT_EQ(top - overflow, firstY(page));
+        EXPECT_FALSE(arrowShown(page, ScrollingTextPage::PW_DOWN_ARROW));
+        page->scrollWheelDown();
+        EXPECT_FLOAT_EQ(top - overflow, firstY(page));
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+    }
+}
+
+TEST_F(ScrollingTextPageTest, TheShippedTextsFitSoTheWheelLeavesThemAndNoArrowShows)
+{
+    for (Page const& p : kPages) {
+        SCOPED_TRACE(p.type);
+        ScrollingTextPage* page = open(p.type);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(0.0f, page->reach());
+        float const y = firstY(page);
+        EXPECT_FALSE(arrowShown(page, ScrollingTextPage::PW_DOWN_ARROW));
+        for (int step = 0; step < 3; ++step)
+            page->scrollWheelDown();
+        EXPECT_EQ(y, firstY(page));
+        EXPECT_FALSE(arrowShown(page, ScrollingTextPage::PW_UP_ARROW));
+        EXPECT_FALSE(arrowShown(page, ScrollingTextPage::PW_DOWN_ARROW));
+        page->scrollWheelUp();
+        EXPECT_EQ(y, firstY(page));
+        EXPECT_FALSE(arrowShown(page, ScrollingTextPage::PW_UP_ARROW));
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+    }
+}
+
 TEST_F(ScrollingTextPageTest, TheFirstStepLaysTheLabelsEdgeToEdge)
 {
+    useLongColumns();
     for (Page const& p : kPages) {
         SCOPED_TRACE(p.type);
         ScrollingTextPage* page = open(p.type);

@@ -14,8 +14,10 @@ namespace {
 
 class Screen_GameAchievementsTest : public GameScreenFixture {
 protected:
-    // A save made afresh from the seed: no bonus level open yet, and a pack
-    // the database has no level of, whose achievements exist.
+    // A save made afresh from the seed: no bonus level open yet, a pack the
+    // database has no level of, whose achievements exist, and the quick finish
+    // and the ten finds, which the seed leaves out since no shipped level or
+    // count of finds can meet them.
     ::testing::AssertionResult freshSave(int number)
     {
         dbPath = dir.file("save" + std::to_string(number) + ".db");
@@ -25,7 +27,8 @@ protected:
         for (std::string const& sql :
              {std::string("UPDATE LevelInfo SET Unlocked = 0 WHERE PackName = 'LP_BONUS'"),
               std::string("INSERT INTO Achievements (ID, PreEarnedDescription, EarnedDescription, FacebookDescription, "
-                          "Image) VALUES ('ACH_LP_EMPTY', '', '', '', ''), ('ACH_TRIGNOME_LP_EMPTY', '', '', '', '')")})
+                          "Image) VALUES ('ACH_LP_EMPTY', '', '', '', ''), ('ACH_TRIGNOME_LP_EMPTY', '', '', '', ''), "
+                          "('ACH_QUICK_FINISH', '', '', '', ''), ('ACH_TEN_FILES', '', '', '', '')")})
             if (!Tavrin::DatabaseManager::queryDatabase(sql))
                 return ::testing::AssertionFailure() << sql;
         return ::testing::AssertionSuccess();

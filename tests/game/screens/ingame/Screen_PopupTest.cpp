@@ -832,8 +832,8 @@ TEST_F(Screen_PopupTest, ResultsQueueOnePostEachInOrderWhenPublishingIsAllowed)
     GameSettings::setAllowFacebookPublishing(1);
     Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
     achievements->loadAchievements("Achievements");
-    achievements->reportAchievement("ACH_DEEP_DIGGER", 100.0f, false);
-    achievements->reportAchievement("ACH_FIRST_TRICKLE", 100.0f, false);
+    achievements->reportAchievement("ACH_TRIGNOME_LP_ONE", 100.0f, false);
+    achievements->reportAchievement("ACH_LP_ONE", 100.0f, false);
     MessageLog messages;
     std::unique_ptr<Screen_Popup> popup =
         open(list({{"Stars", Property(3)}, {"CollectibleID", Property(std::string("shell"))}}));
@@ -848,8 +848,8 @@ TEST_F(Screen_PopupTest, ResultsQueueOnePostEachInOrderWhenPublishingIsAllowed)
     };
     std::vector<Row> const rows = {{"find", "collectible", text("NAME_shell"), "Secret Files", 2},
                                    {"tri_gnome", "level", text("LEVEL_FIRST_DROPS"), "Drain Depths", 1},
-                                   {"succeed_in", "achievement", text("ACH_DEEP_DIGGER_FB"), "Varno Achievements", 2},
-                                   {"succeed_in", "achievement", text("ACH_FIRST_TRICKLE_FB"), "Varno Achievements", 1}};
+                                   {"succeed_in", "achievement", text("ACH_TRIGNOME_LP_ONE_FB"), "Varno Achievements", 2},
+                                   {"succeed_in", "achievement", text("ACH_LP_ONE_FB"), "Varno Achievements", 1}};
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         PropertyList post = posts[i];

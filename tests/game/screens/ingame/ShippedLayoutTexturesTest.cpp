@@ -95,7 +95,9 @@ TEST_P(ShippedLayoutTexturesTest, EveryNamedTextureIsDrawn)
 INSTANTIATE_TEST_SUITE_P(ScreenLayouts, ShippedLayoutTexturesTest,
                          ::testing::Values("SN_Popup.xml", "SN_Popup_Secret.xml", "SN_Popup_Bonus.xml", "SN_Settings.xml",
                                            "SN_MenuOverlay.xml", "SN_MenuOverlay_Secret.xml", "SN_MenuOverlay_Bonus.xml",
-                                           "SN_Tutorial.xml", "SN_WorldSelect.xml", "SN_LevelSelect.xml"),
+                                           "SN_Tutorial.xml", "SN_WorldSelect.xml", "SN_LevelSelect.xml",
+                                           "SN_Achievements.xml", "SN_Collectibles.xml", "SN_Credits.xml",
+                                           "SN_TermsOfService.xml", "SN_Privacy.xml", "SN_Dialogue_Image.xml"),
                          [](::testing::TestParamInfo<char const*> const& info) {
                              std::string name = info.param;
                              std::string clean;
