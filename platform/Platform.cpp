@@ -84,6 +84,8 @@ int Platform::initialize(int argc, char** argv, OVTV_SYSTEM_CALLBACKS const* cal
     mFixedNoon = mDayFixed ? localNoon(options.day) : 0;
     mSamples = options.samples;
     mSamplesChosen = options.samplesGiven;
+    mMediaUnavailable = options.mediaUnavailable;
+    mDisplayUnavailable = options.displayUnavailable;
     mStore.open(options.storePath);
     PlatformLog::print(PlatformLog::LOG_TRACE, "started the %s platform", mBackend->name());
     return 0;
@@ -101,6 +103,10 @@ int Platform::getDisplayId(OVTV_DISPLAY_ID* displayId) const
 {
     if (!mBackend || displayId == nullptr)
         return -1;
+    if (mDisplayUnavailable) {
+        PlatformLog::print(PlatformLog::LOG_WARNING, "the display is unavailable (--unavailable)");
+        return -1;
+    }
     *displayId = mBackend->displayId();
     return 0;
 }
@@ -173,6 +179,7 @@ int Platform::finalize()
     }
     if (mMediaActive)
         mediaFinalize();
+    PlatformLog::print(PlatformLog::LOG_TRACE, "finalised the %s platform", mBackend->name());
     mBackend->close();
     mBackend.reset();
     mCallbacks = OVTV_SYSTEM_CALLBACKS{nullptr, nullptr, nullptr};
@@ -220,6 +227,10 @@ int Platform::mediaInitialize(OVTV_MEDIA_CALLBACK callback, OVTV_MEDIA_CONFIG co
 {
     if (!mBackend || mMediaActive) {
         PlatformLog::print(PlatformLog::LOG_WARNING, "media needs a started platform and starts once");
+        return -1;
+    }
+    if (mMediaUnavailable) {
+        PlatformLog::print(PlatformLog::LOG_WARNING, "the media service is unavailable (--unavailable)");
         return -1;
     }
     mMediaCallback = callback;

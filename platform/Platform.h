@@ -78,6 +78,9 @@ private:
     int64_t mFixedNoon = 0;
     int mSamples = 0;
     bool mSamplesChosen = false;
+    // --unavailable: these calls fail.
+    bool mMediaUnavailable = false;
+    bool mDisplayUnavailable = false;
 
     Mixer mMixer;
     bool mMediaActive = false;

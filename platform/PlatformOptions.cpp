@@ -207,8 +207,31 @@ bool PlatformOptions::_parseOption(std::string const& argument, bool& backendCho
         samplesGiven = true;
         return true;
     }
+    if (name == "--unavailable")
+        return _parseUnavailable(value);
     PlatformLog::print(PlatformLog::LOG_TRACE, "argument ignored: %s", argument.c_str());
     return true;
+}
+
+bool PlatformOptions::_parseUnavailable(std::string const& value)
+{
+    size_t start = 0;
+    while (true) {
+        size_t const comma = value.find(',', start);
+        std::string const service = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (service == "media") {
+            mediaUnavailable = true;
+        } else if (service == "display") {
+            displayUnavailable = true;
+        } else {
+            PlatformLog::print(PlatformLog::LOG_WARNING, "--unavailable needs media or display separated by commas, got \"%s\"",
+                               value.c_str());
+            return false;
+        }
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
 }
 
 } // namespace Ovtv

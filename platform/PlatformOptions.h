@@ -1,6 +1,7 @@
 // What the program's arguments ask of the platform: the backend and, for a
 // headless run, its input script, quit frame, frame captures, sound file,
-// frame length, random seed, date and multisampling, and the stand-in store.
+// frame length, random seed, date and multisampling, the stand-in store, and
+// the services that refuse to start.
 #pragma once
 
 #include "platform/FrameClock.h"
@@ -43,9 +44,14 @@ public:
     bool samplesGiven = false;
     // The folder or zip archive that stands for the content store; empty: none.
     std::string storePath;
+    // Services that refuse to start, as on a television whose media service
+    // or screen does not answer.
+    bool mediaUnavailable = false;
+    bool displayUnavailable = false;
 
 private:
     bool _parseOption(std::string const& argument, bool& backendChosen);
+    bool _parseUnavailable(std::string const& value);
 };
 
 } // namespace Ovtv

@@ -31,6 +31,11 @@
 //   --store=PATH         the folder or .zip archive that stands for the
 //                        content store (see Store below); without it every
 //                        download stops
+//   --unavailable=NAME[,NAME]
+//                        services that refuse to start, as on a television
+//                        whose media service or screen does not answer:
+//                        media (OVTV_MEDIA_Initialize fails), display
+//                        (OVTV_SYSTEM_GetDisplayId fails)
 // A malformed value of one of these makes the initialisation fail.
 //
 // Frames: the game calls OVTV_SYSTEM_Dispatch once per frame, after its

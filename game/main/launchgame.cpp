@@ -12,12 +12,11 @@
 #include "game/app/PlatformLogBridge.h"
 #include "game/main/DeveloperOption.h"
 #include "game/main/LogLevelOption.h"
+#include "game/main/ShutDown.h"
 #include "game/main/game.h"
-#include "engine/sound/SoundManager.h"
 #include "platform/ovtv.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -42,15 +41,6 @@ bool raiseStackLimit(rlimit& original)
     return true;
 }
 
-void restoreStackLimit(rlimit const& original)
-{
-    rlimit current;
-    if (getrlimit(RLIMIT_STACK, &current) != 0)
-        return;
-    current.rlim_cur = original.rlim_cur;
-    setrlimit(RLIMIT_STACK, &current);
-}
-
 void readChipFamily()
 {
     char info[512] = {};
@@ -69,28 +59,6 @@ void installCursor()
     OVTV_SYSTEM_SetCustomCursor(&cc);
     OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_CUSTOM, 0, 0);
     OVTV_LOG_DBGPrint("main: cursor shape %d\n", OVTV_CURSOR_SHAPE_CUSTOM);
-}
-
-void shutDown(bool stackLimitKnown, rlimit const& stackLimit)
-{
-    OpenGLES_Finalize();
-    OVTV_LOG_DBGPrint("main: shut-down: graphics released\n");
-    OVTV_SYSTEM_SetCursorShape(OVTV_CURSOR_SHAPE_DEFAULT, 0, 0);
-    OVTV_LOG_DBGPrint("main: shut-down: default cursor\n");
-    usleep(500000);
-    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
-    sounds->stopAllSoundChannels();
-    sounds->stopMusic();
-    OVTV_LOG_DBGPrint("main: shut-down: sound stopped\n");
-    usleep(500000);
-    OVTV_MEDIA_PlayFile(0, "appsrc://", 1);
-    OVTV_MEDIA_Finalize();
-    OVTV_LOG_DBGPrint("main: shut-down: media finalised\n");
-    OVTV_SYSTEM_Finalize();
-    OVTV_LOG_DBGPrint("main: shut-down: platform finalised\n");
-    if (stackLimitKnown)
-        restoreStackLimit(stackLimit);
-    OVTV_LOG_DBGPrint("main: shut-down: stack limit restored\n");
 }
 
 } // namespace
@@ -124,6 +92,6 @@ int main(int argc, char** argv)
     else
         OVTV_LOG_DBGPrint("main: no graphics, the game does not run\n");
 
-    shutDown(stackLimitKnown, stackLimit);
+    Varno::shutDown(stackLimitKnown ? &stackLimit : nullptr);
     return 0;
 }

@@ -174,6 +174,50 @@ TEST_F(VarnoHeadlessTest, PlatformThatCannotStart_ExitsWithOneAndRunsNothing)
     EXPECT_EQ(std::string::npos, run.output.find("shut-down")) << run.output;
 }
 
+TEST_F(VarnoHeadlessTest, MediaThatCannotStart_FinalisesThePlatformAndExitsWithOne)
+{
+    TestSupport::ProgramRun const run = runGame({"--unavailable=media", "--quit-frame=30", "--log-level=trace"});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(1, run.exitStatus) << run.output;
+    std::vector<size_t> const order = positions(
+        run.output, {"started the headless platform", "the media service is unavailable", "finalised the headless platform"});
+    for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_NE(std::string::npos, order[i]) << "step " << i << " missing:\n" << run.output;
+        if (i > 0) {
+            EXPECT_LT(order[i - 1], order[i]) << "step " << i << " out of order:\n" << run.output;
+        }
+    }
+    // Nothing after the media: no surface, no cursor, no game, no shut-down.
+    for (char const* later : {"OpenGLES_Initialize", "cursor", "[Screen_MainMenu]", "shut-down"})
+        EXPECT_EQ(std::string::npos, run.output.find(later)) << later << "\n" << run.output;
+    EXPECT_TRUE(TestSupport::readWholeFile(userDatabase()).empty()) << "no save was made";
+}
+
+TEST_F(VarnoHeadlessTest, GraphicsThatCannotStart_SkipTheGameAndStillShutDownInFull)
+{
+    TestSupport::ProgramRun const run =
+        runGame({"--unavailable=display", "--quit-frame=30", "--capture=1", "--capture-dir=" + mDir.file("frames")});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    EXPECT_EQ(0, run.exitStatus) << run.output;
+    std::vector<size_t> const order =
+        positions(run.output, {"OpenGLES_Initialize: OVTV_SYSTEM_GetDisplayId failed", "main: cursor shape 9",
+                               "main: no graphics, the game does not run", "main: shut-down: graphics released",
+                               "main: shut-down: default cursor", "main: shut-down: sound stopped",
+                               "main: shut-down: media finalised", "main: shut-down: platform finalised",
+                               "main: shut-down: stack limit restored"});
+    for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_NE(std::string::npos, order[i]) << "step " << i << " missing:\n" << run.output;
+        if (i > 0) {
+            EXPECT_LT(order[i - 1], order[i]) << "step " << i << " out of order:\n" << run.output;
+        }
+    }
+    // No start-up of the game and no frame: no save copied, no menu, nothing captured.
+    EXPECT_EQ(std::string::npos, run.output.find("[Screen_MainMenu]")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("main: shut-down: screens deleted")) << run.output;
+    EXPECT_TRUE(TestSupport::readWholeFile(userDatabase()).empty()) << "no save was made";
+    EXPECT_FALSE(Frame(mDir.file("frames/frame-000001.png")).loaded());
+}
+
 TEST_F(VarnoHeadlessTest, QuitAtTheFirstFrame_StillEndsCleanly)
 {
     TestSupport::ProgramRun const run = runGame({"--quit-frame=1", "--capture=1", "--capture-dir=" + mDir.path()});

@@ -262,6 +262,36 @@ TEST_F(HeadlessPlatform, CallsFailBeforeTheStartAndAfterTheEnd)
     EXPECT_NE(0, OVTV_SYSTEM_Dispatch());
 }
 
+TEST_F(HeadlessPlatform, AServiceNamedUnavailableRefusesToStartAndSaysSo)
+{
+    struct Row {
+        char const* option;
+        bool mediaStarts;
+        bool displayAnswers;
+    };
+    std::vector<Row> const rows = {
+        {"--unavailable=media", false, true},
+        {"--unavailable=display", true, false},
+        {"--unavailable=media,display", false, false},
+    };
+    OVTV_MEDIA_CONFIG const config = {{1, 5, 0, 20}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.option);
+        TestSupport::LogCapture log;
+        ASSERT_EQ(0, start({row.option}));
+        OVTV_DISPLAY_ID id = 0;
+        EXPECT_EQ(row.displayAnswers, OVTV_SYSTEM_GetDisplayId(&id) == 0);
+        EXPECT_EQ(row.mediaStarts, OVTV_MEDIA_Initialize(&onMedia, &config) == 0);
+        EXPECT_EQ(size_t(!row.mediaStarts) + size_t(!row.displayAnswers), log.countAtLeast(Tavrin::Logger::LOG_WARNING));
+        EXPECT_EQ(0, OVTV_SYSTEM_Finalize());
+    }
+    // The next start without the option has every service again.
+    ASSERT_EQ(0, start({}));
+    OVTV_DISPLAY_ID id = 0;
+    EXPECT_EQ(0, OVTV_SYSTEM_GetDisplayId(&id));
+    EXPECT_EQ(0, OVTV_MEDIA_Initialize(&onMedia, &config));
+}
+
 TEST_F(HeadlessPlatform, FinalizingFromInsideACallbackIsRefused)
 {
     ASSERT_EQ(0, start({"--quit-frame=1"}));

@@ -127,6 +127,28 @@ TEST(PlatformOptions, TheStoreIsNamedOnlyWhenGiven)
     EXPECT_EQ("build/store.zip", named.storePath);
 }
 
+TEST(PlatformOptions, NamesTheServicesThatRefuseToStart)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        bool media;
+        bool display;
+    };
+    std::vector<Row> const rows = {
+        {{}, false, false},
+        {{"--unavailable=media"}, true, false},
+        {{"--unavailable=display"}, false, true},
+        {{"--unavailable=display,media"}, true, true},
+        {{"--unavailable=media", "--unavailable=display"}, true, true},
+    };
+    for (Row const& row : rows) {
+        PlatformOptions options;
+        EXPECT_TRUE(parse(options, row.arguments, false));
+        EXPECT_EQ(row.media, options.mediaUnavailable) << row.arguments.size();
+        EXPECT_EQ(row.display, options.displayUnavailable) << row.arguments.size();
+    }
+}
+
 TEST(PlatformOptions, RejectsMalformedValues)
 {
     std::vector<std::vector<std::string>> rows = {
@@ -143,6 +165,8 @@ TEST(PlatformOptions, RejectsMalformedValues)
         {"--date=2026-01-05T12"}, {"--date=20260105"},
         {"--samples="}, {"--samples=2"}, {"--samples=8"}, {"--samples=04"}, {"--samples=four"},
         {"--store="},
+        {"--unavailable="}, {"--unavailable=sound"}, {"--unavailable=media,"}, {"--unavailable=,display"},
+        {"--unavailable=Media"},
     };
     for (std::vector<std::string> const& row : rows) {
         TestSupport::LogCapture log;

@@ -7,6 +7,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
+#include "engine/widgets/FingerInfo.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_FingerCatcher.h"
 #include "game/app/ScreenSettings.h"
@@ -159,11 +160,11 @@ void Screen_ComicStrip::handleEvent(int widgetId, Tavrin::Widget::WidgetActionRe
 
 void Screen_ComicStrip::_forgetReleasedFingers()
 {
-    if (mFingersActed.empty())
+    if (mFingersMoved.empty())
         return;
     auto* catcher = dynamic_cast<Tavrin::Widget_FingerCatcher*>(widgetManager().getWidget(CW_FINGER_CATCHER));
-    for (auto it = mFingersActed.begin(); it != mFingersActed.end();)
-        it = catcher == nullptr || catcher->getCaughtFingers().count(*it) == 0 ? mFingersActed.erase(it) : std::next(it);
+    for (auto it = mFingersMoved.begin(); it != mFingersMoved.end();)
+        it = catcher == nullptr || catcher->getCaughtFingers().count(*it) == 0 ? mFingersMoved.erase(it) : std::next(it);
 }
 
 void Screen_ComicStrip::_fingersCaught()
@@ -172,10 +173,16 @@ void Screen_ComicStrip::_fingersCaught()
     if (catcher == nullptr)
         return;
     for (auto const& entry : catcher->getCaughtFingers()) {
-        // A held finger is reported every update; it skips ahead once, when
-        // first seen (so it has not moved since it was caught), and one press
-        // never runs on into the end of the strip.
-        if (!mFingersActed.insert(entry.first).second)
+        // A held finger is reported every update, and presses at each report
+        // for as long as it stays where it was caught. A finger's move shows
+        // in the report of the update that handled it; an id caught afresh is
+        // a new press, even when its last release was never seen.
+        Tavrin::FingerInfo const* finger = entry.second.finger;
+        if (entry.second.updateCount == 0)
+            mFingersMoved.erase(entry.first);
+        if (finger != nullptr && finger->state == Tavrin::FingerInfo::FS_MOVED)
+            mFingersMoved.insert(entry.first);
+        if (mFingersMoved.count(entry.first) != 0)
             continue;
         if (!mStrip.handleTouch())
             endStrip();

@@ -38,13 +38,14 @@ public:
 private:
     void _addPanels();
     void _fingersCaught();
-    // Fingers let go may press again.
+    // Fingers let go are no longer counted as moved.
     void _forgetReleasedFingers();
 
     Tavrin::ComicStrip mStrip;
     bool mEnding = false;
-    // Fingers that already skipped ahead; each press acts once.
-    std::set<int> mFingersActed;
+    // Caught fingers that have moved since they were caught: they press no
+    // more until they are let go.
+    std::set<int> mFingersMoved;
 };
 
 } // namespace Varno

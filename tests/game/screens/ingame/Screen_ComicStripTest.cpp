@@ -1,6 +1,7 @@
 // The comic strip on the content the build assembles: its panels' timing
-// without a tap, the taps that skip ahead or end it, a press held or moved,
-// the restart button, the back key and the one way out to the level select.
+// without a tap, the taps that skip ahead or end it, a finger held still,
+// moved or let go, the restart button, the back key and the one way out to
+// the level select.
 #include "game/screens/ingame/Screen_ComicStrip.h"
 
 #include "engine/core/ScreenCoord.h"
@@ -78,16 +79,15 @@ protected:
             ScreenManager::update(0.05f);
     }
 
-    // A finger on the middle of the screen (the finger catcher) for two updates.
+    // A finger on the middle of the screen (the finger catcher), seen by one update.
     void tap()
     {
         Tavrin::Vector2 const middle(0.5f, 0.5f);
         ScreenManager::touchDown(0, middle);
         ScreenManager::update(0.01f);
-        ScreenManager::update(0.01f);
         ScreenManager::touchUp(0, middle);
         ScreenManager::update(0.01f);
-        mClock += 0.03f;
+        mClock += 0.02f;
     }
 
     float mClock = 0.0f;
@@ -154,7 +154,7 @@ TEST_F(Screen_ComicStripTest, ATapSkipsAheadAndATapDuringTheStripsTransitionEnds
     // While panel 0 glides: its fade starts at once.
     tap();
     EXPECT_TRUE(inTransition(strip));
-    EXPECT_FALSE(strip->isEnding()) << "a press held for two updates skips once";
+    EXPECT_FALSE(strip->isEnding()) << "a press seen by one update skips once";
     runUntil(2.6f);
     EXPECT_EQ(1, panel(strip));
     EXPECT_FALSE(inTransition(strip));
@@ -184,25 +184,67 @@ TEST_F(Screen_ComicStripTest, ATapOnAStillCameraStartsTheNextPanelAndAPanelWitho
     EXPECT_FALSE(strip->isEnding());
 }
 
-TEST_F(Screen_ComicStripTest, AFingerHeldOrDraggedSkipsOnceAndTheNextPressSkipsAgain)
+TEST_F(Screen_ComicStripTest, ACaughtFingerPressesAtEveryUpdateUntilItMovesOrIsLetGo)
 {
-    Screen_ComicStrip* strip = open();
-    ASSERT_NE(nullptr, strip);
-    // Into panel 2, whose camera glides for 3 s and which has no transition.
-    runUntil(19.6f);
-    ASSERT_EQ(2, panel(strip));
-    ScreenManager::touchDown(0, Tavrin::Vector2(0.5f, 0.5f));
-    for (int frame = 1; frame <= 10; ++frame) {
-        float const x = 0.5f + 0.02f * float(frame);
-        ScreenManager::touchMoved(0, Tavrin::Vector2(x, 0.5f), Tavrin::Vector2(x - 0.02f, 0.5f));
+    // DOWN_MOVED: down, and moved before any update caught it.
+    enum Act { NOTHING, DOWN, DOWN_MOVED, MOVE, UP };
+    // What happens before an update, and the strip after it.
+    struct Step {
+        Act act;
+        int panel;
+        bool fading;
+        bool ending;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Step> steps;
+    };
+    // From panel 2, whose camera glides for 3 s: panels 2 and 3 have no
+    // transition, so a press starts the next panel; panel 4's press starts
+    // its fade, and a press while the fade runs ends the strip.
+    std::vector<Case> const cases = {
+        {"held still", {{DOWN, 3, false, false}, {NOTHING, 4, false, false}, {NOTHING, 4, true, false},
+                        {NOTHING, 4, true, true}}},
+        {"moved", {{DOWN, 3, false, false}, {MOVE, 3, false, false}, {NOTHING, 3, false, false},
+                   {NOTHING, 3, false, false}}},
+        {"moved before it was caught", {{DOWN_MOVED, 3, false, false}, {NOTHING, 4, false, false}}},
+        {"released", {{DOWN, 3, false, false}, {UP, 3, false, false}, {NOTHING, 3, false, false}}},
+        {"moved, let go, pressed again", {{DOWN, 3, false, false}, {MOVE, 3, false, false}, {UP, 3, false, false},
+                                          {DOWN, 4, false, false}, {NOTHING, 4, true, false}}},
+    };
+    for (Case const& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+        mClock = 0.0f;
+        Screen_ComicStrip* strip = open();
+        ASSERT_NE(nullptr, strip);
+        runUntil(19.6f);
+        ASSERT_EQ(2, panel(strip));
+        ASSERT_FALSE(inTransition(strip));
+        Tavrin::Vector2 finger(0.5f, 0.5f);
+        int update = 0;
+        for (Step const& step : row.steps) {
+            SCOPED_TRACE(++update);
+            if (step.act == DOWN || step.act == DOWN_MOVED)
+                ScreenManager::touchDown(0, finger);
+            if (step.act == MOVE || step.act == DOWN_MOVED) {
+                Tavrin::Vector2 const from = finger;
+                finger.x += 0.05f;
+                ScreenManager::touchMoved(0, finger, from);
+            }
+            if (step.act == UP)
+                ScreenManager::touchUp(0, finger);
+            ScreenManager::update(0.01f);
+            EXPECT_EQ(step.ending, strip->isEnding());
+            if (strip->isEnding())
+                break;
+            EXPECT_EQ(step.panel, panel(strip));
+            EXPECT_EQ(step.fading, inTransition(strip));
+        }
+        ScreenManager::touchUp(0, finger);
         ScreenManager::update(0.01f);
     }
-    EXPECT_EQ(3, panel(strip)) << "one press, one skip";
-    EXPECT_FALSE(strip->isEnding());
-    ScreenManager::touchUp(0, Tavrin::Vector2(0.7f, 0.5f));
-    ScreenManager::update(0.01f);
-    tap();
-    EXPECT_EQ(4, panel(strip));
 }
 
 TEST_F(Screen_ComicStripTest, TheRestartButtonBuildsTheStackAgainFromPanelZero)

@@ -1,7 +1,7 @@
 // The achievements the in-game screen checks after a won level, each against
 // the save database as the win left it: the pack's, the quick finish, the
-// files found, persistence and the bonus levels; and the collections of
-// nothing, which are never reported.
+// files found, persistence (also across a loss) and the bonus levels, with
+// quotes in the names; and the collections of nothing, which are never reported.
 #include "GameScreenFixture.h"
 
 #include "engine/core/AchievementManager.h"
@@ -61,6 +61,8 @@ TEST_F(Screen_GameAchievementsTest, EachCheckReportsWhatTheSavedProgressHolds)
         float playTime;
         int retries;
         std::vector<std::string> expected;
+        // At or above 0: the level is lost after the retries, then retried this often before the win.
+        int retriesAfterALoss = -1;
     };
     std::vector<Case> const cases = {
         {"nothing yet", {}, "LP_ONE", 0, 1, "LEVEL_DOWN_THE_CHUTE", 40.0f, 0, {}},
@@ -80,6 +82,18 @@ TEST_F(Screen_GameAchievementsTest, EachCheckReportsWhatTheSavedProgressHolds)
         {"quick time on another level", {}, "LP_TWO", 3, 17, "LEVEL_STEAM_RISING", 10.0f, 0, {}},
         {"six retries", {}, "LP_ONE", 0, 1, "LEVEL_DOWN_THE_CHUTE", 40.0f, 6, {}},
         {"seven retries", {}, "LP_ONE", 0, 1, "LEVEL_DOWN_THE_CHUTE", 40.0f, 7, {"ACH_PERSISTENCE"}},
+        {"six retries, a loss, two retries", {}, "LP_ONE", 0, 1, "LEVEL_DOWN_THE_CHUTE", 40.0f, 6, {}, 2},
+        {"six retries, a loss, two retries, played seven times",
+         {"UPDATE LevelInfo SET TimesPlayed = 7 WHERE Name = 'LEVEL_DOWN_THE_CHUTE'"},
+         "LP_ONE", 0, 1, "LEVEL_DOWN_THE_CHUTE", 40.0f, 6, {"ACH_PERSISTENCE"}, 2},
+        {"played seven times, a quote in the level's name",
+         {"UPDATE LevelInfo SET Name = 'LEVEL_IT''S_DRY', TimesPlayed = 7 WHERE Name = 'LEVEL_STEAM_RISING'"},
+         "LP_TWO", 1, 0, "LEVEL_IT'S_DRY", 40.0f, 0, {"ACH_PERSISTENCE"}},
+        {"a pack finished, a quote in the pack's name",
+         {"UPDATE LevelInfo SET PackName = 'LP_IT''S', TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_ONE'",
+          "INSERT INTO Achievements (ID, PreEarnedDescription, EarnedDescription, FacebookDescription, Image) "
+          "VALUES ('ACH_LP_IT''S', '', '', '', ''), ('ACH_TRIGNOME_LP_IT''S', '', '', '', '')"},
+         "LP_IT'S", 0, 1, "LEVEL_DOWN_THE_CHUTE", 40.0f, 0, {"ACH_LP_IT'S", "ACH_TRIGNOME_LP_IT'S"}},
         {"played seven times",
          {"UPDATE LevelInfo SET TimesPlayed = 7 WHERE Name = 'LEVEL_STEAM_RISING'"},
          "LP_TWO", 1, 0, "LEVEL_STEAM_RISING", 40.0f, 0, {"ACH_PERSISTENCE"}},
@@ -115,6 +129,12 @@ TEST_F(Screen_GameAchievementsTest, EachCheckReportsWhatTheSavedProgressHolds)
         std::unique_ptr<Screen_Game> screen = open("/checked.png", c.levelIndex);
         pressRetry(*screen, c.retries);
         EXPECT_EQ(c.retries, screen->getRetryPresses());
+        if (c.retriesAfterALoss >= 0) {
+            screen->_gameLost();
+            EXPECT_EQ(0, screen->getRetryPresses()) << "a loss starts the count again";
+            pressRetry(*screen, c.retriesAfterALoss);
+            EXPECT_EQ(c.retriesAfterALoss, screen->getRetryPresses());
+        }
         GameSettings::currentLevelPackName = c.pack;
         GameSettings::currentLevelPackIndex = c.packIndex;
         GameSettings::currentLevelIndex = c.levelIndex;

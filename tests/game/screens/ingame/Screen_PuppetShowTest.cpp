@@ -1,17 +1,23 @@
 // The puppet-show screen through the real screen manager, pushed the way a
 // chapter's payoff pushes it: the held transition, the two-tap skip, the
-// title fade, and the ways out when the show ends or cannot be played.
+// title fade, the soundtrack while a screen covers it and after it leaves,
+// and the ways out: the show's end, the back key, a show that cannot play.
 #include "game/screens/ingame/Screen_PuppetShow.h"
 
 #include "engine/core/Callback.h"
 #include "engine/screens/ScreenManager.h"
+#include "engine/sound/ChannelTable.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_Label.h"
+#include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
-#include "support/ProbeScreen.h"
+#include "support/ChannelTableScope.h"
 #include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
+#include "support/MediaCallLog.h"
+#include "support/ProbeScreen.h"
 #include "support/ScreenSteps.h"
 #include "support/TempDir.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
@@ -76,6 +82,20 @@ protected:
         for (int i = 0; i < padding; ++i)
             body += "<Elements/>";
         mShows.write(kPayoff, "<?xml version=\"1.0\"?>\n<PuppetShow>" + body + "</PuppetShow>\n");
+    }
+
+    // The payoff pushed with these parameters behind a fade over the menu
+    // background, until the screen is on top.
+    Screen_PuppetShow* openShow(Tavrin::PropertyList const& parameters)
+    {
+        ScreenManager::pushScreen(Varno::ST_MENU_BACKGROUND);
+        ScreenManager::commitScreenChanges();
+        ScreenManager::update(0.0f);
+        ScreenManager::pushScreen(Varno::ST_PUPPET_SHOW, parameters);
+        ScreenManager::commitScreenChanges(kFade, 0.5f);
+        for (int i = 0; i < 100 && dynamic_cast<Screen_PuppetShow*>(ScreenManager::peekTop()) == nullptr; ++i)
+            ScreenManager::update(0.05f);
+        return dynamic_cast<Screen_PuppetShow*>(ScreenManager::peekTop());
     }
 
     // The payoff pushed behind its iris over the menu background, until the screen is on top.
@@ -166,17 +186,10 @@ TEST_F(Screen_PuppetShowTest, SecondTapWithinTheHintSkipsToTheChapterSelect)
 TEST_F(Screen_PuppetShowTest, TitleFadesInHoldsAndFadesOut)
 {
     writePayoff(30.0f);
-    ScreenManager::pushScreen(Varno::ST_MENU_BACKGROUND);
-    ScreenManager::commitScreenChanges();
-    ScreenManager::update(0.0f);
     Tavrin::PropertyList list;
     list.setValueForKey("PuppetShowFile", Tavrin::Property(std::string(kPayoff)));
     list.setValueForKey("TitleText", Tavrin::Property(std::string("The Drain Depths")));
-    ScreenManager::pushScreen(Varno::ST_PUPPET_SHOW, list);
-    ScreenManager::commitScreenChanges(kFade, 0.5f);
-    for (int i = 0; i < 100 && dynamic_cast<Screen_PuppetShow*>(ScreenManager::peekTop()) == nullptr; ++i)
-        ScreenManager::update(0.05f);
-    auto* screen = dynamic_cast<Screen_PuppetShow*>(ScreenManager::peekTop());
+    Screen_PuppetShow* screen = openShow(list);
     ASSERT_NE(nullptr, screen);
     runOutTransition();
     EXPECT_EQ(Screen_PuppetShow::DEFAULT_TITLE_DURATION, screen->getTitleDuration());
@@ -199,6 +212,76 @@ TEST_F(Screen_PuppetShowTest, TitleFadesInHoldsAndFadesOut)
         EXPECT_GE(int(title->getTextColor().a), step.low);
         EXPECT_LE(int(title->getTextColor().a), step.high);
     }
+}
+
+TEST_F(Screen_PuppetShowTest, TheBackKeyWaitsOutTheTransitionAndTwiceLeadsToOneLevelSelect)
+{
+    // Loading outlasts the iris, so the key comes while the transition runs.
+    writePayoff(30.0f, 40);
+    Screen_PuppetShow* screen = openPayoff();
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(ScreenManager::isTransitioning());
+    screen->backKeyPressed();
+    runOutTransition();
+    EXPECT_EQ(0u, loads(Varno::ST_LEVEL_SELECT));
+    ASSERT_EQ(screen, ScreenManager::peekTop());
+
+    screen->backKeyPressed();
+    screen->backKeyPressed();
+    ScreenManager::backButtonOnRemotePressed();
+    TestSupport::runScreens(3.0f);
+    EXPECT_EQ(1u, loads(Varno::ST_LEVEL_SELECT));
+    EXPECT_EQ(0u, loads(Varno::ST_WORLD_SELECT));
+}
+
+TEST_F(Screen_PuppetShowTest, TheSoundtrackPausesWhileAScreenCoversTheShowAndIsFreedWhenItLeaves)
+{
+    TestSupport::ChannelTableScope sound;
+    TestSupport::MediaCallLog media;
+    int const group = GC::PUPPET_SHOW_SOUNDTRACK_GROUP;
+    // Two of the media's chunks: a looping sound plays chunk by chunk.
+    mShows.write("/Varno/Music/soundtrack.raw", std::string(2 * Tavrin::SOUND_CHUNK_BYTES, 's'));
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    sounds->addSound(unsigned(group), "/Varno/Music/soundtrack.raw", true, 1.0f, false, false, false);
+    writePayoff(30.0f);
+    Tavrin::PropertyList list;
+    list.setValueForKey("PuppetShowFile", Tavrin::Property(std::string(kPayoff)));
+    list.setValueForKey("SoundtrackID", Tavrin::Property(group));
+    Screen_PuppetShow* screen = openShow(list);
+    ASSERT_NE(nullptr, screen);
+    runOutTransition();
+    std::vector<TestSupport::MediaCallLog::Call> const played = media.named("PlayBuffer");
+    ASSERT_FALSE(played.empty()) << "the soundtrack plays with the show";
+    int const channel = played.front().channel;
+    ASSERT_FALSE(sounds->getSoundGroups().at(unsigned(group)).available.at(0).resource.isNull());
+
+    auto calls = [&](char const* name) {
+        size_t count = 0;
+        for (TestSupport::MediaCallLog::Call const& call : media.named(name))
+            count += call.channel == channel ? 1 : 0;
+        return count;
+    };
+    // A screen stacked over the show pauses the soundtrack; back on top it goes on.
+    ScreenManager::pushScreen(Varno::ST_DIALOGUE);
+    ScreenManager::commitScreenChanges();
+    TestSupport::runScreens(0.5f);
+    EXPECT_EQ(1u, calls("Pause"));
+    EXPECT_EQ(0u, calls("Resume"));
+    ScreenManager::popScreen();
+    ScreenManager::commitScreenChanges();
+    TestSupport::runScreens(0.5f);
+    ASSERT_EQ(screen, ScreenManager::peekTop());
+    EXPECT_EQ(1u, calls("Resume"));
+    EXPECT_EQ(0u, calls("Stop"));
+
+    // Leaving stops the soundtrack and frees its group.
+    screen->backKeyPressed();
+    TestSupport::runScreens(3.0f);
+    ASSERT_EQ(1u, loads(Varno::ST_LEVEL_SELECT));
+    EXPECT_EQ(nullptr, ScreenManager::getScreenWithName(Screen_PuppetShow::SCREEN_TYPE));
+    EXPECT_EQ(1u, calls("Stop"));
+    EXPECT_TRUE(sounds->getSoundGroups().at(unsigned(group)).available.at(0).resource.isNull());
+    EXPECT_FALSE(Varno::GameSettings::inPuppetShow);
 }
 
 TEST_F(Screen_PuppetShowTest, EndOfTheShowLeavesForTheChapterSelectOnce)
