@@ -176,7 +176,6 @@ std::vector<ExpectedLine> const& expectedLines()
         // The main menu's loading asks for these at every start; no screen draws from them yet.
         {"Atlas '/Varno/Textures/collectible_screen.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/credits.imagelist' not found", "not shipped yet"},
-        {"Atlas '/Varno/Textures/hub_screen_jpg.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/new_particle_atlas.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/ui_mystery_atlas.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/world_select_atlas.imagelist' not found", "not shipped yet"},
