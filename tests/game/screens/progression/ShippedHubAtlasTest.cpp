@@ -17,6 +17,14 @@
 
 namespace {
 
+bool gSheetLoaded = false;
+
+void atlasLoaded(void* parameters)
+{
+    auto const* record = static_cast<Tavrin::TextureManager::AtlasLoadedCallbackParameters const*>(parameters);
+    gSheetLoaded = record != nullptr && !record->texture.isNull();
+}
+
 class ShippedHubAtlasTest : public TestSupport::PixelTest {
 protected:
     void SetUp() override
@@ -39,14 +47,10 @@ protected:
 TEST_F(ShippedHubAtlasTest, EveryHubPictureIsARegionOfTheSheetWithItsOwnPixels)
 {
     Tavrin::TextureManager* textures = Tavrin::TextureManager::getInstancePtr();
-    bool loaded = false;
+    gSheetLoaded = false;
     textures->loadTextureAtlas("/Varno/Textures/hub_screen_jpg.imagelist",
-                               Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback([&loaded](void* parameters) {
-                                   auto const* record =
-                                       static_cast<Tavrin::TextureManager::AtlasLoadedCallbackParameters const*>(parameters);
-                                   loaded = record != nullptr && !record->texture.isNull();
-                               })));
-    ASSERT_TRUE(loaded);
+                               Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&atlasLoaded)));
+    ASSERT_TRUE(gSheetLoaded);
 
     namespace fs = std::filesystem;
     std::string const folder = std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Textures/";
