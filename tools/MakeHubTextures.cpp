@@ -1,11 +1,14 @@
 // Draws the storyline hub's pictures: the list's header, each story's tile
 // and title banner, the pressed look, the tile frame, the text panel, the
-// star and item badges and the what's-new alert.
+// star and item badges and the what's-new alert. Each is saved on its own and
+// also placed on one sheet, hub_screen.png, whose atlas hub_screen_jpg.imagelist
+// the main menu loads at start-up: the hub then draws them from the sheet.
 #include "TextureDrawing.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,13 +20,56 @@ using TextureDrawing::Rgba;
 // u and v run 0..1 over the picture, v down.
 typedef std::function<Rgba(float, float)> Shader;
 
-bool draw(std::string const& path, int width, int height, Shader const& shader)
+// The sheet: every picture at a fixed place, a one-texel border round it
+// repeating its edge, so filtering at a picture's rim never reaches a neighbour.
+int const kSheetWidth = 1024;
+int const kSheetHeight = 256;
+
+struct Placed {
+    std::string name;
+    int x, y, width, height;
+};
+
+std::vector<uint8_t> gSheet(size_t(kSheetWidth) * kSheetHeight * 4, 0);
+std::vector<Placed> gPlaced;
+
+void place(std::string const& name, int left, int top, int width, int height, std::vector<uint8_t> const& rgba)
+{
+    for (int y = -1; y <= height; ++y) {
+        for (int x = -1; x <= width; ++x) {
+            int const sx = x < 0 ? 0 : (x >= width ? width - 1 : x);
+            int const sy = y < 0 ? 0 : (y >= height ? height - 1 : y);
+            size_t const from = (size_t(sy) * width + sx) * 4;
+            TextureDrawing::putTexel(gSheet, kSheetWidth, left + x, top + y,
+                                     Rgba{rgba[from], rgba[from + 1], rgba[from + 2], rgba[from + 3]});
+        }
+    }
+    gPlaced.push_back(Placed{name, left, top, width, height});
+}
+
+bool draw(std::string const& folder, std::string const& name, int width, int height, int left, int top,
+          Shader const& shader)
 {
     std::vector<uint8_t> rgba(size_t(width) * height * 4, 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             TextureDrawing::putTexel(rgba, width, x, y, shader((x + 0.5f) / width, (y + 0.5f) / height));
-    return TextureDrawing::savePng(path, width, height, rgba);
+    place(name, left, top, width, height, rgba);
+    return TextureDrawing::savePng(folder + name, width, height, rgba);
+}
+
+bool saveSheet(std::string const& folder)
+{
+    if (!TextureDrawing::savePng(folder + "hub_screen.png", kSheetWidth, kSheetHeight, gSheet))
+        return false;
+    std::ofstream list(folder + "hub_screen_jpg.imagelist", std::ios::trunc);
+    list << "<ImageList file=\"/Varno/Textures/hub_screen.png\" imgSize=\"" << kSheetWidth << " " << kSheetHeight
+         << "\" textureBasePath=\"/Varno/Textures/\">\n";
+    for (Placed const& picture : gPlaced)
+        list << "    <Image name=\"" << picture.name << "\" rect=\"" << picture.x << " " << picture.y << " "
+             << picture.width << " " << picture.height << "\" offset=\"0 0\"/>\n";
+    list << "</ImageList>\n";
+    return bool(list);
 }
 
 uint8_t mix(uint8_t a, uint8_t b, float t)
@@ -121,17 +167,19 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const folder = std::string(argv[1]) + "/";
+    // Places on the sheet: two texels apart, for the repeated borders.
     bool const ok =
-        draw(folder + "hub_header.png", 256, 32, frame(Rgba{240, 220, 150, 255}, 0.08f)) &&
-        draw(folder + "hub_tile_varno.png", 256, 96, storyTile(Rgba{10, 40, 80, 255}, Rgba{70, 150, 200, 255})) &&
-        draw(folder + "hub_tile_boiler.png", 256, 96, storyTile(Rgba{70, 30, 10, 255}, Rgba{210, 120, 50, 255})) &&
-        draw(folder + "hub_tile_hilight.png", 256, 96, solid(Rgba{255, 250, 220, 255})) &&
-        draw(folder + "hub_title_varno.png", 256, 64, titleBanner(Rgba{30, 90, 160, 255}, 5)) &&
-        draw(folder + "hub_title_boiler.png", 192, 64, titleBanner(Rgba{170, 80, 30, 255}, 3)) &&
-        draw(folder + "hub_frame.png", 128, 48, frame(Rgba{240, 220, 150, 255}, 0.04f)) &&
-        draw(folder + "hub_panel.png", 64, 40, solid(Rgba{0, 20, 40, 150})) &&
-        draw(folder + "hub_star.png", 32, 32, star(Rgba{250, 210, 60, 255}, Rgba{180, 120, 20, 255})) &&
-        draw(folder + "hub_item.png", 32, 32, disc(Rgba{120, 220, 200, 255}, Rgba{40, 120, 110, 255})) &&
-        draw(folder + "hub_alert.png", 32, 32, disc(Rgba{220, 40, 40, 255}, Rgba{255, 255, 255, 255}));
+        draw(folder, "hub_tile_varno.png", 256, 96, 1, 1, storyTile(Rgba{10, 40, 80, 255}, Rgba{70, 150, 200, 255})) &&
+        draw(folder, "hub_tile_boiler.png", 256, 96, 259, 1, storyTile(Rgba{70, 30, 10, 255}, Rgba{210, 120, 50, 255})) &&
+        draw(folder, "hub_tile_hilight.png", 256, 96, 517, 1, solid(Rgba{255, 250, 220, 255})) &&
+        draw(folder, "hub_title_varno.png", 256, 64, 1, 99, titleBanner(Rgba{30, 90, 160, 255}, 5)) &&
+        draw(folder, "hub_title_boiler.png", 192, 64, 259, 99, titleBanner(Rgba{170, 80, 30, 255}, 3)) &&
+        draw(folder, "hub_header.png", 256, 32, 453, 99, frame(Rgba{240, 220, 150, 255}, 0.08f)) &&
+        draw(folder, "hub_frame.png", 128, 48, 711, 99, frame(Rgba{240, 220, 150, 255}, 0.04f)) &&
+        draw(folder, "hub_panel.png", 64, 40, 841, 99, solid(Rgba{0, 20, 40, 150})) &&
+        draw(folder, "hub_star.png", 32, 32, 907, 99, star(Rgba{250, 210, 60, 255}, Rgba{180, 120, 20, 255})) &&
+        draw(folder, "hub_item.png", 32, 32, 941, 99, disc(Rgba{120, 220, 200, 255}, Rgba{40, 120, 110, 255})) &&
+        draw(folder, "hub_alert.png", 32, 32, 975, 99, disc(Rgba{220, 40, 40, 255}, Rgba{255, 255, 255, 255})) &&
+        saveSheet(folder);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Draws the puppet shows' pictures, named by the show files: the parallax
 // layers of the drain country (sky, hills, pipe town, ground, reeds), the
-// gnome, a water drop, the sun, and the chapter payoff's fountain and star.
+// gnome, a water drop, the sun, and the chapter payoffs' fountain, star and
+// the wooden frame round their close-up window.
 // Edges are soft and the colours premultiplied, as the shows draw them.
 #include "TextureDrawing.h"
 
@@ -247,6 +248,30 @@ bool star(std::string const& folder)
     });
 }
 
+// A wooden window frame with a sill, open in the middle: stretched over
+// 4.5 x 2.75 show units round a 4 x 2.25 camera window, its border is a
+// quarter unit wide on every side.
+bool frame(std::string const& folder)
+{
+    return save(folder, "show_frame.png", 256, 128, [](float x, float y) {
+        float const bx = 256.0f * 0.25f / 4.5f;
+        float const by = 128.0f * 0.25f / 2.75f;
+        float const edge = std::min(std::min(x, 256.0f - x) / bx, std::min(y, 128.0f - y) / by);
+        if (edge >= 1.0f)
+            return CLEAR;
+        Colour wood = mix(rgb(122, 78, 40), rgb(92, 56, 28), hash(int(y) * 7 + int(x) / 9) * 0.6f);
+        // A lighter bevel on the outside, a dark line where the glass meets the wood.
+        if (edge < 0.18f)
+            wood = mix(wood, rgb(176, 128, 76), 0.6f);
+        else if (edge > 0.82f)
+            wood = rgb(48, 30, 16);
+        // The sill: the bottom bar a shade lighter.
+        if (y > 128.0f - by && edge >= 0.18f && edge <= 0.82f)
+            wood = mix(wood, rgb(150, 100, 56), 0.5f);
+        return wood;
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +282,6 @@ int main(int argc, char** argv)
     }
     std::string const folder = argv[1];
     bool const ok = sky(folder) && hills(folder) && town(folder) && ground(folder) && reeds(folder) && gnome(folder)
-                    && drop(folder) && sun(folder) && fountain(folder) && star(folder);
+                    && drop(folder) && sun(folder) && fountain(folder) && star(folder) && frame(folder);
     return ok ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 // Every Sound of the sound list gets a short tone or noise burst chosen by its
 // group (its index in the group shifts pitch and length), and every voice line
 // of the seed database a babble of syllables in its speaker's pitch, written
-// to Audio/VO/<Filename>.raw.
-// Usage: make_sounds <sounds.xml> <seed.db> <content folder holding Varno/>
+// to Audio/VO/<Filename>.raw; so does every other line of the subtitle table
+// (the puppet shows' story), as long as its English text takes to read.
+// Usage: make_sounds <sounds.xml> <seed.db> <content folder holding Varno/> <VO.txt>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sqlite3.h>
@@ -13,6 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -341,22 +345,23 @@ bool makeEffects(std::string const& listPath, std::string const& contentDir)
     return ok;
 }
 
-// A voice line: a few syllables, their count and pitch from the line's name
-// and speaker, with short gaps between them.
-std::vector<int16_t> babble(std::string const& filename, std::string const& character)
+// A voice line: syllables, their pitch from the line's name and speaker, with
+// short gaps between them; a seed line gets 3 to 6 of them.
+std::vector<int16_t> babble(std::string const& filename, std::string const& character, int syllables = 0)
 {
     float base = 180.0f;
-    if (character == "Halvers")
+    if (character.find("Halvers") != std::string::npos)
         base = 120.0f;
-    else if (character == "Vilm")
+    else if (character.find("Vilm") != std::string::npos)
         base = 260.0f;
     uint32_t hash = 2166136261u;
     for (char c : filename)
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    int const syllables = 3 + static_cast<int>(hash % 4);
+    if (syllables <= 0)
+        syllables = 3 + static_cast<int>(hash % 4);
     std::vector<int16_t> samples;
     for (int s = 0; s < syllables; ++s) {
-        uint32_t const step = (hash >> (s * 3)) & 7u;
+        uint32_t const step = (hash >> ((s * 3) % 30)) & 7u;
         float const pitch = base * (1.0f + 0.06f * static_cast<float>(step));
         append(samples, Recipe{0.16f, pitch * 1.1f, pitch * 0.9f, 0.15f, 0.02f, 0.06f, 0, false}, 0.6f, hash + s);
         append(samples, Recipe{0.05f, pitch, pitch, 0.0f, 0, 0, 0, false}, 0.0f, 0);
@@ -364,7 +369,56 @@ std::vector<int16_t> babble(std::string const& filename, std::string const& char
     return samples;
 }
 
-bool makeVoices(std::string const& databasePath, std::string const& voiceDir)
+// A told line lasts about as long as its English text takes to read: a
+// syllable and a half per word, so its subtitle (shown for the sound's length)
+// stays up long enough.
+int syllablesToRead(std::string const& english)
+{
+    std::istringstream words(english);
+    int count = 0;
+    for (std::string word; words >> word;)
+        ++count;
+    return std::min(19, std::max(8, (count * 3 + 1) / 2));
+}
+
+bool safeLineName(std::string const& filename)
+{
+    return !filename.empty() && filename.find('/') == std::string::npos && filename.find("..") == std::string::npos;
+}
+
+// The subtitle table's lines that no seed row names: id, speaker, English.
+bool makeToldLines(std::string const& tablePath, std::set<std::string> const& seedLines, std::string const& voiceDir)
+{
+    std::ifstream in(tablePath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "make_sounds: cannot read the subtitle table %s\n", tablePath.c_str());
+        return false;
+    }
+    bool ok = true;
+    bool header = true;
+    for (std::string line; std::getline(in, line);) {
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        if (fields.size() < 3 || seedLines.count(fields[0]) != 0)
+            continue;
+        if (!safeLineName(fields[0])) {
+            std::fprintf(stderr, "make_sounds: subtitle id \"%s\" skipped\n", fields[0].c_str());
+            continue;
+        }
+        ok = save(voiceDir + "/" + fields[0] + ".raw",
+                  levelled(babble(fields[0], fields[1], syllablesToRead(fields[2])), kEffectPeak)) &&
+             ok;
+    }
+    return ok;
+}
+
+bool makeVoices(std::string const& databasePath, std::string const& voiceDir, std::set<std::string>& made)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -384,12 +438,13 @@ bool makeVoices(std::string const& databasePath, std::string const& voiceDir)
         unsigned char const* speaker = sqlite3_column_text(statement, 1);
         std::string const filename = name != nullptr ? reinterpret_cast<char const*>(name) : "";
         // A line's file name becomes a path: nothing that leaves the folder.
-        if (filename.empty() || filename.find('/') != std::string::npos || filename.find("..") != std::string::npos) {
+        if (!safeLineName(filename)) {
             std::fprintf(stderr, "make_sounds: voice line file name \"%s\" skipped\n", filename.c_str());
             continue;
         }
         std::string const character = speaker != nullptr ? reinterpret_cast<char const*>(speaker) : "";
         ok = save(voiceDir + "/" + filename + ".raw", levelled(babble(filename, character), kEffectPeak)) && ok;
+        made.insert(filename);
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
@@ -400,12 +455,14 @@ bool makeVoices(std::string const& databasePath, std::string const& voiceDir)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_sounds <sounds.xml> <seed.db> <content folder>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_sounds <sounds.xml> <seed.db> <content folder> <VO.txt>\n");
         return 2;
     }
     std::string const contentDir = argv[3];
     bool const effects = makeEffects(argv[1], contentDir) && makeLooseFiles(contentDir);
-    bool const voices = makeVoices(argv[2], contentDir + "/Varno/Audio/VO");
-    return effects && voices ? 0 : 1;
+    std::set<std::string> seedLines;
+    bool const voices = makeVoices(argv[2], contentDir + "/Varno/Audio/VO", seedLines);
+    bool const told = makeToldLines(argv[4], seedLines, contentDir + "/Varno/Audio/VO");
+    return effects && voices && told ? 0 : 1;
 }

@@ -57,7 +57,7 @@ TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/two_spouts");
     lines += "370 key 412 press\n371 key 412 release\n" + E2E::tap(490, 945, 510);
     lines += E2E::waitFor("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_0.puppetshow") +
-             E2E::capture(150, "payoff") + E2E::tap(180, 130, 670);
+             E2E::capture(150, "payoff") + E2E::tap(180, 130, 50);
     lines += E2E::waitFor("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") + E2E::capture(120, "intro") +
              E2E::capture(240, "intro-later") + E2E::tap(250, 640, 360) + E2E::tap(270, 640, 360);
     lines += E2E::waitFor("[Screen_PuppetShow] skipped") + E2E::waitFor("[Screen_WorldSelect] enter") +

@@ -153,7 +153,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
         all.push_back({"shows", "",
                        toLevel(*last) + back(370) + tap(490, 945, 510) +
                            wait("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_0.puppetshow") + shot(150, "payoff_show") +
-                           tap(180, 130, 670) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
+                           tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
                            shot(120, "intro_show") + shot(240, "intro_show_later") + quit(241)});
     return all;
 }
@@ -175,11 +175,8 @@ std::vector<ExpectedLine> const& expectedLines()
 {
     static std::vector<ExpectedLine> const lines = {
         // The main menu's loading asks for these at every start; no screen draws from them yet.
-        {"Atlas '/Varno/Textures/hub_screen_jpg.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/new_particle_atlas.imagelist' not found", "not shipped yet"},
         {"Atlas '/Varno/Textures/ui_mystery_atlas.imagelist' not found", "not shipped yet"},
-        {"curve collection \"/Varno/Curves/GameCurves.bin\" not found", "not shipped yet"},
-        {"curve collection \"/Varno/Curves/plumwisp.bin\" not found", "not shipped yet"},
     };
     return lines;
 }

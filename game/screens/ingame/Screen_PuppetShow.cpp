@@ -115,6 +115,11 @@ void Screen_PuppetShow::enter()
 void Screen_PuppetShow::_buildUI()
 {
     Tavrin::WidgetHelper::loadWidgetsXML(LAYOUT_FILE, &widgetManager(), Tavrin::SharedPtr<Tavrin::Callback>());
+    // During the intro itself the button would only start it over.
+    if (mShowFile == INTRO_SHOW_FILE) {
+        if (Tavrin::Widget* intro = widgetManager().getWidget(PW_INTRO))
+            intro->setVisible(false);
+    }
     if (mTitleDuration <= 0.0f)
         return;
     auto* title = dynamic_cast<Tavrin::Widget_Label*>(widgetManager().getWidget(PW_TITLE));

@@ -334,3 +334,27 @@ TEST_F(Screen_PuppetShowTest, ShowThatCannotBePlayedLeavesForTheChapterSelect)
 }
 
 } // namespace
+
+TEST_F(Screen_PuppetShowTest, IntroButtonShowsOverAPayoffAndNotDuringTheIntroItself)
+{
+    writePayoff(30.0f);
+    mShows.write(Screen_PuppetShow::INTRO_SHOW_FILE,
+                 "<?xml version=\"1.0\"?>\n<PuppetShow><Scene><Camera isMainCamera=\"true\" size=\"16 9\"/>"
+                 "<Duration value=\"30\"/></Scene></PuppetShow>\n");
+    Screen_PuppetShow* payoff = openPayoff();
+    ASSERT_NE(nullptr, payoff);
+    runOutTransition();
+    EXPECT_TRUE(visible(payoff, Screen_PuppetShow::PW_INTRO));
+
+    TestSupport::tapWidget(payoff, Screen_PuppetShow::PW_INTRO);
+    Screen_PuppetShow* intro = nullptr;
+    for (int i = 0; i < 400 && intro == nullptr; ++i) {
+        ScreenManager::update(0.05f);
+        auto* top = dynamic_cast<Screen_PuppetShow*>(ScreenManager::peekTop());
+        if (top != nullptr && top->getShowFile() == Screen_PuppetShow::INTRO_SHOW_FILE)
+            intro = top;
+    }
+    ASSERT_NE(nullptr, intro);
+    runOutTransition();
+    EXPECT_FALSE(visible(intro, Screen_PuppetShow::PW_INTRO));
+}
