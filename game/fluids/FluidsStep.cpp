@@ -751,18 +751,8 @@ void Fluids::_applyDampingList()
 void Fluids::applyParticleConstraints()
 {
     // The positions and masses as they are now: walls and reactions may have
-    // moved or replaced particles since the step. No two entries share a
-    // record, so they are read into the entry arrays and written back.
-    size_t const count = mCellRecords.size();
+    // moved or replaced particles since the step.
     FluidParticle* const* const records = mCellRecords.data();
-    float* const xs = mCellX.data();
-    float* const ys = mCellY.data();
-    float* const masses = mCellMass.data();
-    for (size_t e = 0; e < count; ++e) {
-        xs[e] = records[e]->pos.x;
-        ys[e] = records[e]->pos.y;
-        masses[e] = records[e]->mass;
-    }
     int32_t const* const runEntry = mRunEntry.data();
     uint32_t const* const runEnd = mRunEnd.data();
     int32_t const* const pairB = mPairB.data();
@@ -773,38 +763,33 @@ void Fluids::applyParticleConstraints()
     for (unsigned r = 0; r < runs; ++r) {
         // A's position stays in registers through its run: its partners are
         // all others, and each is moved at once for the runs after.
-        int32_t const a = runEntry[r];
-        float ax = xs[a];
-        float ay = ys[a];
-        float const massA = masses[a];
+        FluidParticle& A = *records[runEntry[r]];
+        float ax = A.pos.x;
+        float ay = A.pos.y;
+        float const massA = A.mass;
         for (unsigned const last = runEnd[r]; n < last; ++n) {
-            int32_t const b = pairB[n];
-            float const dx = xs[b] - ax;
-            float const dy = ys[b] - ay;
+            FluidParticle& B = *records[pairB[n]];
+            float const dx = B.pos.x - ax;
+            float const dy = B.pos.y - ay;
             float const squared = dx * dx + dy * dy;
             if (!(squared < limitSqr))
                 continue;
-            float const massB = masses[b];
-            float const total = massB + massA;
+            float const total = B.mass + massA;
             // A slot that never held a particle has no mass to share the push by.
             if (!(total > 0.0f))
                 continue;
             float const rr = Tavrin::fastSqrt(squared);
             // Along d / r, or d itself when the two coincide; the lighter particle moves more.
             float const f = (limit - rr) * GC::CONSTRAINT_RESOLUTION_FACTOR / ((rr > 1e-8f ? rr : 1.0f) * total);
-            float const fa = f * massB;
+            float const fa = f * B.mass;
             float const fb = f * massA;
             ax -= dx * fa;
             ay -= dy * fa;
-            xs[b] += dx * fb;
-            ys[b] += dy * fb;
+            B.pos.x += dx * fb;
+            B.pos.y += dy * fb;
         }
-        xs[a] = ax;
-        ys[a] = ay;
-    }
-    for (size_t e = 0; e < count; ++e) {
-        records[e]->pos.x = xs[e];
-        records[e]->pos.y = ys[e];
+        A.pos.x = ax;
+        A.pos.y = ay;
     }
 }
 
