@@ -192,6 +192,11 @@ private:
     void _updateFluidGrid();
     void _flattenCellLists();
     void _calculate_densities();
+    // The search's parts: the pairs of the visiting order, then their
+    // distances, normals and kernel weights, then the densities.
+    void _findPairs();
+    void _pairGeometry();
+    void _sumDensities();
     // The contact of A with B for the reaction, A's one record of the step.
     void _recordContact(CollisionBehavior* behaviour, int32_t entryA, int32_t entryB);
     void _calculate_pressure();
@@ -278,15 +283,25 @@ private:
     // and getPair names the lower slot A.
     // Laid out field by field, so that the passes over the pairs stream
     // each field and vectorise.
-    alignas(32) std::array<int32_t, MAX_PAIRS> mPairA;
-    alignas(32) std::array<int32_t, MAX_PAIRS> mPairB;
-    alignas(32) std::array<float, MAX_PAIRS> mPairQ;
-    alignas(32) std::array<float, MAX_PAIRS> mPairNormalX;
-    alignas(32) std::array<float, MAX_PAIRS> mPairNormalY;
+    // A chunk of room past the table: the search writes a chunk's candidates
+    // in place before it knows how many are pairs. A pair's A is its run's.
+    static constexpr unsigned PAIR_ROOM = MAX_PAIRS + HIT_CHUNK;
+    alignas(32) std::array<int32_t, PAIR_ROOM> mPairB;
+    alignas(32) std::array<float, PAIR_ROOM> mPairQ;
+    alignas(32) std::array<float, PAIR_ROOM> mPairDistance;
+    alignas(32) std::array<float, PAIR_ROOM> mPairNormalX;
+    alignas(32) std::array<float, PAIR_ROOM> mPairNormalY;
     unsigned mNumPairs;
     // The density pass visits type by type: the pairs whose A is of type t
     // end at mTypePairEnd[t].
     unsigned mTypePairEnd[NUM_FLUID_TYPES];
+    // A visited particle's pairs stand together in the table: run r is those
+    // of entry mRunEntry[r], ending at pair mRunEnd[r] and starting where the
+    // run before it ends; type t's runs end at mTypeRunEnd[t]. The later
+    // passes keep the visited particle's sums in registers through its run.
+    std::vector<int32_t> mRunEntry;
+    std::vector<uint32_t> mRunEnd;
+    unsigned mTypeRunEnd[NUM_FLUID_TYPES] = {};
     // The next density pass walks the cells from the last; flips every step.
     bool mWalkBackward = false;
     // The cell lists laid end to end, in cell order and within a cell in list
@@ -305,6 +320,9 @@ private:
     std::vector<float> mCellVelX;
     std::vector<float> mCellVelY;
     std::vector<float> mCellMass;
+    std::vector<float> mCellTemperature;
+    // Viscosity times mass times the step's factor, the viscosity pass's weight.
+    std::vector<float> mCellViscosity;
     std::vector<float> mCellDensity;
     std::vector<float> mCellNearDensity;
     std::vector<float> mCellForceX;

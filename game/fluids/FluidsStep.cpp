@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Varno {
 
@@ -117,8 +118,12 @@ void Fluids::_updateFluidGrid()
             continue;
         for (int32_t i = 0; i <= set.getHighestIndex(); ++i) {
             FluidParticle& p = *set.getParticle(i);
-            if (!p.alive)
+            if (!p.alive) {
+                // The live ones get theirs from the pair passes.
+                p.density = 0.0f;
+                p.nearDensity = 0.0f;
                 continue;
+            }
             GridCell const cell = mGrid->getCellForPos(p.pos);
             int32_t const c = cell.y * columns + cell.x;
             ParticleDescription const name{type, i};
@@ -138,7 +143,10 @@ void Fluids::_flattenCellLists()
 {
     int32_t const cells = mParticleGrid->size();
     size_t const slots = size_t(NUM_FLUID_TYPES) * size_t(cells);
-    // Counted per type and cell, then laid out type by type, each in cell order.
+    // Counted per type and cell, then laid out type by type, each in cell
+    // order and within a cell in list order: the order in which particles
+    // entered a cell mixes them, where slot order would sweep each cell the
+    // same way every step and the pushes of the constraint passes with it.
     mCellStarts.assign(slots + 1, 0);
     // And each type's cells that hold any, in cell order, so that the pair
     // search never walks the empty ones.
@@ -163,11 +171,15 @@ void Fluids::_flattenCellLists()
     mCellVelX.resize(n);
     mCellVelY.resize(n);
     mCellMass.resize(n);
+    mCellTemperature.resize(n);
+    mCellViscosity.resize(n);
     mCellDensity.assign(n, 0.0f);
     mCellNearDensity.assign(n, 0.0f);
     mCellForceX.assign(n, 0.0f);
     mCellForceY.assign(n, 0.0f);
     mCellRecorded.assign(n, 0);
+    mRunEntry.resize(n);
+    mRunEnd.resize(n);
     for (int32_t c = 0; c < cells; ++c) {
         for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
             // The start of the cell serves as its write position and ends as the next cell's start.
@@ -181,6 +193,7 @@ void Fluids::_flattenCellLists()
             mCellVelX[e] = record->vel.x;
             mCellVelY[e] = record->vel.y;
             mCellMass[e] = record->mass;
+            mCellTemperature[e] = record->temperature;
         }
     }
     // Each start now holds the next one's value: shift them back.
@@ -191,16 +204,26 @@ void Fluids::_flattenCellLists()
 
 namespace {
 // Appends to hits the entries first..last - 1 that lie strictly within the
-// squared radius of (x, y); no branch per candidate, so the loop vectorises.
-int siftCandidates(float const* xs, float const* ys, int32_t first, int32_t last, float x, float y, float radiusSqr,
-                   int32_t* hits)
+// squared radius of (x, y), and when cold is given only those whose
+// temperature is below 0; no branch per candidate.
+int siftCandidates(float const* xs, float const* ys, float const* cold, int32_t first, int32_t last, float x,
+                   float y, float radiusSqr, int32_t* hits)
 {
     int count = 0;
+    if (cold == nullptr) {
+        for (int32_t e = first; e < last; ++e) {
+            float const dx = xs[e] - x;
+            float const dy = ys[e] - y;
+            hits[count] = e;
+            count += int(dx * dx + dy * dy < radiusSqr);
+        }
+        return count;
+    }
     for (int32_t e = first; e < last; ++e) {
         float const dx = xs[e] - x;
         float const dy = ys[e] - y;
         hits[count] = e;
-        count += int(dx * dx + dy * dy < radiusSqr);
+        count += int(dx * dx + dy * dy < radiusSqr) & int(cold[e] < 0.0f);
     }
     return count;
 }
@@ -208,40 +231,32 @@ int siftCandidates(float const* xs, float const* ys, int32_t first, int32_t last
 
 void Fluids::_calculate_densities()
 {
-    for (Fluid& fluid : mFluids) {
-        FluidParticleSet& set = *fluid.particles;
-        if (set.getLiveCount() <= 0)
-            continue;
-        for (int32_t i = 0; i <= set.getHighestIndex(); ++i) {
-            FluidParticle& p = *set.getParticle(i);
-            p.density = 0.0f;
-            p.nearDensity = 0.0f;
-        }
-    }
-    mNumPairs = 0;
     _flattenCellLists();
+    _findPairs();
+    _pairGeometry();
+    _sumDensities();
+}
+
+void Fluids::_findPairs()
+{
+    mNumPairs = 0;
     Vector2 const gravity(-(mAccelerometer.x * mGravity.x), -(mAccelerometer.y * mGravity.y));
     float const* const xs = mCellX.data();
     float const* const ys = mCellY.data();
-    float const* const velX = mCellVelX.data();
-    float const* const velY = mCellVelY.data();
     float const* const masses = mCellMass.data();
-    float* const density = mCellDensity.data();
-    float* const nearDensity = mCellNearDensity.data();
+    float const* const temperatures = mCellTemperature.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    int32_t* const pairA = mPairA.data();
     int32_t* const pairB = mPairB.data();
-    float* const pairQ = mPairQ.data();
-    float* const pairNormalX = mPairNormalX.data();
-    float* const pairNormalY = mPairNormalY.data();
+    int32_t* const runEntry = mRunEntry.data();
+    uint32_t* const runEnd = mRunEnd.data();
     unsigned numPairs = 0;
-    float const inverseH = 1.0f / mH;
+    unsigned numRuns = 0;
     int32_t const columns = mGrid->getColumns();
     int32_t const rows = mGrid->getRows();
     int32_t const cells = columns * rows;
     // The visiting order: type by type, and within a type cell by cell, each
-    // cell's particles in list order; every other step the cells and the
+    // cell's particles in slot order; every other step the cells and the
     // particles are walked from the last, so that when the table fills, the
     // particles it leaves without pairs are not the same ones step after step.
     // A particle looks only at partners not yet visited: of its own type the
@@ -251,19 +266,16 @@ void Fluids::_calculate_densities()
     // three cells. So every candidate is looked at once, and steam never
     // looks at water, which it never pairs with.
     bool const backward = mWalkBackward;
+    mWalkBackward = !backward;
     struct Run {
         int32_t first;
         int32_t last;
         int b;
     };
-    int32_t hits[HIT_CHUNK];
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
         GC::FluidDescription const& desc = mFluids[size_t(a)].description;
         float const hSqr = desc.hSqr;
         Vector2 const pull = gravity * desc.gravityFactor;
-        bool const spray = desc.spray;
-        float const sprayLimit = desc.spraySpeed * desc.spraySpeed;
-        bool const sprayAtAnySpeed = desc.spraySpeed < 0.0f;
         int32_t const* const own = mCellStarts.data() + size_t(a) * size_t(cells);
         int32_t const* const occupied = mOccupiedCells.data() + size_t(a) * size_t(cells);
         int32_t const occupiedCount = mOccupiedCount[a];
@@ -301,80 +313,182 @@ void Fluids::_calculate_densities()
                 forceY[e] = pull.y * masses[e];
                 float const px = xs[e];
                 float const py = ys[e];
-                // The visited particle's sums stay in registers through its
-                // visit: nobody else adds to them meanwhile, so the sums are
-                // the same, added in the same order.
-                float ownDensity = density[e];
-                float ownNearDensity = nearDensity[e];
+                unsigned const firstPair = numPairs;
+                bool full = false;
                 // The first run ends at the particle itself, on the side not yet visited.
                 if (backward)
                     runs[0].last = e;
                 else
                     runs[0].first = e + 1;
-                for (int r = 0; r < count; ++r) {
+                for (int r = 0; r < count && !full; ++r) {
                     Run const& run = runs[r];
-                    int const b = run.b;
-                    CollisionBehavior* const behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
-                    bool const coldOnly = a == GC::FLUID_TYPE_STEAM && b == GC::FLUID_TYPE_BLACK_OOZE;
-                    for (int32_t base = run.first; base < run.last; base += HIT_CHUNK) {
-                        int const found = siftCandidates(xs, ys, base, std::min(run.last, base + HIT_CHUNK), px,
-                                                         py, hSqr, hits);
-                        for (int h = 0; h < found; ++h) {
-                            // The visited particle stands first. Of two types it is A, the
-                            // lower; of one type the passes treat both alike, and only the
-                            // contact and the spray ask which is A.
-                            int32_t const ea = e;
-                            int32_t const eb = hits[h];
-                            if (coldOnly && !(mCellRecords[size_t(eb)]->temperature < 0.0f))
-                                continue;
-                            float const dx = xs[eb] - xs[ea];
-                            float const dy = ys[eb] - ys[ea];
-                            float const rr = Tavrin::fastSqrt(dx * dx + dy * dy);
-                            float const inverse = rr > 1e-8f ? 1.0f / rr : 1.0f;
-                            // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
-                            if (numPairs >= MAX_PAIRS) {
-                                density[e] = ownDensity;
-                                nearDensity[e] = ownNearDensity;
-                                for (int t = a; t < NUM_FLUID_TYPES; ++t)
-                                    mTypePairEnd[t] = numPairs;
-                                mNumPairs = numPairs;
-                                mWalkBackward = !backward;
-                                return;
-                            }
-                            float const q = 1.0f - rr * inverseH;
-                            pairA[numPairs] = ea;
-                            pairB[numPairs] = eb;
-                            pairQ[numPairs] = q;
-                            pairNormalX[numPairs] = dx * inverse;
-                            pairNormalY[numPairs] = dy * inverse;
-                            ++numPairs;
-                            float const q2 = q * q;
-                            float const q3 = q2 * q;
-                            ownDensity += q2;
-                            density[eb] += q2;
-                            ownNearDensity += q3;
-                            nearDensity[eb] += q3;
-                            if (behaviour != nullptr && mCollisionDistance > rr)
-                                _recordContact(behaviour, ea, eb);
-                            if (spray) {
-                                float const sA = velX[ea] * velX[ea] + velY[ea] * velY[ea];
-                                float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
-                                // Squared speeds order as the speeds do, so no root is taken for every pair.
-                                if ((sprayAtAnySpeed || sA > sprayLimit || sB > sprayLimit)
-                                    && !(velX[ea] * velX[eb] + velY[ea] * velY[eb] > 0.0f))
-                                    _spray(a, ea, eb);
-                            }
+                    float const* const cold =
+                        a == GC::FLUID_TYPE_STEAM && run.b == GC::FLUID_TYPE_BLACK_OOZE ? temperatures : nullptr;
+                    for (int32_t base = run.first; base < run.last && !full; base += HIT_CHUNK) {
+                        // Written in place, in the room past the table's end when it is nearly full.
+                        unsigned found = unsigned(siftCandidates(xs, ys, cold, base, std::min(run.last, base + HIT_CHUNK),
+                                                                 px, py, hSqr, pairB + numPairs));
+                        // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
+                        if (found > MAX_PAIRS - numPairs) {
+                            found = MAX_PAIRS - numPairs;
+                            full = true;
                         }
+                        numPairs += found;
                     }
                 }
-                density[e] = ownDensity;
-                nearDensity[e] = ownNearDensity;
+                if (numPairs > firstPair) {
+                    runEntry[numRuns] = e;
+                    runEnd[numRuns] = numPairs;
+                    ++numRuns;
+                }
+                if (full) {
+                    for (int t = a; t < NUM_FLUID_TYPES; ++t) {
+                        mTypePairEnd[t] = numPairs;
+                        mTypeRunEnd[t] = numRuns;
+                    }
+                    mNumPairs = numPairs;
+                    return;
+                }
             }
         }
         mTypePairEnd[a] = numPairs;
+        mTypeRunEnd[a] = numRuns;
     }
     mNumPairs = numPairs;
-    mWalkBackward = !backward;
+}
+
+namespace {
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+} // namespace
+
+void Fluids::_pairGeometry()
+{
+    float const* const xs = mCellX.data();
+    float const* const ys = mCellY.data();
+    int32_t const* const runEntry = mRunEntry.data();
+    uint32_t const* const runEnd = mRunEnd.data();
+    int32_t const* const pairB = mPairB.data();
+    float* const distance = mPairDistance.data();
+    float* const normalX = mPairNormalX.data();
+    float* const normalY = mPairNormalY.data();
+    float* const pairQ = mPairQ.data();
+    // The offsets and squared distances, partner by partner...
+    unsigned const runs = mTypeRunEnd[NUM_FLUID_TYPES - 1];
+    unsigned n = 0;
+    for (unsigned r = 0; r < runs; ++r) {
+        int32_t const a = runEntry[r];
+        float const ax = xs[a];
+        float const ay = ys[a];
+        for (unsigned const last = runEnd[r]; n < last; ++n) {
+            float const dx = xs[pairB[n]] - ax;
+            float const dy = ys[pairB[n]] - ay;
+            normalX[n] = dx;
+            normalY[n] = dy;
+            distance[n] = dx * dx + dy * dy;
+        }
+    }
+    // ...then the roots, normals and weights four pairs at a time, up to the
+    // room past the table's end.
+    Floats4 const inverseH = Floats4{} + 1.0f / mH;
+    Floats4 const one = Floats4{} + 1.0f;
+    Floats4 const tiny = Floats4{} + 1e-8f;
+    Ints4 const bias = Ints4{} + 0x3F800000;
+    for (unsigned k = 0; k < mNumPairs; k += 4) {
+        Floats4 squared;
+        Floats4 x;
+        Floats4 y;
+        std::memcpy(&squared, distance + k, sizeof squared);
+        std::memcpy(&x, normalX + k, sizeof x);
+        std::memcpy(&y, normalY + k, sizeof y);
+        Ints4 bits;
+        std::memcpy(&bits, &squared, sizeof bits);
+        bits = ((bits - bias) >> 1) + bias;
+        Floats4 rr;
+        std::memcpy(&rr, &bits, sizeof rr);
+        // n = d / r, or d itself when the two coincide.
+        Floats4 const inverse = rr > tiny ? one / rr : one;
+        Floats4 const q = one - rr * inverseH;
+        x *= inverse;
+        y *= inverse;
+        std::memcpy(distance + k, &rr, sizeof rr);
+        std::memcpy(pairQ + k, &q, sizeof q);
+        std::memcpy(normalX + k, &x, sizeof x);
+        std::memcpy(normalY + k, &y, sizeof y);
+    }
+}
+
+void Fluids::_sumDensities()
+{
+    float const* const velX = mCellVelX.data();
+    float const* const velY = mCellVelY.data();
+    float* const density = mCellDensity.data();
+    float* const nearDensity = mCellNearDensity.data();
+    int32_t const* const runEntry = mRunEntry.data();
+    uint32_t const* const runEnd = mRunEnd.data();
+    int32_t const* const pairB = mPairB.data();
+    float const* const distance = mPairDistance.data();
+    float const* const pairQ = mPairQ.data();
+    float const collisionDistance = mCollisionDistance;
+    int32_t const cells = mParticleGrid->size();
+    int32_t const typeStart[NUM_FLUID_TYPES + 1] = {0, mCellStarts[size_t(cells)], mCellStarts[size_t(2 * cells)],
+                                                    mCellStarts[size_t(3 * cells)]};
+    unsigned firstRun = 0;
+    unsigned n = 0;
+    for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
+        GC::FluidDescription const& desc = mFluids[size_t(a)].description;
+        bool const spray = desc.spray;
+        float const sprayLimit = desc.spraySpeed * desc.spraySpeed;
+        bool const sprayAtAnySpeed = desc.spraySpeed < 0.0f;
+        // Contacts are asked of the runs of a type with a reaction registered only.
+        bool contacts = false;
+        for (int b = a; b < NUM_FLUID_TYPES; ++b)
+            contacts = contacts || mCollisionBehaviorGrid[size_t(a * 3 + b)] != nullptr;
+        unsigned const lastRun = mTypeRunEnd[a];
+        for (unsigned r = firstRun; r < lastRun; ++r) {
+            int32_t const e = runEntry[r];
+            unsigned const first = n;
+            unsigned const last = runEnd[r];
+            // The visited particle's sums stay in registers through its run.
+            float ownDensity = density[e];
+            float ownNearDensity = nearDensity[e];
+            for (; n < last; ++n) {
+                int32_t const eb = pairB[n];
+                float const q = pairQ[n];
+                float const q2 = q * q;
+                float const q3 = q2 * q;
+                ownDensity += q2;
+                ownNearDensity += q3;
+                density[eb] += q2;
+                nearDensity[eb] += q3;
+            }
+            density[e] = ownDensity;
+            nearDensity[e] = ownNearDensity;
+            if (contacts) {
+                for (unsigned m = first; m < last; ++m) {
+                    int32_t const eb = pairB[m];
+                    int const b = int(eb >= typeStart[1]) + int(eb >= typeStart[2]);
+                    CollisionBehavior* const behaviour = mCollisionBehaviorGrid[size_t(a * 3 + b)];
+                    if (behaviour != nullptr && collisionDistance > distance[m])
+                        _recordContact(behaviour, e, eb);
+                }
+            }
+            if (spray) {
+                float const ownVelX = velX[e];
+                float const ownVelY = velY[e];
+                float const ownSpeedSqr = ownVelX * ownVelX + ownVelY * ownVelY;
+                for (unsigned m = first; m < last; ++m) {
+                    int32_t const eb = pairB[m];
+                    float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
+                    // Squared speeds order as the speeds do, so no root is taken for every pair.
+                    if ((sprayAtAnySpeed || ownSpeedSqr > sprayLimit || sB > sprayLimit)
+                        && !(ownVelX * velX[eb] + ownVelY * velY[eb] > 0.0f))
+                        _spray(a, e, eb);
+                }
+            }
+        }
+        firstRun = lastRun;
+    }
 }
 
 void Fluids::_recordContact(CollisionBehavior* behaviour, int32_t entryA, int32_t entryB)
@@ -400,7 +514,10 @@ Fluids::ParticlePair Fluids::getPair(unsigned n) const
     ParticlePair pair;
     if (n >= mNumPairs)
         return pair;
-    int32_t const a = mPairA[n];
+    // The run that holds the pair: the first to end past it.
+    uint32_t const* const ends = mRunEnd.data();
+    size_t const run = size_t(std::upper_bound(ends, ends + mTypeRunEnd[NUM_FLUID_TYPES - 1], n) - ends);
+    int32_t const a = mRunEntry[run];
     int32_t const b = mPairB[n];
     bool const turned = mCellKeys[size_t(b)] < mCellKeys[size_t(a)];
     int32_t const keyA = mCellKeys[size_t(turned ? b : a)];
@@ -413,7 +530,7 @@ Fluids::ParticlePair Fluids::getPair(unsigned n) const
     pair.k = desc.k;
     pair.kNear = desc.kNear;
     pair.restDensity = desc.restDensity;
-    pair.distance = (1.0f - mPairQ[n]) * mH;
+    pair.distance = mPairDistance[n];
     pair.q = mPairQ[n];
     Vector2 const normal(mPairNormalX[n], mPairNormalY[n]);
     pair.normal = turned ? normal * -1.0f : normal;
@@ -454,7 +571,8 @@ void Fluids::_spray(int a, int32_t entryA, int32_t entryB)
 
 void Fluids::_calculate_pressure()
 {
-    int32_t const* const pairA = mPairA.data();
+    int32_t const* const runEntry = mRunEntry.data();
+    uint32_t const* const runEnd = mRunEnd.data();
     int32_t const* const pairB = mPairB.data();
     float const* const pairQ = mPairQ.data();
     float const* const normalX = mPairNormalX.data();
@@ -463,29 +581,37 @@ void Fluids::_calculate_pressure()
     float const* const nearDensity = mCellNearDensity.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    // A pair takes the constants of A's type; the pairs come type by type.
-    unsigned first = 0;
+    // A pair takes the constants of A's type; the runs come type by type.
+    unsigned firstRun = 0;
+    unsigned n = 0;
     for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
         GC::FluidDescription const& desc = mFluids[size_t(type)].description;
         float const k = desc.k;
         float const kNear = desc.kNear;
         float const twoRest = 2.0f * desc.restDensity;
-        unsigned const last = mTypePairEnd[type];
-        for (unsigned n = first; n < last; ++n) {
-            int32_t const a = pairA[n];
-            int32_t const b = pairB[n];
-            float const q = pairQ[n];
-            float const P = (nearDensity[a] + nearDensity[b]) * kNear * q * q
-                            + (density[a] + density[b] - twoRest) * k * q;
-            float const half = P * 0.5f;
-            float const dx = normalX[n] * half;
-            float const dy = normalY[n] * half;
-            forceX[a] -= dx;
-            forceY[a] -= dy;
-            forceX[b] += dx;
-            forceY[b] += dy;
+        unsigned const lastRun = mTypeRunEnd[type];
+        for (unsigned r = firstRun; r < lastRun; ++r) {
+            int32_t const a = runEntry[r];
+            float const nearA = nearDensity[a] * kNear;
+            float const densityA = (density[a] - twoRest) * k;
+            float fx = 0.0f;
+            float fy = 0.0f;
+            for (unsigned const last = runEnd[r]; n < last; ++n) {
+                int32_t const b = pairB[n];
+                float const q = pairQ[n];
+                float const P = (nearA + nearDensity[b] * kNear) * q * q + (densityA + density[b] * k) * q;
+                float const half = P * 0.5f;
+                float const dx = normalX[n] * half;
+                float const dy = normalY[n] * half;
+                fx -= dx;
+                fy -= dy;
+                forceX[b] += dx;
+                forceY[b] += dy;
+            }
+            forceX[a] += fx;
+            forceY[a] += fy;
         }
-        first = last;
+        firstRun = lastRun;
     }
 }
 
@@ -495,39 +621,49 @@ void Fluids::_calculate_forces(float dt)
     float viscosity[NUM_FLUID_TYPES];
     for (int a = 0; a < NUM_FLUID_TYPES; ++a)
         viscosity[a] = s * GC::FluidDescriptions[a].viscosity;
-    int32_t const* const pairA = mPairA.data();
+    int32_t const* const runEntry = mRunEntry.data();
+    uint32_t const* const runEnd = mRunEnd.data();
     int32_t const* const pairB = mPairB.data();
     float const* const pairQ = mPairQ.data();
     float const* const velX = mCellVelX.data();
     float const* const velY = mCellVelY.data();
     float const* const masses = mCellMass.data();
+    float* const weights = mCellViscosity.data();
     float* const forceX = mCellForceX.data();
     float* const forceY = mCellForceY.data();
-    // The entries lie type by type, so an entry's type is where it lies.
+    // Each entry's own weight, type by type as the entries lie.
     int32_t const cells = mParticleGrid->size();
-    int32_t const secondType = mCellStarts[size_t(cells)];
-    int32_t const thirdType = mCellStarts[size_t(2 * cells)];
-    unsigned first = 0;
     for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
-        float const viscosityA = viscosity[type];
-        unsigned const last = mTypePairEnd[type];
-        for (unsigned n = first; n < last; ++n) {
-            int32_t const a = pairA[n];
+        int32_t const end = mCellStarts[size_t((type + 1) * cells)];
+        for (int32_t e = mCellStarts[size_t(type * cells)]; e < end; ++e)
+            weights[e] = viscosity[type] * masses[e];
+    }
+    unsigned const runs = mTypeRunEnd[NUM_FLUID_TYPES - 1];
+    unsigned n = 0;
+    for (unsigned r = 0; r < runs; ++r) {
+        int32_t const a = runEntry[r];
+        float const vxA = velX[a];
+        float const vyA = velY[a];
+        float const weightA = weights[a];
+        float fx = 0.0f;
+        float fy = 0.0f;
+        for (unsigned const last = runEnd[r]; n < last; ++n) {
             int32_t const b = pairB[n];
             // Only pairs moving the same way; a weight of 0 for the others, as a
             // branch here would be a guess lost half the time.
-            float const same = velX[a] * velX[b] + velY[a] * velY[b] > 0.0f ? pairQ[n] : 0.0f;
+            float const same = vxA * velX[b] + vyA * velY[b] > 0.0f ? pairQ[n] : 0.0f;
             // Half the difference is what each is pulled toward the average by.
-            float const hx = (velX[b] - velX[a]) * 0.5f;
-            float const hy = (velY[b] - velY[a]) * 0.5f;
-            float const wa = same * viscosityA * masses[a];
-            float const wb = same * viscosity[int(b >= secondType) + int(b >= thirdType)] * masses[b];
-            forceX[a] += hx * wa;
-            forceY[a] += hy * wa;
+            float const hx = (velX[b] - vxA) * 0.5f;
+            float const hy = (velY[b] - vyA) * 0.5f;
+            float const wa = same * weightA;
+            float const wb = same * weights[b];
+            fx += hx * wa;
+            fy += hy * wa;
             forceX[b] -= hx * wb;
             forceY[b] -= hy * wb;
         }
-        first = last;
+        forceX[a] += fx;
+        forceY[a] += fy;
     }
 }
 
@@ -617,31 +753,43 @@ void Fluids::applyParticleConstraints()
     // The positions and masses as they are now: walls and reactions may have
     // moved or replaced particles since the step.
     FluidParticle* const* const records = mCellRecords.data();
-    int32_t const* const pairA = mPairA.data();
+    int32_t const* const runEntry = mRunEntry.data();
+    uint32_t const* const runEnd = mRunEnd.data();
     int32_t const* const pairB = mPairB.data();
     float const limitSqr = mConstraintDistanceSqr;
     float const limit = mConstraintDistance;
-    for (unsigned k = 0; k < mNumPairs; ++k) {
-        FluidParticle& A = *records[pairA[k]];
-        FluidParticle& B = *records[pairB[k]];
-        float const dx = B.pos.x - A.pos.x;
-        float const dy = B.pos.y - A.pos.y;
-        float const squared = dx * dx + dy * dy;
-        if (!(squared < limitSqr))
-            continue;
-        float const total = B.mass + A.mass;
-        // A slot that never held a particle has no mass to share the push by.
-        if (!(total > 0.0f))
-            continue;
-        float const r = Tavrin::fastSqrt(squared);
-        // Along d / r, or d itself when the two coincide; the lighter particle moves more.
-        float const f = (limit - r) * GC::CONSTRAINT_RESOLUTION_FACTOR / ((r > 1e-8f ? r : 1.0f) * total);
-        float const fa = f * B.mass;
-        float const fb = f * A.mass;
-        A.pos.x -= dx * fa;
-        A.pos.y -= dy * fa;
-        B.pos.x += dx * fb;
-        B.pos.y += dy * fb;
+    unsigned const runs = mTypeRunEnd[NUM_FLUID_TYPES - 1];
+    unsigned n = 0;
+    for (unsigned r = 0; r < runs; ++r) {
+        // A's position stays in registers through its run: its partners are
+        // all others, and each is moved at once for the runs after.
+        FluidParticle& A = *records[runEntry[r]];
+        float ax = A.pos.x;
+        float ay = A.pos.y;
+        float const massA = A.mass;
+        for (unsigned const last = runEnd[r]; n < last; ++n) {
+            FluidParticle& B = *records[pairB[n]];
+            float const dx = B.pos.x - ax;
+            float const dy = B.pos.y - ay;
+            float const squared = dx * dx + dy * dy;
+            if (!(squared < limitSqr))
+                continue;
+            float const total = B.mass + massA;
+            // A slot that never held a particle has no mass to share the push by.
+            if (!(total > 0.0f))
+                continue;
+            float const rr = Tavrin::fastSqrt(squared);
+            // Along d / r, or d itself when the two coincide; the lighter particle moves more.
+            float const f = (limit - rr) * GC::CONSTRAINT_RESOLUTION_FACTOR / ((rr > 1e-8f ? rr : 1.0f) * total);
+            float const fa = f * B.mass;
+            float const fb = f * massA;
+            ax -= dx * fa;
+            ay -= dy * fa;
+            B.pos.x += dx * fb;
+            B.pos.y += dy * fb;
+        }
+        A.pos.x = ax;
+        A.pos.y = ay;
     }
 }
 
