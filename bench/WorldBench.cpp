@@ -104,14 +104,21 @@ void BM_DrawnFrame(benchmark::State& state)
     Tavrin::SpriteBatch batch;
     Vector2 centre(0.0f, 0.0f);
     Vector2 size(48.0f * 16.0f / 9.0f, 48.0f);
-    for (auto _ : state) {
+    auto drawFrame = [&]() {
         Tavrin::GraphicsGL::setViewport(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
         Tavrin::SpriteBatch::setCameraProjectionMatrix(centre, size);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         world->draw(&batch, centre, size, flags);
         batch.flush();
         glFinish();
-    }
+    };
+    // The software GL builds its pipelines on first use, which takes longer
+    // than the run's minimum time: without these frames the figure would be
+    // one cold frame.
+    for (int i = 0; i < 3; ++i)
+        drawFrame();
+    for (auto _ : state)
+        drawFrame();
     world.reset();
     Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(saved);
 }
