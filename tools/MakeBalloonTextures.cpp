@@ -3,7 +3,8 @@
 // water balloon's skin, and its mouth as a knot and as the neck on a spout);
 // and the editor palette's pictures of the pad and the skin, cut round
 // ("palette_floater.png", "palette_balloon.png"), which the palette shows in
-// place of the mesh a soft body is drawn as.
+// place of the mesh a soft body is drawn as; and the palette's picture of the
+// balloon's goal, a tube mouth ("Puffwick_tube_texture.png").
 #include "TextureDrawing.h"
 
 #include <cmath>
@@ -65,5 +66,13 @@ int main(int argc, char** argv)
     };
     ok = TextureDrawing::saveTileSheet(folder + "/palette_floater.png", TILE, 1, 1, {round(sheet[0])}) && ok;
     ok = TextureDrawing::saveTileSheet(folder + "/palette_balloon.png", TILE, 1, 1, {round(sheet[1])}) && ok;
+    // A ring with a hollow middle, so the hood drawn beneath it still shows.
+    Colour const rim = {150, 160, 175, 255};
+    Colour const shade = {90, 95, 110, 255};
+    Tile const tube = [=](float u, float v) {
+        float const d = distance(u, v, 0.5f, 0.5f);
+        return d < 0.5f && d > 0.38f ? (v < 0.5f ? rim : shade) : CLEAR;
+    };
+    ok = TextureDrawing::saveTileSheet(folder + "/Puffwick_tube_texture.png", TILE, 1, 1, {tube}) && ok;
     return ok ? 0 : 1;
 }

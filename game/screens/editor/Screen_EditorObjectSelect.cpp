@@ -65,6 +65,9 @@ std::vector<Screen_EditorObjectSelect::PreviewSprite> const& Screen_EditorObject
          NO_TINT, 1.0f},
         {"/Varno/Objects/algae_hider.hs", "editor_img", nullptr, "/Varno/Textures/palette_algae.png", 8.0f, 8.0f,
          NO_TINT, 1.0f},
+        // The balloon's goal also shows the mouth of its tube.
+        {"/Varno/Objects/puffwick_vacuum_tube.hs", "editor_img", nullptr, "/Varno/Textures/Puffwick_tube_texture.png",
+         8.0f, 8.0f, NO_TINT, 1.0f},
     };
     return rows;
 }

@@ -1,9 +1,11 @@
 // What the player sees of the shipped soft bodies: the floater's pad as a mesh
-// that follows its point masses, and a tied balloon's neck into its spout.
+// that follows its point masses, a tied balloon's neck into its spout, and the
+// balloon's string, drawn with the first layer only.
 #include "ObjectTestSupport.h"
 
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/particles/ParticleSet.h"
+#include "game/fluids/SeaweedStrand.h"
 #include "game/objects/Floater.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WaterBalloon.h"
@@ -114,4 +116,36 @@ TEST_F(FloaterDrawingTest, Balloon_TiedItDrawsANeckDownIntoTheSpoutAndFreeItDoes
     balloon.attachToSpout(nullptr);
     drawFrame(balloon);
     EXPECT_TRUE(isColour(at(beside), BLACK)) << describe(at(beside));
+}
+
+TEST_F(FloaterDrawingTest, Balloon_ItsStringIsDrawnWithTheFirstLayerOnly)
+{
+    Completion done;
+    Varno::WaterBalloon balloon(Vector2(0, 8), 0.0f, Vector2(1, 1));
+    balloon.init("/Varno/Objects/waterballoon.hs", props({}), done.callback());
+    ASSERT_EQ(1u, done.objects.size());
+    Varno::SeaweedStrand* string = balloon.getString();
+    ASSERT_NE(nullptr, string);
+    balloon.update(1.0f / 60.0f);
+    // Well below the skin, on the string's middle.
+    Vector2 const middle = *string->getPointPosition(string->getPointCount() / 3);
+    ASSERT_LT(middle.y, balloon.getWorldAABB().min.y - 1.0f);
+    Tavrin::Color const WHITE(255, 255, 255);
+
+    for (int layer = 0; layer < 3; ++layer) {
+        SCOPED_TRACE(layer);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glScalef(PIXELS, PIXELS, 1.0f);
+        Tavrin::SpriteBatch batch;
+        batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+        for (int back = 0; back < 3; ++back)
+            balloon.drawBackground(&batch, InteractiveObject::DrawLayer(back), false, 0.2f);
+        balloon.draw(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+        batch.flush();
+        glLoadIdentity();
+        EXPECT_TRUE(isColour(at(middle), layer == 0 ? WHITE : BLACK)) << describe(at(middle));
+    }
 }

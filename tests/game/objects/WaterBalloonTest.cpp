@@ -1,10 +1,14 @@
 // The water balloon: growth with its fill, the reports of every fill, untying
 // and pop, taps, rays, the stretch pop, the grid it lets its fluid out on,
-// and tying to and untying from a spout.
+// tying to and untying from a spout with the spout's reports, and the string that hangs from its mouth.
 #include "ObjectTestSupport.h"
 
+#include "engine/core/ScreenCoord.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/particles/ParticleSet.h"
 #include "game/fluids/Fluids.h"
+#include "game/fluids/SeaweedStrand.h"
+#include "game/objects/FluidConverter.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WaterBalloon.h"
 #include "support/LogCapture.h"
@@ -16,6 +20,7 @@
 #include <memory>
 
 using namespace ObjectTests;
+using Varno::SeaweedStrand;
 using Varno::Spout;
 using Varno::WaterBalloon;
 
@@ -58,7 +63,25 @@ public:
         setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
         complete(*this, props(rows));
     }
+    // The same, with a mouth sprite (index 0) at the given local place.
+    Balloon(Reports& reports, std::vector<std::pair<std::string, std::string>> rows, Vector2 const& mouth, bool)
+        : WaterBalloon(Vector2(0, 0), 0.0f, Vector2(1, 1))
+    {
+        setBalloonCallback(reports.callback());
+        setLocalShapes({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)}});
+        addSprite(new Tavrin::Sprite("mouth", Vector2(0, 0), 0.0f, Vector2(1, 1), 0), mouth, 0.0f, Vector2(1, 1), true,
+                  DL_BACK);
+        rows.push_back({"MouthSpriteIndex", "0"});
+        complete(*this, props(rows));
+    }
 };
+
+// A balloon of unit scale (a square of side 2 about the origin) with a string.
+std::vector<std::pair<std::string, std::string>> withString(std::vector<std::pair<std::string, std::string>> rows)
+{
+    rows.insert(rows.begin(), {{"MinScale", "1 1"}, {"MaxScale", "1 1"}, {"HasString", "1"}});
+    return rows;
+}
 
 class WaterBalloonTest : public ::testing::Test {
 protected:
@@ -318,4 +341,180 @@ TEST_F(WaterBalloonTest, Spout_ATiedBalloonTakesEveryReleasedParticleAndNoneEnte
     EXPECT_EQ(3, balloon.numParticlesOfFluidType(GC::FLUID_TYPE_STEAM));
     EXPECT_EQ(0, fluids.getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
     EXPECT_EQ(0u, spout.getQueueLength());
+}
+
+TEST_F(WaterBalloonTest, String_IsBuiltFromItsKeysHangingStraightDownFromTheMouth)
+{
+    struct Row {
+        char const* what;
+        std::vector<std::pair<std::string, std::string>> rows;
+        int points; // 0: no string
+        float segment;
+    };
+    std::vector<Row> const rows = {
+        {"the defaults", {{"HasString", "1"}}, 16, 14.0f / 15.0f},
+        {"its own keys", {{"HasString", "1"}, {"StringLength", "3"}, {"StringSegments", "6"}, {"StringWidth", "1"}}, 7,
+         0.5f},
+        {"a single segment is refused", {{"HasString", "1"}, {"StringSegments", "1"}}, 0, 0.0f},
+        {"HasString 0", {{"HasString", "0"}}, 0, 0.0f},
+        {"no HasString", {}, 0, 0.0f},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Balloon balloon(reports, row.rows, Vector2(3, 5));
+        SeaweedStrand* string = balloon.getString();
+        if (row.points == 0) {
+            EXPECT_EQ(nullptr, string);
+            continue;
+        }
+        ASSERT_NE(nullptr, string);
+        ASSERT_EQ(row.points, string->getPointCount());
+        EXPECT_NEAR(row.segment, string->getSegmentLength(), 1e-6f);
+        EXPECT_FLOAT_EQ(GC::GRAVITY_MAG * -0.2f * Tavrin::ScreenCoord::sResConvert.y, string->getGravity());
+        // Without a mouth sprite the base is the balloon's place; the rest hangs below it.
+        for (int i = 0; i < row.points; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(3.0f, string->getPointPosition(i)->x, 1e-5f);
+            EXPECT_NEAR(5.0f - float(i) * row.segment, string->getPointPosition(i)->y, 1e-4f);
+        }
+    }
+}
+
+TEST_F(WaterBalloonTest, String_APointInsideTheBalloonIsPushedTowardTheNearestEdge)
+{
+    // Hung from the centre: point 1 lies half a unit above the bottom edge.
+    Balloon balloon(reports, withString({{"StringLength", "3"}, {"StringSegments", "6"}}));
+    SeaweedStrand* string = balloon.getString();
+    ASSERT_NE(nullptr, string);
+    int shape = -1;
+    ASSERT_TRUE(balloon.contains(*string->getPointPosition(1), shape));
+    ASSERT_FALSE(balloon.contains(*string->getPointPosition(4), shape));
+
+    // The same strand with nothing pushing it.
+    SeaweedStrand twin;
+    ASSERT_TRUE(twin.init(0.25f, 3.0f, 6, Vector2(0, 0), 3.0f, 0.0f, Vector2(0, -1)));
+    twin.setGravity(string->getGravity());
+    twin.setSwayForce(10.0f);
+    twin.setDampingFactor(0.992f);
+
+    balloon.update(1.0f / 60.0f);
+    twin.update(1.0f / 60.0f);
+    twin.setBottomPosition(*string->getPointPosition(0));
+    // Held by its neighbours it moves little, but only the push parts the two.
+    Vector2 const push = *string->getPointPosition(1) - *twin.getPointPosition(1);
+    EXPECT_LT(push.y, -1e-6f) << "pushed down, toward the bottom edge";
+    EXPECT_LT(std::fabs(push.x), 0.1f * std::fabs(push.y));
+}
+
+TEST_F(WaterBalloonTest, String_ItsBaseIsPinnedToTheMouthEveryStep)
+{
+    // The mouth is point mass 0, the lower left corner; its sprite starts at the top.
+    Balloon balloon(reports, withString({{"StringLength", "3"}, {"StringSegments", "6"}}), Vector2(0, 1), true);
+    SeaweedStrand* string = balloon.getString();
+    ASSERT_NE(nullptr, string);
+    Tavrin::Sprite* mouth = balloon.getSpriteAt(0);
+    ASSERT_NE(nullptr, mouth);
+    EXPECT_NEAR(1.0f, string->getPointPosition(0)->y, 1e-5f) << "built at the mouth sprite";
+    balloon.update(1.0f / 60.0f);
+    // The sprite went down to the mouth, and the base with it.
+    Vector2 last = mouth->getWorldPosition();
+    EXPECT_LT(last.y, -0.5f);
+    EXPECT_EQ(last, *string->getPointPosition(0));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        // The mouth pulled aside: the sprite and the string's base follow it.
+        Tavrin::Particle& corner = *balloon.getBody()->getParticle(0);
+        corner.pos = corner.pos + Vector2(0.5f, 0.0f);
+        corner.oldPos = corner.pos;
+        balloon.update(1.0f / 60.0f);
+        Vector2 const at = mouth->getWorldPosition();
+        EXPECT_GT(at.x, last.x + 0.05f);
+        EXPECT_EQ(at, *string->getPointPosition(0));
+        last = at;
+    }
+}
+
+TEST_F(WaterBalloonTest, String_ShrinksToATwentiethOfItsSegmentsOverTheScaleDown)
+{
+    Balloon balloon(reports, withString({{"StringLength", "3"}, {"StringSegments", "6"}}));
+    ASSERT_NE(nullptr, balloon.getString());
+    balloon.goScaleDown(1.0f, 0.2f);
+    struct Row {
+        int steps; // in sixtieths of the one-second scale-down
+        float share;
+    };
+    int done = 0;
+    // L + t (0.05 L - L): 0.525 L at half time, 0.05 L from the end on.
+    for (Row const& row : std::vector<Row>{{15, 0.7625f}, {30, 0.525f}, {60, 0.05f}, {90, 0.05f}}) {
+        SCOPED_TRACE(row.steps);
+        for (; done < row.steps; ++done)
+            balloon.update(1.0f / 60.0f);
+        EXPECT_NEAR(0.5f * row.share, balloon.getString()->getSegmentLength(), 1e-3f);
+    }
+}
+
+TEST_F(WaterBalloonTest, Spout_EachParticleItFeedsATiedBalloonIsReportedFromItsMouthWithTheBalloon)
+{
+    struct Record {
+        Varno::InteractiveObject* spout;
+        int state;
+        Vector2 position;
+        int fluidType;
+        bool silent;
+        Varno::InteractiveObject* balloon;
+        Varno::InteractiveObject* converter;
+    };
+    struct Heard {
+        void got(void* p)
+        {
+            auto const* r = static_cast<Spout::SpoutStateCallbackParameters const*>(p);
+            list.push_back(Record{r->spout, r->state, r->position, r->fluidType, r->silent, r->balloon, r->converter});
+        }
+        std::vector<Record> list;
+    };
+    struct Row {
+        char const* what;
+        char const* mute;
+        bool converted;
+        GC::FluidType fluid;
+    };
+    std::vector<Row> const rows = {
+        {"steam", "0", false, GC::FLUID_TYPE_STEAM},
+        {"a muted spout", "1", false, GC::FLUID_TYPE_STEAM},
+        {"through a converter of black ooze", "0", true, GC::FLUID_TYPE_BLACK_OOZE},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        Varno::Fluids fluids(100, Tavrin::AABB(Vector2(-50, -50), Vector2(50, 50)));
+        FakeWorld world;
+        Varno::FluidConverter converter(Vector2(20, 0), 0.0f, Vector2(1, 1));
+        complete(converter, props({{"FluidType0", "blackooze"}}));
+        Spout spout(Vector2(0, 10), 0.0f, Vector2(1, 1), &fluids);
+        spout.setWorld(&world);
+        complete(spout, props({{"OffsetToMouth", "0 -1"}, {"FluidType", "steam"}, {"NumberParticles", "3"},
+                               {"ParticlesPerSecond", "60"}, {"Mute", row.mute}}));
+        if (row.converted)
+            spout.setConverter(&converter);
+        Heard heard;
+        spout.setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
+        Balloon balloon(reports, {}, Vector2(0, 6));
+        balloon.setWorld(&world);
+        balloon.attachToSpout(&spout);
+        for (int i = 0; i < 10; ++i) {
+            spout.update(1.0f / 60.0f);
+            balloon.update(1.0f / 60.0f);
+        }
+        EXPECT_EQ(3, balloon.numParticlesOfFluidType(row.fluid));
+        ASSERT_EQ(3u, heard.list.size());
+        for (Record const& r : heard.list) {
+            EXPECT_EQ(&spout, r.spout);
+            EXPECT_EQ(Spout::SS_PARTICLE_OUT, r.state);
+            EXPECT_NEAR(0.0f, r.position.x, 1e-5f);
+            EXPECT_NEAR(9.0f, r.position.y, 1e-5f);
+            EXPECT_EQ(int(row.fluid), r.fluidType);
+            EXPECT_EQ(row.mute[0] == '1', r.silent);
+            EXPECT_EQ(&balloon, r.balloon);
+            EXPECT_EQ(row.converted ? &converter : nullptr, r.converter);
+        }
+    }
 }

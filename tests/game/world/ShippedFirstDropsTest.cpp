@@ -2,11 +2,16 @@
 // real World and its rules: the side-wall cut alone leaves enough on the
 // shelf to win by a cut above the intake, so it is not lost; once what is
 // left lies still where nothing can move it, fewer drops than the goal still
-// needs, the level is lost for want of fluid although more drops live.
+// needs, the level is lost for want of fluid although more drops live; and
+// two fingers cutting its dirt at once earn the efficient cut, one never.
+#include "engine/core/AchievementManager.h"
+#include "engine/core/DatabaseManager.h"
 #include "game/objects/Door.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
 #include "ShippedLevelFixture.h"
+#include "support/SeededContent.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -85,5 +90,39 @@ TEST_F(ShippedFirstDropsTest, Stranded_LostWhenWhatIsLeftLiesStillAndCannotFillT
         EXPECT_EQ(GameState::LOSS_NO_FLUID, rules->getLossReason());
         // More drops live than the goal needs: counting them alone would have kept the level going.
         EXPECT_GE(liveWater(), door->getParticlesNeeded());
+    }
+}
+
+TEST_F(ShippedFirstDropsTest, Touches_TwoFingersCuttingDirtAtOnceEarnTheEfficientCutAndOneNever)
+{
+    struct Row {
+        char const* what;
+        bool second;
+        float percent;
+    };
+    TestSupport::TempDir dir;
+    Tavrin::AchievementManager* achievements = Tavrin::AchievementManager::getInstancePtr();
+    int number = 0;
+    for (Row const& row : std::vector<Row>{{"one finger", false, 0.0f}, {"two fingers", true, 100.0f}}) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(TestSupport::openSeededSave(dir.file("save" + std::to_string(++number) + ".db"), VARNO_SEED_SQL));
+        achievements->loadAchievements("Achievements");
+        ASSERT_EQ(1u, achievements->mAchievementMap.count("ACH_EFFICIENT_CUT"));
+        loadShipped("/Varno/Levels/LP_ONE/first_drops.png");
+        ASSERT_FALSE(HasFatalFailure());
+        // The basin's right-hand dirt wall, and the shelf under the water.
+        world->handleTouchDown(1, cell(137, 47));
+        world->handleTouchMoved(1, cell(138, 47), cell(137, 47));
+        if (row.second)
+            world->handleTouchDown(2, cell(90, 50));
+        step();
+        world->handleTouchUp(1, cell(138, 47));
+        if (row.second)
+            world->handleTouchUp(2, cell(90, 50));
+        step();
+        EXPECT_GE(world->getCutCount(), 1);
+        EXPECT_FLOAT_EQ(row.percent, achievements->mAchievementMap.at("ACH_EFFICIENT_CUT")->percentComplete);
+        world.reset();
+        Tavrin::DatabaseManager::closeDatabase();
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Achievement.h"
 #include "engine/core/AchievementManager.h"
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/MemberCallback.h"
 #include "engine/core/TextManager.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/Collectible.h"
@@ -28,6 +29,16 @@ using TestSupport::TestDatabase;
 using Varno::GameSettings;
 
 namespace {
+
+// The names of the finds the World reports found.
+struct FoundNames {
+    void got(void* p) { names.push_back(static_cast<Varno::World::CollectibleCollectedRecord const*>(p)->imageName); }
+    Tavrin::SharedPtr<Tavrin::Callback> callback()
+    {
+        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<FoundNames>(this, &FoundNames::got));
+    }
+    std::vector<std::string> names;
+};
 
 std::vector<std::string> split(std::string const& row)
 {
@@ -174,6 +185,10 @@ TEST_F(ShippedProgressionTest, EveryFindIsBuriedInExactlyOneLevelAndADigThereUnc
                 find = c;
         ASSERT_NE(nullptr, find);
         EXPECT_NE(Varno::Collectible::ES_UNCOVERED, find->getExposedState()) << "buried at the start";
+        EXPECT_EQ(name, find->getBaseName());
+        // What the in-game screen hears and flies to its heads-up display.
+        FoundNames heard;
+        world->setCollectibleCallback(heard.callback());
         // A dig across the find's place, as a player would.
         Varno::GridCell const at = world->getGrid()->getCellForPos(find->getWorldPosition());
         for (int dy = -4; dy <= 4; dy += 2)
@@ -187,6 +202,12 @@ TEST_F(ShippedProgressionTest, EveryFindIsBuriedInExactlyOneLevelAndADigThereUnc
             uncovered = !present || find->getExposedState() == Varno::Collectible::ES_UNCOVERED;
         }
         EXPECT_TRUE(uncovered);
+        // Found once, under its own name, and gone from the level after its fade.
+        for (int i = 0; i < 120; ++i)
+            step();
+        EXPECT_EQ(std::vector<std::string>{name}, heard.names);
+        std::vector<Varno::InteractiveObject*> const& objects = world->getObjects();
+        EXPECT_EQ(objects.end(), std::find(objects.begin(), objects.end(), find));
     }
 }
 

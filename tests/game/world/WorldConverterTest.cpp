@@ -1,11 +1,13 @@
 // Fluid converters in a real level: made by the factory for "Type"
 // fluidconverter, linked to a spout by its "ConnectedConverter", which then
-// pours the converter's current fluid, and the fluids they offer the rules.
+// pours the converter's current fluid, a converter turned by a finger, one
+// that changes what a forwarder hands on, and the fluids they offer the rules.
 #include "game/fluids/Fluids.h"
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Spout.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
+#include "support/LevelPlaying.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +114,97 @@ TEST_F(WorldConverterTest, Link_ARemovedConverterLeavesTheSpoutPouringItsOwnFlui
         world->update(STEP);
     EXPECT_EQ(before, live(*world, GC::FLUID_TYPE_STEAM));
     EXPECT_NEAR(10, live(*world, GC::FLUID_TYPE_WATER), 2);
+}
+
+TEST_F(WorldConverterTest, Touch_AFingerOnTheHandleTurnsWhatTheSpoutPours)
+{
+    // The shipped converter: its handle, and a window per fluid whose "OUT" and "IN" step it.
+    copyBuiltContent({"Objects", "Sprites"});
+    auto world = loadWith("<Property name='Filename' value='/Varno/Objects/fluid_converter.hs'/>"
+                          "<Property name='FluidType0' value='steam'/><Property name='FluidType1' value='blackooze'/>");
+    ASSERT_NE(nullptr, converter);
+    ASSERT_EQ(FluidConverter::CT_DYNAMIC, converter->getConverterType());
+    for (int i = 0; i < 60; ++i)
+        world->update(STEP);
+    ASSERT_EQ(FluidConverter::CS_IDLE, converter->getConverterState());
+    EXPECT_GT(live(*world, GC::FLUID_TYPE_STEAM), 10);
+    EXPECT_EQ(0, live(*world, GC::FLUID_TYPE_BLACK_OOZE));
+
+    // The frame hands queued touches on before it steps the level.
+    Tavrin::Vector2 const handle = converter->getWorldPosition();
+    world->handleTouchDown(1, handle);
+    TestSupport::stepWorld(*world);
+    world->handleTouchUp(1, handle);
+    TestSupport::stepWorld(*world);
+    EXPECT_EQ(FluidConverter::CS_HANDLE_PULLED, converter->getConverterState());
+    // Until the old fluid has left its window the spout keeps pouring it.
+    int steam = 0;
+    for (int i = 0; i < 300 && converter->getCurrentFluid() != GC::FLUID_TYPE_BLACK_OOZE; ++i) {
+        EXPECT_EQ(0, live(*world, GC::FLUID_TYPE_BLACK_OOZE));
+        world->update(STEP);
+        steam = live(*world, GC::FLUID_TYPE_STEAM);
+    }
+    ASSERT_EQ(GC::FLUID_TYPE_BLACK_OOZE, converter->getCurrentFluid());
+    for (int i = 0; i < 30; ++i)
+        world->update(STEP);
+    EXPECT_NEAR(10, live(*world, GC::FLUID_TYPE_BLACK_OOZE), 1);
+    EXPECT_LE(live(*world, GC::FLUID_TYPE_STEAM), steam);
+    EXPECT_EQ(0, live(*world, GC::FLUID_TYPE_WATER));
+}
+
+TEST_F(WorldConverterTest, Forwarder_WhatItHandsOnIsTheConvertersFluid)
+{
+    struct Row {
+        char const* what;
+        char const* onIntake;
+        char const* onOutlet;
+        bool converted;
+    };
+    std::string const link = "<Property name='ConnectedConverter' value='conv'/>";
+    for (Row const& row : std::vector<Row>{{"the intake linked to the converter", link.c_str(), "", true},
+                                           {"the outlet linked to the converter", "", link.c_str(), true},
+                                           {"neither linked", "", "", false}}) {
+        SCOPED_TRACE(row.what);
+        // Water poured onto an intake that hands each drop to an outlet pouring nothing of its own.
+        // A rock floor keeps what falls.
+        std::vector<std::string> rows = filled(30, 30, '.');
+        for (int y = 26; y < 30; ++y)
+            rows[size_t(y)] = std::string(30, 'r');
+        writeLevel("fw", rows,
+                   std::string("<Objects>"
+                               "<Object name='open'><GridLocation value='15,8'/><Properties>"
+                               "<Property name='Type' value='Spout'/><Property name='Filename' value='/Varno/Objects/sp.hs'/>"
+                               "<Property name='FluidType' value='water'/><Property name='ParticlesPerSecond' value='20'/>"
+                               "<Property name='NumberParticles' value='20'/>"
+                               "<Property name='ExpulsionAngle' value='-90'/><Property name='OffsetToMouth' value='0 -1.5'/>"
+                               "</Properties></Object>"
+                               "<Object name='intake'><GridLocation value='15,14'/><Properties>"
+                               "<Property name='Type' value='Spout'/><Property name='Filename' value='/Varno/Objects/sp.hs'/>"
+                               "<Property name='SpoutType' value='forwarder'/><Property name='ConnectedSpout0' value='outlet'/>") +
+                       row.onIntake +
+                       "</Properties></Object>"
+                       "<Object name='outlet'><GridLocation value='5,8'/><Properties>"
+                       "<Property name='Type' value='Spout'/><Property name='Filename' value='/Varno/Objects/sp.hs'/>"
+                       "<Property name='NumberParticles' value='0'/><Property name='ParticlesPerSecond' value='60'/>"
+                       "<Property name='ExpulsionAngle' value='-90'/><Property name='OffsetToMouth' value='0 -1.5'/>" +
+                       row.onOutlet +
+                       "</Properties></Object>"
+                       "<Object name='conv'><GridLocation value='25,25'/><Properties>"
+                       "<Property name='Type' value='FluidConverter'/><Property name='FluidType' value='steam'/>"
+                       "</Properties></Object></Objects>");
+        done = DoneCounter();
+        auto world = load("fw");
+        ASSERT_EQ(1, done.count);
+        world->setShowTopEdge(false, 1000.0f);
+        for (int i = 0; i < 240; ++i)
+            world->update(STEP);
+        // Of the twenty drops, those the intake caught came out of the outlet as steam.
+        int const water = live(*world, GC::FLUID_TYPE_WATER);
+        int const steam = live(*world, GC::FLUID_TYPE_STEAM);
+        EXPECT_NEAR(20, water + steam, 1);
+        if (row.converted)
+            EXPECT_GT(steam, 5);
+        else
+            EXPECT_EQ(0, steam);
+    }
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -526,10 +527,15 @@ TEST_F(Screen_EditorObjectSelectShippedTest, EveryShippedDefinitionButTheTrackPi
         SCOPED_TRACE(row.file);
         auto const found = palette->getPreviews().find(row.file);
         ASSERT_NE(palette->getPreviews().end(), found);
-        bool added = false;
+        int added = -1;
         for (size_t i = 0; i < found->second->getSpriteCount(); ++i)
-            added = added || found->second->getSpriteAt(int(i))->getName() == std::string(row.spriteName);
-        EXPECT_TRUE(added);
+            if (found->second->getSpriteAt(int(i))->getName() == std::string(row.spriteName))
+                added = int(i);
+        ASSERT_GE(added, 0);
+        // Width by height units of the object's space, at the object's scale.
+        Vector2 const size = found->second->getSpriteWorldSizeAt(added);
+        EXPECT_NEAR(row.width * row.objectScale, std::fabs(size.x), 1e-3f);
+        EXPECT_NEAR(std::fabs(row.height) * row.objectScale, std::fabs(size.y), 1e-3f);
     }
 }
 
@@ -541,8 +547,14 @@ TEST_F(Screen_EditorObjectSelectShippedTest, TheShippedPaletteDrawsEveryPreviewP
     float lowest = 0.0f;
     for (auto const& entry : palette->getPreviews())
         lowest = std::min(lowest, entry.second->getWorldAABB().min.y);
+    // Pages half a view apart: a row that crosses the edge of one page lies
+    // whole on the next, as long as no box is taller than half the view.
+    float tallest = 0.0f;
+    for (auto const& entry : palette->getPreviews())
+        tallest = std::max(tallest, entry.second->getWorldAABB().max.y - entry.second->getWorldAABB().min.y);
+    ASSERT_LE(tallest, palette->getCamSize().y / 2);
     std::set<std::string> seen;
-    // One view height a page, until the lowest box has been in view.
+    // Until the lowest box has been in view.
     for (int page = 0; palette->getCamPos().y + palette->getCamSize().y / 2 > lowest; ++page) {
         SCOPED_TRACE(page);
         std::vector<uint8_t> const frame = TestSupport::drawScreenFrame();
@@ -570,18 +582,19 @@ TEST_F(Screen_EditorObjectSelectShippedTest, TheShippedPaletteDrawsEveryPreviewP
                 }
             EXPECT_GT(lit, 0);
         }
-        // A drag of a whole screen height up moves the view one height down;
-        // a still drag stops it there.
+        // A drag of half the screen's height up moves the view half a view
+        // down; a still drag stops it there.
         Tavrin::Widget::WidgetActionRet drag;
         drag.intValue1 = Tavrin::Widget_Canvas::EVENT_DRAG;
-        drag.floatValue2 = -float(TestSupport::GLContext::HEIGHT);
+        drag.floatValue2 = -float(TestSupport::GLContext::HEIGHT) / 2;
         palette->handleEvent(Palette::PW_CANVAS, drag, nullptr);
         palette->update(0.0f, true);
         drag.floatValue2 = 0.0f;
         palette->handleEvent(Palette::PW_CANVAS, drag, nullptr);
-        ASSERT_LT(page, 20);
+        ASSERT_LT(page, 40);
     }
-    EXPECT_EQ(palette->getPreviews().size(), seen.size());
+    for (auto const& entry : palette->getPreviews())
+        EXPECT_EQ(1u, seen.count(entry.first)) << entry.first << " never lay whole in view";
 }
 
 } // namespace

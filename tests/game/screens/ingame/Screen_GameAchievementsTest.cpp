@@ -178,6 +178,17 @@ TEST_F(Screen_GameAchievementsTest, TheShippedLevelsWinsFindsAndReplaysEarnTheir
         {"every level of the third pack won with three stars",
          {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_THREE'"},
          "/Varno/Levels/LP_THREE/cold_snap", {"ACH_LP_THREE", "ACH_TRIGNOME_LP_THREE"}},
+        // float_up is won by its balloon and has no star seeds: it stores no
+        // stars, so the second pack's every-star achievement stays out of reach.
+        {"every level of the second pack won, float_up without stars",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_TWO'",
+          "UPDATE LevelInfo SET Stars = 0 WHERE Name = 'LEVEL_FLOAT_UP'"},
+         "/Varno/Levels/LP_TWO/condenser", {"ACH_LP_TWO"}},
+        {"the second pack won but for valve_puzzle",
+         {"UPDATE LevelInfo SET TimesFinished = 1, Stars = 3 WHERE PackName = 'LP_TWO'",
+          "UPDATE LevelInfo SET Stars = 0 WHERE Name = 'LEVEL_FLOAT_UP'",
+          "UPDATE LevelInfo SET TimesFinished = 0, Stars = 0 WHERE Name = 'LEVEL_VALVE_PUZZLE'"},
+         "/Varno/Levels/LP_TWO/float_up", {}},
         {"the bonus garden won", {"UPDATE LevelInfo SET Unlocked = 1, TimesFinished = 1 WHERE PackName = 'LP_BONUS'"},
          "/Varno/Levels/LP_BONUS/ooze_garden", {"ACH_ALL_BONUSES", "ACH_ONE_BONUS"}},
         {"the first pack won with three stars",
