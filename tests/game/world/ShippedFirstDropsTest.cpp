@@ -106,6 +106,10 @@ TEST_F(ShippedFirstDropsTest, Touches_TwoFingersCuttingDirtAtOnceEarnTheEfficien
     for (Row const& row : std::vector<Row>{{"one finger", false, 0.0f}, {"two fingers", true, 100.0f}}) {
         SCOPED_TRACE(row.what);
         ASSERT_TRUE(TestSupport::openSeededSave(dir.file("save" + std::to_string(++number) + ".db"), VARNO_SEED_SQL));
+        // The seed leaves the trophy out, since the television's one pointer can never earn it.
+        ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(
+            "INSERT INTO Achievements (ID, PreEarnedDescription, EarnedDescription, FacebookDescription, Image) "
+            "VALUES ('ACH_EFFICIENT_CUT', '', '', '', '')"));
         achievements->loadAchievements("Achievements");
         ASSERT_EQ(1u, achievements->mAchievementMap.count("ACH_EFFICIENT_CUT"));
         loadShipped("/Varno/Levels/LP_ONE/first_drops.png");
