@@ -80,14 +80,15 @@ TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
     std::string const script = mDir.write("input.txt", "70 press 640 400\n72 release 640 400\n");
     struct Visit {
         char const* name;
-        int r, g, b;
+        // A point that shows where the run went, and its colour.
+        int x, y, r, g, b;
         // The bottom-left corner.
         int cornerR, cornerG, cornerB;
     };
-    // The tutorial (its middle panel and its frame), then the world select (the first pack's tile and the
-    // dark band under the tube).
-    for (Visit const& visit :
-         {Visit{"first run", 236, 226, 196, 22, 60, 64}, Visit{"second run", 60, 140, 200, 20, 30, 50}}) {
+    // The tutorial (its middle panel and its frame), then the world select (the ribbon of the first pack's
+    // tile, leftmost, and the tube's dark edge).
+    for (Visit const& visit : {Visit{"first run", 640, 360, 236, 226, 196, 22, 60, 64},
+                               Visit{"second run", E2E::packTileX(0) - 110, 268, 60, 140, 200, 20, 40, 61}}) {
         SCOPED_TRACE(visit.name);
         TestSupport::ProgramRun const run = runGame({"--script=" + script, "--quit-frame=400", "--capture=60,399",
                                                      "--capture-dir=" + mDir.file("frames")});
@@ -97,7 +98,7 @@ TEST_F(VarnoHeadlessTest, PlayLeadsToTheTutorialOnceThenToTheWorldSelect)
         Frame const after(mDir.file("frames/frame-000399.png"));
         ASSERT_TRUE(menu.loaded() && after.loaded());
         EXPECT_GT(logoPixels(menu), 500);
-        EXPECT_TRUE(after.is(640, 360, visit.r, visit.g, visit.b));
+        EXPECT_TRUE(after.is(visit.x, visit.y, visit.r, visit.g, visit.b));
         EXPECT_TRUE(after.is(5, 715, visit.cornerR, visit.cornerG, visit.cornerB));
         EXPECT_EQ(std::vector<std::string>{"0"},
                   TestSupport::TestDatabase::rows(user, "SELECT Value FROM Settings WHERE Name = 'FirstActivation'"));
