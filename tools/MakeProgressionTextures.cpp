@@ -5,6 +5,7 @@
 // transparent picture and the two bubbles of a locked tile.
 #include "TextureDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,15 @@ struct Picture {
                 uint8_t const* t = &other.rgba[(size_t(y) * other.width + x) * 4];
                 set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
             }
+    }
+    // The same picture with its rows in the other order.
+    Picture upsideDown() const
+    {
+        Picture turned(width, height);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(&rgba[size_t(y) * width * 4], size_t(width) * 4,
+                        &turned.rgba[size_t(height - 1 - y) * width * 4]);
+        return turned;
     }
     bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
 };
@@ -316,9 +326,12 @@ int main(int argc, char** argv)
     }
     std::string const folder = std::string(argv[1]) + "/";
     bool ok = drawTubeSegment().save(folder + "ui_tube_segment.png") &&
+              // The door is drawn as a screen sprite, top row first; the keeper by his
+              // skeleton, which mirrors y on the screen and so draws a picture's
+              // first row at its bottom: his parts are written bottom row first.
               writeAtlas(folder + "progression.png",
-                         {drawDoor(0), drawDoor(8), drawDoor(18), drawDoor(30), drawDoorFrame(), drawKeeperBody(),
-                          drawKeeperHead(), drawKey()}) &&
+                         {drawDoor(0), drawDoor(8), drawDoor(18), drawDoor(30), drawDoorFrame(),
+                          drawKeeperBody().upsideDown(), drawKeeperHead().upsideDown(), drawKey().upsideDown()}) &&
               writeWorldSelectAtlas(folder + "world_select_atlas.png") &&
               drawPackOne().save(folder + "pack_one.png") && drawPackTwo().save(folder + "pack_two.png") &&
               drawPackThree().save(folder + "pack_three.png") && drawPackBonus().save(folder + "pack_bonus.png") &&

@@ -111,9 +111,21 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                    toWorldSelect() + shot(118, "world_select") + tap(120, 920, 60) +
                        wait("[Screen_Collectibles] _finishedLoadingWidgets") + shot(30, "finds") + tap(40, 300, 370) +
                        shot(80, "find_detail") + quit(81)});
+    // The gallery's incomplete row says more finds are needed; its second tab.
+    all.push_back({"finds_more", kProgress,
+                   toWorldSelect() + tap(120, 920, 60) + wait("[Screen_Collectibles] _finishedLoadingWidgets") +
+                       tap(40, 920, 370) + wait("[Screen_Dialogue] enter") + shot(40, "finds_row_locked") +
+                       tap(50, 640, 480) + tap(100, 420, 143) + shot(160, "finds_tab_2") + quit(161)});
     all.push_back({"trophies", kProgress,
                    toWorldSelect() + tap(120, 1170, 60) + wait("[Screen_Achievements] enter") + shot(60, "trophies") +
                        wheel(65, -1) + wheel(75, -1) + wheel(85, -1) + shot(110, "trophies_scrolled") + quit(111)});
+    all.push_back({"trophy_dialogue", kProgress,
+                   toWorldSelect() + tap(120, 1170, 60) + wait("[Screen_Achievements] enter") + tap(60, 480, 313) +
+                       wait("[Screen_Dialogue] enter") + shot(40, "trophy_dialogue") + quit(41)});
+    // The third pack still locked: its lock keeper, and the prompt a press on it brings.
+    all.push_back({"world_select_locked", std::string(kProgress) + "UPDATE LevelPackInfo SET Unlocked = 0 WHERE PackName = 'LP_THREE';",
+                   toWorldSelect() + shot(118, "world_select_locked") + tap(120, packTileX(3), 330) +
+                       wait("[Screen_Dialogue] enter") + shot(40, "pack_locked_dialogue") + quit(41)});
 
     // Each pack's level select, then each level's first frame.
     std::vector<std::string> packs;

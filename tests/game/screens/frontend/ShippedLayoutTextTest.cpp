@@ -4,7 +4,7 @@
 // the box stays on the screen, and a text shrunk to fit stays readable. Texts
 // the screens put in at run time (the switches' words, the language's name,
 // the locked tile's word, the star totals) are checked in the boxes they go
-// to.
+// to. The dialogues keep the back buttons of the screens below them in sight.
 #include "engine/core/Callback.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"
@@ -345,6 +345,35 @@ TEST_F(ShippedLayoutTextTest, TheSwitchWordsAreDrawnAtOneSizeInEveryLanguage)
             float const on = label->getTextScale();
             label->setText(Tavrin::TextManager::getString("OFF"));
             EXPECT_FLOAT_EQ(on, label->getTextScale());
+        }
+    }
+}
+
+// A dialogue lies over the screen that opened it; the back button of that
+// screen stays in sight beside the panel, with or without a picture.
+TEST_F(ShippedLayoutTextTest, TheDialoguesLeaveTheBackButtonsOfTheScreensThatOpenThemInSight)
+{
+    struct Back {
+        char const* layout;
+        int id;
+    };
+    std::vector<Back> const backs = {
+        {"SN_WorldSelect.xml", 200}, {"SN_LevelSelect.xml", 200}, {"SN_Collectibles.xml", 150},
+        {"SN_Achievements.xml", 150}};
+    for (char const* dialogue : {"SN_Dialogue.xml", "SN_Dialogue_Image.xml"}) {
+        ASSERT_TRUE(build(std::string("/Varno/Data/") + dialogue));
+        Tavrin::Widget* panel = mManager->getWidget(20);
+        ASSERT_NE(nullptr, panel);
+        Box const covers = boxAround(panel->getWorldPosition(), panel->getBaseSize());
+        for (Back const& back : backs) {
+            SCOPED_TRACE(std::string(dialogue) + " over " + back.layout);
+            ASSERT_TRUE(build(std::string("/Varno/Data/") + back.layout));
+            Tavrin::Widget* button = mManager->getWidget(back.id);
+            ASSERT_NE(nullptr, button);
+            Box const sits = boxAround(button->getWorldPosition(), button->getBaseSize());
+            bool const apart = sits.right <= covers.left || sits.left >= covers.right || sits.bottom <= covers.top ||
+                               sits.top >= covers.bottom;
+            EXPECT_TRUE(apart) << "back " << describe(sits) << ", panel " << describe(covers);
         }
     }
 }

@@ -230,11 +230,11 @@ TEST_F(Screen_DialogueTest, ThePanelOpensFromHalfItsSizeOverHalfASecond)
     ASSERT_NE(nullptr, panel);
     EXPECT_FLOAT_EQ(0.5f, dialogue->getTimer());
     ScreenManager::update(0.01f);
-    EXPECT_NEAR(380.0f, panel->getBaseSize().x, 5.0f) << "about half of 760";
+    EXPECT_NEAR(330.0f, panel->getBaseSize().x, 5.0f) << "about half of 660";
     Tavrin::Widget* ok = dialogue->getWidgetManager()->getWidget(Screen_Dialogue::DW_OK);
     EXPECT_GT(ok->getLocalPosition().y, 720.0f) << "the OK button rises from below the screen";
     TestSupport::runScreens(0.5f);
-    EXPECT_FLOAT_EQ(760.0f, panel->getBaseSize().x);
+    EXPECT_FLOAT_EQ(660.0f, panel->getBaseSize().x);
     EXPECT_FLOAT_EQ(480.0f, ok->getLocalPosition().y);
 }
 
@@ -252,7 +252,7 @@ TEST_F(Screen_DialogueTest, AButtonWhileOpeningClosesFromTheFullyOpenedLook)
     EXPECT_FLOAT_EQ(0.5f, dialogue->getTimer());
     ScreenManager::update(0.01f);
     Tavrin::Widget* panel = dialogue->getWidgetManager()->getWidget(Screen_Dialogue::DW_PANEL);
-    EXPECT_NEAR(760.0f, panel->getBaseSize().x, 5.0f);
+    EXPECT_NEAR(660.0f, panel->getBaseSize().x, 5.0f);
     TestSupport::runScreens(0.6f);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{15, 2}}), log.answers);
 }
@@ -269,7 +269,7 @@ TEST_F(Screen_DialogueTest, TheOpenDialogueDrawsItsPanelOverADimmedScreen)
     TestSupport::GLContext::Pixel const dimmed = screenPixel(Tavrin::Vector2(100.0f, 100.0f));
     EXPECT_NEAR(95, dimmed[0], 3) << describe(dimmed);
     // The panel's cream inside its frame, away from texts and buttons.
-    TestSupport::GLContext::Pixel const panel = screenPixel(Tavrin::Vector2(300.0f, 400.0f));
+    TestSupport::GLContext::Pixel const panel = screenPixel(Tavrin::Vector2(360.0f, 400.0f));
     EXPECT_GT(panel[0], 200) << describe(panel);
     EXPECT_GT(panel[0], panel[2]) << describe(panel);
 }
