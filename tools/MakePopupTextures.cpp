@@ -3,7 +3,10 @@
 // wall that scrolls behind it, the tube rings that pass and the tube itself,
 // the perch, the buttons, the like button, the collectibles' icons (a pebble,
 // a shell, a gear), and the atlases of the bonus results' villain (vilm.png)
-// and balloon (puffwicke.png) where their imagelists say.
+// and balloon (puffwicke.png) where their imagelists say. The pictures the
+// secret level's results pop-up and pause menu name are also gathered on the
+// sheet ui_mystery_atlas.png with its atlas, which the main menu loads at
+// start-up; those other tools draw are read back from their files.
 #include "TextureDrawing.h"
 
 #include <algorithm>
@@ -82,6 +85,10 @@ public:
     void fill(Paint const& paint) { place(0, 0, mWidth, mHeight, paint); }
 
     bool save(std::string const& path) const { return TextureDrawing::savePng(path, mWidth, mHeight, mRgba); }
+    bool addTo(TextureDrawing::AtlasSheet& sheet, std::string const& name) const
+    {
+        return sheet.add(name, mWidth, mHeight, mRgba);
+    }
 
 private:
     int mWidth;
@@ -339,11 +346,14 @@ Rgba gear(float u, float v)
     return r < 0.2f ? GEAR_EDGE : GEAR;
 }
 
-bool picture(std::string const& folder, char const* name, int w, int h, Paint const& paint)
+// With a sheet, the picture is also placed on it.
+bool picture(std::string const& folder, char const* name, int w, int h, Paint const& paint,
+             TextureDrawing::AtlasSheet* sheet = nullptr)
 {
     Canvas canvas(w, h);
     canvas.fill(paint);
-    return canvas.save(folder + name);
+    bool const saved = canvas.save(folder + name);
+    return (sheet == nullptr || canvas.addTo(*sheet, name)) && saved;
 }
 
 } // namespace
@@ -355,22 +365,28 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const folder = argv[1] + std::string("/");
-    bool ok = picture(folder, "popup_star.png", 64, 64, star);
-    ok = picture(folder, "popup_star_slot.png", 64, 64, starSlot) && ok;
+    // The secret pop-up's wall tile repeats and scrolls: it stays off the sheet.
+    TextureDrawing::AtlasSheet mystery(512, 512);
+    bool ok = picture(folder, "popup_tube.png", 64, 256, tube, &mystery);
+    ok = picture(folder, "popup_tube_segment.png", 64, 256, tubeSegment, &mystery) && ok;
+    ok = picture(folder, "popup_panel_secret.png", 128, 96, panelSecret, &mystery) && ok;
+    ok = picture(folder, "popup_star.png", 64, 64, star, &mystery) && ok;
+    ok = picture(folder, "popup_star_slot.png", 64, 64, starSlot, &mystery) && ok;
+    ok = picture(folder, "popup_collectible_button.png", 64, 64, collectibleButton, &mystery) && ok;
+    ok = picture(folder, "pebble_icon.png", 64, 64, pebble, &mystery) && ok;
+    ok = picture(folder, "shell_icon.png", 64, 64, shell, &mystery) && ok;
+    ok = picture(folder, "gear_icon.png", 64, 64, gear, &mystery) && ok;
+    ok = picture(folder, "popup_button.png", 128, 40, popupButton, &mystery) && ok;
+    ok = picture(folder, "popup_button_hilight.png", 128, 40, popupButtonHilight, &mystery) && ok;
+    ok = picture(folder, "popup_perch.png", 128, 32, perch, &mystery) && ok;
+    for (char const* drawnElsewhere : {"lantern_icon.png", "dialogue_panel.png", "ui_toggle_on.png", "ui_toggle_off.png",
+                                       "ui_menu_button.png", "ui_menu_button_hilight.png", "dialogue_backdrop.png"})
+        ok = mystery.addFile(folder, drawnElsewhere) && ok;
+    ok = mystery.save(folder, "ui_mystery_atlas.png", "ui_mystery_atlas.imagelist") && ok;
     ok = picture(folder, "popup_panel.png", 128, 96, panel) && ok;
     ok = picture(folder, "popup_tube_tile.png", 64, 64, tubeTile) && ok;
-    ok = picture(folder, "popup_tube_segment.png", 64, 256, tubeSegment) && ok;
     ok = picture(folder, "popup_like.png", 64, 64, like) && ok;
-    ok = picture(folder, "popup_tube.png", 64, 256, tube) && ok;
-    ok = picture(folder, "popup_perch.png", 128, 32, perch) && ok;
-    ok = picture(folder, "popup_panel_secret.png", 128, 96, panelSecret) && ok;
     ok = picture(folder, "popup_panel_bonus.png", 128, 96, panelBonus) && ok;
-    ok = picture(folder, "popup_button.png", 128, 40, popupButton) && ok;
-    ok = picture(folder, "popup_button_hilight.png", 128, 40, popupButtonHilight) && ok;
-    ok = picture(folder, "popup_collectible_button.png", 64, 64, collectibleButton) && ok;
-    ok = picture(folder, "pebble_icon.png", 64, 64, pebble) && ok;
-    ok = picture(folder, "shell_icon.png", 64, 64, shell) && ok;
-    ok = picture(folder, "gear_icon.png", 64, 64, gear) && ok;
 
     // Where vilm.imagelist and puffwicke.imagelist say the parts are.
     Canvas vilm(128, 128);

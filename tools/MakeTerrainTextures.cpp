@@ -1,7 +1,11 @@
 // Writes the level's own pictures into a folder: the terrain fills and
 // backdrops, the outline colours, the effect particles the World lists, the
 // fan ribbon and the algae and coal dots, and the editor palette's picture of
-// an algae area ("palette_algae.png"). Everything is drawn from code.
+// an algae area ("palette_algae.png"). Everything is drawn from code. The
+// particle pictures (the World's effects, the fluid decor and the level
+// select's gift burst, the last two read back from their tools' files) are
+// also gathered on the sheet new_particle_atlas.png with its atlas, which the
+// main menu loads at start-up.
 #include "TextureDrawing.h"
 
 #include <algorithm>
@@ -9,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,6 +64,7 @@ public:
     }
     int width() const { return mWidth; }
     int height() const { return mHeight; }
+    std::vector<uint8_t> const& rgba() const { return mRgba; }
 
 private:
     int mWidth;
@@ -208,14 +214,50 @@ int main(int argc, char** argv)
         {"part_ice_shard_", 2, 8, {210, 240, 255}, 3}, {"part_sparkle_", 3, 16, {255, 255, 220}, 2},
         {"obj_algae_dot_", 5, 16, {70, 160, 60}, 0},   {"obj_coal_dot_", 5, 16, {60, 50, 45}, 3},
     };
+    struct SheetPicture {
+        std::string name;
+        int width, height;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<SheetPicture> particles;
+    // The particle sets draw each picture whole through its region; the
+    // algae and coal dots are no particles, the fan ribbon's strip is drawn
+    // with its own texture coordinates and stays off the sheet.
+    auto keepParticle = [&](Picture const& p, std::string const& name) {
+        keep(p, name);
+        if (name.rfind("obj_algae_dot_", 0) != 0 && name.rfind("obj_coal_dot_", 0) != 0)
+            particles.push_back({name + ".png", p.width(), p.height(), p.rgba()});
+    };
     for (Run const& run : runs) {
         if (run.count == 0) {
-            keep(sprite(run.size, run.tint, run.shape, 7), run.name);
+            keepParticle(sprite(run.size, run.tint, run.shape, 7), run.name);
             continue;
         }
         for (int i = 1; i <= run.count; ++i)
-            keep(sprite(run.size, run.tint, run.shape, 7 + i), std::string(run.name) + std::to_string(i));
+            keepParticle(sprite(run.size, run.tint, run.shape, 7 + i), std::string(run.name) + std::to_string(i));
     }
+    std::string const drawnElsewhere[] = {
+        "part_water_bubble_1", "part_water_bubble_2", "part_water_bubble_3", "part_steam_1", "part_steam_2",
+        "part_steam_3", "part_steam_4", "part_sludge_bubble_1", "part_sludge_bubble_2", "part_sludge_bubble_4",
+        "part_sludge_bubble_5", "part_sludge_bubble_6", "part_cold_bubble_1", "part_cold_bubble_2",
+        "part_cold_bubble_3", "part_cold_bubble_4", "part_cold_bubble_5", "part_hot_bubble_1", "part_hot_bubble_2",
+        "part_hot_bubble_3", "part_hot_bubble_4", "part_hot_bubble_5", "gift_particle_yellow_01",
+        "gift_particle_yellow_02", "gift_particle_purple_01", "gift_particle_purple_02"};
+    for (std::string const& name : drawnElsewhere) {
+        SheetPicture picture{name + ".png", 0, 0, {}};
+        if (TextureDrawing::readPng(folder + "/" + picture.name, picture.width, picture.height, picture.rgba))
+            particles.push_back(picture);
+        else
+            ok = false;
+    }
+    // Tallest first, so that each row of the sheet is filled by pictures of about one height.
+    std::stable_sort(particles.begin(), particles.end(), [](SheetPicture const& a, SheetPicture const& b) {
+        return std::tie(b.height, b.width) < std::tie(a.height, a.width);
+    });
+    TextureDrawing::AtlasSheet sheet(256, 256);
+    for (SheetPicture const& picture : particles)
+        ok = sheet.add(picture.name, picture.width, picture.height, picture.rgba) && ok;
+    ok = sheet.save(folder + "/", "new_particle_atlas.png", "new_particle_atlas.imagelist") && ok;
     keep(ribbon(16, 32, {255, 255, 255}), "particle_wind_ribbon_4");
     keep(dotPatch(64, {70, 160, 60}), "palette_algae");
     return ok ? 0 : 1;

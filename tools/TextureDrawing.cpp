@@ -2,8 +2,12 @@
 
 #include "platform/PngWriter.h"
 
+#include <png.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 
 namespace TextureDrawing {
 
@@ -24,6 +28,27 @@ bool savePng(std::string const& path, int width, int height, std::vector<uint8_t
     if (!saved)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return saved;
+}
+
+bool readPng(std::string const& path, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        std::fprintf(stderr, "cannot decode %s\n", path.c_str());
+        png_image_free(&image);
+        return false;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    return true;
 }
 
 bool savePicture(std::string const& path, int width, int height, Picture const& picture)
@@ -50,6 +75,63 @@ bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std
                          tiles[t]((x + 0.5f) / tile, (bottomRowFirst ? tile - y - 0.5f : y + 0.5f) / tile));
     }
     return savePng(path, width, height, rgba);
+}
+
+AtlasSheet::AtlasSheet(int width, int height)
+    : mWidth(width), mHeight(height), mRgba(size_t(width) * size_t(height) * 4, 0)
+{
+}
+
+bool AtlasSheet::add(std::string const& name, int width, int height, std::vector<uint8_t> const& rgba)
+{
+    if (mCursorX + width + 2 > mWidth) {
+        mCursorX = 0;
+        mCursorY += mRowHeight;
+        mRowHeight = 0;
+    }
+    if (mCursorX + width + 2 > mWidth || mCursorY + height + 2 > mHeight
+        || rgba.size() != size_t(width) * size_t(height) * 4) {
+        std::fprintf(stderr, "%s does not fit on the sheet\n", name.c_str());
+        return false;
+    }
+    int const left = mCursorX + 1;
+    int const top = mCursorY + 1;
+    for (int y = -1; y <= height; ++y) {
+        for (int x = -1; x <= width; ++x) {
+            int const sx = x < 0 ? 0 : (x >= width ? width - 1 : x);
+            int const sy = y < 0 ? 0 : (y >= height ? height - 1 : y);
+            size_t const from = (size_t(sy) * size_t(width) + size_t(sx)) * 4;
+            putTexel(mRgba, mWidth, left + x, top + y, Rgba{rgba[from], rgba[from + 1], rgba[from + 2], rgba[from + 3]});
+        }
+    }
+    mPlaced.push_back(Placed{name, left, top, width, height});
+    mCursorX += width + 2;
+    mRowHeight = height + 2 > mRowHeight ? height + 2 : mRowHeight;
+    return true;
+}
+
+bool AtlasSheet::addFile(std::string const& folder, std::string const& name)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    return readPng(folder + name, width, height, rgba) && add(name, width, height, rgba);
+}
+
+bool AtlasSheet::save(std::string const& folder, std::string const& sheetName, std::string const& listName) const
+{
+    if (!savePng(folder + sheetName, mWidth, mHeight, mRgba))
+        return false;
+    std::ofstream list(folder + listName, std::ios::trunc);
+    list << "<ImageList file=\"/Varno/Textures/" << sheetName << "\" imgSize=\"" << mWidth << " " << mHeight
+         << "\" textureBasePath=\"/Varno/Textures/\">\n";
+    for (Placed const& picture : mPlaced)
+        list << "    <Image name=\"" << picture.name << "\" rect=\"" << picture.x << " " << picture.y << " "
+             << picture.width << " " << picture.height << "\" offset=\"0 0\"/>\n";
+    list << "</ImageList>\n";
+    if (!list)
+        std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), listName.c_str());
+    return bool(list);
 }
 
 } // namespace TextureDrawing

@@ -1,6 +1,7 @@
 // Pixel helpers the texture tools share: a texel colour, storing one texel in
-// an RGBA picture, the distance used to draw round shapes, and writing the
-// picture as a PNG.
+// an RGBA picture, the distance used to draw round shapes, writing the
+// picture as a PNG (and reading back one another tool wrote), and gathering
+// pictures on an atlas sheet.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ float distance(float u, float v, float cu, float cv);
 // Writes the picture's RGBA rows, top row first; a failure is said on stderr.
 bool savePng(std::string const& path, int width, int height, std::vector<uint8_t> const& rgba);
 
+// Reads a PNG as RGBA rows, top row first; a failure is said on stderr.
+bool readPng(std::string const& path, int& width, int& height, std::vector<uint8_t>& rgba);
+
 // A picture's colour at a texel centre, u and v in 0..1 with v down.
 typedef std::function<Rgba(float, float)> Picture;
 
@@ -36,5 +40,34 @@ bool savePicture(std::string const& path, int width, int height, Picture const& 
 // v = 0 is up in the level.
 bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles,
                    bool bottomRowFirst = false);
+
+// Pictures gathered on one sheet, row by row in the order added, each with a
+// one-texel border repeating its edge, so that filtering at a picture's rim
+// never reaches a neighbour; saved with the atlas description naming each
+// picture's rectangle under /Varno/Textures/.
+class AtlasSheet {
+public:
+    AtlasSheet(int width, int height);
+    // False (said on stderr) when the picture no longer fits.
+    bool add(std::string const& name, int width, int height, std::vector<uint8_t> const& rgba);
+    // The picture of that name another tool wrote into the folder.
+    bool addFile(std::string const& folder, std::string const& name);
+    // The sheet as folder + sheetName (a PNG) and its description folder + listName.
+    bool save(std::string const& folder, std::string const& sheetName, std::string const& listName) const;
+
+private:
+    struct Placed {
+        std::string name;
+        int x, y, width, height;
+    };
+    int mWidth;
+    int mHeight;
+    std::vector<uint8_t> mRgba;
+    std::vector<Placed> mPlaced;
+    // Where the next picture's border starts, and the tallest border of the row.
+    int mCursorX = 0;
+    int mCursorY = 0;
+    int mRowHeight = 0;
+};
 
 } // namespace TextureDrawing

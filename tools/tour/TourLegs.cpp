@@ -185,11 +185,7 @@ std::vector<std::string> capturesOf(std::string const& script)
 
 std::vector<ExpectedLine> const& expectedLines()
 {
-    static std::vector<ExpectedLine> const lines = {
-        // The main menu's loading asks for these at every start; no screen draws from them yet.
-        {"Atlas '/Varno/Textures/new_particle_atlas.imagelist' not found", "not shipped yet"},
-        {"Atlas '/Varno/Textures/ui_mystery_atlas.imagelist' not found", "not shipped yet"},
-    };
+    static std::vector<ExpectedLine> const lines = {};
     return lines;
 }
 

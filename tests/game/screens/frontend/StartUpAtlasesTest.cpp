@@ -1,7 +1,8 @@
-// The atlases the main menu's loading reads for the credits, the finds and
-// the trophies ship, and each of their pictures is the loose picture the
-// screens name, texel for texel: whichever of the two the texture cache holds
-// first, the screen shows the same thing.
+// The atlases the main menu's loading reads for the credits, the finds, the
+// trophies, the particles and the secret level's pop-up and pause menu ship,
+// and each of their pictures is the loose picture the screens name, texel for
+// texel: whichever of the two the texture cache holds first, the screen shows
+// the same thing.
 #include "support/FileText.h"
 #include "support/ImageFiles.h"
 
@@ -51,11 +52,20 @@ TEST_P(StartUpAtlasesTest, ShipsAndHoldsTheLoosePicturesOfTheSameNames)
     ASSERT_EQ(size[0], sheet.width);
     ASSERT_EQ(size[1], sheet.height);
 
+    std::string const settings = TestSupport::readWholeFile(kContent + "/Varno/Data/textureSettings.xml");
+    ASSERT_FALSE(settings.empty());
     int pictures = 0;
     for (size_t at = xml.find("<Image "); at != std::string::npos; at = xml.find("<Image ", at + 1)) {
         std::string const element = xml.substr(at, xml.find('>', at) - at);
         std::string const name = attribute(element, "name");
         SCOPED_TRACE(name);
+        // A region of a sheet cannot repeat: a picture that tiles stays loose.
+        size_t const setting = settings.find("name=\"/Varno/Textures/" + name + "\"");
+        if (setting != std::string::npos) {
+            std::string const entry = settings.substr(setting, settings.find('>', setting) - setting);
+            EXPECT_NE("repeat", attribute(entry, "wrapU"));
+            EXPECT_NE("repeat", attribute(entry, "wrapV"));
+        }
         std::vector<int> const rect = numbers(attribute(element, "rect"));
         ASSERT_EQ(4u, rect.size());
         ASSERT_GE(rect[0], 0);
@@ -77,14 +87,18 @@ TEST_P(StartUpAtlasesTest, ShipsAndHoldsTheLoosePicturesOfTheSameNames)
     EXPECT_GT(pictures, 0);
 }
 
+std::string paramName(::testing::TestParamInfo<char const*> const& info)
+{
+    std::string clean;
+    for (char c : std::string(info.param))
+        if (c != '_')
+            clean += c;
+    return clean;
+}
+
 INSTANTIATE_TEST_SUITE_P(CreditsFindsAndTrophies, StartUpAtlasesTest,
-                         ::testing::Values("credits", "collectible_screen", "achievements"),
-                         [](::testing::TestParamInfo<char const*> const& info) {
-                             std::string clean;
-                             for (char c : std::string(info.param))
-                                 if (c != '_')
-                                     clean += c;
-                             return clean;
-                         });
+                         ::testing::Values("credits", "collectible_screen", "achievements"), paramName);
+INSTANTIATE_TEST_SUITE_P(ParticlesAndSecretLevel, StartUpAtlasesTest,
+                         ::testing::Values("new_particle_atlas", "ui_mystery_atlas"), paramName);
 
 } // namespace
