@@ -12,8 +12,7 @@
 #include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
 #include "support/MediaCallLog.h"
-#include "support/PixelTest.h"
-#include "support/ShippedContentScope.h"
+#include "support/ShippedPixelTest.h"
 #include "support/SpriteFrames.h"
 #include "support/TempDir.h"
 
@@ -259,21 +258,8 @@ namespace {
 // 20 pixels per world unit.
 constexpr float PIXELS = 20.0f;
 
-class BombDrawingTest : public TestSupport::PixelTest {
+class BombDrawingTest : public TestSupport::ShippedPixelTest {
 protected:
-    void SetUp() override
-    {
-        PixelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
-        freshStateCache();
-    }
-    void TearDown() override
-    {
-        mContent.reset();
-        PixelTest::TearDown();
-    }
 
     void drawFrame(Bomb& bomb)
     {
@@ -292,8 +278,6 @@ protected:
         glLoadIdentity();
     }
     TestSupport::GLContext::Pixel at(Vector2 const& world) { return worldPixel(world * PIXELS); }
-
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 Tavrin::Color const IRON(50, 52, 64);

@@ -9,8 +9,7 @@
 #include "game/objects/Floater.h"
 #include "game/objects/Spout.h"
 #include "game/objects/WaterBalloon.h"
-#include "support/PixelTest.h"
-#include "support/ShippedContentScope.h"
+#include "support/ShippedPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +23,8 @@ namespace {
 // 20 pixels per world unit.
 constexpr float PIXELS = 20.0f;
 
-class FloaterDrawingTest : public TestSupport::PixelTest {
+class FloaterDrawingTest : public TestSupport::ShippedPixelTest {
 protected:
-    void SetUp() override
-    {
-        PixelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
-        freshStateCache();
-    }
-    void TearDown() override
-    {
-        mContent.reset();
-        PixelTest::TearDown();
-    }
 
     void drawFrame(InteractiveObject& object)
     {
@@ -57,8 +43,6 @@ protected:
         glLoadIdentity();
     }
     TestSupport::GLContext::Pixel at(Vector2 const& world) { return worldPixel(world * PIXELS); }
-
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 Tavrin::Color const PAD(60, 170, 80);

@@ -7,8 +7,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/ObjectTestSupport.h"
-#include "support/PixelTest.h"
-#include "support/ShippedContentScope.h"
+#include "support/ShippedPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +18,8 @@ using Varno::InteractiveObject;
 
 namespace {
 
-class InteractiveObjectDrawingTest : public TestSupport::PixelTest {
+class InteractiveObjectDrawingTest : public TestSupport::ShippedPixelTest {
 protected:
-    void SetUp() override
-    {
-        PixelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
-        freshStateCache();
-    }
-    void TearDown() override
-    {
-        mContent.reset();
-        PixelTest::TearDown();
-    }
 
     void drawFrame(InteractiveObject& object, bool foreground = true)
     {
@@ -57,8 +43,6 @@ protected:
                 sum += worldPixel(centre + Vector2(float(x), float(y)))[0];
         return sum;
     }
-
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 } // namespace

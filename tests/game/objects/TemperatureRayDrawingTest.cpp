@@ -5,8 +5,7 @@
 
 #include "engine/graphics/SpriteBatch.h"
 #include "game/objects/TemperatureRay.h"
-#include "support/PixelTest.h"
-#include "support/ShippedContentScope.h"
+#include "support/ShippedPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +20,8 @@ namespace {
 // 20 pixels per world unit.
 constexpr float PIXELS = 20.0f;
 
-class TemperatureRayDrawingTest : public TestSupport::PixelTest {
+class TemperatureRayDrawingTest : public TestSupport::ShippedPixelTest {
 protected:
-    void SetUp() override
-    {
-        PixelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
-        freshStateCache();
-    }
-    void TearDown() override
-    {
-        mContent.reset();
-        PixelTest::TearDown();
-    }
 
     // A shipped one-shot ray standing at (0, -14) and shooting up through an empty world.
     std::unique_ptr<TemperatureRay> makeRay(char const* file)
@@ -66,7 +52,6 @@ protected:
     static bool dark(TestSupport::GLContext::Pixel const& p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
 
     FakeWorld mWorld;
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 } // namespace

@@ -4,8 +4,7 @@
 #include "engine/animation/SkeletonActor.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
-#include "support/PixelTest.h"
-#include "support/ShippedContentScope.h"
+#include "support/ShippedPixelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +14,7 @@ namespace {
 
 using Tavrin::Vector2;
 
-class LockKeeperDrawingTest : public TestSupport::PixelTest {
-protected:
-    void SetUp() override
-    {
-        PixelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mContent.reset(new TestSupport::ShippedContentScope(VARNO_CONTENT_BUILD_DIR));
-        freshStateCache();
-    }
-    void TearDown() override
-    {
-        mContent.reset();
-        PixelTest::TearDown();
-    }
-
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
-};
+class LockKeeperDrawingTest : public TestSupport::ShippedPixelTest {};
 
 // Each probe names a spot of a part's picture as the texture tool draws it
 // (texels of the 64-texel cell, y down the picture) and the colour there; on
