@@ -28,9 +28,7 @@ protected:
 
 TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsOpensOozeGardenWhichIsWonWithThreeStarsThenNextLeadsOn)
 {
-    std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + first, "--quit-frame=400"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_EQ("0", ooze("Unlocked")) << "the bonus level opens by its finds";
     // What the first pack's levels write when their finds are dug out.
     ASSERT_TRUE(TestSupport::TestDatabase::make(

@@ -36,9 +36,7 @@ protected:
         if (HasFatalFailure())
             return;
         // A fresh folder's first Play shows the tutorial; this run passes it and writes the save.
-        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
-        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_NO_FATAL_FAILURE(passTutorial());
         ASSERT_TRUE(TestSupport::TestDatabase::make(
             userDatabase(), {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_TWO'",
                              std::string("UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '") + kLevel + "'"}));

@@ -27,10 +27,7 @@ protected:
     // A fresh folder's first Play shows the tutorial; this run passes it.
     void passFirstPlay()
     {
-        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
-        ASSERT_FALSE(run.timedOut) << run.output;
-        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_NO_FATAL_FAILURE(passTutorial());
     }
 
     std::string level(std::string const& columns)

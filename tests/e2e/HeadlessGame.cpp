@@ -121,6 +121,14 @@ TestSupport::ProgramRun HeadlessGameTest::runGame(std::vector<std::string> const
     return TestSupport::ProgramRun::run(VARNO_EXECUTABLE, all, mDir.path(), 600.0);
 }
 
+void HeadlessGameTest::passTutorial()
+{
+    std::string const first = mDir.write("first.txt", passTutorialScript());
+    TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+}
+
 std::string HeadlessGameTest::framePath(unsigned f) const
 {
     char name[64];

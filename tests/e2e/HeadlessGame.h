@@ -63,6 +63,9 @@ protected:
     void TearDown() override;
 
     TestSupport::ProgramRun runGame(std::vector<std::string> const& arguments);
+    // A first run that passes the first-play tutorial, so the save exists and
+    // later runs go straight on; fails the test when it does not end cleanly.
+    void passTutorial();
     // The frame saved under --capture-dir=frames for frame number f.
     std::string framePath(unsigned f) const;
     // The script's capture NAME under --capture-dir=frames.

@@ -18,14 +18,6 @@ using E2E::Frame;
 
 class PackRunsHeadlessTest : public E2E::HeadlessGameTest {
 protected:
-    void passTutorial()
-    {
-        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
-        ASSERT_FALSE(run.timedOut) << run.output;
-        ASSERT_EQ(0, run.exitStatus) << run.output;
-    }
-
     TestSupport::ProgramRun play(std::string const& lines)
     {
         std::string const script = mDir.write("input.txt", lines);
@@ -49,7 +41,7 @@ protected:
 
 TEST_F(PackRunsHeadlessTest, FirstPack_FirstDropsWonThenNextPlaysDownTheChute)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);
     E2E::digThroughFirstDropsShelf(lines);
@@ -67,7 +59,7 @@ TEST_F(PackRunsHeadlessTest, FirstPack_FirstDropsWonThenNextPlaysDownTheChute)
 
 TEST_F(PackRunsHeadlessTest, SecondPack_SteamRisingWonThenNextPlaysFloodgate)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_TRUE(TestSupport::TestDatabase::make(
         userDatabase(), {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_TWO'",
                          "UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '/Varno/Levels/LP_TWO/steam_rising'"}));
@@ -96,7 +88,7 @@ TEST_F(PackRunsHeadlessTest, SecondPack_SteamRisingWonThenNextPlaysFloodgate)
 // is lost and starts again by itself; three strokes through the shelf win it.
 TEST_F(PackRunsHeadlessTest, StrandedFirstDropsIsLostStartsAgainAndIsWon)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);
     lines += E2E::stroke(235, 810, 285, 850, 285) + E2E::stroke(515, 801, 297, 801, 351);

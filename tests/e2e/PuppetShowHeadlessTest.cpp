@@ -43,10 +43,7 @@ Hat redHat(Frame const& frame)
 
 TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
 {
-    std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const once = runGame({"--script=" + first, "--quit-frame=400"});
-    ASSERT_FALSE(once.timedOut) << once.output;
-    ASSERT_EQ(0, once.exitStatus) << once.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_TRUE(TestSupport::TestDatabase::make(
         userDatabase(), {"UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '/Varno/Levels/LP_ONE/two_spouts'"}));
 

@@ -28,13 +28,6 @@ protected:
     static unsigned const kNoticeShown = 250;
     static unsigned const kButtonsTaken = 300;
 
-    void passTutorial()
-    {
-        std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
-        TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
-        ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
-    }
-
     // From the main menu to the published results of a win of first_drops,
     // with the level's picture before the dig ("playing") and the results
     // with their notice ("results"); then a tap at (x, 650) on the pop-up.
@@ -116,7 +109,7 @@ protected:
 
 TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     std::string const playedBefore = level("TimesPlayed", "down_the_chute");
     // Next, then a look at the next level once it has started.
     std::string const lines =
@@ -162,7 +155,7 @@ void buryPebbleInDownTheChute(std::string const& folder)
 
 TEST_F(ResultsHeadlessTest, NextIntoALevelThatBuriesACollectibleStartsItAndLeavesItToThePlayer)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_NO_FATAL_FAILURE(buryPebbleInDownTheChute(mDir.path()));
     std::string const lines =
         winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
@@ -182,7 +175,7 @@ TEST_F(ResultsHeadlessTest, NextIntoALevelThatBuriesACollectibleStartsItAndLeave
 
 TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     int played = 0, retried = 0;
     ASSERT_EQ(2, std::sscanf(level("TimesPlayed, TimesRetried", "first_drops").c_str(), "%d|%d", &played, &retried));
 
@@ -202,7 +195,7 @@ TEST_F(ResultsHeadlessTest, ReplayPlaysFirstDropsAgain)
 // stars over their slots and the save keeps them.
 TEST_F(ResultsHeadlessTest, AWinWithEveryStarSeedShowsThreeStarsAndKeepsThem)
 {
-    passTutorial();
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);
     E2E::winFirstDropsWithThreeStars(lines);

@@ -27,9 +27,7 @@ protected:
 
 TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndNextLeadsToTheWorldSelect)
 {
-    std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + first, "--quit-frame=400"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_EQ("0|0|1", level("Stars, TimesFinished, Unlocked"));
 
     // Settings, Credits, the elbow; in the level (6 pixels a cell) the cut

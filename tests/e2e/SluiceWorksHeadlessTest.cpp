@@ -27,9 +27,7 @@ protected:
         E2E::HeadlessGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string const first = mDir.write("first.txt", E2E::passTutorialScript());
-        TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
-        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_NO_FATAL_FAILURE(passTutorial());
         ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(),
                                                     {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
     }
