@@ -25,8 +25,8 @@ constexpr float PIXELS = 20.0f;
 
 class FloaterDrawingTest : public TestSupport::ShippedPixelTest {
 protected:
-
-    void drawFrame(InteractiveObject& object)
+    // Every background layer, then the object's own layers, or only `onlyLayer` of them.
+    void drawFrame(InteractiveObject& object, int onlyLayer = -1)
     {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -38,7 +38,8 @@ protected:
         for (int layer = 0; layer < 3; ++layer)
             object.drawBackground(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
         for (int layer = 0; layer < 3; ++layer)
-            object.draw(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
+            if (onlyLayer < 0 || layer == onlyLayer)
+                object.draw(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
         batch.flush();
         glLoadIdentity();
     }
@@ -118,18 +119,7 @@ TEST_F(FloaterDrawingTest, Balloon_ItsStringIsDrawnWithTheFirstLayerOnly)
 
     for (int layer = 0; layer < 3; ++layer) {
         SCOPED_TRACE(layer);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glScalef(PIXELS, PIXELS, 1.0f);
-        Tavrin::SpriteBatch batch;
-        batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-        for (int back = 0; back < 3; ++back)
-            balloon.drawBackground(&batch, InteractiveObject::DrawLayer(back), false, 0.2f);
-        balloon.draw(&batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
-        batch.flush();
-        glLoadIdentity();
+        drawFrame(balloon, layer);
         EXPECT_TRUE(isColour(at(middle), layer == 0 ? WHITE : BLACK)) << describe(at(middle));
     }
 }
