@@ -1,7 +1,7 @@
 // Draws the level select's pictures: the level buttons by stars earned (and
-// held), the locked button, the found-collectible icons, the three calendars
-// of dated levels (their atlas of idle and opening frames and the opened
-// frame alone) and the four gift particles of an unlock burst.
+// held), the locked button, the three calendars of dated levels (their atlas
+// of idle and opening frames and the opened frame alone) and the four gift
+// particles of an unlock burst.
 #include "TextureDrawing.h"
 
 #include <cstdint>
@@ -80,14 +80,6 @@ Picture drawLockedButton(bool held)
     return picture;
 }
 
-Picture drawCollectibleIcon(uint8_t r, uint8_t g, uint8_t b)
-{
-    Picture picture(32, 32);
-    picture.disc(16, 16, 15, 255, 255, 255);
-    picture.disc(16, 16, 12, r, g, b);
-    return picture;
-}
-
 // Calendar frame: a page of the calendar's colour with a red header; the
 // page lifts frame by frame while it opens (frames 1 to 4), and frame 4 shows
 // the gift inside. Each calendar is a little shorter than the one before.
@@ -143,9 +135,6 @@ int main(int argc, char** argv)
     }
     ok = ok && drawLockedButton(false).save(folder + "ui_lev_icon_locked.png") &&
          drawLockedButton(true).save(folder + "ui_lev_icon_locked_highlight.png");
-    ok = ok && drawCollectibleIcon(150, 130, 110).save(folder + "ui_lev_collectible_0.png") &&
-         drawCollectibleIcon(240, 220, 200).save(folder + "ui_lev_collectible_1.png") &&
-         drawCollectibleIcon(120, 140, 150).save(folder + "ui_lev_collectible_3.png");
 
     // The calendars' atlas: one row of 64-pixel-wide frames per calendar, 80 apart, idle
     // frames a and b, then the opening frames 1 to 4.

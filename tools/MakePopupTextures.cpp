@@ -2,11 +2,12 @@
 // panel the hero stands on and the secret and bonus levels' panels, the tube
 // wall that scrolls behind it, the tube rings that pass and the tube itself,
 // the perch, the buttons, the like button, the collectibles' icons (a pebble,
-// a shell, a gear), and the atlases of the bonus results' villain (vilm.png)
-// and balloon (puffwicke.png) where their imagelists say. The pictures the
-// secret level's results pop-up and pause menu name are also gathered on the
-// sheet ui_mystery_atlas.png with its atlas, which the main menu loads at
-// start-up; those other tools draw are read back from their files.
+// a shell, a gear) and the signs of a find (chests), and the atlases of the
+// bonus results' villain (vilm.png) and balloon (puffwicke.png) where their
+// imagelists say. The pictures the secret level's results pop-up and pause
+// menu name are also gathered on the sheet ui_mystery_atlas.png with its
+// atlas, which the main menu loads at start-up; those other tools draw are
+// read back from their files.
 #include "TextureDrawing.h"
 
 #include <algorithm>
@@ -346,6 +347,42 @@ Rgba gear(float u, float v)
     return r < 0.2f ? GEAR_EDGE : GEAR;
 }
 
+// The sign of a find in a level, on its results and on its level select
+// tile: a small chest with a lock. Those screens pick the sign by the find's
+// kind and its column in the gallery, which one find of each chapter shares,
+// so the sign tells the column by its band's metal; the gallery shows the find.
+struct Metal {
+    Rgba face;
+    Rgba edge;
+};
+Metal const kBands[] = {{GOLD, GOLD_EDGE}, {{214, 220, 228, 255}, {140, 148, 160, 255}},
+                        {{222, 130, 80, 255}, {150, 80, 44, 255}}, {{120, 130, 140, 255}, {70, 76, 84, 255}}};
+
+Paint findChest(Metal const& band)
+{
+    return [band](float u, float v) {
+        float const x = u - 0.5f;
+        // A glint above the lid's right corner.
+        float const gx = std::fabs(u - 0.8f);
+        float const gy = std::fabs(v - 0.16f);
+        if ((gx < 0.02f && gy < 0.1f) || (gy < 0.02f && gx < 0.1f))
+            return WHITE;
+        bool const lid = distance(u, v * 1.6f, 0.5f, 0.5f * 1.6f) < 0.36f && v < 0.5f && std::fabs(x) < 0.34f;
+        bool const body = v >= 0.46f && v < 0.84f && std::fabs(x) < 0.34f;
+        if (!lid && !body)
+            return CLEAR;
+        if (std::fabs(x) < 0.07f && v > 0.42f && v < 0.6f)
+            return distance(u, v, 0.5f, 0.5f) < 0.025f ? WOOD_EDGE : GOLD;
+        bool const strap = (v >= 0.46f && v < 0.52f) || std::fabs(std::fabs(x) - 0.22f) < 0.03f;
+        bool const rim = std::fabs(x) > 0.3f || v > 0.8f || (lid && distance(u, v * 1.6f, 0.5f, 0.8f) > 0.32f);
+        if (strap)
+            return rim ? band.edge : band.face;
+        if (rim)
+            return WOOD_EDGE;
+        return lid ? WOOD : WOOD_DARK;
+    };
+}
+
 // With a sheet, the picture is also placed on it.
 bool picture(std::string const& folder, char const* name, int w, int h, Paint const& paint,
              TextureDrawing::AtlasSheet* sheet = nullptr)
@@ -376,6 +413,10 @@ int main(int argc, char** argv)
     ok = picture(folder, "pebble_icon.png", 64, 64, pebble, &mystery) && ok;
     ok = picture(folder, "shell_icon.png", 64, 64, shell, &mystery) && ok;
     ok = picture(folder, "gear_icon.png", 64, 64, gear, &mystery) && ok;
+    for (int column = 0; column < 4; ++column)
+        ok = picture(folder, ("find_icon_" + std::to_string(column) + ".png").c_str(), 64, 64, findChest(kBands[column]),
+                     &mystery) &&
+             ok;
     ok = picture(folder, "popup_button.png", 128, 40, popupButton, &mystery) && ok;
     ok = picture(folder, "popup_button_hilight.png", 128, 40, popupButtonHilight, &mystery) && ok;
     ok = picture(folder, "popup_perch.png", 128, 32, perch, &mystery) && ok;

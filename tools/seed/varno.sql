@@ -172,8 +172,11 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
     (11, 'LEVEL_BLAST_CHAIN', '/Varno/Levels/LP_TWO/blast_chain', 'LP_TWO', 0, 60, 0, 0, 1, 0);
 
 -- Collectibles found in levels, grouped by Type (the gallery's tabs, three to a
--- row). Pictures are below /Varno/Textures/; LevelFile is the bonus level that
--- a complete row of the gallery opens, the last one given in the row.
+-- row). Row r of a tab stands under chapter r + 1's title, so a tab's finds
+-- come in pack order, three from each chapter: the first pack's three, then
+-- the second pack's gear. Pictures are below /Varno/Textures/; LevelFile is
+-- the bonus level that a complete row of the gallery opens, the last one given
+-- in the row: the first pack's row opens the bonus pack's level.
 CREATE TABLE CollectibleInfo (
     ID INTEGER PRIMARY KEY,
     Unlocked INTEGER NOT NULL DEFAULT 0,
@@ -187,8 +190,8 @@ CREATE TABLE CollectibleInfo (
 INSERT INTO CollectibleInfo (ID, Type, IconTexture, FullTexture, BaseName, LevelFile) VALUES
     (1, 0, 'pebble_icon.png', 'pebble_full.png', 'pebble', ''),
     (2, 0, 'shell_icon.png', 'shell_full.png', 'shell', ''),
-    (3, 1, 'gear_icon.png', 'gear_full.png', 'gear', '/Varno/Levels/LP_BONUS/ooze_garden'),
-    (4, 0, 'lantern_icon.png', 'lantern_full.png', 'lantern', '/Varno/Levels/LP_TWO/float_up');
+    (3, 0, 'lantern_icon.png', 'lantern_full.png', 'lantern', '/Varno/Levels/LP_BONUS/ooze_garden'),
+    (4, 0, 'gear_icon.png', 'gear_full.png', 'gear', '');
 
 -- Challenges attached to levels by the level's name; Desc is a text id.
 CREATE TABLE TolvarChallengeInfo (
@@ -299,10 +302,6 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
 -- The valve puzzle is built: it follows floodgate by progress, so the rest of
 -- the second pack opens after it.
 UPDATE LevelInfo SET Available = 1 WHERE Name = 'LEVEL_VALVE_PUZZLE';
-
--- The first pack's row of finds (pebble, shell, lantern) opens the bonus pack's
--- level in the collectibles gallery; float_up follows in its own pack by progress.
-UPDATE CollectibleInfo SET LevelFile = '/Varno/Levels/LP_BONUS/ooze_garden' WHERE BaseName = 'lantern';
 
 -- The secret pack's level is the one the credits' hidden button starts, and
 -- it is open, since nothing else unlocks a level of type 2.

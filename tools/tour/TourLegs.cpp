@@ -111,11 +111,12 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                    toWorldSelect() + shot(118, "world_select") + tap(120, 920, 60) +
                        wait("[Screen_Collectibles] _finishedLoadingWidgets") + shot(30, "finds") + tap(40, 300, 370) +
                        shot(80, "find_detail") + quit(81)});
-    // The gallery's incomplete row says more finds are needed; its second tab.
+    // The gallery's incomplete row says more finds are needed; the second
+    // chapter's row holds the gear.
     all.push_back({"finds_more", kProgress,
                    toWorldSelect() + tap(120, 920, 60) + wait("[Screen_Collectibles] _finishedLoadingWidgets") +
                        tap(40, 920, 370) + wait("[Screen_Dialogue] enter") + shot(40, "finds_row_locked") +
-                       tap(50, 640, 480) + tap(100, 420, 143) + shot(160, "finds_tab_2") + quit(161)});
+                       tap(50, 640, 480) + tap(100, 300, 515) + shot(160, "find_detail_gear") + quit(161)});
     all.push_back({"trophies", kProgress,
                    toWorldSelect() + tap(120, 1170, 60) + wait("[Screen_Achievements] enter") + shot(60, "trophies") +
                        wheel(65, -1) + wheel(75, -1) + wheel(85, -1) + shot(110, "trophies_scrolled") + quit(111)});

@@ -133,8 +133,9 @@ TEST_F(GameSettingsLabelsTest, CollectiblePicturesCycleThroughThreePerKind)
         std::string name;
         int index;
     };
-    for (Row const& r : {Row{"pebble", 0}, Row{"shell", 1}, Row{"gear", 3}, Row{"k2a", 6}, Row{"k2d", 6},
-                         Row{"k2c", 8}, Row{"none", -1}, Row{"missing", -1}, Row{"it's", 7}}) {
+    // The gear is the shipped seed's fourth find of kind 0: it starts the next row's pictures.
+    for (Row const& r : {Row{"pebble", 0}, Row{"shell", 1}, Row{"lantern", 2}, Row{"gear", 0}, Row{"k2a", 6},
+                         Row{"k2d", 6}, Row{"k2c", 8}, Row{"none", -1}, Row{"missing", -1}, Row{"it's", 7}}) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.index, GameSettings::getCollectibleTextureIndex(r.name));
     }

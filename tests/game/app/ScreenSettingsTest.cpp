@@ -391,7 +391,8 @@ TEST_F(ScreenSettingsTest, CollectiblesWithTypeFindTheCurrentBonusLevelsKind)
         int type; // -1: no key
     };
     std::vector<Row> const rows = {
-        {"LEVEL_OOZE_GARDEN", true, 1},
+        // The first pack's row of keepsakes opens the garden.
+        {"LEVEL_OOZE_GARDEN", true, 0},
         {"LEVEL_FIRST_DROPS", true, 0},
         {"Nowhere", true, 0},
         {"Tom's Pool", true, 2},

@@ -271,6 +271,33 @@ TEST_F(ShippedProgressionTest, EveryHeadingOfTheTrophiesScreenIsAChapterAndEachT
     Tavrin::TextManager::clearAll();
 }
 
+TEST_F(ShippedProgressionTest, EachFindStandsInTheGalleryUnderTheChapterOfTheLevelThatBuriesIt)
+{
+    // Row r of every tab is headed by the r-th pack, so the n-th find of a tab
+    // must lie in a level of pack n / 3.
+    Tavrin::TextManager::clearAll();
+    Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
+    std::map<std::string, std::string> levelOf;
+    for (std::string const& level : shippedLevelFiles())
+        for (std::string const& find : findsIn(level))
+            levelOf[find] = level;
+    std::vector<std::string> packs;
+    for (auto const& r : rows("SELECT PackName FROM LevelPackInfo WHERE ID >= 0"))
+        packs.push_back(r[0]);
+    std::map<std::string, int> perType;
+    for (auto const& r : rows("SELECT Type, BaseName FROM CollectibleInfo")) {
+        SCOPED_TRACE(r[1]);
+        int const row = perType[r[0]]++ / 3;
+        ASSERT_EQ(1u, levelOf.count(r[1]));
+        auto const pack = rows("SELECT PackName FROM LevelInfo WHERE Filename = '" + levelOf[r[1]] + "'");
+        ASSERT_EQ(1u, pack.size()) << levelOf[r[1]];
+        ASSERT_LT(size_t(row), packs.size());
+        EXPECT_EQ(packs[row], pack[0][0]) << "tab " << r[0] << " row " << row << " is headed by "
+                                          << GameSettings::getChapterTitle(row);
+    }
+    Tavrin::TextManager::clearAll();
+}
+
 TEST_F(ShippedProgressionTest, EveryRowOfThreeFindsIsReadWithoutAFindOfAnotherTabBetween)
 {
     // The gallery keeps one row-complete flag over the finds in table order, so

@@ -378,4 +378,22 @@ TEST_F(ShippedLayoutTextTest, TheDialoguesLeaveTheBackButtonsOfTheScreensThatOpe
     }
 }
 
+TEST_F(ShippedLayoutTextTest, TheNoticePanelStandsAboveEveryResultsBoard)
+{
+    // Most unlocks are announced over the results, so the panel must leave
+    // the board whole, its frame included.
+    ASSERT_TRUE(build("/Varno/Data/Notifications/Standard_Notification.xml"));
+    Tavrin::Widget* panel = mManager->getWidget(1);
+    ASSERT_NE(nullptr, panel);
+    Box const notice = boxAround(panel->getWorldPosition(), panel->getBaseSize());
+    for (char const* results : {"SN_Popup.xml", "SN_Popup_Bonus.xml", "SN_Popup_Secret.xml"}) {
+        SCOPED_TRACE(results);
+        ASSERT_TRUE(build(std::string("/Varno/Data/") + results));
+        Tavrin::Widget* board = mManager->getWidget(100);
+        ASSERT_NE(nullptr, board);
+        Box const below = boxAround(board->getWorldPosition(), board->getBaseSize());
+        EXPECT_LE(notice.bottom, below.top) << "notice " << describe(notice) << ", board " << describe(below);
+    }
+}
+
 } // namespace

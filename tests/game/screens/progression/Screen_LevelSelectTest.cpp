@@ -419,7 +419,7 @@ TEST_F(Screen_LevelSelectTest, FoundCollectibles_SitOnTheirButtonsAs399SitsOn300
     ASSERT_NE(nullptr, screen);
     auto* icon = dynamic_cast<Tavrin::Widget_Label*>(screen->widget(401));
     ASSERT_NE(nullptr, icon);
-    EXPECT_EQ("/Varno/Textures/ui_lev_collectible_1.png", icon->getBGTexture()->getFileName());
+    EXPECT_EQ("/Varno/Textures/find_icon_1.png", icon->getBGTexture()->getFileName());
     Vector2 const expected =
         button(screen, 1)->getLocalPosition() + (screen->widget(399)->getLocalPosition() - screen->widget(300)->getLocalPosition());
     EXPECT_EQ(expected, icon->getLocalPosition());
