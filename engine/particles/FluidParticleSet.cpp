@@ -51,6 +51,12 @@ void writeStrip(PositionTextureColorVert* out, Vector2 const* corners, Vector2 c
         out[k + 1] = makeVert(corners[k], uvs[k], colour);
     out[9] = out[8];
 }
+
+void writeCorners(PositionTextureColorVert* out, Vector2 const* corners, Vector2 const* uvs, Color const& colour)
+{
+    for (int k = 0; k < 8; ++k)
+        out[k] = makeVert(corners[k], uvs[k], colour);
+}
 } // namespace
 
 Vector2 const FluidParticleSet::mTeardropOffsets[8] = {
@@ -142,6 +148,23 @@ Color FluidParticleSet::blendColor(Color const& a, Color const& b, float t)
                  channelToward(a.a, b.a, t));
 }
 
+unsigned FluidParticleSet::writeTeardropIndices(uint16_t* out, unsigned teardrops)
+{
+    unsigned const fitting = std::min(teardrops, 65536u / unsigned(CORNERS_PER_TEARDROP));
+    for (unsigned t = 0; t < fitting; ++t) {
+        uint16_t const base = uint16_t(t * unsigned(CORNERS_PER_TEARDROP));
+        for (uint16_t k = 0; k < 6; ++k) {
+            // The joined strip holds corner k at place 10 t + 1 + k: an even k
+            // starts one of its odd triangles, whose first two corners GL swaps.
+            bool const swapped = (k % 2) == 0;
+            *out++ = uint16_t(base + k + (swapped ? 1 : 0));
+            *out++ = uint16_t(base + k + (swapped ? 0 : 1));
+            *out++ = uint16_t(base + k + 2);
+        }
+    }
+    return fitting;
+}
+
 float FluidParticleSet::rangeWeight(float value, float low, float high)
 {
     if (!(high > low))
@@ -171,7 +194,7 @@ int FluidParticleSet::_clampTrail(int trailIndex)
 
 void FluidParticleSet::_drawIntoVertBuffer(PositionTextureColorVert* verts, Color const& colour,
                                            Vector2 const& head, Vector2 const& middle, Vector2 const& tail,
-                                           float radius, float extraRadius)
+                                           float radius, float extraRadius, TeardropLayout layout)
 {
     float k = radius > 0.0f ? (tail - head).length() / (3.0f * radius) : 0.0f;
     k = std::min(1.0f, std::max(0.0f, k));
@@ -186,7 +209,10 @@ void FluidParticleSet::_drawIntoVertBuffer(PositionTextureColorVert* verts, Colo
     corners[2] = middle + turned[2] * middleRadius;
     for (int c = 3; c < 8; ++c)
         corners[c] = head + turned[c] * headRadius;
-    writeStrip(verts, corners, mTeardropUVs, colour);
+    if (layout == TL_CORNERS)
+        writeCorners(verts, corners, mTeardropUVs, colour);
+    else
+        writeStrip(verts, corners, mTeardropUVs, colour);
 }
 
 void FluidParticleSet::_twoPointTeardrop(Vector2 const* offsets, Vector2 const& head, Vector2 const& tail,
@@ -210,18 +236,19 @@ void FluidParticleSet::_twoPointTeardrop(Vector2 const* offsets, Vector2 const& 
 
 template <typename ColourAndRadius>
 void FluidParticleSet::_fillVerts(PositionTextureColorVert* verts, unsigned room, unsigned& count, int every,
-                                  bool pickMultiples, int trailIndex, float extraRadius,
+                                  bool pickMultiples, int trailIndex, float extraRadius, TeardropLayout layout,
                                   ColourAndRadius pick) const
 {
     if (!_everyUsable(every))
         return;
     int const tail = _clampTrail(trailIndex);
     int const middle = tail / 2;
+    unsigned const size = unsigned(layout == TL_CORNERS ? CORNERS_PER_TEARDROP : VERTS_PER_TEARDROP);
     int32_t const end = std::min<int32_t>(mHighestIndex + 1, int32_t(mParticles.size()));
     for (int32_t i = 0; i < end; ++i) {
         if (!_selected(i, every, pickMultiples))
             continue;
-        if (count > room || room - count < unsigned(VERTS_PER_TEARDROP)) {
+        if (count > room || room - count < size) {
             Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Fluid vertex room of %u is full, later teardrops dropped", room);
             return;
         }
@@ -229,8 +256,9 @@ void FluidParticleSet::_fillVerts(PositionTextureColorVert* verts, unsigned room
         Color colour;
         float radius = 0.0f;
         pick(p, colour, radius);
-        _drawIntoVertBuffer(verts + count, colour, p.pos, p.trail[middle], p.trail[tail], radius, extraRadius);
-        count += unsigned(VERTS_PER_TEARDROP);
+        _drawIntoVertBuffer(verts + count, colour, p.pos, p.trail[middle], p.trail[tail], radius, extraRadius,
+                            layout);
+        count += size;
     }
 }
 
@@ -286,9 +314,10 @@ Color byDensity(FluidParticle const& p, Color const& first, Color const& second,
 
 void FluidParticleSet::drawIntoVertBuffer(PositionTextureColorVert* verts, unsigned room, unsigned& count,
                                           Color const& first, Color const& second, Color const& third, int every,
-                                          bool pickMultiples, int trailIndex, float extraRadius) const
+                                          bool pickMultiples, int trailIndex, float extraRadius,
+                                          TeardropLayout layout) const
 {
-    _fillVerts(verts, room, count, every, pickMultiples, trailIndex, extraRadius,
+    _fillVerts(verts, room, count, every, pickMultiples, trailIndex, extraRadius, layout,
                [&](FluidParticle const& p, Color& colour, float& radius) {
                    colour = byTemperature(p.temperature, first, second, third);
                    radius = p.size.x * 0.5f;
@@ -298,9 +327,9 @@ void FluidParticleSet::drawIntoVertBuffer(PositionTextureColorVert* verts, unsig
 void FluidParticleSet::drawIntoVertBuffer(PositionTextureColorVert* verts, unsigned room, unsigned& count,
                                           Color const& first, Color const& second, Color const& third,
                                           float densityLow, float densityHigh, int every, bool pickMultiples,
-                                          int trailIndex, float extraRadius) const
+                                          int trailIndex, float extraRadius, TeardropLayout layout) const
 {
-    _fillVerts(verts, room, count, every, pickMultiples, trailIndex, extraRadius,
+    _fillVerts(verts, room, count, every, pickMultiples, trailIndex, extraRadius, layout,
                [&](FluidParticle const& p, Color& colour, float& radius) {
                    colour = byDensity(p, first, second, third, densityLow, densityHigh);
                    radius = p.size.x * 0.5f;
@@ -310,9 +339,10 @@ void FluidParticleSet::drawIntoVertBuffer(PositionTextureColorVert* verts, unsig
 void FluidParticleSet::drawIntoVertBuffer(PositionTextureColorVert* verts, unsigned room, unsigned& count,
                                           Color const& first, Color const& second, Color const& third,
                                           float densityLow, float densityHigh, float radiusLow, float radiusHigh,
-                                          int every, bool pickMultiples, int trailIndex, float extraRadius) const
+                                          int every, bool pickMultiples, int trailIndex, float extraRadius,
+                                          TeardropLayout layout) const
 {
-    _fillVerts(verts, room, count, every, pickMultiples, trailIndex, extraRadius,
+    _fillVerts(verts, room, count, every, pickMultiples, trailIndex, extraRadius, layout,
                [&](FluidParticle const& p, Color& colour, float& radius) {
                    colour = byDensity(p, first, second, third, densityLow, densityHigh);
                    radius = radiusLow + rangeWeight(p.density, densityLow, densityHigh) * (radiusHigh - radiusLow);

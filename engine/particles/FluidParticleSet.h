@@ -24,6 +24,13 @@ class FluidParticleSet : private Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int32_t VERTS_PER_TEARDROP = 10;
     static constexpr size_t BYTES_PER_TEARDROP = VERTS_PER_TEARDROP * sizeof(PositionTextureColorVert);
+    // The indexed form: the octagon's corners once each, and the strip's six
+    // triangles as indices, so no vertex is spent on joining teardrops.
+    static constexpr int32_t CORNERS_PER_TEARDROP = 8;
+    static constexpr int32_t INDICES_PER_TEARDROP = 18;
+
+    // How a writer lays out each teardrop's vertices.
+    enum TeardropLayout : int { TL_STRIP = 0, TL_CORNERS = 1 };
 
     FluidParticleSet();
 
@@ -58,19 +65,30 @@ public:
     // writes past it; count is where writing starts and, afterwards, the index
     // behind the last vertex written. A particle is drawn when its slot is a
     // multiple of every (pickMultiples) or is not (!pickMultiples).
+    // TL_STRIP writes a joined triangle strip of VERTS_PER_TEARDROP vertices
+    // a teardrop; TL_CORNERS writes CORNERS_PER_TEARDROP, drawn through
+    // writeTeardropIndices.
     // (a) Colour by temperature sign: first cold, second at 0, third hot.
     void drawIntoVertBuffer(PositionTextureColorVert* verts, unsigned room, unsigned& count, Color const& first,
                             Color const& second, Color const& third, int every, bool pickMultiples,
-                            int trailIndex, float extraRadius) const;
+                            int trailIndex, float extraRadius, TeardropLayout layout = TL_STRIP) const;
     // (b) first toward second by density, then toward third by colorBlend.
     void drawIntoVertBuffer(PositionTextureColorVert* verts, unsigned room, unsigned& count, Color const& first,
                             Color const& second, Color const& third, float densityLow, float densityHigh,
-                            int every, bool pickMultiples, int trailIndex, float extraRadius) const;
+                            int every, bool pickMultiples, int trailIndex, float extraRadius,
+                            TeardropLayout layout = TL_STRIP) const;
     // (c) As (b), with the radius taken from a range by the same weight.
     void drawIntoVertBuffer(PositionTextureColorVert* verts, unsigned room, unsigned& count, Color const& first,
                             Color const& second, Color const& third, float densityLow, float densityHigh,
                             float radiusLow, float radiusHigh, int every, bool pickMultiples, int trailIndex,
-                            float extraRadius) const;
+                            float extraRadius, TeardropLayout layout = TL_STRIP) const;
+
+    // GL_TRIANGLES indices of teardrops laid out as TL_CORNERS, each
+    // triangle's corners in the order the strip gives them, so both forms
+    // rasterise alike; INDICES_PER_TEARDROP per teardrop at out. Teardrops
+    // past 65536 / CORNERS_PER_TEARDROP do not fit 16-bit indices: none is
+    // written for them, and the count written is returned.
+    static unsigned writeTeardropIndices(uint16_t* out, unsigned teardrops);
 
     // Two-point teardrops as 20-byte records; return the bytes written.
     size_t writeIntoBuffer(void* destination, size_t room, Color const& first, Color const& second,
@@ -108,9 +126,10 @@ public:
     static Vector2 const mTeardropUVs[8];
 
 private:
-    // Three-point teardrop of 10 vertices at verts.
+    // Three-point teardrop at verts, in the layout's count of vertices.
     static void _drawIntoVertBuffer(PositionTextureColorVert* verts, Color const& colour, Vector2 const& head,
-                                    Vector2 const& middle, Vector2 const& tail, float radius, float extraRadius);
+                                    Vector2 const& middle, Vector2 const& tail, float radius, float extraRadius,
+                                    TeardropLayout layout);
     // Two-point teardrop; threshold is the head-tail distance beyond which the tail stretches.
     static void _twoPointTeardrop(Vector2 const* offsets, Vector2 const& head, Vector2 const& tail, float radius,
                                   float thresholdSqr, Vector2* corners);
@@ -122,7 +141,8 @@ private:
                         float radius, Color const& colour, int layer) const;
     template <typename ColourAndRadius>
     void _fillVerts(PositionTextureColorVert* verts, unsigned room, unsigned& count, int every,
-                    bool pickMultiples, int trailIndex, float extraRadius, ColourAndRadius pick) const;
+                    bool pickMultiples, int trailIndex, float extraRadius, TeardropLayout layout,
+                    ColourAndRadius pick) const;
     template <typename ColourAndRadius>
     size_t _writeBytes(void* destination, size_t room, int every, bool pickMultiples, int trailIndex,
                        ColourAndRadius pick) const;

@@ -53,6 +53,8 @@ Fluids::Fluids(int maxParticles, Tavrin::AABB const& bounds)
     , mFilledSlots()
     , mSlotCounts()
     , mVertexBuffer(0)
+    , mIndexBuffer(0)
+    , mTeardropsPerDraw(0)
 {
     using Tavrin::ValueTweaker;
     ValueTweaker::mapTweakableValue("GRAVITY", &mGravity, this);

@@ -361,6 +361,8 @@ private:
     // the client copy; in the GL buffer, sized once, a slot of that size per
     // pass (base and outline of each type), so that every pass's vertices
     // are uploaded once and none overwrites what an earlier pass still draws.
+    // The teardrops are corners only; a static index buffer, made with the
+    // vertex buffer, joins mTeardropsPerDraw of them into triangles.
     static constexpr int NUM_PASS_SLOTS = 2 * NUM_FLUID_TYPES;
     int32_t mVertsPerFluid;
     std::unique_ptr<Tavrin::PositionTextureColorVert[]> mVertexData;
@@ -373,6 +375,8 @@ private:
     Tavrin::Vector2 mSlotMax[NUM_PASS_SLOTS];
     Tavrin::VertexArraysObject mVertexArray;
     unsigned mVertexBuffer;
+    unsigned mIndexBuffer;
+    int32_t mTeardropsPerDraw;
 };
 
 } // namespace Varno

@@ -72,12 +72,13 @@ void Fluids::recreateFluidRTTs()
 void Fluids::_initVertexBuffer()
 {
     GraphicsGL::setActiveTextureUnit(0);
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    mVertexBuffer = buffer;
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    mVertexBuffer = buffers[0];
+    mIndexBuffer = buffers[1];
     mVertexArray.reset(mVertexBuffer);
     // A region per type holds a teardrop for every slot of the type's set.
-    mVertsPerFluid = mMaxParticles * FluidParticleSet::VERTS_PER_TEARDROP;
+    mVertsPerFluid = mMaxParticles * FluidParticleSet::CORNERS_PER_TEARDROP;
     mTotalVerts = mVertsPerFluid * NUM_FLUID_TYPES;
     mVertexData.reset(new Tavrin::PositionTextureColorVert[size_t(mTotalVerts)]());
     for (int fluid = 0; fluid < NUM_FLUID_TYPES; ++fluid) {
@@ -91,24 +92,28 @@ void Fluids::_initVertexBuffer()
     glBufferData(GL_ARRAY_BUFFER,
                  GLsizeiptr(mVertsPerFluid) * NUM_PASS_SLOTS * GLsizeiptr(sizeof(Tavrin::PositionTextureColorVert)),
                  nullptr, GL_DYNAMIC_DRAW);
-    mVertexArray.bind();
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    mVertexArray.setVertexSlot(2, GL_FLOAT, 20, 0);
-    mVertexArray.setTexCoordSlot(2, GL_FLOAT, 20, 8);
-    mVertexArray.setColorSlot(4, GL_UNSIGNED_BYTE, 20, 16);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    mVertexArray.unbind();
+    // Every draw starts its arrays at its first teardrop, so one run of
+    // indices serves all; a set too large for 16-bit indices is drawn in parts.
+    unsigned const teardrops = unsigned(std::max(mMaxParticles, 0));
+    std::vector<uint16_t> indices(size_t(teardrops) * FluidParticleSet::INDICES_PER_TEARDROP);
+    mTeardropsPerDraw = int32_t(FluidParticleSet::writeTeardropIndices(indices.data(), teardrops));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 GLsizeiptr(mTeardropsPerDraw) * FluidParticleSet::INDICES_PER_TEARDROP * GLsizeiptr(sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void Fluids::_releaseVertexBuffer()
 {
     mVertexData.reset();
     mVertexArray.reset(0);
-    if (mVertexBuffer != 0) {
-        GLuint buffer = mVertexBuffer;
-        glDeleteBuffers(1, &buffer);
-    }
+    GLuint buffers[2] = {mVertexBuffer, mIndexBuffer};
+    if (mVertexBuffer != 0 || mIndexBuffer != 0)
+        glDeleteBuffers(2, buffers);
     mVertexBuffer = 0;
+    mIndexBuffer = 0;
 }
 
 int32_t Fluids::getVertexCount(int fluid) const
@@ -144,11 +149,12 @@ void Fluids::_updateDrawBufferSubData(int fluid, bool outline)
         if (d.temperatureColors == 1) {
             set.drawIntoVertBuffer(mVertexData.get(), end, count, outline ? d.coldColor2 : d.coldColor,
                                    outline ? d.color2 : d.color, outline ? d.hotColor2 : d.hotColor, 1, true,
-                                   _trailIndex(false, true), extra);
+                                   _trailIndex(false, true), extra, FluidParticleSet::TL_CORNERS);
         } else {
             Tavrin::Color const colour = outline ? d.color2 : d.color;
             set.drawIntoVertBuffer(mVertexData.get(), end, count, colour, colour, Tavrin::Color::White,
-                                   d.colorDensityMin, d.colorDensityMax, 1, true, _trailIndex(false, false), extra);
+                                   d.colorDensityMin, d.colorDensityMax, 1, true, _trailIndex(false, false), extra,
+                                   FluidParticleSet::TL_CORNERS);
         }
         mVertexCounts[fluid] = int32_t(count - start);
     }
@@ -194,19 +200,31 @@ void Fluids::_drawSlot(int slot)
     GraphicsGL::setBlendingEnabled(true);
     GraphicsGL::setActiveTextureUnit(0);
     GraphicsGL::setTextureEnabled(true);
-    mVertexArray.bind();
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer);
-    if (mSlotCounts[slot] != 0) {
-        Tavrin::SharedPtr<Tavrin::Texture> const& texture = mFluids[size_t(fluid)].description.colorTexture;
-        if (!texture.isNull() && texture->getGLName() >= 0) {
-            GraphicsGL::bindTexture(unsigned(texture->getGLName()));
-        } else {
-            // Without its sprite the fluid still shows, in plain vertex colour.
-            GraphicsGL::setTextureEnabled(false);
-        }
-        glDrawArrays(GL_TRIANGLE_STRIP, mVertsPerFluid * slot, mSlotCounts[slot]);
+    int32_t const teardrops = mSlotCounts[slot] / FluidParticleSet::CORNERS_PER_TEARDROP;
+    if (teardrops <= 0 || mTeardropsPerDraw <= 0)
+        return;
+    Tavrin::SharedPtr<Tavrin::Texture> const& texture = mFluids[size_t(fluid)].description.colorTexture;
+    if (!texture.isNull() && texture->getGLName() >= 0) {
+        GraphicsGL::bindTexture(unsigned(texture->getGLName()));
+    } else {
+        // Without its sprite the fluid still shows, in plain vertex colour.
+        GraphicsGL::setTextureEnabled(false);
     }
-    mVertexArray.unbind();
+    uintptr_t const stride = sizeof(Tavrin::PositionTextureColorVert);
+    for (int32_t first = 0; first < teardrops; first += mTeardropsPerDraw) {
+        uintptr_t const start =
+            (uintptr_t(mVertsPerFluid) * uintptr_t(slot) + uintptr_t(first) * FluidParticleSet::CORNERS_PER_TEARDROP)
+            * stride;
+        mVertexArray.setVertexSlot(2, GL_FLOAT, int(stride), start);
+        mVertexArray.setTexCoordSlot(2, GL_FLOAT, int(stride), start + 8);
+        mVertexArray.setColorSlot(4, GL_UNSIGNED_BYTE, int(stride), start + 16);
+        mVertexArray.bind();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
+        int32_t const part = std::min(mTeardropsPerDraw, teardrops - first);
+        glDrawElements(GL_TRIANGLES, part * FluidParticleSet::INDICES_PER_TEARDROP, GL_UNSIGNED_SHORT, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        mVertexArray.unbind();
+    }
 }
 
 void Fluids::_pass(int fluid, bool outline, Tavrin::SpriteBatch& batch, Vector2 const& cameraPos,

@@ -3,11 +3,13 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/particles/FluidParticleSetCallbackParameters.h"
 #include "support/GLTest.h"
+#include "support/PixelTest.h"
 #include "support/SolidTexture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using Tavrin::Color;
@@ -230,6 +232,158 @@ TEST_F(TeardropTest, TwoPointTeardropStretchesOnlyBeyondSevenTenthsOfTheRadius)
     ASSERT_EQ(200u, set.writeIntoBuffer(out, sizeof out, COLD, NORMAL, HOT, 1, true, 1));
     EXPECT_NEAR(0.3f, distance(out[0], Vector2(4, 0)), 1e-5f);
     EXPECT_NEAR(1.0f, distance(out[5], Vector2(0, 0)), 1e-5f);
+}
+
+// Particles moving in several directions, so that their teardrops stretch.
+void addMoving(FluidParticleSet& set, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Vector2 const head(float((i * 37) % 200) - 100.0f, float((i * 53) % 120) - 60.0f);
+        int const slot = addAt(set, head, 8.0f + float(i % 5) * 3.0f);
+        FluidParticle& p = *set.getParticle(slot);
+        Vector2 const back(std::cos(0.7f * float(i)), std::sin(0.7f * float(i)));
+        for (int k = 1; k < 8; ++k)
+            p.trail[k] = head + back * (float(k) * float(i % 4));
+    }
+}
+
+TEST_F(TeardropTest, CornerLayoutIsTheStripWithoutItsJoins)
+{
+    FluidParticleSet local;
+    local.initParticles(4);
+    addMoving(local, 4);
+    std::vector<PositionTextureColorVert> strip(40);
+    std::vector<PositionTextureColorVert> corners(32);
+    unsigned stripCount = 0;
+    unsigned cornerCount = 0;
+    local.drawIntoVertBuffer(strip.data(), 40, stripCount, COLD, NORMAL, HOT, 1, true, 3, 0.5f);
+    local.drawIntoVertBuffer(corners.data(), 32, cornerCount, COLD, NORMAL, HOT, 1, true, 3, 0.5f,
+                             FluidParticleSet::TL_CORNERS);
+    ASSERT_EQ(40u, stripCount);
+    ASSERT_EQ(32u, cornerCount);
+    for (int t = 0; t < 4; ++t) {
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(testing::Message() << "teardrop " << t << " corner " << k);
+            PositionTextureColorVert const& a = strip[size_t(10 * t + 1 + k)];
+            PositionTextureColorVert const& b = corners[size_t(8 * t + k)];
+            EXPECT_EQ(a.x, b.x);
+            EXPECT_EQ(a.y, b.y);
+            EXPECT_EQ(a.u, b.u);
+            EXPECT_EQ(a.v, b.v);
+            EXPECT_TRUE(sameColour(b, Color(a.r, a.g, a.b, a.a)));
+        }
+    }
+    // Eight vertices a teardrop of room: three fit in 31.
+    cornerCount = 0;
+    corners[24].x = 99.0f;
+    local.drawIntoVertBuffer(corners.data(), 31, cornerCount, COLD, NORMAL, HOT, 1, true, 3, 0.5f,
+                             FluidParticleSet::TL_CORNERS);
+    EXPECT_EQ(24u, cornerCount);
+    EXPECT_EQ(99.0f, corners[24].x);
+}
+
+TEST(TeardropIndicesTest, SixTrianglesInTheStripsOrderPerTeardrop)
+{
+    uint16_t const first[18] = {1, 0, 2, 1, 2, 3, 3, 2, 4, 3, 4, 5, 5, 4, 6, 5, 6, 7};
+    std::vector<uint16_t> out(36, 0xFFFF);
+    ASSERT_EQ(2u, FluidParticleSet::writeTeardropIndices(out.data(), 2));
+    for (int i = 0; i < 18; ++i) {
+        EXPECT_EQ(first[i], out[size_t(i)]) << i;
+        EXPECT_EQ(first[i] + 8, out[size_t(18 + i)]) << i;
+    }
+}
+
+TEST(TeardropIndicesTest, NoIndexPastSixteenBits)
+{
+    std::vector<uint16_t> out(size_t(8200) * FluidParticleSet::INDICES_PER_TEARDROP + 1, 0xABCD);
+    ASSERT_EQ(8192u, FluidParticleSet::writeTeardropIndices(out.data(), 8200));
+    EXPECT_EQ(65535, out[size_t(8192) * FluidParticleSet::INDICES_PER_TEARDROP - 1]);
+    EXPECT_EQ(0xABCD, out[size_t(8192) * FluidParticleSet::INDICES_PER_TEARDROP]);
+}
+
+class TeardropPixelTest : public TestSupport::PixelTest {
+protected:
+    void drawArrays(std::vector<PositionTextureColorVert> const& verts)
+    {
+        using Tavrin::GraphicsGL;
+        GraphicsGL::setActiveTextureUnit(0);
+        GraphicsGL::setTextureEnabled(true);
+        GraphicsGL::bindTexture(unsigned(texture->getGLName()));
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexPointer(2, GL_FLOAT, 20, &verts[0].x);
+        glTexCoordPointer(2, GL_FLOAT, 20, &verts[0].u);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 20, &verts[0].r);
+        GraphicsGL::setVertexArrayEnabled(true);
+        GraphicsGL::setTexCoordArrayEnabled(true);
+        GraphicsGL::setColorArrayEnabled(true);
+    }
+    void endArrays()
+    {
+        using Tavrin::GraphicsGL;
+        GraphicsGL::setVertexArrayEnabled(false);
+        GraphicsGL::setTexCoordArrayEnabled(false);
+        GraphicsGL::setColorArrayEnabled(false);
+    }
+    std::vector<uint8_t> frame()
+    {
+        std::vector<uint8_t> pixels =
+            gl().readPixels(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return pixels;
+    }
+    // Half-transparent, so that where teardrops overlap the order shows.
+    SharedPtr<Tavrin::Texture> texture = TestSupport::SolidTexture::make(Color(255, 255, 255, 128));
+};
+
+// The indexed teardrops must look exactly as the joined strip did: the same
+// triangles, their corners in the same order, drawn in the same sequence.
+TEST_F(TeardropPixelTest, IndexedCornersDrawTheStripsPixels)
+{
+    int const teardrops = 60;
+    FluidParticleSet set;
+    set.initParticles(unsigned(teardrops));
+    addMoving(set, teardrops);
+    std::vector<PositionTextureColorVert> strip(size_t(teardrops) * FluidParticleSet::VERTS_PER_TEARDROP);
+    std::vector<PositionTextureColorVert> corners(size_t(teardrops) * FluidParticleSet::CORNERS_PER_TEARDROP);
+    std::vector<uint16_t> indices(size_t(teardrops) * FluidParticleSet::INDICES_PER_TEARDROP);
+    unsigned count = 0;
+    set.drawIntoVertBuffer(strip.data(), unsigned(strip.size()), count, COLD, Color(200, 120, 40, 160), HOT, 1,
+                           true, 7, 0.5f);
+    ASSERT_EQ(strip.size(), count);
+    count = 0;
+    set.drawIntoVertBuffer(corners.data(), unsigned(corners.size()), count, COLD, Color(200, 120, 40, 160), HOT, 1,
+                           true, 7, 0.5f, FluidParticleSet::TL_CORNERS);
+    ASSERT_EQ(corners.size(), count);
+    ASSERT_EQ(unsigned(teardrops), FluidParticleSet::writeTeardropIndices(indices.data(), unsigned(teardrops)));
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Three pixels a unit: teardrops of 12 to 30 pixels' radius.
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(3.0f, 3.0f, 1.0f);
+
+    drawArrays(strip);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(strip.size()));
+    endArrays();
+    std::vector<uint8_t> const expected = frame();
+    drawArrays(corners);
+    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+    endArrays();
+    std::vector<uint8_t> const drawn = frame();
+    glPopMatrix();
+
+    ASSERT_EQ(expected.size(), drawn.size());
+    size_t covered = 0;
+    size_t different = 0;
+    for (size_t i = 0; i < expected.size(); i += 4) {
+        covered += expected[i] != 0 ? 1 : 0;
+        bool const same = expected[i] == drawn[i] && expected[i + 1] == drawn[i + 1] && expected[i + 2] == drawn[i + 2];
+        if (!same && ++different <= 5)
+            ADD_FAILURE() << "pixel " << i / 4 << ": strip " << int(expected[i]) << " " << int(expected[i + 1]) << " "
+                          << int(expected[i + 2]) << ", indexed " << int(drawn[i]) << " " << int(drawn[i + 1]) << " "
+                          << int(drawn[i + 2]);
+    }
+    EXPECT_EQ(0u, different);
+    EXPECT_GT(covered, 20000u) << "the teardrops cover the frame's middle";
 }
 
 class FluidBatchTest : public TestSupport::GLTest {};

@@ -200,12 +200,13 @@ TEST_F(FluidsDrawTest, VertexBuffer_EmptyFluidsHaveNoVerticesAndOozeColoursByTem
     blob(OOZE, Vector2(20, 10), 0.0f);
     blob(OOZE, Vector2(30, 10), 1.0f);
     fluids->_updateDrawBufferSubData(OOZE, false);
-    ASSERT_EQ(30, fluids->getVertexCount(OOZE));
+    // Eight corners a teardrop.
+    ASSERT_EQ(24, fluids->getVertexCount(OOZE));
     Tavrin::PositionTextureColorVert const* region = fluids->getVertexData() + 2 * fluids->getVertsPerFluid();
     GC::FluidDescription const& ooze = GC::FluidDescriptions[OOZE];
     EXPECT_EQ(ooze.coldColor.b, region[0].b);
-    EXPECT_EQ(ooze.color.b, region[10].b);
-    EXPECT_EQ(ooze.hotColor.r, region[20].r);
+    EXPECT_EQ(ooze.color.b, region[8].b);
+    EXPECT_EQ(ooze.hotColor.r, region[16].r);
     fluids->_updateDrawBufferSubData(OOZE, true);
     EXPECT_EQ(ooze.coldColor2.g, region[0].g);
 }
@@ -344,6 +345,22 @@ TEST_F(FluidsDrawTest, Draw_RaisedQualityWithoutTargetsMakesThemFirst)
     ASSERT_FALSE(fluids->getFluidTarget().isNull());
     EXPECT_EQ(Vector2(1280, 720), fluids->getFluidTarget()->getContentSize());
     expectNear(GC::FluidDescriptions[WATER].color2, at(Vector2(38.25f, 30)));
+}
+
+// 16-bit indices reach 8192 teardrops: a larger set is drawn in parts, and
+// its teardrops past that number still show.
+TEST_F(FluidsDrawTest, Draw_ASetPastSixteenBitIndicesShowsItsLastTeardrops)
+{
+    setLevel(64);
+    fluids.reset(new Fluids(8200, AABB(Vector2(-100, -100), Vector2(100, 60))));
+    // The first 8192 out of the camera's sight, cheap to clip.
+    for (int i = 0; i < 8192; ++i)
+        blob(WATER, Vector2(-60, -60));
+    Vector2 const last(70, 30);
+    blob(WATER, last);
+    drawFrame();
+    expectNear(GC::FluidDescriptions[WATER].color, at(last), 0);
+    expectNear(GC::FluidDescriptions[WATER].color2, at(last + Vector2(3.25f, 0)), 0);
 }
 
 TEST_F(FluidsDrawTest, Draw_AMissingFluidTextureStillDrawsTheFluid)
