@@ -18,6 +18,22 @@ using Tavrin::Vector2;
 
 // ---------------------------------------------------------------- step
 
+namespace {
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+// first..last - 1 set to value four at a time: the flattening fills every
+// cell's start each step, most of them in long runs of empty cells.
+void fillStarts(int32_t* first, int32_t* last, int32_t value)
+{
+    Ints4 const four = {value, value, value, value};
+    for (; last - first >= 4; first += 4)
+        std::memcpy(first, &four, sizeof four);
+    for (; first < last; ++first)
+        *first = value;
+}
+} // namespace
+
 void Fluids::_fillNeighborGrid()
 {
     int const columns = mNeighborGrid->getWidth();
@@ -186,11 +202,11 @@ void Fluids::_flattenCellLists()
         int32_t const* const sizes = mOccupiedSizes.data() + size_t(type) * size_t(cells);
         int32_t from = 0;
         for (int32_t k = 0; k < occupied[type]; ++k) {
-            std::fill(starts + from, starts + list[k] + 1, running);
+            fillStarts(starts + from, starts + list[k] + 1, running);
             running += sizes[k];
             from = list[k] + 1;
         }
-        std::fill(starts + from, starts + cells, running);
+        fillStarts(starts + from, starts + cells, running);
     }
     mCellStarts[slots] = running;
     size_t const n = size_t(running);
@@ -231,9 +247,6 @@ void Fluids::_flattenCellLists()
 }
 
 namespace {
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
-
 // Appends to hits the entries first..last - 1 that lie strictly within the
 // squared radius of (x, y), and with Cold only those whose temperature is
 // below 0; no branch per candidate. Four candidates are measured at a time;
