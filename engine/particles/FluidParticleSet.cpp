@@ -165,13 +165,6 @@ unsigned FluidParticleSet::writeTeardropIndices(uint16_t* out, unsigned teardrop
     return fitting;
 }
 
-float FluidParticleSet::rangeWeight(float value, float low, float high)
-{
-    if (!(high > low))
-        return value >= low ? 1.0f : 0.0f;
-    return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
-}
-
 bool FluidParticleSet::_everyUsable(int every)
 {
     if (every >= 1)

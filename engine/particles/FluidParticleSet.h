@@ -14,6 +14,7 @@
 #include "engine/particles/FluidParticle.h"
 #include "engine/particles/VerletIntegrator.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -118,8 +119,13 @@ public:
     // A toward B per channel: A + truncate((B - A) t), t held to 0..1.
     static Color blendColor(Color const& a, Color const& b, float t);
     // (value - low) / (high - low) held to 0..1; an empty range gives 1 at or
-    // above low and 0 below it.
-    static float rangeWeight(float value, float low, float high);
+    // above low and 0 below it. Inline: the fluid step eases every particle's size by it.
+    static float rangeWeight(float value, float low, float high)
+    {
+        if (!(high > low))
+            return value >= low ? 1.0f : 0.0f;
+        return std::min(1.0f, std::max(0.0f, (value - low) / (high - low)));
+    }
 
     // Corners of a unit octagon in strip order, and 0.5 + 0.5 offset.
     static Vector2 const mTeardropOffsets[8];

@@ -313,6 +313,10 @@ private:
     // t * cells on, mOccupiedCount[t] of them.
     std::vector<int32_t> mOccupiedCells;
     int32_t mOccupiedCount[NUM_FLUID_TYPES] = {};
+    // How many of its type each of those cells holds.
+    std::vector<int32_t> mOccupiedSizes;
+    // One bit per cell, set by the grid update for each cell a live particle is in.
+    std::vector<uint64_t> mOccupiedBits;
     std::vector<int32_t> mCellKeys;
     std::vector<Tavrin::FluidParticle*> mCellRecords;
     std::vector<float> mCellX;

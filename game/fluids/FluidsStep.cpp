@@ -18,6 +18,22 @@ using Tavrin::Vector2;
 
 // ---------------------------------------------------------------- step
 
+namespace {
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+
+// first..last - 1 set to value four at a time: the flattening fills every
+// cell's start each step, most of them in long runs of empty cells.
+void fillStarts(int32_t* first, int32_t* last, int32_t value)
+{
+    Ints4 const four = {value, value, value, value};
+    for (; last - first >= 4; first += 4)
+        std::memcpy(first, &four, sizeof four);
+    for (; first < last; ++first)
+        *first = value;
+}
+} // namespace
+
 void Fluids::_fillNeighborGrid()
 {
     int const columns = mNeighborGrid->getWidth();
@@ -112,6 +128,9 @@ void Fluids::_removeFromCellList(int32_t cell, ParticleDescription const& partic
 void Fluids::_updateFluidGrid()
 {
     int32_t const columns = mGrid->getColumns();
+    // Every live particle's cell is marked, for the flattening to walk those only.
+    mOccupiedBits.assign((size_t(mParticleGrid->size()) + 63) / 64, 0);
+    uint64_t* const marks = mOccupiedBits.data();
     for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
         FluidParticleSet& set = *mFluids[size_t(type)].particles;
         if (set.getLiveCount() <= 0)
@@ -127,6 +146,7 @@ void Fluids::_updateFluidGrid()
             GridCell const cell = mGrid->getCellForPos(p.pos);
             int32_t const c = cell.y * columns + cell.x;
             ParticleDescription const name{type, i};
+            marks[c >> 6] |= uint64_t(1) << (c & 63);
             if (p.inCellList) {
                 if (c == p.cell)
                     continue;
@@ -143,35 +163,62 @@ void Fluids::_flattenCellLists()
 {
     int32_t const cells = mParticleGrid->size();
     size_t const slots = size_t(NUM_FLUID_TYPES) * size_t(cells);
-    // Counted per type and cell, then laid out type by type, each in cell
-    // order and within a cell in list order: the order in which particles
-    // entered a cell mixes them, where slot order would sweep each cell the
-    // same way every step and the pushes of the constraint passes with it.
-    mCellStarts.assign(slots + 1, 0);
-    // And each type's cells that hold any, in cell order, so that the pair
-    // search never walks the empty ones.
+    // Laid out type by type, each in cell order and within a cell in list
+    // order: the order in which particles entered a cell mixes them, where
+    // slot order would sweep each cell the same way every step and the pushes
+    // of the constraint passes with it. Only the cells the grid update marked
+    // are walked; the others hold nobody.
+    mCellStarts.resize(slots + 1);
     mOccupiedCells.resize(slots);
+    mOccupiedSizes.resize(slots);
     int32_t occupied[NUM_FLUID_TYPES] = {};
-    for (int32_t c = 0; c < cells; ++c) {
-        for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
-            int32_t& counted = mCellStarts[size_t(entry.fluidType) * size_t(cells) + size_t(c) + 1];
-            if (counted++ == 0)
-                mOccupiedCells[size_t(entry.fluidType) * size_t(cells) + size_t(occupied[entry.fluidType]++)] = c;
+    int32_t total[NUM_FLUID_TYPES] = {};
+    size_t const words = mOccupiedBits.size();
+    for (size_t w = 0; w < words; ++w) {
+        for (uint64_t bits = mOccupiedBits[w]; bits != 0; bits &= bits - 1) {
+            int32_t const c = int32_t(w * 64 + size_t(__builtin_ctzll(bits)));
+            int32_t count[NUM_FLUID_TYPES] = {};
+            for (ParticleDescription const& entry : (*mParticleGrid)[c])
+                ++count[entry.fluidType];
+            for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
+                if (count[type] == 0)
+                    continue;
+                size_t const k = size_t(type) * size_t(cells) + size_t(occupied[type]++);
+                mOccupiedCells[k] = c;
+                mOccupiedSizes[k] = count[type];
+                total[type] += count[type];
+            }
         }
     }
-    for (int type = 0; type < NUM_FLUID_TYPES; ++type)
+    // Each type's starts: a cell's is the sum of the cells before it, so the
+    // empty cells between two occupied ones share one value.
+    int32_t running = 0;
+    int32_t cursor[NUM_FLUID_TYPES] = {};
+    for (int type = 0; type < NUM_FLUID_TYPES; ++type) {
         mOccupiedCount[type] = occupied[type];
-    for (size_t k = 1; k <= slots; ++k)
-        mCellStarts[k] += mCellStarts[k - 1];
-    size_t const n = size_t(mCellStarts[slots]);
+        cursor[type] = running;
+        int32_t* const starts = mCellStarts.data() + size_t(type) * size_t(cells);
+        int32_t const* const list = mOccupiedCells.data() + size_t(type) * size_t(cells);
+        int32_t const* const sizes = mOccupiedSizes.data() + size_t(type) * size_t(cells);
+        int32_t from = 0;
+        for (int32_t k = 0; k < occupied[type]; ++k) {
+            fillStarts(starts + from, starts + list[k] + 1, running);
+            running += sizes[k];
+            from = list[k] + 1;
+        }
+        fillStarts(starts + from, starts + cells, running);
+    }
+    mCellStarts[slots] = running;
+    size_t const n = size_t(running);
     mCellKeys.resize(n);
     mCellRecords.resize(n);
-    mCellX.resize(n);
-    mCellY.resize(n);
+    // The pair search reads four at a time, up to three past the last.
+    mCellX.resize(n + 3);
+    mCellY.resize(n + 3);
     mCellVelX.resize(n);
     mCellVelY.resize(n);
     mCellMass.resize(n);
-    mCellTemperature.resize(n);
+    mCellTemperature.resize(n + 3);
     mCellViscosity.resize(n);
     mCellDensity.assign(n, 0.0f);
     mCellNearDensity.assign(n, 0.0f);
@@ -180,50 +227,59 @@ void Fluids::_flattenCellLists()
     mCellRecorded.assign(n, 0);
     mRunEntry.resize(n);
     mRunEnd.resize(n);
-    for (int32_t c = 0; c < cells; ++c) {
-        for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
-            // The start of the cell serves as its write position and ends as the next cell's start.
-            int32_t& slot = mCellStarts[size_t(entry.fluidType) * size_t(cells) + size_t(c)];
-            size_t const e = size_t(slot++);
-            FluidParticle* record = mFluids[size_t(entry.fluidType)].particles->getParticle(entry.particleIndex);
-            mCellKeys[e] = _pairKey(entry.fluidType, entry.particleIndex);
-            mCellRecords[e] = record;
-            mCellX[e] = record->pos.x;
-            mCellY[e] = record->pos.y;
-            mCellVelX[e] = record->vel.x;
-            mCellVelY[e] = record->vel.y;
-            mCellMass[e] = record->mass;
-            mCellTemperature[e] = record->temperature;
+    for (size_t w = 0; w < words; ++w) {
+        for (uint64_t bits = mOccupiedBits[w]; bits != 0; bits &= bits - 1) {
+            int32_t const c = int32_t(w * 64 + size_t(__builtin_ctzll(bits)));
+            for (ParticleDescription const& entry : (*mParticleGrid)[c]) {
+                size_t const e = size_t(cursor[entry.fluidType]++);
+                FluidParticle* record = mFluids[size_t(entry.fluidType)].particles->getParticle(entry.particleIndex);
+                mCellKeys[e] = _pairKey(entry.fluidType, entry.particleIndex);
+                mCellRecords[e] = record;
+                mCellX[e] = record->pos.x;
+                mCellY[e] = record->pos.y;
+                mCellVelX[e] = record->vel.x;
+                mCellVelY[e] = record->vel.y;
+                mCellMass[e] = record->mass;
+                mCellTemperature[e] = record->temperature;
+            }
         }
     }
-    // Each start now holds the next one's value: shift them back.
-    for (size_t k = slots; k > 0; --k)
-        mCellStarts[k] = mCellStarts[k - 1];
-    mCellStarts[0] = 0;
 }
 
 namespace {
 // Appends to hits the entries first..last - 1 that lie strictly within the
-// squared radius of (x, y), and when cold is given only those whose
-// temperature is below 0; no branch per candidate.
-int siftCandidates(float const* xs, float const* ys, float const* cold, int32_t first, int32_t last, float x,
-                   float y, float radiusSqr, int32_t* hits)
+// squared radius of (x, y), and with Cold only those whose temperature is
+// below 0; no branch per candidate. Four candidates are measured at a time;
+// the arrays are readable three entries past the last.
+template <bool Cold>
+int siftCandidates(float const* xs, float const* ys, float const* temperatures, int32_t first, int32_t last,
+                   float x, float y, float radiusSqr, int32_t* hits)
 {
+    Floats4 const px = {x, x, x, x};
+    Floats4 const py = {y, y, y, y};
+    Floats4 const radius = {radiusSqr, radiusSqr, radiusSqr, radiusSqr};
+    Ints4 const lanes = {0, 1, 2, 3};
     int count = 0;
-    if (cold == nullptr) {
-        for (int32_t e = first; e < last; ++e) {
-            float const dx = xs[e] - x;
-            float const dy = ys[e] - y;
-            hits[count] = e;
-            count += int(dx * dx + dy * dy < radiusSqr);
+    for (int32_t e = first; e < last; e += 4) {
+        Floats4 cx;
+        Floats4 cy;
+        std::memcpy(&cx, xs + e, sizeof cx);
+        std::memcpy(&cy, ys + e, sizeof cy);
+        Floats4 const dx = cx - px;
+        Floats4 const dy = cy - py;
+        Floats4 const d = dx * dx + dy * dy;
+        // -1 in the lanes that are pairs; those past the run's end are none.
+        Ints4 inside = (d < radius) & (lanes < (Ints4{} + (last - e)));
+        if (Cold) {
+            Floats4 t;
+            std::memcpy(&t, temperatures + e, sizeof t);
+            inside &= t < Floats4{};
         }
-        return count;
-    }
-    for (int32_t e = first; e < last; ++e) {
-        float const dx = xs[e] - x;
-        float const dy = ys[e] - y;
-        hits[count] = e;
-        count += int(dx * dx + dy * dy < radiusSqr) & int(cold[e] < 0.0f);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            hits[count] = e + i;
+            count -= inside[i];
+        }
     }
     return count;
 }
@@ -322,12 +378,13 @@ void Fluids::_findPairs()
                     runs[0].first = e + 1;
                 for (int r = 0; r < count && !full; ++r) {
                     Run const& run = runs[r];
-                    float const* const cold =
-                        a == GC::FLUID_TYPE_STEAM && run.b == GC::FLUID_TYPE_BLACK_OOZE ? temperatures : nullptr;
+                    bool const cold = a == GC::FLUID_TYPE_STEAM && run.b == GC::FLUID_TYPE_BLACK_OOZE;
                     for (int32_t base = run.first; base < run.last && !full; base += HIT_CHUNK) {
                         // Written in place, in the room past the table's end when it is nearly full.
-                        unsigned found = unsigned(siftCandidates(xs, ys, cold, base, std::min(run.last, base + HIT_CHUNK),
-                                                                 px, py, hSqr, pairB + numPairs));
+                        int32_t const end = std::min(run.last, base + HIT_CHUNK);
+                        unsigned found = unsigned(
+                            cold ? siftCandidates<true>(xs, ys, temperatures, base, end, px, py, hSqr, pairB + numPairs)
+                                 : siftCandidates<false>(xs, ys, temperatures, base, end, px, py, hSqr, pairB + numPairs));
                         // A full table ends the whole pass: nobody visited after this gets gravity or pairs.
                         if (found > MAX_PAIRS - numPairs) {
                             found = MAX_PAIRS - numPairs;
@@ -356,11 +413,6 @@ void Fluids::_findPairs()
     }
     mNumPairs = numPairs;
 }
-
-namespace {
-typedef float Floats4 __attribute__((vector_size(16)));
-typedef int32_t Ints4 __attribute__((vector_size(16)));
-} // namespace
 
 void Fluids::_pairGeometry()
 {
@@ -650,8 +702,10 @@ void Fluids::_calculate_forces(float dt)
         for (unsigned const last = runEnd[r]; n < last; ++n) {
             int32_t const b = pairB[n];
             // Only pairs moving the same way; a weight of 0 for the others, as a
-            // branch here would be a guess lost half the time.
-            float const same = vxA * velX[b] + vyA * velY[b] > 0.0f ? pairQ[n] : 0.0f;
+            // branch here would be a guess lost half the time. The weight is
+            // read first: a read under the condition keeps the branch.
+            float const q = pairQ[n];
+            float const same = vxA * velX[b] + vyA * velY[b] > 0.0f ? q : 0.0f;
             // Half the difference is what each is pulled toward the average by.
             float const hx = (velX[b] - vxA) * 0.5f;
             float const hy = (velY[b] - vyA) * 0.5f;
@@ -778,7 +832,14 @@ void Fluids::applyParticleConstraints()
             // A slot that never held a particle has no mass to share the push by.
             if (!(total > 0.0f))
                 continue;
-            float const rr = Tavrin::fastSqrt(squared);
+            // The root's integer steps in the vector unit: the value stays
+            // where the float work around it is, a shorter wait per pair.
+            Floats4 root = {squared, squared, squared, squared};
+            Ints4 bits;
+            std::memcpy(&bits, &root, sizeof bits);
+            bits = ((bits - 0x3F800000) >> 1) + 0x3F800000;
+            std::memcpy(&root, &bits, sizeof root);
+            float const rr = root[0];
             // Along d / r, or d itself when the two coincide; the lighter particle moves more.
             float const f = (limit - rr) * GC::CONSTRAINT_RESOLUTION_FACTOR / ((rr > 1e-8f ? rr : 1.0f) * total);
             float const fa = f * B.mass;

@@ -22,8 +22,18 @@ void World::_resolveParticleCollisions()
             continue;
         for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
             Tavrin::FluidParticle const* p = set->getParticle(i);
-            if (p != nullptr && p->alive)
-                _collisionForParticle(type, i);
+            if (p == nullptr || !p->alive)
+                continue;
+            // Most particles are inside the level over a cell with nothing to
+            // meet: those are passed over here, without the full check.
+            Vector2 const P = p->pos;
+            if (P.x >= mBounds.min.x && P.x <= mBounds.max.x && P.y >= mBounds.min.y && P.y <= mBounds.max.y) {
+                GridCell const cell = mGrid->getCellForPos(P);
+                MaterialInfo const& C = _info(cell.x, cell.y);
+                if (C.collision == COLLISION_NONE && C.material != GC::MATERIAL_ALGAE)
+                    continue;
+            }
+            _collisionForParticle(type, i);
         }
     }
 }
