@@ -86,6 +86,16 @@ std::vector<std::pair<std::string, std::string>> withString(std::vector<std::pai
 class WaterBalloonTest : public ::testing::Test {
 protected:
     Reports reports;
+
+    // Ties the balloon to the spout and runs both for ten frames.
+    static void tieAndPour(Balloon& balloon, Spout& spout)
+    {
+        balloon.attachToSpout(&spout);
+        for (int i = 0; i < 10; ++i) {
+            spout.update(1.0f / 60.0f);
+            balloon.update(1.0f / 60.0f);
+        }
+    }
 };
 
 } // namespace
@@ -333,11 +343,7 @@ TEST_F(WaterBalloonTest, Spout_ATiedBalloonTakesEveryReleasedParticleAndNoneEnte
                            {"ParticlesPerSecond", "60"}}));
     Balloon balloon(reports, {}, Vector2(0, 6));
     balloon.setWorld(&world);
-    balloon.attachToSpout(&spout);
-    for (int i = 0; i < 10; ++i) {
-        spout.update(1.0f / 60.0f);
-        balloon.update(1.0f / 60.0f);
-    }
+    tieAndPour(balloon, spout);
     EXPECT_EQ(3, balloon.numParticlesOfFluidType(GC::FLUID_TYPE_STEAM));
     EXPECT_EQ(0, fluids.getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
     EXPECT_EQ(0u, spout.getQueueLength());
@@ -499,11 +505,7 @@ TEST_F(WaterBalloonTest, Spout_EachParticleItFeedsATiedBalloonIsReportedFromItsM
         spout.setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
         Balloon balloon(reports, {}, Vector2(0, 6));
         balloon.setWorld(&world);
-        balloon.attachToSpout(&spout);
-        for (int i = 0; i < 10; ++i) {
-            spout.update(1.0f / 60.0f);
-            balloon.update(1.0f / 60.0f);
-        }
+        tieAndPour(balloon, spout);
         EXPECT_EQ(3, balloon.numParticlesOfFluidType(row.fluid));
         ASSERT_EQ(3u, heard.list.size());
         for (Record const& r : heard.list) {

@@ -47,6 +47,17 @@ protected:
         auto* label = dynamic_cast<Tavrin::Widget_Label*>(screen->widget(id));
         return label != nullptr ? label->getText() : std::string("(no label)");
     }
+
+    // A fresh world select over that many open packs.
+    Screen_WorldSelect* openWithOpenPacks(int count)
+    {
+        ScreenManager::deleteAllScreens();
+        std::vector<Pack> packs;
+        for (int id = 1; id <= count; ++id)
+            packs.push_back({id, "PACK_" + std::to_string(id), 1, 0});
+        setPacks(packs);
+        return open();
+    }
 };
 
 TEST_F(Screen_WorldSelectTest, TheSeedShowsFourTilesWithTheSecondAndThirdPacksLocked)
@@ -220,12 +231,7 @@ TEST_F(Screen_WorldSelectTest, TheSliderShowsFromSevenTiles)
 {
     for (int tiles : {6, 7}) {
         SCOPED_TRACE(tiles);
-        ScreenManager::deleteAllScreens();
-        std::vector<Pack> packs;
-        for (int id = 1; id <= tiles; ++id)
-            packs.push_back({id, "PACK_" + std::to_string(id), 1, 0});
-        setPacks(packs);
-        Screen_WorldSelect* screen = open();
+        Screen_WorldSelect* screen = openWithOpenPacks(tiles);
         ASSERT_NE(nullptr, screen);
         EXPECT_EQ(size_t(tiles), screen->tileCount());
         EXPECT_EQ(tiles >= 7, visible(screen, Screen_WorldSelect::WW_SLIDER));
@@ -238,12 +244,7 @@ TEST_F(Screen_WorldSelectTest, EveryTileStandsWholeOnTheScreenOnSomePageAndNoneI
 {
     for (int tiles : {4, 5, 9}) {
         SCOPED_TRACE(tiles);
-        ScreenManager::deleteAllScreens();
-        std::vector<Pack> packs;
-        for (int id = 1; id <= tiles; ++id)
-            packs.push_back({id, "PACK_" + std::to_string(id), 1, 0});
-        setPacks(packs);
-        Screen_WorldSelect* screen = open();
+        Screen_WorldSelect* screen = openWithOpenPacks(tiles);
         ASSERT_NE(nullptr, screen);
         auto* strip = dynamic_cast<Tavrin::Widget_ScrollableSet*>(screen->widget(Screen_WorldSelect::WW_STRIP));
         ASSERT_NE(nullptr, strip);
