@@ -8,13 +8,19 @@ add_test(NAME test_batches_self_test
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/batches_test.py $<TARGET_FILE:varno_batch_result>)
 
 # A target's property VARNO_TESTS_ALONE (a regular expression) names the tests
-# that run long enough to take a process each, beside the batches.
+# that run long enough to take a process each, beside the batches; its
+# property VARNO_TESTS_ONLY, when set, the only tests registered, and
+# VARNO_TEST_TIMEOUT the seconds each may run (300 when unset). Every batch
+# costs what its tests took when last measured (tests/test_costs.txt, written
+# by tests/batch/write_costs.py), so the longest start first.
+set(VARNO_TEST_COSTS ${CMAKE_CURRENT_LIST_DIR}/../test_costs.txt)
 function(varno_discover_test_batches target)
     set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches_include.cmake")
     add_dependencies(${target} varno_batch_result)
     # A new way of listing the tests lists them again.
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/discover_tests.py)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/discover_tests.py
+        ${VARNO_TEST_COSTS})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND Python3::Interpreter ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/discover_tests.py
             --executable $<TARGET_FILE:${target}>
@@ -24,6 +30,9 @@ function(varno_discover_test_batches target)
             --runner ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_batch.py
             --reporter $<TARGET_FILE:varno_batch_result>
             "--alone=$<TARGET_PROPERTY:${target},VARNO_TESTS_ALONE>"
+            "--only=$<TARGET_PROPERTY:${target},VARNO_TESTS_ONLY>"
+            "--test-timeout=$<TARGET_PROPERTY:${target},VARNO_TEST_TIMEOUT>"
+            --costs ${VARNO_TEST_COSTS}
         BYPRODUCTS ${ctest_file}
         VERBATIM)
     file(WRITE ${include_file}

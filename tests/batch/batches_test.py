@@ -46,7 +46,13 @@ STAND_IN = textwrap.dedent("""\
         else:
             print("[       OK ] " + name + " (0 ms)", flush=True)
     print("[  PASSED  ] %d tests." % len(names), flush=True)
-    sys.exit(1 if failed else int(os.environ.get("STAND_IN_EXIT", "0")))
+    if failed:
+        sys.exit(1)
+    if any("Spoil" in name for name in names):
+        print("report at exit", flush=True)
+        sys.exit(3)
+    if len(names) > 1:
+        sys.exit(int(os.environ.get("STAND_IN_EXIT_TOGETHER", "0")))
     """)
 
 
@@ -92,10 +98,17 @@ class BatchTest(unittest.TestCase):
                 self.assertIn(reason, results[1][1])
                 self.assertIn("output of S.Pass2", results[3][1])
 
-    def test_a_process_that_fails_after_its_tests_passed_fails_the_last(self):
-        results = self.run_batch(["S.Pass", "S.Pass2"], {"STAND_IN_EXIT": "3"})
+    def test_a_process_that_fails_after_its_tests_passed_fails_the_test_that_spoils_its_exit(self):
+        results = self.run_batch(["S.Pass", "S.Spoil", "S.Pass2"])
+        self.assertEqual([code for code, _ in results], [0, 1, 0])
+        self.assertIn("exited with code 3 after this test", results[1][1])
+        self.assertIn("report at exit", results[1][1])
+
+    def test_a_fault_at_exit_only_when_tests_share_a_process_fails_the_last(self):
+        results = self.run_batch(["S.Pass", "S.Pass2"], {"STAND_IN_EXIT_TOGETHER": "3"})
         self.assertEqual([code for code, _ in results], [0, 1])
         self.assertIn("exited with code 3 after this test", results[1][1])
+        self.assertIn("none of the 2 tests of its process failed so", results[1][1])
 
     def test_a_process_that_cannot_start_fails_every_test(self):
         results = self.run_batch(["S.Pass", "S.Pass2"], {"STAND_IN_START": "fail"})
@@ -131,36 +144,58 @@ class ListTest(unittest.TestCase):
 
 
 class AloneTest(unittest.TestCase):
-    def test_tests_named_alone_run_one_to_a_batch_that_starts_before_the_others(self):
+    LISTING = "Plain.\\n  One\\n  Two\\n  Three\\nLong/Play.\\n  Runs/0\\n  Runs/1\\nLonger.\\n  Tail"
+
+    def discover(self, *arguments):
+        """The batches' member lists and COST by batch name."""
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         lister = os.path.join(folder.name, "lister")
         with open(lister, "w") as handle:
-            handle.write("#!" + sys.executable + "\n" + textwrap.dedent("""\
-                print("Plain.\\n  One\\n  Two\\n  Three\\nLong/Play.\\n  Runs/0\\n  Runs/1\\nLonger.\\n  Tail")
-                """))
+            handle.write("#!" + sys.executable + "\nprint(\"" + self.LISTING + "\")\n")
         os.chmod(lister, 0o755)
         batches = os.path.join(folder.name, "batches")
         ctest_file = os.path.join(folder.name, "tests.cmake")
+        costs = os.path.join(folder.name, "costs.txt")
+        with open(costs, "w") as handle:
+            handle.write("# seconds, name\n100 Plain.Two\n2.5 Long/Play.Runs/1  # measured\n")
+        arguments = [argument.replace("COSTS", costs) for argument in arguments]
         subprocess.run([sys.executable, os.path.join(HERE, "discover_tests.py"), "--executable", lister,
                         "--working-dir", folder.name, "--ctest-file", ctest_file, "--batch-dir", batches,
-                        "--runner", "run", "--reporter", "report", "--alone", r"^Long/Play\."], check=True)
+                        "--runner", "run", "--reporter", "report"] + arguments, check=True)
         lists = {}
         for name in sorted(os.listdir(batches)):
             with open(os.path.join(batches, name)) as handle:
-                lists[name] = [line.split(" ", 1)[1] for line in handle.read().splitlines()]
-        self.assertEqual(sorted(lists.values()),
-                         [["Long/Play.Runs/0"], ["Long/Play.Runs/1"], ["Plain.One", "Plain.Two", "Plain.Three", "Longer.Tail"]])
+                lists[name.replace(".list", "")] = [line.split(" ", 1)[1] for line in handle.read().splitlines()]
         with open(ctest_file) as handle:
             text = handle.read()
-        costs = {}
-        for batch, cost in re.findall(r"set_tests_properties\(\[=\[lister\.(batch\d+)\]=\] PROPERTIES .* COST (\d+) ", text):
-            costs[batch] = int(cost)
-        grouped = [batch for batch, members in lists.items() if len(members) > 1][0].replace(".list", "")
+        found = re.findall(r"set_tests_properties\(\[=\[lister\.(batch\d+)\]=\] PROPERTIES .* COST ([0-9.]+) ", text)
+        return lists, {batch: float(cost) for batch, cost in found}, text
+
+    def test_tests_named_alone_run_one_to_a_batch_that_starts_before_the_others(self):
+        lists, costs, _ = self.discover("--alone", r"^Long/Play\.")
+        self.assertEqual(sorted(lists.values()),
+                         [["Long/Play.Runs/0"], ["Long/Play.Runs/1"], ["Plain.One", "Plain.Two", "Plain.Three", "Longer.Tail"]])
+        grouped = [batch for batch, members in lists.items() if len(members) > 1][0]
         self.assertEqual(len(costs), 3)
         for batch, cost in costs.items():
             if batch != grouped:
                 self.assertGreater(cost, costs[grouped], batch)
+
+    def test_each_batch_costs_the_measured_seconds_of_its_tests(self):
+        lists, costs, _ = self.discover("--alone", r"^Long/Play\.", "--costs", "COSTS")
+        by_members = {tuple(lists[batch]): cost for batch, cost in costs.items()}
+        # A process start, then each test: measured, or a few milliseconds.
+        self.assertAlmostEqual(by_members[("Plain.One", "Plain.Two", "Plain.Three", "Longer.Tail")], 0.3 + 100 + 3 * 0.05)
+        self.assertAlmostEqual(by_members[("Long/Play.Runs/1",)], 0.3 + 2.5)
+        # Alone and not yet measured: among the first.
+        self.assertAlmostEqual(by_members[("Long/Play.Runs/0",)], 0.3 + 60)
+
+    def test_only_the_tests_named_are_registered(self):
+        lists, _, text = self.discover("--only", r"^(Plain\.Two|Longer\.)")
+        self.assertEqual(list(lists.values()), [["Plain.Two", "Longer.Tail"]])
+        self.assertNotIn("Plain.One", text)
+        self.assertIn("Longer.Tail", text)
 
 
 if __name__ == "__main__":

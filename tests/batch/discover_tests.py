@@ -5,8 +5,9 @@ registers them in batches: one process runs a run of consecutive tests
 gtest_discover_tests names it, which reports that test's result and output
 (varno_batch_result). A process start with the GL driver costs more than most
 tests, so a batch pays it once for many; a test that runs long on its own
-(--alone) gets a process of its own, started among the first, so that it runs
-beside the others rather than after the rest of its batch."""
+(--alone) gets a process of its own. Each entry's COST is the seconds its tests
+took when last measured (--costs), so that CTest starts the longest first and
+a run on few cores is not left waiting on one long test at its end."""
 
 import argparse
 import os
@@ -46,6 +47,28 @@ def parse_list(output):
     return tests
 
 
+# A test the cost file does not name: a few milliseconds, as most take.
+DEFAULT_SECONDS = 0.05
+# A process of its own: the start, and the GL driver's for most executables.
+PROCESS_SECONDS = 0.3
+# A test run alone runs long; until it is measured it starts among the first.
+ALONE_SECONDS = 60.0
+
+
+def read_costs(path):
+    """{gtest name: seconds} from lines "SECONDS NAME"; # starts a comment."""
+    costs = {}
+    if not path:
+        return costs
+    with open(path, encoding="utf-8") as handle:
+        for line in handle:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                seconds, name = line.split(None, 1)
+                costs[name] = float(seconds)
+    return costs
+
+
 def bracket(text):
     """A CMake bracket argument holding text as it is."""
     equals = "="
@@ -64,10 +87,15 @@ def main():
     parser.add_argument("--reporter", required=True)
     parser.add_argument("--batch-size", type=int, default=24)
     parser.add_argument("--timeout", type=float, default=60)
-    parser.add_argument("--test-timeout", type=int, default=300)
+    # Seconds a test may run; empty for the default.
+    parser.add_argument("--test-timeout", default="")
     # Tests whose gtest names match this expression each run alone.
     parser.add_argument("--alone", default="")
+    # Only tests whose gtest names match this expression are registered.
+    parser.add_argument("--only", default="")
+    parser.add_argument("--costs", default="")
     options = parser.parse_args()
+    options.test_timeout = int(options.test_timeout or 300)
 
     listing = subprocess.run([options.executable, "--gtest_list_tests"], cwd=options.working_dir,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=options.timeout)
@@ -79,6 +107,10 @@ def main():
     program = os.path.basename(options.executable)
     os.makedirs(options.batch_dir, exist_ok=True)
     alone = re.compile(options.alone) if options.alone else None
+    if options.only:
+        only = re.compile(options.only)
+        tests = [test for test in tests if only.search(test[0])]
+    costs = read_costs(options.costs)
     enabled = [index for index, test in enumerate(tests) if not test[2]]
     singles = [index for index in enabled if alone is not None and alone.search(tests[index][0])]
     grouped = [index for index in enabled if index not in singles]
@@ -100,9 +132,9 @@ def main():
             bracket(batch), bracket(sys.executable), bracket(options.runner), bracket(options.executable),
             bracket(listed), bracket(options.batch_dir), options.test_timeout))
         # The batch holds each test to its own time limit; its own is their sum.
-        # A long test alone costs as much as a whole batch, to start first.
-        cost = options.batch_size * 2 if members[0] in singles else len(members)
-        lines.append("set_tests_properties(%s PROPERTIES WORKING_DIRECTORY %s FIXTURES_SETUP %s COST %d TIMEOUT %d)" % (
+        default = ALONE_SECONDS if members[0] in singles else DEFAULT_SECONDS
+        cost = PROCESS_SECONDS + sum(costs.get(tests[index][0], default) for index in members)
+        lines.append("set_tests_properties(%s PROPERTIES WORKING_DIRECTORY %s FIXTURES_SETUP %s COST %.2f TIMEOUT %d)" % (
             bracket(batch), bracket(options.working_dir), bracket(batch), cost,
             len(members) * options.test_timeout + 60))
     for index, (gtest_name, name, disabled) in enumerate(tests):

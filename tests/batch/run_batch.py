@@ -7,9 +7,11 @@ test's CTest entry to report (varno_batch_result).
 
 LIST has one "INDEX SUITE.TEST" a line. A test that crashes, hangs past
 TEST_TIMEOUT seconds or ends the process fails by its own name, and the tests
-after it run on in a new process; a process that fails after its last test
-passed is charged to that last test. The batch itself fails only when it
-cannot run at all."""
+after it run on in a new process. A process that fails after its last test
+passed (a leak check at exit, a fault in a destructor) runs its tests again,
+each in a process of its own, so the fault is charged to the test that makes
+it; one that appears only when the tests share a process is charged to the
+last of them. The batch itself fails only when it cannot run at all."""
 
 import os
 import selectors
@@ -48,9 +50,11 @@ def describe(code):
     return "exited with code %d" % code
 
 
-def run(executable, tests, directory, timeout):
+def run(executable, tests, directory, timeout, charge_exit=False):
     """Runs tests (a list of (index, name)) in one process; returns those it
-    did not get to."""
+    did not get to, and the tests it ran when the process failed after the
+    last of them (empty otherwise). With charge_exit, such a failure is
+    written to the last test's result at once."""
     names = {name: index for index, name in tests}
     command = [executable, "--gtest_also_run_disabled_tests", "--gtest_color=no",
                "--gtest_filter=" + ":".join(name for _, name in tests)]
@@ -60,6 +64,7 @@ def run(executable, tests, directory, timeout):
     pending = b""
     current = None  # (index, name, lines, started)
     before = []  # output before the first test: belongs to each test that fails with it
+    after = []  # output after the last test ended, such as a leak report at exit
     done = set()
     statuses = []
     last = None  # (index, status, text) of the last test ended, for a fault at exit
@@ -88,6 +93,8 @@ def run(executable, tests, directory, timeout):
                     current = (names[name], name, [line], time.monotonic())
                 elif not done:
                     before.append(line)
+                else:
+                    after.append(line)
                 continue
             current[2].append(line)
             status = ending(line, current[1])
@@ -107,20 +114,26 @@ def run(executable, tests, directory, timeout):
             reason = "The test process %s during this test." % describe(code)
         write_result(directory, current[0], "FAILED", "\n".join(before + current[2]) + "\n" + reason + "\n")
         done.add(current[0])
-        return [test for test in tests if test[0] not in done]
+        return [test for test in tests if test[0] not in done], []
     rest = [test for test in tests if test[0] not in done]
     # gtest exits with 1 when a test failed; anything else is a fault of the process.
     expected = 1 if any(status == "FAILED" for status in statuses) else 0
     if code != expected and last is not None and not rest:
-        write_result(directory, last[0], "FAILED", last[2] + "\n".join(before) +
-                     "\nThe test process %s after this test, the last it ran.\n" % describe(code))
+        ran = [test for test in tests if test[0] in done]
+        if charge_exit or len(ran) == 1:
+            together = "" if len(ran) == 1 else (
+                "\nRun alone, none of the %d tests of its process failed so; together they did.\n" % len(ran))
+            write_result(directory, last[0], "FAILED", last[2] + "\n".join(before + after) +
+                         "\nThe test process %s after this test, the last it ran.\n" % describe(code) + together)
+            return [], []
+        return [], ran
     if rest and not done:
         # Nothing ran: the process cannot start these tests at all.
         for index, name in rest:
             write_result(directory, index, "FAILED", "\n".join(before) +
                          "\nThe test process %s before it ran %s.\n" % (describe(code), name))
-        return []
-    return rest
+        return [], []
+    return rest, []
 
 
 def main():
@@ -136,8 +149,19 @@ def main():
         except FileNotFoundError:
             pass
     while tests:
-        tests = run(executable, tests, directory, timeout)
+        tests, spoiled = run(executable, tests, directory, timeout)
+        if spoiled:
+            # Which of them spoils the exit: each again in a process of its own.
+            for test in spoiled:
+                run(executable, [test], directory, timeout)
+            if not any(failed(directory, index) for index, _ in spoiled):
+                run(executable, spoiled, directory, timeout, charge_exit=True)
     return 0
+
+
+def failed(directory, index):
+    with open(os.path.join(directory, "%d.result" % index), encoding="utf-8", errors="replace") as handle:
+        return handle.readline().strip() == "FAILED"
 
 
 if __name__ == "__main__":

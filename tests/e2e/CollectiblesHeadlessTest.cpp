@@ -35,9 +35,7 @@ protected:
 
 TEST_F(CollectiblesHeadlessTest, AFoundCollectibleShowsInTheGalleryAndOpeningItIsKept)
 {
-    std::string const first = mDir.write("first.txt", E2E::firstPlayScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + first, "--quit-frame=400"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     // What a won down_the_chute writes when its pebble was dug out.
     ASSERT_TRUE(TestSupport::TestDatabase::make(
         userDatabase(), {"UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName = 'pebble'",

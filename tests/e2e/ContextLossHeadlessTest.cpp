@@ -36,9 +36,7 @@ int changedSamples(Frame const& a, Frame const& b)
 
 TEST_F(ContextLossHeadlessTest, ALevelRestoredAfterALostContextIsDrawnAsBeforeAndCanStillBeWon)
 {
-    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
 
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);

@@ -62,9 +62,7 @@ TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackTo
 {
     linkContentFileByFile();
     cutShort("Levels/LP_ONE/first_drops.png");
-    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
 
     std::string script;
     E2E::enterFirstLevelFromMainMenu(script);
@@ -90,9 +88,7 @@ TEST_F(DamagedContentHeadlessTest, ALevelObjectFileCutInHalfIsRefusedAndLeadsBac
 {
     linkContentFileByFile();
     cutShort("Levels/LP_ONE/first_drops.xml");
-    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
 
     std::string script;
     E2E::enterFirstLevelFromMainMenu(script);

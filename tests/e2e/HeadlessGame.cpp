@@ -1,6 +1,10 @@
 #include "HeadlessGame.h"
 
+#include "support/TestDatabase.h"
+
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <cstdio>
 
@@ -123,10 +127,18 @@ TestSupport::ProgramRun HeadlessGameTest::runGame(std::vector<std::string> const
 
 void HeadlessGameTest::passTutorial()
 {
-    std::string const first = mDir.write("first.txt", passTutorialScript());
-    TestSupport::ProgramRun const run = runGame({"--script=" + first, "--quit-frame=400"});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_NO_FATAL_FAILURE(writeSaveAfterFirstPlay(mDir));
+}
+
+void writeSaveAfterFirstPlay(TestSupport::TempDir const& folder)
+{
+    // What the first Play leaves in a fresh folder: the seed's copy with the
+    // tutorial seen (the content version, noted at every start, follows on the
+    // next). VarnoHeadlessTest plays that first Play itself.
+    std::string const save = folder.file(".ovapp_user_data/user_varno.db");
+    std::filesystem::create_directories(folder.file(".ovapp_user_data"));
+    std::filesystem::copy_file(std::string(VARNO_CONTENT_DIR) + "/Varno/Data/varno.db", save);
+    ASSERT_TRUE(TestSupport::TestDatabase::make(save, {"UPDATE Settings SET Value = 0 WHERE Name = 'FirstActivation'"}));
 }
 
 std::string HeadlessGameTest::framePath(unsigned f) const

@@ -63,8 +63,8 @@ protected:
     void TearDown() override;
 
     TestSupport::ProgramRun runGame(std::vector<std::string> const& arguments);
-    // A first run that passes the first-play tutorial, so the save exists and
-    // later runs go straight on; fails the test when it does not end cleanly.
+    // The save a first Play that showed the tutorial leaves, so later runs go
+    // straight on to the world select.
     void passTutorial();
     // The frame saved under --capture-dir=frames for frame number f.
     std::string framePath(unsigned f) const;
@@ -83,6 +83,8 @@ protected:
 // The tutorial comes only on a fresh folder's first Play, so a run that
 // passed it already must come first (firstPlayScript).
 void enterFirstLevelFromMainMenu(std::string& script);
+// Writes into the folder the save a first Play leaves (HeadlessGameTest::passTutorial).
+void writeSaveAfterFirstPlay(TestSupport::TempDir const& folder);
 // A run whose Play shows the tutorial once, so later runs go straight on.
 std::string const& firstPlayScript();
 // The same Play, quitting as soon as the tutorial shows (some 130 frames

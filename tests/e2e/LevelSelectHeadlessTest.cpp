@@ -30,9 +30,7 @@ bool grey(Frame const& frame, int x, int y)
 
 TEST_F(LevelSelectHeadlessTest, TheFirstPackShowsOneOpenLevelWhoseDoorStartsIt)
 {
-    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
 
     // Play, the first pack's tile, then "2" (locked) and later "1" (open).
     std::string const script = mDir.write(

@@ -39,23 +39,8 @@ protected:
     }
 };
 
-TEST_F(PackRunsHeadlessTest, FirstPack_FirstDropsWonThenNextPlaysDownTheChute)
-{
-    ASSERT_NO_FATAL_FAILURE(passTutorial());
-    std::string lines;
-    E2E::enterFirstLevelFromMainMenu(lines);
-    E2E::digThroughFirstDropsShelf(lines);
-    E2E::nextFromResults(lines);
-    lines += E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") + E2E::capture(250, "next") +
-             "251 quit\n";
-    TestSupport::ProgramRun const run = play(lines);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    EXPECT_EQ("1", level("TimesFinished", "LP_ONE/first_drops"));
-    EXPECT_EQ("1", level("Unlocked", "LP_ONE/down_the_chute"));
-    EXPECT_TRUE(drawn(Frame(shotPath("next"))));
-}
+// The first pack's first level won and Next into the one after it: one run of
+// ResultsHeadlessTest plays it.
 
 TEST_F(PackRunsHeadlessTest, SecondPack_SteamRisingWonThenNextPlaysFloodgate)
 {

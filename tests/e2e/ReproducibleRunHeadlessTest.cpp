@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,21 +38,14 @@ protected:
                                             folder.path(), 600.0);
     }
 
-    // The tutorial's Play in a fresh folder; its save then stands in the
-    // other folder too, so both wins start from the same save.
+    // Both wins start from the save a first Play leaves.
     void passTutorialIn(TestSupport::TempDir const& folder, TestSupport::TempDir const& other)
     {
         std::string const content = std::string(VARNO_CONTENT_DIR) + "/Varno";
         ASSERT_EQ(0, symlink(content.c_str(), folder.file("Varno").c_str()));
         ASSERT_EQ(0, symlink(content.c_str(), other.file("Varno").c_str()));
-        std::string const first = folder.write("first.txt", E2E::passTutorialScript());
-        TestSupport::ProgramRun const tutorial = TestSupport::ProgramRun::run(
-            VARNO_EXECUTABLE, {"--headless", "--script=" + first, "--quit-frame=300", "--date=2026-12-15"},
-            folder.path(), 600.0);
-        ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
-        ASSERT_EQ("", E2E::waitRanOut(tutorial)) << tutorial.output;
-        std::filesystem::copy(folder.file(".ovapp_user_data"), other.file(".ovapp_user_data"),
-                              std::filesystem::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(E2E::writeSaveAfterFirstPlay(folder));
+        ASSERT_NO_FATAL_FAILURE(E2E::writeSaveAfterFirstPlay(other));
     }
 
     // first_drops won from the main menu, with a picture of each stage and the run's sound.

@@ -107,26 +107,6 @@ protected:
     }
 };
 
-TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute)
-{
-    ASSERT_NO_FATAL_FAILURE(passTutorial());
-    std::string const playedBefore = level("TimesPlayed", "down_the_chute");
-    // Next, then a look at the next level once it has started.
-    std::string const lines =
-        winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
-        E2E::capture(390, "next") + "391 quit\n";
-    TestSupport::ProgramRun const run = play(lines);
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    expectResultsShown();
-    EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
-    EXPECT_EQ(std::to_string(std::stoi(playedBefore) + 1), level("TimesPlayed", "down_the_chute"));
-    // The pop-up is gone: no notice over the next level.
-    Frame const next(shotPath("next"));
-    ASSERT_TRUE(next.loaded());
-    EXPECT_LT(noticePixels(next), 10);
-}
-
 // A copy of the built content whose down_the_chute buries the pebble first of its objects.
 void buryPebbleInDownTheChute(std::string const& folder)
 {
@@ -153,18 +133,33 @@ void buryPebbleInDownTheChute(std::string const& folder)
     std::ofstream(level) << xml;
 }
 
-TEST_F(ResultsHeadlessTest, NextIntoALevelThatBuriesACollectibleStartsItAndLeavesItToThePlayer)
+// One run for what a win followed by Next shows: the pop-up with its notice,
+// then down_the_chute started and, with the pebble buried in it, left to the
+// player: not ended by itself, and its find's slot empty.
+TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextStartsDownTheChuteAndLeavesItToThePlayer)
 {
     ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_NO_FATAL_FAILURE(buryPebbleInDownTheChute(mDir.path()));
+    std::string const playedBefore = level("TimesPlayed", "down_the_chute");
+    // Next, then a look at the next level once it has started.
     std::string const lines =
         winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
-        E2E::capture(390, "next") + "391 quit\n";
+        E2E::capture(250, "started") + E2E::capture(390, "next") + "391 quit\n";
     TestSupport::ProgramRun const run = play(lines);
     ASSERT_EQ(0, run.exitStatus) << run.output;
     ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    expectResultsShown();
+    EXPECT_EQ("1", level("TimesFinished", "first_drops"));
+    EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
+    EXPECT_EQ(std::to_string(std::stoi(playedBefore) + 1), level("TimesPlayed", "down_the_chute"));
+    // The level drawn: neither black nor left undrawn at its middle.
+    Frame const started(shotPath("started"));
+    ASSERT_TRUE(started.loaded());
+    unsigned char const* middle = started.at(640, 360);
+    EXPECT_TRUE(middle[3] == 255 && int(middle[0]) + int(middle[1]) + int(middle[2]) > 60);
     // Only first_drops' win is published: the next level does not end by itself.
     EXPECT_EQ(1u, E2E::occurrences(run.output, "_publishLevelResultsToFacebook()")) << run.output;
+    // The pop-up is gone: no notice over the next level.
     Frame const next(shotPath("next"));
     ASSERT_TRUE(next.loaded());
     EXPECT_LT(noticePixels(next), 10) << "no results over the level";

@@ -5,11 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <string>
 
 namespace {
 
-class ScreenTourHeadlessTest : public E2E::HeadlessGameTest {};
+class ScreenTourHeadlessTest : public E2E::HeadlessGameTest {
+protected:
+    // A leg a core: the legs are the longest run of the suite, and CTest
+    // starts this test first.
+    static int cores()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        return sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(1, CPU_COUNT(&set)) : 2;
+    }
+};
 
 TEST_F(ScreenTourHeadlessTest, EveryScreenIsReachedInEnglishWithACleanLog)
 {
@@ -18,8 +31,8 @@ TEST_F(ScreenTourHeadlessTest, EveryScreenIsReachedInEnglishWithACleanLog)
     TestSupport::ProgramRun const run = TestSupport::ProgramRun::run(
         VARNO_SCREEN_TOUR,
         {"--game=" + game, "--content=" + content, "--out=" + mDir.file("tour"),
-         "--languages=English", "--jobs=4"},
-        mDir.path(), 1200.0);
+         "--languages=English", "--jobs=" + std::to_string(cores())},
+        mDir.path(), 840.0);
     ASSERT_FALSE(run.timedOut) << run.output;
     EXPECT_EQ(0, run.exitStatus) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("every screen reached, no unexpected line")) << run.output;

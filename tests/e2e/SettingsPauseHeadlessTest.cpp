@@ -102,10 +102,7 @@ TEST_F(SettingsPauseHeadlessTest, TheSoundSwitchIsStoredAndDrawnOffAfterARestart
 
 TEST_F(SettingsPauseHeadlessTest, BackInALevelShowsThePauseMenuAndTheLevelIsSilentUntilResume)
 {
-    std::string const tutorial = mDir.write("tutorial.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const once = runGame({"--script=" + tutorial, "--quit-frame=300"});
-    ASSERT_FALSE(once.timedOut) << once.output;
-    ASSERT_EQ(0, once.exitStatus) << once.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
 
     std::string script;
     E2E::enterFirstLevelFromMainMenu(script);

@@ -36,10 +36,7 @@ TEST_F(SettingsResetHeadlessTest, TheSequenceAndYesGiveBackTheSeedAndTheNextPlay
 {
     std::string const user = userDatabase();
     std::string const seed = std::string(VARNO_CONTENT_DIR) + "/Varno/Data/varno.db";
-    std::string const firstPlay = mDir.write("first.txt", E2E::firstPlayScript() + "330 quit\n");
-    TestSupport::ProgramRun const once = runGame({"--script=" + firstPlay, "--quit-frame=600"});
-    ASSERT_FALSE(once.timedOut) << once.output;
-    ASSERT_EQ(0, once.exitStatus) << once.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_EQ(std::vector<std::string>{"0"},
               TestSupport::TestDatabase::rows(user, "SELECT Value FROM Settings WHERE Name = 'FirstActivation'"));
 

@@ -327,10 +327,7 @@ TEST_F(VarnoHeadlessTest, ADamagedSaveIsKeptAsideAndTheGameStartsOnAFreshOne)
 // shelf's top (y = 8) is at pixel row 300.
 TEST_F(VarnoHeadlessTest, ASelectPressStartsFirstDropsAndADigThroughTheShelfWinsIt)
 {
-    // A newcomer's first Play shows the tutorial (a stand-in so far).
-    std::string const firstPlay = mDir.write("first.txt", E2E::passTutorialScript());
-    TestSupport::ProgramRun const tutorial = runGame({"--script=" + firstPlay, "--quit-frame=300"});
-    ASSERT_EQ(0, tutorial.exitStatus) << tutorial.output;
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
 
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);

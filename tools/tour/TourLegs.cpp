@@ -136,9 +136,28 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
             all.push_back({"select_" + level.pack, kProgress,
                            toLevelSelect(level) + shot(90, "level_select_" + level.pack) + quit(91)});
         }
-    for (LevelRow const& level : levels) {
-        std::string const name = level.file.substr(level.file.rfind('/') + 1);
-        all.push_back({"level_" + name, "", toLevel(level) + shot(60, "level_" + name) + quit(61)});
+    // One leg a run of a pack's buttons: the first level from its button, each
+    // next one through the pause menu's Next level, pictured once its title
+    // card (three seconds from the start) has gone. A button apart, as a dated
+    // level between them makes, starts a leg of its own.
+    for (size_t first = 0; first < levels.size();) {
+        size_t last = first;
+        while (last + 1 < levels.size() && levels[last + 1].pack == levels[first].pack &&
+               levels[last + 1].index == levels[last].index + 1)
+            ++last;
+        std::string script = toLevel(levels[first]);
+        unsigned frame = 60;
+        for (size_t at = first; at <= last; ++at) {
+            std::string const name = levels[at].file.substr(levels[at].file.rfind('/') + 1);
+            script += shot(frame, "level_" + name);
+            if (at < last)
+                script += back(frame + 1) + wait("[Screen_MenuOverlay] enter") + tap(40, 890, 490) +
+                          wait("[Screen_Game] loading " + levels[at + 1].file);
+            frame = 90;
+        }
+        all.push_back({"levels_" + levels[first].pack + "_" + std::to_string(levels[first].index + 1), "",
+                       script + quit(frame + 1)});
+        first = last + 1;
     }
 
     // In a level: the hint, pause, the retry's title card, the results.
