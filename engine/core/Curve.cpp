@@ -95,9 +95,9 @@ float readQuantity(BufferReader& in, CompressionRecord const& record, bool eight
 
 Curve::Curve()
     : mPreLoop(LOOP_CONSTANT)
-    , mPostLoop(LOOP_CONSTANT)
     , mTimeRange(0.0f)
     , mInverseTimeRange(0.0f)
+    , mPostLoop(LOOP_CONSTANT)
 {
 }
 

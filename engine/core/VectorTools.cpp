@@ -123,39 +123,17 @@ float VectorTools::distToLineSegmentSquared(Vector2 const& A, Vector2 const& B, 
     return across * across;
 }
 
-float VectorTools::distanceBetweenLineSegments(Vector2 const& A1, Vector2 const& A2, Vector2 const& B1,
-                                               Vector2 const& B2)
+namespace {
+
+// The closest approach of two segments, as a distance or as its square.
+float segmentsApart(Vector2 const& A1, Vector2 const& A2, Vector2 const& B1, Vector2 const& B2, bool squared)
 {
     Vector2 point;
     float ua = 0.0f;
     float ub = 0.0f;
-    if (!lineIntersect(A1, A2, B1, B2, point, ua, ub))
-        return (B1 - A1).length();
-    if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f)
-        return 0.0f;
-
-    Vector2 dA, normalA, dB, normalB;
-    float lengthA = 0.0f;
-    float lengthB = 0.0f;
-    prepareSegment(A1, A2, dA, normalA, lengthA);
-    prepareSegment(B1, B2, dB, normalB, lengthB);
-    float t = 0.0f;
-    float best = distToLineSegment(A1, A2, dA, normalA, lengthA, B1, t);
-    best = std::fmin(best, distToLineSegment(A1, A2, dA, normalA, lengthA, B2, t));
-    best = std::fmin(best, distToLineSegment(B1, B2, dB, normalB, lengthB, A1, t));
-    best = std::fmin(best, distToLineSegment(B1, B2, dB, normalB, lengthB, A2, t));
-    return best;
-}
-
-float VectorTools::distanceBetweenLineSegmentsSquared(Vector2 const& A1, Vector2 const& A2, Vector2 const& B1,
-                                                      Vector2 const& B2)
-{
-    Vector2 point;
-    float ua = 0.0f;
-    float ub = 0.0f;
-    if (!lineIntersect(A1, A2, B1, B2, point, ua, ub)) {
+    if (!VectorTools::lineIntersect(A1, A2, B1, B2, point, ua, ub)) {
         Vector2 const between = B1 - A1;
-        return dot(between, between);
+        return squared ? dot(between, between) : between.length();
     }
     if (ua > 0.0f && ua < 1.0f && ub > 0.0f && ub < 1.0f)
         return 0.0f;
@@ -165,12 +143,31 @@ float VectorTools::distanceBetweenLineSegmentsSquared(Vector2 const& A1, Vector2
     float lengthB = 0.0f;
     prepareSegment(A1, A2, dA, normalA, lengthA);
     prepareSegment(B1, B2, dB, normalB, lengthB);
-    float t = 0.0f;
-    float best = distToLineSegmentSquared(A1, A2, dA, normalA, lengthA, B1, t);
-    best = std::fmin(best, distToLineSegmentSquared(A1, A2, dA, normalA, lengthA, B2, t));
-    best = std::fmin(best, distToLineSegmentSquared(B1, B2, dB, normalB, lengthB, A1, t));
-    best = std::fmin(best, distToLineSegmentSquared(B1, B2, dB, normalB, lengthB, A2, t));
+    auto toSegment = [squared](Vector2 const& A, Vector2 const& B, Vector2 const& d, Vector2 const& normal,
+                               float length, Vector2 const& P) {
+        float t = 0.0f;
+        return squared ? VectorTools::distToLineSegmentSquared(A, B, d, normal, length, P, t)
+                       : VectorTools::distToLineSegment(A, B, d, normal, length, P, t);
+    };
+    float best = toSegment(A1, A2, dA, normalA, lengthA, B1);
+    best = std::fmin(best, toSegment(A1, A2, dA, normalA, lengthA, B2));
+    best = std::fmin(best, toSegment(B1, B2, dB, normalB, lengthB, A1));
+    best = std::fmin(best, toSegment(B1, B2, dB, normalB, lengthB, A2));
     return best;
+}
+
+} // namespace
+
+float VectorTools::distanceBetweenLineSegments(Vector2 const& A1, Vector2 const& A2, Vector2 const& B1,
+                                               Vector2 const& B2)
+{
+    return segmentsApart(A1, A2, B1, B2, false);
+}
+
+float VectorTools::distanceBetweenLineSegmentsSquared(Vector2 const& A1, Vector2 const& A2, Vector2 const& B1,
+                                                      Vector2 const& B2)
+{
+    return segmentsApart(A1, A2, B1, B2, true);
 }
 
 Vector2 VectorTools::calculateSpringForce(Vector2 const& posA, Vector2 const& velA, Vector2 const& posB,

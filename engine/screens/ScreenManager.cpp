@@ -55,11 +55,7 @@ void ScreenManager::pushScreen(unsigned int name)
 
 void ScreenManager::pushScreen(unsigned int name, PropertyList const& parameters)
 {
-    if (mLoaderFunctions.empty()) {
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, push of screen %u ignored", name);
-        return;
-    }
-    _queue(SO_PUSH, 1, name, parameters);
+    _queueLoaded(SO_PUSH, name, parameters);
 }
 
 void ScreenManager::swapScreen(unsigned int name)
@@ -69,11 +65,7 @@ void ScreenManager::swapScreen(unsigned int name)
 
 void ScreenManager::swapScreen(unsigned int name, PropertyList const& parameters)
 {
-    if (mLoaderFunctions.empty()) {
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, swap to screen %u ignored", name);
-        return;
-    }
-    _queue(SO_SWAP, 1, name, parameters);
+    _queueLoaded(SO_SWAP, name, parameters);
 }
 
 void ScreenManager::popScreen()
@@ -108,29 +100,13 @@ void ScreenManager::commitScreenChanges(unsigned int transitionId, float duratio
 
 void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transitionIds, float duration)
 {
-    for (unsigned int id : transitionIds) {
-        Transition* transition = TransitionLoader::createTransition(id);
-        if (transition == nullptr) {
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no transition of id %u", id);
-            continue;
-        }
-        mTransitions.push_back(transition);
-        transition->setup(duration);
-    }
+    _startTransitions(transitionIds, duration, nullptr);
 }
 
 void ScreenManager::commitScreenChanges(std::vector<unsigned int> const& transitionIds, float duration,
                                         PropertyList const& options)
 {
-    for (unsigned int id : transitionIds) {
-        Transition* transition = TransitionLoader::createTransition(id);
-        if (transition == nullptr) {
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no transition of id %u", id);
-            continue;
-        }
-        mTransitions.push_back(transition);
-        transition->setup(duration, options);
-    }
+    _startTransitions(transitionIds, duration, &options);
 }
 
 void ScreenManager::update(float elapsedSeconds)
@@ -325,6 +301,34 @@ void ScreenManager::removeScreenLoader(SharedPtr<Callback> loader)
             mLoaderFunctions.erase(it);
             return;
         }
+    }
+}
+
+void ScreenManager::_queueLoaded(ScreenOperation operation, unsigned int name, PropertyList const& parameters)
+{
+    if (mLoaderFunctions.empty()) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no screen loader, %s screen %u ignored",
+                       operation == SO_PUSH ? "push of" : "swap to", name);
+        return;
+    }
+    _queue(operation, 1, name, parameters);
+}
+
+// A transition set up without options keeps its own defaults for them.
+void ScreenManager::_startTransitions(std::vector<unsigned int> const& transitionIds, float duration,
+                                      PropertyList const* options)
+{
+    for (unsigned int id : transitionIds) {
+        Transition* transition = TransitionLoader::createTransition(id);
+        if (transition == nullptr) {
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "ScreenManager: no transition of id %u", id);
+            continue;
+        }
+        mTransitions.push_back(transition);
+        if (options != nullptr)
+            transition->setup(duration, *options);
+        else
+            transition->setup(duration);
     }
 }
 

@@ -141,6 +141,10 @@ public:
 
 private:
     static void _queue(ScreenOperation operation, int count, unsigned int name, PropertyList const& parameters);
+    // A push or swap, queued only when a screen loader is registered.
+    static void _queueLoaded(ScreenOperation operation, unsigned int name, PropertyList const& parameters);
+    static void _startTransitions(std::vector<unsigned int> const& transitionIds, float duration,
+                                  PropertyList const* options);
     static void _goFlush();
     static GameScreen* _loadScreen(unsigned int name);
     static void _pushStep(GameScreen* screen);

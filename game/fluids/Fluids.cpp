@@ -255,57 +255,47 @@ void Fluids::_scaleDisplacement(FluidParticle& particle, float damping)
     particle.oldPos = particle.pos + (particle.oldPos - particle.pos) * damping;
 }
 
-void Fluids::changeParticleToFluidType(int fluidType, ParticleDescription const& particle)
+void Fluids::_moveIntoType(int fluidType, ParticleDescription const& particle, float const* damping, bool keepSource)
 {
     FluidParticle* source = _record(particle);
     if (source == nullptr || !_typeUsable(fluidType))
         return;
+    // Without damping the step stays as it was to the bit (a scale by one would round it).
+    if (damping != nullptr)
+        _scaleDisplacement(*source, *damping);
     int32_t slot = -1;
     if (FluidParticle* n = _takeConverted(fluidType, *source, slot)) {
+        if (damping != nullptr)
+            n->vel = source->vel * *damping;
         if (source->inCellList) {
-            _removeFromCellList(source->cell, particle);
-            (*mParticleGrid)[source->cell].push_back(ParticleDescription{fluidType, slot});
+            if (keepSource) {
+                std::vector<ParticleDescription>& list = (*mParticleGrid)[source->cell];
+                list.insert(list.begin(), ParticleDescription{fluidType, slot});
+            } else {
+                _removeFromCellList(source->cell, particle);
+                (*mParticleGrid)[source->cell].push_back(ParticleDescription{fluidType, slot});
+                source->inCellList = false;
+            }
             n->inCellList = true;
-            source->inCellList = false;
         }
     }
-    removeParticle(particle);
+    if (!keepSource)
+        removeParticle(particle);
+}
+
+void Fluids::changeParticleToFluidType(int fluidType, ParticleDescription const& particle)
+{
+    _moveIntoType(fluidType, particle, nullptr, false);
 }
 
 void Fluids::changeParticleToFluidTypeWithDamping(int fluidType, ParticleDescription const& particle, float damping)
 {
-    FluidParticle* source = _record(particle);
-    if (source == nullptr || !_typeUsable(fluidType))
-        return;
-    _scaleDisplacement(*source, damping);
-    int32_t slot = -1;
-    if (FluidParticle* n = _takeConverted(fluidType, *source, slot)) {
-        n->vel = source->vel * damping;
-        if (source->inCellList) {
-            _removeFromCellList(source->cell, particle);
-            (*mParticleGrid)[source->cell].push_back(ParticleDescription{fluidType, slot});
-            n->inCellList = true;
-            source->inCellList = false;
-        }
-    }
-    removeParticle(particle);
+    _moveIntoType(fluidType, particle, &damping, false);
 }
 
 void Fluids::addCloneParticleToFluidWithDamping(int fluidType, ParticleDescription const& particle, float damping)
 {
-    FluidParticle* source = _record(particle);
-    if (source == nullptr || !_typeUsable(fluidType))
-        return;
-    _scaleDisplacement(*source, damping);
-    int32_t slot = -1;
-    if (FluidParticle* n = _takeConverted(fluidType, *source, slot)) {
-        n->vel = source->vel * damping;
-        if (source->inCellList) {
-            std::vector<ParticleDescription>& list = (*mParticleGrid)[source->cell];
-            list.insert(list.begin(), ParticleDescription{fluidType, slot});
-            n->inCellList = true;
-        }
-    }
+    _moveIntoType(fluidType, particle, &damping, true);
 }
 
 FluidParticleSet* Fluids::getParticlesForFluid(int fluidType)

@@ -216,6 +216,10 @@ private:
     // The new slot's record, filled as a converted copy of source; null when full.
     Tavrin::FluidParticle* _takeConverted(int fluidType, Tavrin::FluidParticle const& source, int32_t& slot);
     static void _scaleDisplacement(Tavrin::FluidParticle& particle, float damping);
+    // A converted copy of the particle in fluidType, in its cell's list where the
+    // particle is in one: a move (keepSource false) takes the particle out, a
+    // clone leaves it; damping, when given, shortens its step and the copy's speed.
+    void _moveIntoType(int fluidType, ParticleDescription const& particle, float const* damping, bool keepSource);
 
     // Reactions.
     void _buildCollisionBehaviorGrid();

@@ -9,6 +9,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/QuadHelper.h"
 #include "engine/graphics/ScreenBox.h"
+#include "engine/graphics/TexturedStrip.h"
 #include "game/app/GameSettings.h"
 #include "game/fluids/FluidBackgroundDrawParameters.h"
 #include "game/fluids/FluidsInternal.h"
@@ -369,20 +370,8 @@ void Fluids::_drawHighQuality(Tavrin::SpriteBatch& batch, Vector2 const& cameraP
     GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     _buildRefractionGrid(cameraPos, cameraSize, 150);
-    GraphicsGL::setActiveTextureUnit(0);
-    GraphicsGL::setTextureEnabled(true);
-    GraphicsGL::bindTexture(unsigned(std::max(0, mBackgroundTarget->getGLName())));
-    Tavrin::PositionTextureColorVert const* verts = mRefractionVerts.data();
-    glVertexPointer(2, GL_FLOAT, 20, &verts->x);
-    glTexCoordPointer(2, GL_FLOAT, 20, &verts->u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 20, &verts->r);
-    GraphicsGL::setVertexArrayEnabled(true);
-    GraphicsGL::setTexCoordArrayEnabled(true);
-    GraphicsGL::setColorArrayEnabled(true);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(mRefractionVerts.size()));
-    GraphicsGL::setVertexArrayEnabled(false);
-    GraphicsGL::setTexCoordArrayEnabled(false);
-    GraphicsGL::setColorArrayEnabled(false);
+    Tavrin::drawTexturedStrip(unsigned(std::max(0, mBackgroundTarget->getGLName())), mRefractionVerts.data(),
+                              int(mRefractionVerts.size()));
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     // The outline shows only where the base left no alpha.

@@ -3,7 +3,7 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
-#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/TexturedStrip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,21 +164,7 @@ void SeaweedStrand::draw(Tavrin::SpriteBatch*)
     if (mSegmentCount < 2 || mTexture.isNull() || mTexture->getGLName() < 0)
         return;
     _buildBand();
-    using Tavrin::GraphicsGL;
-    GraphicsGL::setActiveTextureUnit(0);
-    GraphicsGL::setTextureEnabled(true);
-    GraphicsGL::bindTexture(unsigned(mTexture->getGLName()));
-    Tavrin::PositionTextureColorVert const* v = mVertices.data();
-    glVertexPointer(2, GL_FLOAT, 20, &v->x);
-    glTexCoordPointer(2, GL_FLOAT, 20, &v->u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 20, &v->r);
-    GraphicsGL::setVertexArrayEnabled(true);
-    GraphicsGL::setTexCoordArrayEnabled(true);
-    GraphicsGL::setColorArrayEnabled(true);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, mVertexCount);
-    GraphicsGL::setVertexArrayEnabled(false);
-    GraphicsGL::setTexCoordArrayEnabled(false);
-    GraphicsGL::setColorArrayEnabled(false);
+    Tavrin::drawTexturedStrip(unsigned(mTexture->getGLName()), mVertices.data(), mVertexCount);
 }
 
 } // namespace Varno

@@ -4,7 +4,7 @@
 #include "engine/core/Logger.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/ValueTweaker.h"
-#include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/TexturedStrip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,21 +209,7 @@ void ShowerCurtain::draw(Tavrin::SpriteBatch*)
                 mVertices[out++] = bottom;
         }
     }
-    using Tavrin::GraphicsGL;
-    GraphicsGL::setActiveTextureUnit(0);
-    GraphicsGL::setTextureEnabled(true);
-    GraphicsGL::bindTexture(unsigned(mTexture->getGLName()));
-    Tavrin::PositionTextureColorVert const* v = mVertices.data();
-    glVertexPointer(2, GL_FLOAT, 20, &v->x);
-    glTexCoordPointer(2, GL_FLOAT, 20, &v->u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 20, &v->r);
-    GraphicsGL::setVertexArrayEnabled(true);
-    GraphicsGL::setTexCoordArrayEnabled(true);
-    GraphicsGL::setColorArrayEnabled(true);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(out));
-    GraphicsGL::setVertexArrayEnabled(false);
-    GraphicsGL::setTexCoordArrayEnabled(false);
-    GraphicsGL::setColorArrayEnabled(false);
+    Tavrin::drawTexturedStrip(unsigned(mTexture->getGLName()), mVertices.data(), int(out));
 }
 
 } // namespace Varno

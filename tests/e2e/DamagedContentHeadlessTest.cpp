@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,34 @@ protected:
         std::ofstream(file.string(), std::ios::binary) << whole.substr(0, whole.size() / 2);
     }
 
+    // The first level's file below Varno/ cut short: past the tutorial, entering
+    // the level logs the World's lines given and the screen's refusal, and
+    // leads back to the level select.
+    void expectTheFirstLevelRefused(std::string const& relative, std::vector<std::string> const& worldSays)
+    {
+        linkContentFileByFile();
+        ASSERT_NO_FATAL_FAILURE(cutShort(relative));
+        ASSERT_NO_FATAL_FAILURE(passTutorial());
+
+        std::string script;
+        E2E::enterFirstLevelFromMainMenu(script);
+        // The lines come in the frame the level starts loading, before the wait above has heard its own.
+        script += E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(60, "back") + "61 quit\n";
+        TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script),
+                                                     "--quit-frame=5000", "--capture-dir=" + mDir.file("frames")});
+        ASSERT_FALSE(run.timedOut) << run.output;
+        ASSERT_EQ(0, run.exitStatus) << run.output;
+        ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+        // Said on standard error with its tag and severity, by the World and by the screen.
+        for (std::string const& line : worldSays)
+            EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
+        size_t const said = run.output.find("[HVQ] error: Screen_Game: level '");
+        ASSERT_NE(std::string::npos, said) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("LP_ONE/first_drops.png' did not load", said)) << run.output;
+        EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter")) << run.output;
+        EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
+    }
+
     // Play on the menu of a fresh folder, whose first Play shows the tutorial.
     void expectPlayLeadsOnToTheTutorial()
     {
@@ -60,53 +89,15 @@ protected:
 
 TEST_F(DamagedContentHeadlessTest, ALevelPictureCutShortIsReportedAndLeadsBackToTheLevelSelect)
 {
-    linkContentFileByFile();
-    cutShort("Levels/LP_ONE/first_drops.png");
-    ASSERT_NO_FATAL_FAILURE(passTutorial());
-
-    std::string script;
-    E2E::enterFirstLevelFromMainMenu(script);
-    // The lines come in the frame the level starts loading, before the wait above has heard its own.
-    script += E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(60, "back") + "61 quit\n";
-    TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=5000",
-                                                 "--capture-dir=" + mDir.file("frames")});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    // Said on standard error with its tag and severity, by the World and by the screen.
-    EXPECT_NE(std::string::npos, run.output.find("[HVQ] error: World: level image")) << run.output;
-    size_t const said = run.output.find("[HVQ] error: Screen_Game: level '");
-    ASSERT_NE(std::string::npos, said) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("LP_ONE/first_drops.png' did not load", said)) << run.output;
-    EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter")) << run.output;
-    EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
+    expectTheFirstLevelRefused("Levels/LP_ONE/first_drops.png", {"[HVQ] error: World: level image"});
 }
 
 // A level file cut in half would open a level without its goal, which no
 // play could win: it is refused as a damaged picture is.
 TEST_F(DamagedContentHeadlessTest, ALevelObjectFileCutInHalfIsRefusedAndLeadsBackToTheLevelSelect)
 {
-    linkContentFileByFile();
-    cutShort("Levels/LP_ONE/first_drops.xml");
-    ASSERT_NO_FATAL_FAILURE(passTutorial());
-
-    std::string script;
-    E2E::enterFirstLevelFromMainMenu(script);
-    // The lines come in the frame the level starts loading, before the wait above has heard its own.
-    script += E2E::waitFor("[Screen_LevelSelect] enter") + E2E::capture(60, "back") + "61 quit\n";
-    TestSupport::ProgramRun const run = runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=5000",
-                                                 "--capture-dir=" + mDir.file("frames")});
-    ASSERT_FALSE(run.timedOut) << run.output;
-    ASSERT_EQ(0, run.exitStatus) << run.output;
-    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-    // Said on standard error with its tag and severity, by the World and by the screen.
-    EXPECT_NE(std::string::npos, run.output.find("[HVQ] error: World: object file")) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("does not read as an Objects file; the level is refused")) << run.output;
-    size_t const said = run.output.find("[HVQ] error: Screen_Game: level '");
-    ASSERT_NE(std::string::npos, said) << run.output;
-    EXPECT_NE(std::string::npos, run.output.find("LP_ONE/first_drops.png' did not load", said)) << run.output;
-    EXPECT_EQ(2u, E2E::occurrences(run.output, "[Screen_LevelSelect] enter")) << run.output;
-    EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
+    expectTheFirstLevelRefused("Levels/LP_ONE/first_drops.xml",
+                               {"[HVQ] error: World: object file", "does not read as an Objects file; the level is refused"});
 }
 
 // A hero whose skeleton or animations cannot be read cannot run Play's

@@ -42,20 +42,20 @@ TEST_P(EventScriptValidLine, ParsesIntoOneEvent)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, EventScriptValidLine,
-    ::testing::Values(ValidLine{"1 press 640 360", {1, EventScript::PRESS, 640, 360, 0, 0}},
-                      ValidLine{"12 release 0 719", {12, EventScript::RELEASE, 0, 719, 0, 0}},
-                      ValidLine{"\t7   move  -3\t1300 ", {7, EventScript::MOVE, -3, 1300, 0, 0}},
-                      ValidLine{"3 wheel 2", {3, EventScript::WHEEL, 0, 0, 2, 0}},
-                      ValidLine{"3 wheel -1\r", {3, EventScript::WHEEL, 0, 0, -1, 0}},
-                      ValidLine{"5 key 412 press", {5, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_PRESS}},
-                      ValidLine{"6 key 412 release", {6, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_RELEASE}},
-                      ValidLine{"8 capture menu-2_b", {8, EventScript::CAPTURE, 0, 0, 0, 0, "menu-2_b"}},
-                      ValidLine{"9 quit", {9, EventScript::QUIT, 0, 0, 0, 0}},
-                      ValidLine{"4 losecontext", {4, EventScript::LOSE_CONTEXT, 0, 0, 0, 0}},
+    ::testing::Values(ValidLine{"1 press 640 360", {1, EventScript::PRESS, 640, 360, 0, 0, "", 1}},
+                      ValidLine{"12 release 0 719", {12, EventScript::RELEASE, 0, 719, 0, 0, "", 1}},
+                      ValidLine{"\t7   move  -3\t1300 ", {7, EventScript::MOVE, -3, 1300, 0, 0, "", 1}},
+                      ValidLine{"3 wheel 2", {3, EventScript::WHEEL, 0, 0, 2, 0, "", 1}},
+                      ValidLine{"3 wheel -1\r", {3, EventScript::WHEEL, 0, 0, -1, 0, "", 1}},
+                      ValidLine{"5 key 412 press", {5, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_PRESS, "", 1}},
+                      ValidLine{"6 key 412 release", {6, EventScript::KEY, 0, 0, 412, OVTV_CONDITION_RELEASE, "", 1}},
+                      ValidLine{"8 capture menu-2_b", {8, EventScript::CAPTURE, 0, 0, 0, 0, "menu-2_b", 1}},
+                      ValidLine{"9 quit", {9, EventScript::QUIT, 0, 0, 0, 0, "", 1}},
+                      ValidLine{"4 losecontext", {4, EventScript::LOSE_CONTEXT, 0, 0, 0, 0, "", 1}},
                       // The bound defaults to a minute of 40 ms frames; the text keeps its spaces.
                       ValidLine{"wait \"[Screen_MainMenu] enter\"",
-                                {0, EventScript::WAIT, 0, 0, 1500, 0, "[Screen_MainMenu] enter"}},
-                      ValidLine{"  wait\t\" two  words \"  300 ", {0, EventScript::WAIT, 0, 0, 300, 0, " two  words "}}));
+                                {0, EventScript::WAIT, 0, 0, 1500, 0, "[Screen_MainMenu] enter", 1}},
+                      ValidLine{"  wait\t\" two  words \"  300 ", {0, EventScript::WAIT, 0, 0, 300, 0, " two  words ", 1}}));
 
 class EventScriptMalformedLine : public ::testing::TestWithParam<std::string> {};
 

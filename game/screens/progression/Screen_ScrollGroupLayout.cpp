@@ -29,11 +29,6 @@ float bottomEdge(Tavrin::Widget* widget)
     return widget->getLocalPosition().y + widget->getDrawnSize().y / 2.0f;
 }
 
-float leftEdge(Tavrin::Widget* widget)
-{
-    return widget->getLocalPosition().x - widget->getDrawnSize().x / 2.0f;
-}
-
 void moveBy(Tavrin::Widget* widget, Tavrin::Vector2 const& offset)
 {
     if (auto* group = dynamic_cast<Tavrin::Widget_Group*>(widget))

@@ -72,7 +72,7 @@ TEST_F(SaveContentUpdateTest, TheSeedsNewRowsArriveAndThePlayersValuesStay)
     for (std::string const& row : without(before, "PlayerData:"))
         EXPECT_NE(after.end(), std::find(after.begin(), after.end(), row)) << row;
     // And every seed row is there.
-    for (std::string const& table : {"LevelInfo", "LevelPackInfo", "Achievements", "CollectibleInfo", "VoiceInfo"}) {
+    for (char const* table : {"LevelInfo", "LevelPackInfo", "Achievements", "CollectibleInfo", "VoiceInfo"}) {
         SCOPED_TRACE(table);
         std::string const count = "SELECT COUNT(*) FROM " + std::string(table);
         EXPECT_EQ(TestDatabase::rows(VARNO_SEED_DATABASE, count), TestDatabase::rows(mSave, count));

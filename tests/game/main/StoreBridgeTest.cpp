@@ -62,8 +62,9 @@ TEST(StoreBridgeTest, ThePackQueryIsAnsweredWithWhetherASoundPackIsInstalled)
         Tavrin::Property const* exists = messages.lists[0].getValueForKey("exists");
         ASSERT_NE(nullptr, exists);
         EXPECT_EQ(row.exists, exists->asInt());
-        if (*row.logged != '\0')
+        if (*row.logged != '\0') {
             EXPECT_TRUE(log.contains(row.logged)) << row.logged;
+        }
     }
 }
 

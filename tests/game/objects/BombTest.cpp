@@ -4,17 +4,13 @@
 // lighting ignored; and the shipped bomb as the player sees it, flashing.
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
-#include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/Bomb.h"
 #include "game/objects/ObjectTestSupport.h"
-#include "support/ChannelTableScope.h"
-#include "support/FileSearchFront.h"
+#include "game/objects/SoundsByLength.h"
 #include "support/LogCapture.h"
-#include "support/MediaCallLog.h"
 #include "support/ShippedPixelTest.h"
 #include "support/SpriteFrames.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -70,29 +66,10 @@ class BombTest : public testing::Test {
 protected:
     BombTest() : fluids(400, Tavrin::AABB(Vector2(-50, -50), Vector2(50, 50))) {}
 
-    void SetUp() override
-    {
-        mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
-        for (int group : {Bomb::SOUND_GROUP_FLASH, Bomb::SOUND_GROUP_EXPLODE}) {
-            std::string const file = "/fx/" + std::to_string(group) + ".raw";
-            mDir.write(file, std::string(size_t(group), 's'));
-            Tavrin::SoundManager::getInstancePtr()->addSound(group, file, false, 1.0f, false, false, false);
-        }
-    }
-    void TearDown() override
-    {
-        mSound.reset();
-        mPrefix.reset();
-    }
+    void SetUp() override { mSounds.reset(new SoundsByLength({Bomb::SOUND_GROUP_FLASH, Bomb::SOUND_GROUP_EXPLODE})); }
+    void TearDown() override { mSounds.reset(); }
 
-    size_t plays(int group) const
-    {
-        size_t count = 0;
-        for (TestSupport::MediaCallLog::Call const& call : mMedia.named("PlayBuffer"))
-            count += call.length == uint32_t(group) ? 1 : 0;
-        return count;
-    }
+    size_t plays(int group) const { return mSounds->plays(group); }
 
     std::unique_ptr<Bomb> makeBomb(std::vector<std::pair<std::string, std::string>> const& rows = {}, bool sprite = true)
     {
@@ -125,10 +102,7 @@ protected:
             bomb.update(STEP);
     }
 
-    TestSupport::TempDir mDir;
-    TestSupport::MediaCallLog mMedia;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+    std::unique_ptr<SoundsByLength> mSounds;
     Varno::Fluids fluids;
     StateLog log;
 };

@@ -1,17 +1,11 @@
 // Spouts pouring into the fluid: rates, endless and finite queues, touch
 // spouts, the blocked mouth, a full fluid, the valve and the touch sounds.
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/core/FileManager.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/ObjectTestSupport.h"
+#include "game/objects/SoundsByLength.h"
 #include "game/objects/Spout.h"
 #include "support/LogCapture.h"
-#include "support/ChannelTableScope.h"
-#include "support/FileSearchFront.h"
-#include "support/MediaCallLog.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -355,32 +349,14 @@ class SpoutSoundTest : public SpoutTest {
 protected:
     void SetUp() override
     {
-        mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
-        for (int group : {Spout::SOUND_GROUP_TOUCH_DOWN, Spout::SOUND_GROUP_TOUCH_UP, Spout::SOUND_GROUP_PARTICLINATOR}) {
-            std::string const file = "/fx/" + std::to_string(group) + ".raw";
-            mDir.write(file, std::string(size_t(group), 's'));
-            Tavrin::SoundManager::getInstancePtr()->addSound(group, file, false, 1.0f, false, false, false);
-        }
+        mSounds.reset(new SoundsByLength(
+            {Spout::SOUND_GROUP_TOUCH_DOWN, Spout::SOUND_GROUP_TOUCH_UP, Spout::SOUND_GROUP_PARTICLINATOR}));
     }
-    void TearDown() override
-    {
-        mSound.reset();
-        mPrefix.reset();
-    }
+    void TearDown() override { mSounds.reset(); }
 
-    std::vector<uint32_t> plays() const
-    {
-        std::vector<uint32_t> lengths;
-        for (TestSupport::MediaCallLog::Call const& call : mMedia.named("PlayBuffer"))
-            lengths.push_back(call.length);
-        return lengths;
-    }
+    std::vector<uint32_t> plays() const { return mSounds->lengths(); }
 
-    TestSupport::TempDir mDir;
-    TestSupport::MediaCallLog mMedia;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+    std::unique_ptr<SoundsByLength> mSounds;
 };
 
 } // namespace

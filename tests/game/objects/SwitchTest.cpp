@@ -2,19 +2,13 @@
 // good, a momentary switch held by a stream and let go half a second after
 // it, its buttons' slide and sounds, and the motors of its linked objects
 // counted through every change, its release reported to the World.
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/core/FileManager.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/sound/SoundManager.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/ObjectTestSupport.h"
+#include "game/objects/SoundsByLength.h"
 #include "game/objects/Switch.h"
-#include "support/ChannelTableScope.h"
-#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
-#include "support/MediaCallLog.h"
 #include "support/SpriteFrames.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,29 +60,10 @@ class SwitchTest : public testing::Test {
 protected:
     SwitchTest() : fluids(400, Tavrin::AABB(Vector2(-50, -50), Vector2(50, 50))) {}
 
-    void SetUp() override
-    {
-        mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
-        for (int group : {Switch::SOUND_GROUP_PRESS, Switch::SOUND_GROUP_RELEASE}) {
-            std::string const file = "/fx/" + std::to_string(group) + ".raw";
-            mDir.write(file, std::string(size_t(group), 's'));
-            Tavrin::SoundManager::getInstancePtr()->addSound(group, file, false, 1.0f, false, false, false);
-        }
-    }
-    void TearDown() override
-    {
-        mSound.reset();
-        mPrefix.reset();
-    }
+    void SetUp() override { mSounds.reset(new SoundsByLength({Switch::SOUND_GROUP_PRESS, Switch::SOUND_GROUP_RELEASE})); }
+    void TearDown() override { mSounds.reset(); }
 
-    size_t plays(int group) const
-    {
-        size_t count = 0;
-        for (TestSupport::MediaCallLog::Call const& call : mMedia.named("PlayBuffer"))
-            count += call.length == uint32_t(group) ? 1 : 0;
-        return count;
-    }
+    size_t plays(int group) const { return mSounds->plays(group); }
 
     // A switch with a body sprite (0) and buttons on its sides (1 at (-4, 0),
     // 2 at (4, 0)); its first shape is the trigger, a square of side 2 at the
@@ -119,10 +94,7 @@ protected:
         return remove;
     }
 
-    TestSupport::TempDir mDir;
-    TestSupport::MediaCallLog mMedia;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+    std::unique_ptr<SoundsByLength> mSounds;
     Varno::Fluids fluids;
     StateLog log;
 };

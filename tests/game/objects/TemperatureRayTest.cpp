@@ -1,18 +1,12 @@
 // The temperature ray on its own: its keys, the touch button, firing off with
 // its sound and flash, timer steps, its reports, the checks of sprite
 // indices from its keys, the impact sprites' scale and the beam strip.
-#include "engine/core/FH_StandardFileSystem.h"
-#include "engine/core/FileManager.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/sound/SoundManager.h"
 #include "game/objects/ObjectTestSupport.h"
+#include "game/objects/SoundsByLength.h"
 #include "game/objects/TemperatureRay.h"
-#include "support/ChannelTableScope.h"
-#include "support/FileSearchFront.h"
 #include "support/LogCapture.h"
-#include "support/MediaCallLog.h"
 #include "support/SpriteFrames.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -57,29 +51,10 @@ std::string animationOf(Tavrin::Sprite* sprite)
 // Sounds 300, 301, 310 and 311 are as many bytes long, so their plays show by length.
 class TemperatureRayTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        mSound.reset(new TestSupport::ChannelTableScope());
-        mPrefix.reset(new TestSupport::FileSearchFront(mDir.path()));
-        for (int group : {300, 301, 310, 311}) {
-            std::string const file = "/fx/" + std::to_string(group) + ".raw";
-            mDir.write(file, std::string(size_t(group), 's'));
-            Tavrin::SoundManager::getInstancePtr()->addSound(unsigned(group), file, false, 1.0f, false, false, false);
-        }
-    }
-    void TearDown() override
-    {
-        mSound.reset();
-        mPrefix.reset();
-    }
+    void SetUp() override { mSounds.reset(new SoundsByLength({300, 301, 310, 311})); }
+    void TearDown() override { mSounds.reset(); }
 
-    size_t plays(int group) const
-    {
-        size_t count = 0;
-        for (TestSupport::MediaCallLog::Call const& call : mMedia.named("PlayBuffer"))
-            count += call.length == uint32_t(group) ? 1 : 0;
-        return count;
-    }
+    size_t plays(int group) const { return mSounds->plays(group); }
 
     // A ray with the emitter sprite (0) and a button sprite (1), reporting to the log.
     std::unique_ptr<TemperatureRay> makeRay(std::vector<std::pair<std::string, std::string>> const& rows,
@@ -95,10 +70,7 @@ protected:
         return ray;
     }
 
-    TestSupport::TempDir mDir;
-    TestSupport::MediaCallLog mMedia;
-    std::unique_ptr<TestSupport::FileSearchFront> mPrefix;
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+    std::unique_ptr<SoundsByLength> mSounds;
     StateLog log;
 };
 

@@ -6,6 +6,7 @@
 #include "game/world/GameState.h"
 
 #include <functional>
+#include <utility>
 
 using namespace WorldTests;
 using Varno::GameState;
@@ -24,9 +25,19 @@ protected:
     {
         WorldFixture::SetUp();
         writeLevel("air", filled(40, 30, '.'));
+        freshLevel();
+    }
+    // A new World on the empty level, with its own rules.
+    void freshLevel()
+    {
         world = load("air");
         rules = world->getGameState();
     }
+    // Over and won, as the rules have them now: compare with OPEN, WON or LOST.
+    std::pair<bool, bool> outcome() const { return {rules->isGameOver(), rules->isGameWon()}; }
+    static constexpr std::pair<bool, bool> OPEN{false, false};
+    static constexpr std::pair<bool, bool> WON{false, true};
+    static constexpr std::pair<bool, bool> LOST{true, false};
 
 public:
     KindObject* add(int type, Vector2 const& at, std::string const& name = std::string())
@@ -74,8 +85,7 @@ TEST_F(GameStateTest, Win_TheUpdateThatTurnsEveryGoalOnWinsAndDoesNotAlsoLose)
     // Every water particle went into a goal: none is left to arrive.
     ASSERT_TRUE(first->isOn() && second->isOn());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
-    EXPECT_FALSE(rules->isGameOver());
-    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_EQ(WON, outcome());
     EXPECT_EQ(GameState::LOSS_NONE, rules->getLossReason());
     steps(10);
     EXPECT_FALSE(rules->isGameOver());
@@ -131,8 +141,7 @@ TEST_F(GameStateTest, NoFluid_LostWithReasonOneUnlessSomethingCanStillGiveTheFlu
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        world = load("air");
-        rules = world->getGameState();
+        freshLevel();
         KindObject* goal = waterGoal(100);
         row.setup(*this);
         rules->init({goal}, {});
@@ -180,8 +189,7 @@ TEST_F(GameStateTest, TooFew_LostWhenOnlyLiveParticlesRemainAndTheyCannotFillThe
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.name);
-        world = load("air");
-        rules = world->getGameState();
+        freshLevel();
         KindObject* goal = waterGoal(5);
         goal->tellsNeed = true;
         row.setup(*this, *goal);
@@ -229,8 +237,7 @@ TEST_F(GameStateTest, Generator_AKilledOneLosesByItsKillTemperatureWhileWaterRem
                                            {1, GameState::LOSS_GENERATOR_KILLED_HOT},
                                            {-1, GameState::LOSS_GENERATOR_KILLED_COLD}}) {
         SCOPED_TRACE(row.killHeat);
-        world = load("air");
-        rules = world->getGameState();
+        freshLevel();
         KindObject* goal = waterGoal(100);
         particle(GC::FLUID_TYPE_WATER, Vector2(-10, 5));
         KindObject* generator = add(InteractiveObject::OT_GENERATOR, Vector2(-10, 0));
@@ -249,8 +256,7 @@ TEST_F(GameStateTest, Portals_ALevelWithoutThemNeverWinsOrLoses)
 {
     rules->init({}, {});
     steps(5);
-    EXPECT_FALSE(rules->isGameOver());
-    EXPECT_FALSE(rules->isGameWon());
+    EXPECT_EQ(OPEN, outcome());
 }
 
 TEST_F(GameStateTest, Balloon_OffScreenForMoreThanTwoSecondsLoses)
@@ -279,8 +285,7 @@ TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
                                            {GameState::BALLOON_FLUID_ADDED, false},
                                            {GameState::BALLOON_OFF_SPOUT, false}}) {
         SCOPED_TRACE(row.reason);
-        world = load("air");
-        rules = world->getGameState();
+        freshLevel();
         KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0, 0), "B");
         rules->init(balloon);
         GameState::BalloonRecord record;
@@ -294,8 +299,7 @@ TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
         }
     }
     KindObject* vacuum = add(InteractiveObject::OT_PUFFWICK_VACUUM, Vector2(0, 10));
-    world = load("air");
-    rules = world->getGameState();
+    freshLevel();
     KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0, 0), "B");
     rules->init(balloon);
     rules->_notifyBalloonVacuumImpact(vacuum, balloon);
@@ -407,15 +411,13 @@ TEST_F(RequirementsTest, Seeds_OneTooManyFailsAtOnceTooFewOnlyOnceTheGoalsAreFul
     EXPECT_TRUE(rules->isGameOver());
     EXPECT_EQ(GameState::LOSS_REQUIREMENTS, rules->getLossReason());
 
-    world = load("air");
-    rules = world->getGameState();
+    freshLevel();
     start("seeds:2");
     starSaved();
     steps(1);
     EXPECT_FALSE(rules->isGameOver());
     fillGoals();
-    EXPECT_TRUE(rules->isGameOver());
-    EXPECT_FALSE(rules->isGameWon());
+    EXPECT_EQ(LOST, outcome());
 }
 
 TEST_F(RequirementsTest, Explosions_OnlyBombsFailsOnAMixingOneAndWinsWithOneBomb)
@@ -424,15 +426,12 @@ TEST_F(RequirementsTest, Explosions_OnlyBombsFailsOnAMixingOneAndWinsWithOneBomb
     mixingExplosion();
     EXPECT_TRUE(rules->isGameOver());
 
-    world = load("air");
-    rules = world->getGameState();
+    freshLevel();
     start("explosions:1 onlybombs");
     bombExplosion();
-    EXPECT_FALSE(rules->isGameOver());
-    EXPECT_FALSE(rules->isGameWon());
+    EXPECT_EQ(OPEN, outcome());
     fillGoals();
-    EXPECT_FALSE(rules->isGameOver());
-    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_EQ(WON, outcome());
 }
 
 TEST_F(RequirementsTest, Explosions_TheSumOfBothKindsCounts)
@@ -441,8 +440,7 @@ TEST_F(RequirementsTest, Explosions_TheSumOfBothKindsCounts)
     bombExplosion();
     mixingExplosion();
     fillGoals();
-    EXPECT_FALSE(rules->isGameOver());
-    EXPECT_TRUE(rules->isGameWon());
+    EXPECT_EQ(WON, outcome());
 }
 
 TEST_F(RequirementsTest, Explosions_IgnoredBombsAreFreeAMixingOneFails)
@@ -480,13 +478,11 @@ TEST_F(RequirementsTest, NoFingerPop_ATapFailsAnExplosionSatisfiesNoPopBlocksThe
                                            {"exploded", GameState::BALLOON_EXPLOSION, false, true},
                                            {"never popped", GameState::BALLOON_FLUID_ADDED, false, false}}) {
         SCOPED_TRACE(row.name);
-        world = load("air");
-        rules = world->getGameState();
+        freshLevel();
         start("nofingerpop:B1");
         balloonReport("B1", row.reason);
         fillGoals();
-        EXPECT_EQ(row.over, rules->isGameOver());
-        EXPECT_EQ(row.won, rules->isGameWon());
+        EXPECT_EQ(std::make_pair(row.over, row.won), outcome());
     }
 }
 
@@ -494,16 +490,13 @@ TEST_F(RequirementsTest, NoPopAloneOrKeysWithoutValueMakeNoRequirementLevel)
 {
     for (char const* text : {"nopop:B1", "seeds", "seeds: explosions:", "nospout: noswitch losefluid"}) {
         SCOPED_TRACE(text);
-        world = load("air");
-        rules = world->getGameState();
+        freshLevel();
         start(text);
         balloonReport("B1", GameState::BALLOON_TAPPED);
         mixingExplosion();
-        EXPECT_FALSE(rules->isGameOver());
-        EXPECT_FALSE(rules->isGameWon());
+        EXPECT_EQ(OPEN, outcome());
         fillGoals();
-        EXPECT_FALSE(rules->isGameOver());
-        EXPECT_TRUE(rules->isGameWon());
+        EXPECT_EQ(WON, outcome());
     }
 }
 
@@ -521,8 +514,7 @@ TEST_F(RequirementsTest, SpoutsAndSwitches_UsingANamedOneFails)
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = lever;
     rules->_switchChangeCallback(&record);
-    EXPECT_TRUE(rules->isGameOver());
-    EXPECT_FALSE(rules->isGameWon());
+    EXPECT_EQ(LOST, outcome());
 }
 
 TEST_F(WorldFixture, Requirements_TolvarSeedsMakesTheLevelsStarSeedsPoisonous)

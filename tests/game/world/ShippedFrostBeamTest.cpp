@@ -26,24 +26,14 @@ constexpr int PLAY_STEPS = 3600;
 
 class ShippedFrostBeamTest : public ShippedLevelFixture {
 protected:
-    void SetUp() override
+    ShippedFrostBeamTest() : ShippedLevelFixture("/Varno/Levels/LP_THREE/frost_beam.png") {}
+    void found() override
     {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        loadLevel();
-    }
-    void loadLevel()
-    {
-        loadShipped("/Varno/Levels/LP_THREE/frost_beam.png");
-        if (HasFatalFailure())
-            return;
         ray = named<TemperatureRay>("ray");
         pane = named<Varno::MirrorStopper>("pane");
         ASSERT_NE(nullptr, ray);
         ASSERT_NE(nullptr, pane);
     }
-    int live(int fluid) const { return world->getFluids()->getParticlesForFluid(fluid)->getLiveCount(); }
     // Steam that got out of the dome, past the pane into the corridor.
     int steamPastThePane() const
     {

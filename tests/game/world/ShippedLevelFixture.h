@@ -21,6 +21,11 @@ class ShippedLevelFixture : public WorldFixture {
 protected:
     static constexpr float STEP = 1.0f / 60.0f;
 
+    // A fixture over one level names its picture path: SetUp loads it, and
+    // found() then finds (and asserts) the objects the tests need.
+    ShippedLevelFixture() = default;
+    explicit ShippedLevelFixture(char const* level) : mLevel(level) {}
+
     void SetUp() override
     {
         WorldFixture::SetUp();
@@ -31,6 +36,8 @@ protected:
         std::srand(1);
         mBuilt = std::string(VARNO_CONTENT_BUILD_DIR);
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(2, mBuilt);
+        if (mLevel != nullptr)
+            loadLevel();
     }
     void TearDown() override
     {
@@ -51,6 +58,16 @@ protected:
         ASSERT_NE(nullptr, rules);
     }
 
+    // The fixture's level afresh, its objects found again.
+    void loadLevel()
+    {
+        loadShipped(mLevel);
+        if (HasFatalFailure())
+            return;
+        found();
+    }
+    virtual void found() {}
+
     template <class T>
     T* named(std::string const& name) const
     {
@@ -60,6 +77,8 @@ protected:
         }
         return nullptr;
     }
+
+    int live(int fluid) const { return world->getFluids()->getParticlesForFluid(fluid)->getLiveCount(); }
 
     Vector2 cell(int x, int y) const { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); }
 
@@ -83,6 +102,9 @@ protected:
     std::unique_ptr<Varno::World> world;
     std::string mBuilt;
     Varno::GameState* rules = nullptr;
+
+private:
+    char const* mLevel = nullptr;
 };
 
 } // namespace WorldTests

@@ -89,8 +89,9 @@ TEST_F(ShippedLevelsTest, OozeGardenIsABonusLevelWithAnOozeFedGoal)
     Tavrin::FluidParticleSet* ooze = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
     ASSERT_GT(ooze->getLiveCount(), 0);
     for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i) {
-        if (ooze->getParticle(i)->alive)
+        if (ooze->getParticle(i)->alive) {
             EXPECT_GT(ooze->getParticle(i)->pos.y, intake->getWorldPosition().y + 40.0f);
+        }
     }
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
 }

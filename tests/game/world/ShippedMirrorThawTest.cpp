@@ -28,18 +28,9 @@ constexpr int PLAY_STEPS = 3600;
 
 class ShippedMirrorThawTest : public ShippedLevelFixture {
 protected:
-    void SetUp() override
+    ShippedMirrorThawTest() : ShippedLevelFixture("/Varno/Levels/LP_TWO/mirror_thaw.png") {}
+    void found() override
     {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        loadLevel();
-    }
-    void loadLevel()
-    {
-        loadShipped("/Varno/Levels/LP_TWO/mirror_thaw.png");
-        if (HasFatalFailure())
-            return;
         ray = named<TemperatureRay>("ray");
         ASSERT_NE(nullptr, ray);
         ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_a"));

@@ -28,18 +28,9 @@ constexpr int CYCLE_STEPS = 14 * 60;
 
 class ShippedPumpRoomTest : public ShippedLevelFixture {
 protected:
-    void SetUp() override
+    ShippedPumpRoomTest() : ShippedLevelFixture("/Varno/Levels/LP_THREE/pump_room.png") {}
+    void found() override
     {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        loadLevel();
-    }
-    void loadLevel()
-    {
-        loadShipped("/Varno/Levels/LP_THREE/pump_room.png");
-        if (HasFatalFailure())
-            return;
         ray = named<TemperatureRay>("ray");
         fan = named<Varno::Fan>("fan");
         drain = named<Varno::Spout>("drain");

@@ -21,22 +21,12 @@ constexpr int PLAY_STEPS = 3600;
 
 class ShippedSieveTest : public ShippedLevelFixture {
 protected:
-    void SetUp() override
+    ShippedSieveTest() : ShippedLevelFixture("/Varno/Levels/LP_THREE/sieve.png") {}
+    void found() override
     {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        loadLevel();
-    }
-    void loadLevel()
-    {
-        loadShipped("/Varno/Levels/LP_THREE/sieve.png");
-        if (HasFatalFailure())
-            return;
         grate = named<Varno::Grate>("grate");
         ASSERT_NE(nullptr, grate);
     }
-    int live(int fluid) const { return world->getFluids()->getParticlesForFluid(fluid)->getLiveCount(); }
     // Ooze below the grate's bars, on its way to the goal.
     int oozeThroughTheGrate() const
     {

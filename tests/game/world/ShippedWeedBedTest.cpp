@@ -25,14 +25,7 @@ constexpr int PLAY_STEPS = 4800;
 
 class ShippedWeedBedTest : public ShippedLevelFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        loadLevel();
-    }
-    void loadLevel() { loadShipped("/Varno/Levels/LP_THREE/weed_bed.png"); }
+    ShippedWeedBedTest() : ShippedLevelFixture("/Varno/Levels/LP_THREE/weed_bed.png") {}
 
     std::vector<Varno::AlgaeHider*> hiders() const
     {

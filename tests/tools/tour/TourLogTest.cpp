@@ -73,8 +73,8 @@ TEST(TourLegsTest, EveryLegSavesPicturesUnderNamesOfItsOwn)
         EXPECT_NE(std::string::npos, leg.script.find(" quit\n"));
         names.insert(names.end(), shots.begin(), shots.end());
     }
-    for (std::string const& wanted : {"level_select_LP_ONE", "level_select_LP_TWO", "level_first_drops",
-                                      "level_two_spouts", "level_floodgate", "results_first_drops", "payoff_show"})
+    for (char const* wanted : {"level_select_LP_ONE", "level_select_LP_TWO", "level_first_drops",
+                               "level_two_spouts", "level_floodgate", "results_first_drops", "payoff_show"})
         EXPECT_EQ(1, std::count(names.begin(), names.end(), wanted)) << wanted;
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());

@@ -164,8 +164,9 @@ TEST_F(Screen_MenuBackgroundTest, WidgetsScrollByTheLastAnchorBeforeThem)
         Tavrin::Widget* widget = background.getWidgetManager()->getWidget(c.id);
         ASSERT_NE(nullptr, background.animationInfoFor(widget));
         EXPECT_EQ(!c.scrolls, background.animationInfoFor(widget)->skipScroll);
-        if (c.speedScale > 0.0f)
+        if (c.speedScale > 0.0f) {
             EXPECT_FLOAT_EQ(c.speedScale, background.animationInfoFor(widget)->speedScale);
+        }
         if (dynamic_cast<Tavrin::Widget_Label*>(widget) == nullptr)
             continue;
         if (c.scrolls)
@@ -185,8 +186,9 @@ TEST_F(Screen_MenuBackgroundTest, ARebuiltLayout_GetsAFreshTable)
     background.recreateGraphicsContext();
     Tavrin::Widget* after = background.getWidgetManager()->getWidget(10);
     ASSERT_NE(nullptr, after);
-    if (before != after)
+    if (before != after) {
         EXPECT_EQ(nullptr, background.animationInfoFor(before));
+    }
     background.animate(Vector2(0, 1), 0.5f, true);
     for (int i = 0; i < 10; ++i)
         background.update(0.01f, true);

@@ -115,8 +115,9 @@ TEST_F(Screen_SettingsProfileTest, EachAnswerRevealsItsWidgetsAndIsConsumedWhate
             EXPECT_EQ(c.publishing == 1, toggle->isOn());
             EXPECT_EQ(c.publishing == 1 ? "On" : "Off", dynamic_cast<Tavrin::Widget_Label*>(widget(screen, P::PW_FACEBOOK_LABEL))->getText());
         }
-        if (c.id == 85 && c.value == 1)
+        if (c.id == 85 && c.value == 1) {
             EXPECT_TRUE(dynamic_cast<Tavrin::Widget_Toggle*>(widget(screen, P::PW_CLOUD_TOGGLE))->isOn());
+        }
         ScreenManager::deleteAllScreens();
         ScreenManager::update(0.0f);
     }
