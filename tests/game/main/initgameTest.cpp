@@ -471,7 +471,7 @@ TEST_F(InitGameStartUpTest, TheOverlayRunsOverEveryScreenAndHearsAchievementsAnd
 
     // A voice line's subtitle reaches the overlay in the speaker's colour.
     Tavrin::SoundManager::getInstancePtr()->subtitlePlayed("vo_win_general", 3.0f);
-    EXPECT_EQ("Well flowed! The reservoir is filling up.", overlay->getLastSubtitleText());
+    EXPECT_EQ("Well flowed! That door has had its drink.", overlay->getLastSubtitleText());
     EXPECT_EQ(Tavrin::Color(40, 98, 119, 255), overlay->getSubtitleColor());
     EXPECT_FALSE(overlay->isSubtitleFinished());
 
