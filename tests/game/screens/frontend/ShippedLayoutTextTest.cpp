@@ -425,3 +425,20 @@ TEST_F(ShippedLayoutTextTest, EveryShownButtonOfEveryLayoutLiesInsideTheScreen)
         EXPECT_EQ("", outside);
     }
 }
+
+// The list host brings the pressed header button of the world select down as
+// the tab of the list it opens, centred 0.975 of the screen height down: the
+// tab is the button's size, so it stays on the screen only as long as the
+// button is no taller than twice the rest of the height.
+TEST_F(ShippedLayoutTextTest, TheWorldSelectsListButtonsFitAsTheListsTabAtTheFoot)
+{
+    useLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+    ASSERT_TRUE(build("/Varno/Data/SN_WorldSelect.xml"));
+    for (int id : {210, 211}) {
+        SCOPED_TRACE(id);
+        Tavrin::Widget* button = mManager->getWidget(id);
+        ASSERT_NE(nullptr, button);
+        Box const tab = boxAround(Vector2(kScreenWidth * 0.5f, kScreenHeight * 0.975f), button->getBaseSize());
+        EXPECT_LE(tab.bottom, kScreenHeight + kTolerance) << describe(tab);
+    }
+}
