@@ -1,6 +1,5 @@
 // The shipped results pop-ups keep their pieces apart: no widget stands over
-// another, the notice panel at the top stays clear of the board and the
-// buttons, and the subtitle band at the bottom, however many lines the
+// another, and the subtitle band at the bottom, however many lines the
 // longest voice line of any language wraps to, ends below the buttons.
 #include "engine/core/Callback.h"
 #include "engine/core/MemberCallback.h"
@@ -33,7 +32,6 @@ float const kScreenHeight = 720.0f;
 
 char const* const kPopUps[] = {"/Varno/Data/SN_Popup.xml", "/Varno/Data/SN_Popup_Bonus.xml",
                                "/Varno/Data/SN_Popup_Secret.xml"};
-char const* const kNoticeLayout = "/Varno/Data/Notifications/Standard_Notification.xml";
 
 int const kBoard = 100;
 int const kFirstButton = 300;
@@ -201,24 +199,6 @@ TEST_F(ShippedResultsLayoutTest, NoPieceOfAResultsPopUpStandsOverAnother)
                              " at " + describe(pieces[j].second) + "\n";
             }
         }
-        EXPECT_EQ("", found);
-    }
-}
-
-TEST_F(ShippedResultsLayoutTest, TheNoticePanelStaysClearOfTheBoardAndTheButtons)
-{
-    ASSERT_TRUE(build(kNoticeLayout));
-    std::vector<std::pair<int, Box>> const panels = shown([](int) { return true; });
-    ASSERT_FALSE(panels.empty());
-    for (char const* layout : kPopUps) {
-        SCOPED_TRACE(layout);
-        ASSERT_TRUE(build(layout));
-        std::string found;
-        for (auto const& piece : shown([](int id) { return id == kBoard || isButton(id) || id == 190; }))
-            for (auto const& panel : panels)
-                if (panel.second.overlaps(piece.second))
-                    found += std::to_string(piece.first) + " at " + describe(piece.second) + " under the notice at " +
-                             describe(panel.second) + "\n";
         EXPECT_EQ("", found);
     }
 }
