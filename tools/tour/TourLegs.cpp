@@ -103,6 +103,11 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
                        tap(70, 290, 505) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
                        wheel(60, -3) + shot(80, "terms_scrolled") + quit(81)});
+    // The secret way in from the credits, while the screen fades to the level.
+    all.push_back({"credits_secret", "",
+                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 1112, 520) +
+                       shot(80, "credits_secret_leaving") + shot(95, "credits_secret_covering") +
+                       shot(110, "credits_secret_covered") + quit(111)});
     all.push_back({"privacy", "",
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 540, 505) +
                        wait("[ScrollingTextPage] enter") + shot(50, "privacy") + wheel(55, -3) + shot(80, "privacy_scrolled") +
