@@ -383,6 +383,15 @@ Paint findChest(Metal const& band)
     };
 }
 
+// The bonus results' way to the gallery, where no find's icon lies on the
+// button: the bonus column's chest drawn into the button's own disc.
+Rgba collectibleButtonBonus(float u, float v)
+{
+    float const inset = 0.78f;
+    Rgba const chest = findChest(kBands[3])((u - 0.5f) / inset + 0.5f, (v - 0.5f) / inset + 0.5f);
+    return chest.a != 0 ? chest : collectibleButton(u, v);
+}
+
 // With a sheet, the picture is also placed on it.
 bool picture(std::string const& folder, char const* name, int w, int h, Paint const& paint,
              TextureDrawing::AtlasSheet* sheet = nullptr)
@@ -417,6 +426,7 @@ int main(int argc, char** argv)
         ok = picture(folder, ("find_icon_" + std::to_string(column) + ".png").c_str(), 64, 64, findChest(kBands[column]),
                      &mystery) &&
              ok;
+    ok = picture(folder, "popup_collectible_button_bonus.png", 64, 64, collectibleButtonBonus) && ok;
     ok = picture(folder, "popup_button.png", 128, 40, popupButton, &mystery) && ok;
     ok = picture(folder, "popup_button_hilight.png", 128, 40, popupButtonHilight, &mystery) && ok;
     ok = picture(folder, "popup_perch.png", 128, 32, perch, &mystery) && ok;

@@ -1,7 +1,8 @@
 // Draws the puppet shows' pictures, named by the show files: the parallax
 // layers of the drain country (sky, hills, pipe town, ground, reeds), the
-// gnome, a water drop, the sun, and the chapter payoffs' fountain, star and
-// the wooden frame round their close-up window.
+// gnome, a water drop, the sun, and the chapter payoffs' pieces: the first
+// chapter's fountain, the second's boiler under its steam, the third's sluice
+// gate pouring, the star, and the wooden frame a close-up window may have.
 // Edges are soft and the colours premultiplied, as the shows draw them.
 #include "TextureDrawing.h"
 
@@ -36,6 +37,13 @@ Colour over(Colour const& top, Colour const& bottom)
         return CLEAR;
     auto channel = [&](float t, float b) { return (t * top.a + b * bottom.a * (1.0f - top.a)) / a; };
     return Colour{channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), a};
+}
+
+// `top`, covering a share of each texel, over `bottom`.
+Colour over(Colour top, Colour const& bottom, float cover)
+{
+    top.a *= cover;
+    return over(top, bottom);
 }
 
 Colour rgb(int r, int g, int b, float a = 1.0f)
@@ -237,6 +245,79 @@ bool fountain(std::string const& folder)
     });
 }
 
+// Boiler Row's boiler: a copper drum with rivets and a gauge on a glowing
+// firebox, its chimney puffing steam clouds at the top.
+bool boiler(std::string const& folder)
+{
+    return save(folder, "show_boiler.png", 256, 256, [](float x, float y) {
+        Colour c = CLEAR;
+        // Steam: three soft puffs above the chimney.
+        float const puffs[3][3] = {{150.0f, 40.0f, 26.0f}, {118.0f, 24.0f, 20.0f}, {178.0f, 18.0f, 16.0f}};
+        for (auto const& puff : puffs) {
+            float const r = std::hypot(x - puff[0], y - puff[1]);
+            c = over(rgb(236, 236, 240, coverage(r - puff[2]) * 0.85f), c);
+        }
+        float const chimney = std::max(std::fabs(x - 150.0f) - 10.0f, std::max(54.0f - y, y - 100.0f));
+        c = over(rgb(90, 70, 62, coverage(chimney)), c);
+        // The drum: rounded ends, lighter along its middle.
+        float const dx = std::max(std::fabs(x - 128.0f) - 76.0f, 0.0f);
+        float const dy = std::max(std::fabs(y - 150.0f) - 34.0f, 0.0f);
+        float const drum = std::hypot(dx, dy) - 28.0f;
+        float const light = 0.75f + 0.25f * std::cos((y - 150.0f) / 62.0f * 1.5707963f);
+        c = over(mix(rgb(150, 74, 36), rgb(226, 138, 72), light), c, coverage(drum));
+        // Rivets along the top and bottom seams, a gauge on the front.
+        for (float seam : {98.0f, 202.0f})
+            if (std::fabs(y - seam) < 4.0f && std::fmod(x + 6.0f, 24.0f) < 6.0f && drum < -4.0f)
+                c = rgb(110, 54, 26);
+        float const gauge = std::hypot(x - 100.0f, y - 140.0f);
+        c = over(rgb(240, 232, 210, coverage(gauge - 16.0f)), c);
+        c = over(rgb(60, 40, 30, coverage(std::fabs(gauge - 16.0f) - 2.0f)), c);
+        float const needle = std::fabs((x - 100.0f) * 0.6f + (y - 140.0f) * 0.8f);
+        if (gauge < 13.0f && needle < 1.6f && x > 100.0f)
+            c = rgb(200, 40, 30);
+        // The firebox below, glowing through its grate.
+        float const box = std::max(std::fabs(x - 128.0f) - 70.0f, std::fabs(y - 234.0f) - 14.0f);
+        Colour const fire = mix(rgb(255, 214, 90), rgb(230, 90, 30), std::fabs(y - 234.0f) / 14.0f);
+        Colour const grate = std::fmod(x, 16.0f) < 4.0f ? rgb(70, 50, 40) : fire;
+        return over(grate, c, coverage(box));
+    });
+}
+
+// Sluice Works' gate: two stone piers, the wooden gate wound up by its wheel,
+// and the water pouring out under it and spreading at the foot.
+bool sluice(std::string const& folder)
+{
+    return save(folder, "show_sluice.png", 256, 256, [](float x, float y) {
+        Colour c = CLEAR;
+        // The water: a sheet under the gate, brighter streaks, a spreading pool.
+        float const spread = 48.0f + std::max(0.0f, y - 200.0f) * 1.4f;
+        float const water = std::max(std::fabs(x - 128.0f) - spread, std::max(130.0f - y, y - 250.0f));
+        Colour const sheet = std::fmod(x + y * 0.15f, 18.0f) < 3.0f ? rgb(200, 235, 255) : rgb(80, 160, 240);
+        c = over(sheet, c, coverage(water) * 0.95f);
+        // The piers of stone blocks.
+        for (float pier : {44.0f, 212.0f}) {
+            float const d = std::max(std::fabs(x - pier) - 24.0f, std::max(40.0f - y, y - 246.0f));
+            bool const joint = std::fmod(y, 28.0f) < 2.5f || std::fabs(x - pier) < 1.2f;
+            c = over(joint ? rgb(96, 100, 108) : rgb(150, 154, 160), c, coverage(d));
+        }
+        // The gate, raised: planks with iron bands.
+        float const gate = std::max(std::fabs(x - 128.0f) - 60.0f, std::max(60.0f - y, y - 130.0f));
+        Colour plank = std::fmod(x - 68.0f, 20.0f) < 2.0f ? rgb(80, 50, 26) : rgb(140, 94, 52);
+        if (std::fabs(y - 76.0f) < 4.0f || std::fabs(y - 116.0f) < 4.0f)
+            plank = rgb(70, 74, 82);
+        c = over(plank, c, coverage(gate));
+        // The winding wheel on its post above the gate.
+        float const post = std::max(std::fabs(x - 128.0f) - 5.0f, std::max(30.0f - y, y - 60.0f));
+        c = over(rgb(70, 74, 82), c, coverage(post));
+        float const r = std::hypot(x - 128.0f, y - 30.0f);
+        float const angle = std::atan2(y - 30.0f, x - 128.0f);
+        bool const spoke = r < 24.0f && std::fabs(std::sin(angle * 3.0f)) < 0.12f;
+        float const rim = std::fabs(r - 24.0f) - 3.5f;
+        c = over(rgb(196, 60, 40), c, std::max(coverage(rim), spoke ? 1.0f : 0.0f));
+        return c;
+    });
+}
+
 bool star(std::string const& folder)
 {
     return save(folder, "show_star.png", 64, 64, [](float x, float y) {
@@ -282,6 +363,7 @@ int main(int argc, char** argv)
     }
     std::string const folder = argv[1];
     bool const ok = sky(folder) && hills(folder) && town(folder) && ground(folder) && reeds(folder) && gnome(folder)
-                    && drop(folder) && sun(folder) && fountain(folder) && star(folder) && frame(folder);
+                    && drop(folder) && sun(folder) && fountain(folder) && boiler(folder) && sluice(folder) && star(folder)
+                    && frame(folder);
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Draws the settings screens' pictures, named by their layouts: the settings
 // backdrop's drifting pattern, its shading and its frame, the credits' band,
 // the text pages' arrows and the bars that cover their column above and below
-// its area, and the reset panel's stones; and the credits' atlas the start-up
+// its area, the pipe elbow hidden in the credits panel's corner, and the reset
+// panel's stones; and the credits' atlas the start-up
 // loads, which holds the pages' arrows and bars under the same names where
 // credits.imagelist says.
 #include "TextureDrawing.h"
@@ -133,6 +134,27 @@ Picture pageBar(bool top)
     });
 }
 
+// A brass pipe elbow: a quarter bend from the right edge to the bottom edge,
+// round across its width, a flange at each end where it meets the panel's
+// corner. The pressed look is lighter.
+Picture pipeElbow(float glow)
+{
+    return Picture(64, 64).paint([glow](float u, float v) {
+        float const r = distance(u, v, 1.0f, 1.0f);
+        float const inner = 0.3f;
+        float const outer = 0.78f;
+        bool const flange = (u > 0.86f || v > 0.86f) && r > inner - 0.06f && r < outer + 0.06f;
+        if (!flange && (r < inner || r > outer))
+            return CLEAR;
+        float const across = std::fabs((r - 0.5f * (inner + outer)) / (0.5f * (outer - inner) + 0.06f));
+        float const light = (0.45f + 0.55f * std::cos(std::min(1.0f, across) * 1.5707963f)) * glow;
+        if (flange && across > 0.88f)
+            return Rgba{70, 44, 20, 255};
+        float const f = flange ? 0.8f : 1.0f;
+        return Rgba{byte(214 * light * f), byte(160 * light * f), byte(70 * light * f), 255};
+    });
+}
+
 // A round stone with a rim.
 Picture stone(Rgba face)
 {
@@ -169,6 +191,8 @@ int main(int argc, char** argv)
         {"settings_backdrop_shade.png", shade()},
         {"settings_backdrop_frame.png", frame()},
         {"credits_band.png", band()},
+        {"credits_pipe_elbow.png", pipeElbow(1.0f)},
+        {"credits_pipe_elbow_hilight.png", pipeElbow(1.3f)},
         {"page_arrow_up.png", arrowUp},
         {"page_arrow_down.png", arrowDown},
         {"page_bar_top.png", barTop},

@@ -49,6 +49,8 @@ char const* const kUserDatabase = ".ovapp_user_data/user_varno.db";
 char const* const kUserDataFolder = ".ovapp_user_data";
 char const* const kSeedDatabase = "Varno/Data/varno.db";
 char const* const kContentVersion = "Varno/Data/version.txt";
+// How long the notice that a link cannot open stays on screen.
+float const kLinkNoticeSeconds = 3.0f;
 uint32_t const kCopyChunk = 4096;
 unsigned int const kScreenLoaderPriority = 50;
 // Answers the editor browser's folder listings from the content folder.
@@ -279,6 +281,17 @@ bool messageRx_game(Tavrin::Message const& message)
     case GMI_RESET_PROGRESS:
         Varno::ProgressResetResult::record(resetDatabaseAt(kUserDatabase, kSeedDatabase));
         return true;
+    case GMI_OPEN_LINK: {
+        // A page opens in the television's browser; this build has none, so the
+        // player is told instead of the press passing without a sign.
+        Tavrin::Property const* link = message.mProperties.getValueForKey("URLName");
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "messageRx_game: link %d asked for; no browser to open it",
+                       link != nullptr ? link->asInt() : -1);
+        Varno::NotificationSingleton::getInstancePtr()->notify(Tavrin::TextManager::getString("LINK_NO_BROWSER"),
+                                                               Varno::NotificationSingleton::STANDARD_TEMPLATE,
+                                                               kLinkNoticeSeconds, 0);
+        return true;
+    }
     case GMI_LANGUAGE_CHANGED:
         loadLocalizationScript();
         return true;

@@ -22,7 +22,12 @@ extern Varno::ScreenLoader* _screenLoader;
 extern Varno::StoreBridge* _storeBridge;
 
 // Message ids the game itself answers before any screen sees them.
-enum GameMessageId { GMI_RESET_PROGRESS = 27, GMI_LANGUAGE_CHANGED = 69, GMI_CHARACTERS_UNLOADED = 105 };
+enum GameMessageId {
+    GMI_RESET_PROGRESS = 27,
+    GMI_OPEN_LINK = 28,
+    GMI_LANGUAGE_CHANGED = 69,
+    GMI_CHARACTERS_UNLOADED = 105
+};
 
 // Screen metrics, platform tags, content paths, texts, the forwarder, the save
 // database, achievements, texture settings, the game's transition, tuning

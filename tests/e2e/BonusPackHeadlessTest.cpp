@@ -45,7 +45,7 @@ TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsOpensOozeGardenWhichIsWonWi
                          // plug in the pond's floor (column 65).
                          E2E::stroke(100, 198, 156, 252, 156) + E2E::stroke(115, 384, 474, 378, 540) +
                          E2E::stroke(130, 390, 186, 390, 228) + E2E::waitFor("_publishLevelResultsToFacebook()") +
-                         E2E::capture(150, "results") + E2E::tap(300, 1170, 650) +
+                         E2E::capture(150, "results") + E2E::tap(300, 1170, 566) +
                          E2E::waitFor("[Screen_WorldSelect] enter", 600) + E2E::capture(60, "after") + "61 quit\n");
     TestSupport::ProgramRun const run =
         runGame({"--script=" + script, "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});

@@ -224,7 +224,7 @@ unsigned winFirstDropsWithThreeStars(std::string& script)
 void nextFromResults(std::string& script)
 {
     // The buttons come in after the stars and the first notice, some 250 frames on.
-    script += waitFor("_publishLevelResultsToFacebook()") + tap(300, 1170, 650);
+    script += waitFor("_publishLevelResultsToFacebook()") + tap(300, 1170, 566);
 }
 
 // Unlit lights are dark grey; a lit one covers some 66 pixels, and the intro

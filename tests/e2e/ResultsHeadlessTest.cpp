@@ -30,7 +30,7 @@ protected:
 
     // From the main menu to the published results of a win of first_drops,
     // with the level's picture before the dig ("playing") and the results
-    // with their notice ("results"); then a tap at (x, 650) on the pop-up.
+    // with their notice ("results"); then a tap at (x, 566) on the pop-up.
     std::string winThenTap(int x)
     {
         std::string lines;
@@ -38,7 +38,7 @@ protected:
         unsigned const dig = E2E::digThroughFirstDropsShelf(lines);
         lines += E2E::capture(dig - 5, "playing");
         lines += E2E::waitFor("_publishLevelResultsToFacebook()");
-        lines += E2E::capture(kNoticeShown, "results") + E2E::tap(kButtonsTaken, x, 650);
+        lines += E2E::capture(kNoticeShown, "results") + E2E::tap(kButtonsTaken, x, 566);
         return lines;
     }
 

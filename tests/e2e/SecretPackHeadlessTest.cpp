@@ -35,12 +35,12 @@ TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndN
     // filled the shelf, the cut down column 130 through it.
     std::string lines = E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 1170, 660) +
                         E2E::waitFor("[Screen_SettingsBackground] enter") + E2E::tap(80, 640, 570) +
-                        E2E::waitFor("[Screen_Credits] enter") + E2E::capture(60, "credits") + E2E::tap(70, 1080, 500) +
+                        E2E::waitFor("[Screen_Credits] enter") + E2E::capture(60, "credits") + E2E::tap(70, 1112, 520) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/s1_water_level") + E2E::capture(90, "start");
     lines += E2E::stroke(100, 384, 600, 462, 600);
     lines += E2E::capture(400, "lifted");
     lines += E2E::stroke(410, 780, 228, 780, 276);
-    lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(150, "results") + E2E::tap(160, 1100, 660);
+    lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(150, "results") + E2E::tap(160, 1100, 566);
     lines += E2E::waitFor("[Screen_WorldSelect] enter", 600) + "1 quit\n";
     std::string const script = mDir.write("input.txt", lines);
     TestSupport::ProgramRun const run =

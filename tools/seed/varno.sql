@@ -365,3 +365,8 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
     (121, 'vo_intro_ooze_drum', 'Halvers', 'LevelIntro', 'ooze_drum', NULL, 0, 0, NULL),
     (122, 'vo_intro_hot_ball', 'Osric', 'LevelIntro', 'hot_ball', NULL, 0, 0, NULL),
     (123, 'vo_intro_cold_snap', 'Halvers', 'LevelIntro', 'cold_snap', NULL, 0, 0, NULL);
+
+-- The general win line fits every level; the reservoir is named only where there is one.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (130, 'vo_win_sunken_reservoir', 'Osric', 'LevelWin', 'sunken_reservoir', NULL, 0, 0, NULL);

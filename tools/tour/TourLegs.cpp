@@ -93,6 +93,8 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
     std::vector<Leg> all;
     all.push_back({"menu", "", wait(kMenu) + shot(80, "main_menu") + back(90) + wait("[Screen_Dialogue] enter") +
                                    shot(40, "quit_dialogue") + quit(41)});
+    // The message button asks for a page this television cannot open, and says so.
+    all.push_back({"menu_link", "", wait(kMenu) + tap(80, 110, 660) + shot(120, "main_menu_link") + quit(121)});
     all.push_back({"settings", "",
                    toSettings() + shot(60, "settings") + tap(70, 380, 570) + wait("[Screen_SettingsProfile] enter") +
                        shot(60, "profile") + tap(70, 640, 320) + wait("[Screen_SettingsReset] enter") +
@@ -101,6 +103,11 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
                        tap(70, 290, 505) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
                        wheel(60, -3) + shot(80, "terms_scrolled") + quit(81)});
+    // The secret way in from the credits, while the screen fades to the level.
+    all.push_back({"credits_secret", "",
+                   toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 1112, 520) +
+                       shot(80, "credits_secret_leaving") + shot(95, "credits_secret_covering") +
+                       shot(110, "credits_secret_covered") + quit(111)});
     all.push_back({"privacy", "",
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 540, 505) +
                        wait("[ScrollingTextPage] enter") + shot(50, "privacy") + wheel(55, -3) + shot(80, "privacy_scrolled") +
@@ -123,6 +130,13 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
     all.push_back({"trophy_dialogue", kProgress,
                    toWorldSelect() + tap(120, 1170, 60) + wait("[Screen_Achievements] enter") + tap(60, 480, 313) +
                        wait("[Screen_Dialogue] enter") + shot(40, "trophy_dialogue") + quit(41)});
+    // The third pack opening on this visit, its stars earned: waiting, its lock
+    // keeper at work with a press on another tile, and the reveal's end.
+    all.push_back({"pack_unlocking",
+                   std::string(kProgress) + "UPDATE LevelPackInfo SET Unlocked = 0 WHERE PackName = 'LP_THREE';"
+                                            "UPDATE LevelInfo SET Stars = 3 WHERE PackName IN ('LP_ONE', 'LP_TWO');",
+                   toWorldSelect() + shot(60, "pack_unlocking") + tap(200, packTileX(0), 330) +
+                       shot(205, "pack_unlocking_press") + shot(420, "pack_unlocked") + quit(421)});
     // The third pack still locked: its lock keeper, and the prompt a press on it brings.
     all.push_back({"world_select_locked", std::string(kProgress) + "UPDATE LevelPackInfo SET Unlocked = 0 WHERE PackName = 'LP_THREE';",
                    toWorldSelect() + shot(118, "world_select_locked") + tap(120, packTileX(3), 330) +
@@ -171,6 +185,12 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                        toLevel(*first) + stroke(235, 810, 285, 850, 285) + stroke(275, 600, 290, 600, 350) +
                            stroke(287, 610, 290, 610, 350) + wait("_publishLevelResultsToFacebook()") +
                            shot(250, "results_first_drops") + quit(251)});
+        // The results while the level's voice line runs under a subtitle, then
+        // once it has ended and a notice has its turn.
+        all.push_back({"results_voice", "",
+                       toLevel(*first) + stroke(235, 810, 285, 850, 285) + stroke(275, 600, 290, 600, 350) +
+                           stroke(287, 610, 290, 610, 350) + wait("_publishLevelResultsToFacebook()") +
+                           shot(100, "results_subtitle") + shot(400, "results_notice") + quit(401)});
     }
     if (LevelRow const* gate = find(levels, "/Varno/Levels/LP_TWO/floodgate"))
         all.push_back({"results_floodgate", "",
@@ -187,6 +207,21 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                            wait("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_0.puppetshow") + shot(150, "payoff_show") +
                            tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
                            shot(120, "intro_show") + shot(240, "intro_show_later") + quit(241)});
+    // The later chapters' payoff shows, each from its pack's last level.
+    char const* const laterChapters[] = {"LP_TWO", "LP_THREE"};
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        LevelRow const* last = nullptr;
+        for (LevelRow const& level : levels)
+            if (level.pack == laterChapters[chapter - 1])
+                last = &level;
+        if (last == nullptr)
+            continue;
+        std::string const show = "payoff_" + std::to_string(chapter);
+        all.push_back({show, "",
+                       toLevel(*last) + back(370) + tap(490, 945, 510) +
+                           wait("[Screen_PuppetShow] enter /Varno/Payoffs/" + show + ".puppetshow") +
+                           shot(150, show + "_show") + quit(151)});
+    }
     return all;
 }
 

@@ -60,6 +60,7 @@ void Screen_Credits::enter()
     analytics.setValueForKey("location", Tavrin::Property(std::string("screen_credits")));
     broadcast(CM_ANALYTICS, analytics);
     mAnimationTimer = 0.0f;
+    mHeroHidden = false;
     broadcast(CM_PAGE_SHOWN);
     _buildUI();
 
@@ -133,7 +134,7 @@ void Screen_Credits::draw(int layer)
     Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     widgetManager().drawAll(batch);
-    if (mHero != nullptr)
+    if (isHeroDrawn())
         mHero->draw(&batch, true);
     batch.flush();
 }
@@ -159,6 +160,7 @@ void Screen_Credits::handleEvent(int widgetId, Tavrin::Widget::WidgetActionRet c
         ScreenSettings::goPrivacy(true);
         break;
     case CW_PLAY_LEVEL:
+        mHeroHidden = true;
         GameSettings::goPlayLevel(LEVEL_FILE, false, -1);
         break;
     default:

@@ -58,12 +58,15 @@ public:
     float bandPhase() const { return mBandPhase; }
     Tavrin::SkeletonActor* hero() const { return mHero; }
     bool isLeaving() const { return mExiting; }
+    bool isHeroDrawn() const { return mHero != nullptr && !mHeroHidden; }
 
 private:
     void _startHeroAnimation();
 
     // Not owned: the character manager's actor, null when there is none.
     Tavrin::SkeletonActor* mHero = nullptr;
+    // Set by the way into the level: the fade's caption is written where he stands.
+    bool mHeroHidden = false;
     float mAnimationTimer = 0.0f;
     // Drives the bands' sway; kept across entries.
     float mBandPhase = -1.0f;

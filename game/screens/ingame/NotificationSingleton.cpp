@@ -276,9 +276,13 @@ void NotificationSingleton::update(void* record)
 {
     float const dt = record != nullptr ? *static_cast<float*>(record) : 0.0f;
 
-    if (mCurrentNotification != nullptr && mCurrentNotification->update(dt) == Notification::NS_HIDDEN)
+    // A puppet show has nothing over it but its subtitles: the notices wait,
+    // the one on screen held where it is, until the show ends.
+    bool const noticesWait = GameSettings::inPuppetShow;
+    if (!noticesWait && mCurrentNotification != nullptr
+        && mCurrentNotification->update(dt) == Notification::NS_HIDDEN)
         _endCurrentNotice();
-    if (mCurrentNotification == nullptr && mSubtitleFinished)
+    if (!noticesWait && mCurrentNotification == nullptr && mSubtitleFinished)
         _startNextNotice();
 
     float const step = dt > 0.0f ? std::min(dt, kLongestTimerStep) : 0.0f;
@@ -318,7 +322,7 @@ void NotificationSingleton::draw(void*)
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    if (mCurrentNotification != nullptr)
+    if (mCurrentNotification != nullptr && !GameSettings::inPuppetShow)
         mCurrentNotification->draw(mSpriteBatch);
     if (mBusyActive || mBusyTimer < kBusyDrawnUntil)
         mSpriteBatch.drawQuad(kBusyLayer, mBusyTexture, mBusyPosition, mBusyAngle, mBusySize, Tavrin::Color::White,
@@ -366,7 +370,7 @@ void NotificationSingleton::_serveReloadRequest()
 
 void NotificationSingleton::touchFirstResponder(void* record)
 {
-    if (record == nullptr || mCurrentNotification == nullptr)
+    if (record == nullptr || mCurrentNotification == nullptr || GameSettings::inPuppetShow)
         return;
     auto* touch = static_cast<Tavrin::ScreenManager::FirstResponderCallbackParameters*>(record);
     switch (touch->touchType) {

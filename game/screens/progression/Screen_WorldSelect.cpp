@@ -625,8 +625,12 @@ Tavrin::SkeletonActor* Screen_WorldSelect::lockKeeper(int packId) const
 
 void Screen_WorldSelect::handleEvent(int id, Tavrin::Widget::WidgetActionRet const&, Tavrin::Widget*)
 {
-    if (isOpeningDoor() || mBusy)
+    if (isOpeningDoor())
         return;
+    if (mBusy) {
+        _refuseWhileBusy(id);
+        return;
+    }
     switch (id) {
     case WW_BACK:
         backKeyPressed();
@@ -659,6 +663,21 @@ void Screen_WorldSelect::handleEvent(int id, Tavrin::Widget::WidgetActionRet con
         _openPack(info);
     else
         _promptLockedPack(packId, info);
+}
+
+void Screen_WorldSelect::_refuseWhileBusy(int id)
+{
+    if (id < WW_MAIN_BUTTON)
+        return;
+    int const packId = packIdForWidget(id);
+    if (mButtonInfos.find(packId) == mButtonInfos.end())
+        return;
+    // An unlocking tile's keeper is at work there, and its scale is his.
+    for (auto const& entry : mUnlockList)
+        if (entry.second == packId)
+            return;
+    // The press is not taken, and the tile's jiggle says so.
+    _startJiggle(packId);
 }
 
 void Screen_WorldSelect::_openPack(ButtonInfo const& info)

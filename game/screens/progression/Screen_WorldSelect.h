@@ -147,6 +147,8 @@ private:
     void _makeLockKeeper(int32_t packId, Tavrin::Vector2 const& position);
     void _startUnlockSequence();
     void _startJiggle(int32_t packId);
+    // A press on a tile while the unlock holds the screen.
+    void _refuseWhileBusy(int id);
     void _startReveal();
     void _updateTiles(float elapsedSeconds);
     void _updateReveal(float elapsedSeconds);

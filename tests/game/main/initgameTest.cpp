@@ -322,7 +322,20 @@ TEST_F(InitGameTextTest, ForwarderAnswersItsTwoMessagesAndLetsEveryOtherPass)
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(16, 90));
     Tavrin::BroadcastManager::getInstancePtr()->messageTx(Tavrin::Message(1, 13));
     EXPECT_EQ((std::vector<int>{90, 13}), screen.heard);
-    EXPECT_FALSE(messageRx_game(Tavrin::Message(16, 28)));
+    EXPECT_FALSE(messageRx_game(Tavrin::Message(16, 29)));
+}
+
+TEST_F(InitGameTextTest, ALinkRequestIsAnsweredWithANoticeThatThePageCannotOpen)
+{
+    initLocalization();
+    Varno::NotificationSingleton::destroyInstance();
+    TestSupport::LogCapture log;
+    Tavrin::Message link(16, GMI_OPEN_LINK);
+    link.mProperties.setValueForKey("URLName", Tavrin::Property(1));
+    EXPECT_TRUE(messageRx_game(link));
+    EXPECT_EQ(1u, Varno::NotificationSingleton::getInstancePtr()->getQueueSize());
+    EXPECT_TRUE(log.contains("link 1 asked for; no browser to open it"));
+    Varno::NotificationSingleton::destroyInstance();
 }
 
 // Every screen type as a stand-in that keeps its parameters.
@@ -458,7 +471,7 @@ TEST_F(InitGameStartUpTest, TheOverlayRunsOverEveryScreenAndHearsAchievementsAnd
 
     // A voice line's subtitle reaches the overlay in the speaker's colour.
     Tavrin::SoundManager::getInstancePtr()->subtitlePlayed("vo_win_general", 3.0f);
-    EXPECT_EQ("Well flowed! The reservoir is filling up.", overlay->getLastSubtitleText());
+    EXPECT_EQ("Well flowed! That door has had its drink.", overlay->getLastSubtitleText());
     EXPECT_EQ(Tavrin::Color(40, 98, 119, 255), overlay->getSubtitleColor());
     EXPECT_FALSE(overlay->isSubtitleFinished());
 

@@ -3,6 +3,7 @@
 // ten-second restart, its buttons and its way back.
 #include "game/screens/frontend/Screen_Credits.h"
 
+#include "engine/animation/CharacterManager.h"
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/Message.h"
 #include "engine/widgets/Widget_Label.h"
@@ -162,6 +163,32 @@ TEST_F(Screen_CreditsTest, ButtonsOpenTheTermsAndPrivacyAndBackReturnsToTheSetti
         ScreenManager::deleteAllScreens();
         ScreenManager::update(0.0f);
     }
+}
+
+// The fade into the level writes its caption where the hero stands, so he
+// leaves with the press; the other ways out slide him away with the page.
+TEST_F(Screen_CreditsTest, TheHeroIsGoneOnlyOnceTheLevelIsChosen)
+{
+    Tavrin::CharacterManager* characters = Tavrin::CharacterManager::getInstancePtr();
+    characters->createSkeletonActorWithID(1000);
+    struct Case {
+        int button;
+        bool heroDrawn;
+    };
+    std::vector<Case> const cases = {{Screen_Credits::CW_TERMS, true},
+                                     {Screen_Credits::CW_BACK, true},
+                                     {Screen_Credits::CW_PLAY_LEVEL, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.button);
+        Screen_Credits* screen = open();
+        ASSERT_NE(nullptr, screen);
+        ASSERT_TRUE(screen->isHeroDrawn());
+        press(screen, c.button);
+        EXPECT_EQ(c.heroDrawn, screen->isHeroDrawn());
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+    }
+    characters->destroySkeletonActorWithID(1000);
 }
 
 TEST_F(Screen_CreditsTest, ABackPressDuringATransitionIsIgnored)

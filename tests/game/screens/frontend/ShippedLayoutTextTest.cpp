@@ -397,3 +397,48 @@ TEST_F(ShippedLayoutTextTest, TheNoticePanelStandsAboveEveryResultsBoard)
 }
 
 } // namespace
+
+// Every button a layout shows, with or without a text, stands wholly on the
+// screen, once the sliding pages are where the screen shows them: a tab or a
+// button cut by the screen's edge is only half a button.
+TEST_F(ShippedLayoutTextTest, EveryShownButtonOfEveryLayoutLiesInsideTheScreen)
+{
+    std::vector<std::string> const layouts = shippedLayouts();
+    ASSERT_FALSE(layouts.empty());
+    useLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+    for (std::string const& layout : layouts) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(build(layout));
+        slidePagesIn(layout, *mManager);
+        std::string outside;
+        for (int id = 0; id <= mManager->getHighestWidgetId(); ++id) {
+            auto* button = dynamic_cast<Tavrin::Widget_PushButton*>(mManager->getWidget(id));
+            if (button == nullptr || !button->isVisible() || button->getBaseSize().x <= 0.0f)
+                continue;
+            Vector2 const scale = button->getLocalScale();
+            Box const box = boxAround(button->getWorldPosition(),
+                                      Vector2(button->getBaseSize().x * scale.x, button->getBaseSize().y * scale.y));
+            if (box.left < -kTolerance || box.top < -kTolerance || box.right > kScreenWidth + kTolerance ||
+                box.bottom > kScreenHeight + kTolerance)
+                outside += "button " + std::to_string(id) + " at " + describe(box) + "\n";
+        }
+        EXPECT_EQ("", outside);
+    }
+}
+
+// The list host brings the pressed header button of the world select down as
+// the tab of the list it opens, centred 0.975 of the screen height down: the
+// tab is the button's size, so it stays on the screen only as long as the
+// button is no taller than twice the rest of the height.
+TEST_F(ShippedLayoutTextTest, TheWorldSelectsListButtonsFitAsTheListsTabAtTheFoot)
+{
+    useLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+    ASSERT_TRUE(build("/Varno/Data/SN_WorldSelect.xml"));
+    for (int id : {210, 211}) {
+        SCOPED_TRACE(id);
+        Tavrin::Widget* button = mManager->getWidget(id);
+        ASSERT_NE(nullptr, button);
+        Box const tab = boxAround(Vector2(kScreenWidth * 0.5f, kScreenHeight * 0.975f), button->getBaseSize());
+        EXPECT_LE(tab.bottom, kScreenHeight + kTolerance) << describe(tab);
+    }
+}

@@ -39,6 +39,7 @@ class NotificationSingletonTest : public OverlayTest::OverlayFixture {
 protected:
     void TearDown() override
     {
+        GameSettings::inPuppetShow = false;
         GameSettings::setFontsReloadedCallback(Tavrin::SharedPtr<Tavrin::Callback>());
         TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         OverlayTest::OverlayFixture::TearDown();
@@ -295,6 +296,48 @@ TEST_F(NotificationSingletonTest, ThePanelIsDrawnOverTheScreens)
     TestSupport::GLContext::Pixel const inside = screenPixel(Tavrin::Vector2(500.0f, 60.0f));
     EXPECT_GT(inside[0], 200) << describe(inside);
     EXPECT_TRUE(isColour(screenPixel(Tavrin::Vector2(640.0f, 400.0f)), Tavrin::Color::Black));
+}
+
+// While a puppet show plays, the notice on screen is neither drawn, stepped
+// nor touched, and queued ones wait; both carry on once the show has ended.
+TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlays)
+{
+    Tavrin::Vector2 const inPanel(500.0f, 60.0f);
+    auto panelDrawn = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        overlay()->draw(nullptr);
+        return screenPixel(inPanel)[0] > 200;
+    };
+    overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+    overlay()->notify("on screen", "standard", 0.5f, 1);
+    step(0.1f);
+    ASSERT_TRUE(panelDrawn());
+    overlay()->notify("queued", "standard", 0.5f, 1);
+
+    GameSettings::inPuppetShow = true;
+    Notification* const held = overlay()->getCurrentNotification();
+    int const heldState = held->getState();
+    for (int frame = 0; frame < 50; ++frame)
+        step(0.1f);
+    EXPECT_EQ(held, overlay()->getCurrentNotification());
+    EXPECT_EQ(heldState, held->getState());
+    EXPECT_EQ("on screen", held->getLabel()->getText());
+    EXPECT_EQ(1u, overlay()->getQueueSize());
+    EXPECT_FALSE(panelDrawn());
+    auto record = touch(Tavrin::ScreenManager::TOUCH_DOWN, Tavrin::Vector2(640.0f, 90.0f));
+    overlay()->touchFirstResponder(&record);
+    EXPECT_FALSE(record.consumed) << "the show takes the touch";
+
+    GameSettings::inPuppetShow = false;
+    EXPECT_TRUE(panelDrawn());
+    std::vector<std::string> texts;
+    for (int frame = 0; frame < 30; ++frame) {
+        step(0.1f);
+        if (Notification* current = overlay()->getCurrentNotification())
+            if (texts.empty() || texts.back() != current->getLabel()->getText())
+                texts.push_back(current->getLabel()->getText());
+    }
+    EXPECT_EQ(std::vector<std::string>({"on screen", "queued"}), texts);
 }
 
 TEST_F(NotificationSingletonTest, AFontReloadRebuildsTheDownloadWidgetsWithTheNewFont)

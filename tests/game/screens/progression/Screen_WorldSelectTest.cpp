@@ -181,6 +181,33 @@ TEST_F(Screen_WorldSelectTest, AReachedPackWaitsPlaysItsUnlockAndIsRevealed)
     }
 }
 
+// While a reached pack waits for its unlock, a press on another tile is not
+// taken but jiggles that tile; the unlocking tile is left to its keeper.
+TEST_F(Screen_WorldSelectTest, APressWhileAPackUnlocksIsRefusedWithAJiggle)
+{
+    setPacks({{1, "LP_ONE", 1, 0}, {2, "LP_TWO", 0, 4}});
+    setStars(4);
+    GameSettings::currentLevelPackIndex = -1;
+    Screen_WorldSelect* screen = open();
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(screen->isBusy());
+    Tavrin::SkeletonActor* keeper = screen->lockKeeper(2);
+    ASSERT_NE(nullptr, keeper);
+    Vector2 const keeperScale = keeper->getSkeleton()->getLocalScale();
+
+    for (int id : {1001, 6001, 10002, 6002, 200}) {
+        SCOPED_TRACE(id);
+        press(screen, id);
+    }
+    screen->update(0.1f, false);
+    EXPECT_TRUE(pushes().empty());
+    EXPECT_FALSE(screen->isOpeningDoor());
+    EXPECT_TRUE(screen->isBusy());
+    EXPECT_NE(1.0f, screen->widget(11001)->getLocalScale().x) << "the open pack jiggles";
+    EXPECT_EQ(1.0f, screen->widget(11002)->getLocalScale().x) << "the unlocking pack holds still";
+    EXPECT_EQ(keeperScale, keeper->getSkeleton()->getLocalScale());
+}
+
 // While a reached pack waits, its locked look lies over its picture and its
 // titles are clear; the reveal fades the look out and the titles in.
 TEST_F(Screen_WorldSelectTest, AWaitingPackShowsItsLockedLookThenFadesToItsTitles)

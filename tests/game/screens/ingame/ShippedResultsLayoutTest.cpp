@@ -1,0 +1,237 @@
+// The shipped results pop-ups keep their pieces apart: no widget stands over
+// another, and the subtitle band at the bottom, however many lines the
+// longest voice line of any language wraps to, ends below the buttons.
+#include "engine/core/Callback.h"
+#include "engine/core/MemberCallback.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/core/TextManager.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/widgets/WidgetHelper.h"
+#include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/Widget_Label.h"
+#include "game/app/GameSettings.h"
+#include "game/screens/ingame/NotificationSingleton.h"
+#include "support/FileText.h"
+#include "support/GLTest.h"
+#include "support/ShippedContentScope.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tavrin::Vector2;
+
+std::string const kContent = VARNO_CONTENT_BUILD_DIR;
+float const kScreenWidth = 1280.0f;
+float const kScreenHeight = 720.0f;
+
+char const* const kPopUps[] = {"/Varno/Data/SN_Popup.xml", "/Varno/Data/SN_Popup_Bonus.xml",
+                               "/Varno/Data/SN_Popup_Secret.xml"};
+
+int const kBoard = 100;
+int const kFirstButton = 300;
+int const kLastButton = 305;
+int const kCollectiblesButton = 303;
+int const kCollectibleIcon = 310;
+
+struct Box {
+    float left, top, right, bottom;
+
+    bool overlaps(Box const& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    bool holds(Box const& other) const
+    {
+        return other.left >= left && other.right <= right && other.top >= top && other.bottom <= bottom;
+    }
+};
+
+std::string describe(Box const& box)
+{
+    std::ostringstream text;
+    text << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
+    return text.str();
+}
+
+Box boxOf(Tavrin::Widget& widget)
+{
+    Vector2 const scale = widget.getLocalScale();
+    Vector2 const size(widget.getBaseSize().x * scale.x, widget.getBaseSize().y * scale.y);
+    Vector2 const centre = widget.getWorldPosition();
+    return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f, centre.y + size.y * 0.5f};
+}
+
+// The row of buttons under the board; the collectibles button stands on it.
+bool isButton(int id)
+{
+    return id >= kFirstButton && id <= kLastButton && id != kCollectiblesButton;
+}
+
+// The pieces a player reads or presses: the board, what stands on it and the
+// buttons. The tube behind (10 to 30, the perch bobbing in it) and the
+// villain's frame over the tube are the scene, not pieces; the like pair is
+// hidden as the pop-up fills the layout.
+bool isPiece(int id)
+{
+    return (id >= kBoard && id < 180) || isButton(id) || id == kCollectiblesButton || id == kCollectibleIcon;
+}
+
+class ShippedResultsLayoutTest : public TestSupport::GLTest {
+protected:
+    void SetUp() override
+    {
+        TestSupport::GLTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        mSavedSize = Tavrin::ScreenCoord::sScreenSize;
+        Tavrin::ScreenCoord::sScreenSize = Vector2(kScreenWidth, kScreenHeight);
+        mContent.reset(new TestSupport::ShippedContentScope(kContent));
+        std::vector<Tavrin::Language> every;
+        for (int l = 0; l < Tavrin::LANGUAGE_UNKNOWN; ++l)
+            every.push_back(Tavrin::Language(l));
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", every);
+        Tavrin::TextManager::clearSubtitles();
+        Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", every);
+        Tavrin::TextManager::getAvailableLanguages(mLanguages);
+        Varno::GameSettings::subtitlesOn = true;
+        Varno::NotificationSingleton::destroyInstance();
+    }
+
+    void TearDown() override
+    {
+        Varno::NotificationSingleton::destroyInstance();
+        mManager.reset();
+        Tavrin::FontManager::getInstancePtr()->removeAllFonts();
+        Tavrin::TextManager::clearAll();
+        Tavrin::TextManager::clearSubtitles();
+        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        mContent.reset();
+        Tavrin::ScreenCoord::sScreenSize = mSavedSize;
+    }
+
+    void useLanguage(Tavrin::Language language)
+    {
+        Tavrin::TextManager::setCurrentLanguage(language);
+        Varno::GameSettings::reloadGameFonts();
+    }
+
+    // The layout built afresh; false when it did not build.
+    bool build(std::string const& layout)
+    {
+        mManager.reset(new Tavrin::WidgetManager(nullptr, Vector2(kScreenWidth, kScreenHeight)));
+        mBuilt = false;
+        Tavrin::WidgetHelper::loadWidgetsXML(
+            layout, mManager.get(),
+            Tavrin::SharedPtr<Tavrin::Callback>(
+                new Tavrin::MemberCallback<ShippedResultsLayoutTest>(this, &ShippedResultsLayoutTest::onBuilt)));
+        return mBuilt;
+    }
+
+    void onBuilt(void* built) { mBuilt = built != nullptr && *static_cast<bool*>(built); }
+
+    // The shown widgets of the built layout whose ids pass the test, by id.
+    template <class Pass>
+    std::vector<std::pair<int, Box>> shown(Pass const& pass) const
+    {
+        std::vector<std::pair<int, Box>> found;
+        for (int id = 0; id <= mManager->getHighestWidgetId(); ++id) {
+            Tavrin::Widget* widget = mManager->getWidget(id);
+            if (widget != nullptr && widget->isVisible() && pass(id))
+                found.emplace_back(id, boxOf(*widget));
+        }
+        return found;
+    }
+
+    // The ids of the subtitle table, its first column below the heading.
+    static std::vector<std::string> subtitleIds()
+    {
+        std::vector<std::string> ids;
+        std::istringstream table(TestSupport::readWholeFile(kContent + "/Varno/Script/VO.txt"));
+        std::string line;
+        std::getline(table, line);
+        while (std::getline(table, line)) {
+            std::string const id = line.substr(0, line.find('\t'));
+            if (!id.empty())
+                ids.push_back(id);
+        }
+        return ids;
+    }
+
+    std::unique_ptr<Tavrin::WidgetManager> mManager;
+    std::vector<Tavrin::Language> mLanguages;
+    bool mBuilt = false;
+
+private:
+    Vector2 mSavedSize;
+    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
+};
+
+TEST_F(ShippedResultsLayoutTest, NoPieceOfAResultsPopUpStandsOverAnother)
+{
+    for (char const* layout : kPopUps) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(build(layout));
+        std::vector<std::pair<int, Box>> const pieces = shown(isPiece);
+        ASSERT_GE(pieces.size(), 10u);
+        Box board{};
+        for (auto const& piece : pieces)
+            if (piece.first == kBoard)
+                board = piece.second;
+        std::string found;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            int const a = pieces[i].first;
+            // What stands on the board lies within it; the buttons stand off it.
+            if (a != kBoard && !isButton(a) && !board.holds(pieces[i].second))
+                found += std::to_string(a) + " at " + describe(pieces[i].second) + " is off the board\n";
+            for (size_t j = i + 1; j < pieces.size(); ++j) {
+                int const b = pieces[j].first;
+                bool const onBoard = (a == kBoard && !isButton(b)) || (b == kBoard && !isButton(a));
+                bool const iconOnItsButton = a == kCollectiblesButton && b == kCollectibleIcon;
+                if (!onBoard && !iconOnItsButton && pieces[i].second.overlaps(pieces[j].second))
+                    found += std::to_string(a) + " at " + describe(pieces[i].second) + " and " + std::to_string(b) +
+                             " at " + describe(pieces[j].second) + "\n";
+            }
+        }
+        EXPECT_EQ("", found);
+    }
+}
+
+TEST_F(ShippedResultsLayoutTest, TheSubtitleBandEndsBelowTheResultsButtonsInEveryLanguage)
+{
+    float lowestButton = 0.0f;
+    for (char const* layout : kPopUps) {
+        ASSERT_TRUE(build(layout));
+        for (auto const& button : shown(isButton))
+            lowestButton = std::max(lowestButton, button.second.bottom);
+    }
+    ASSERT_GT(lowestButton, kScreenHeight * 0.5f);
+    std::vector<std::string> const ids = subtitleIds();
+    ASSERT_GE(ids.size(), 10u);
+    ASSERT_GE(mLanguages.size(), 2u);
+    for (Tavrin::Language language : mLanguages) {
+        useLanguage(language);
+        std::string found;
+        for (std::string const& id : ids) {
+            Varno::NotificationSingleton::destroyInstance();
+            Varno::NotificationSingleton* overlay = Varno::NotificationSingleton::getInstancePtr();
+            overlay->showSubtitle(Tavrin::TextManager::getSubtitle(id).text, 3.0f, Tavrin::Color::White);
+            Tavrin::Widget_Label* band = overlay->getSubtitleLabel();
+            ASSERT_NE(nullptr, band);
+            ASSERT_TRUE(band->isVisible());
+            Box const box = boxOf(*band);
+            if (box.top < lowestButton)
+                found += id + ": the band starts at " + std::to_string(box.top) + "\n";
+        }
+        EXPECT_EQ("", found) << Tavrin::TextManager::languageToString(language) << ", the buttons end at "
+                             << lowestButton;
+    }
+}
+
+} // namespace
