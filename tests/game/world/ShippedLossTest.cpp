@@ -121,6 +121,8 @@ TEST_F(ShippedLossTest, Ruined_LostSoonAfterTheFluidComesToRest)
          {{31, 40, 31, 45, 0}}},
         {"ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine", "/Varno/Levels/LP_THREE/ooze_drum.png",
          {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
+        {"sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
+         "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},
     };
     for (Ruin const& ruin : ruins) {
         SCOPED_TRACE(ruin.label);
