@@ -112,9 +112,9 @@ Colour finger(float u, float v)
     return rim ? Colour{40, 40, 40, 255} : Colour{255, 255, 255, 255};
 }
 
-// The hint text's frame, as wide as the text's box (900 x 120 on screen): a
-// rounded white line round a clear middle, so the text, tinted like the
-// frame, shows over the level itself and not over a box of its own colour.
+// The hint text's box, as wide as the text's label (900 x 120 on screen): a
+// pale plaque inside a rounded dark-blue line, so the dark-blue text reads
+// over any rock, as the level title's plaque does.
 int const FRAME_WIDTH = 450;
 int const FRAME_HEIGHT = 60;
 
@@ -127,9 +127,17 @@ Colour textFrame(float u, float v)
     float const dx = std::fmax(std::fabs(x - FRAME_WIDTH * 0.5f) - (FRAME_WIDTH * 0.5f - 1.0f - radius), 0.0f);
     float const dy = std::fmax(std::fabs(y - FRAME_HEIGHT * 0.5f) - (FRAME_HEIGHT * 0.5f - 1.0f - radius), 0.0f);
     float const edge = std::sqrt(dx * dx + dy * dy) - radius;
-    // A line two pixels wide just inside the outline, softened by half a pixel.
+    if (edge >= 0.0f)
+        return CLEAR;
+    // A line two pixels wide just inside the outline, softened by half a pixel,
+    // round the plaque; the outline itself fades over its last half pixel.
     float const line = 1.0f - std::fmin(1.0f, std::fmax(0.0f, std::fabs(edge + 1.5f) - 1.0f) * 2.0f);
-    return line > 0.0f ? Colour{255, 255, 255, uint8_t(line * 255.0f)} : CLEAR;
+    float const cover = std::fmin(1.0f, -edge * 2.0f);
+    Colour const plaque{226, 222, 208, 235};
+    Colour const ink{5, 57, 105, 255};
+    auto mix = [line](uint8_t a, uint8_t b) { return uint8_t(float(a) + (float(b) - float(a)) * line + 0.5f); };
+    return Colour{mix(plaque.r, ink.r), mix(plaque.g, ink.g), mix(plaque.b, ink.b),
+                  uint8_t(float(mix(plaque.a, ink.a)) * cover + 0.5f)};
 }
 
 bool writePicture(std::string const& path, int width, int height, Picture const& picture)

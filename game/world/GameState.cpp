@@ -261,6 +261,7 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
     if (last.size() < slots)
         last.resize(slots, Tavrin::Vector2(unseen, unseen));
     mStill.assign(slots, 0);
+    mHeld.assign(slots, 0);
     mStuck.assign(slots, 0);
     for (size_t i = 0; i < slots; ++i) {
         Tavrin::FluidParticle const* p = set.getParticle(int32_t(i));
@@ -274,11 +275,13 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
         if (still) {
             // Dirt beside it may be dug, ice melt, algae be eaten: the drop may run again.
             GridCell const c = grid->getCellForPos(p->pos);
-            for (int y = c.y - 1; y <= c.y + 1 && still; ++y)
-                for (int x = c.x - 1; x <= c.x + 1 && still; ++x) {
+            bool held = false;
+            for (int y = c.y - 1; y <= c.y + 1 && !held; ++y)
+                for (int x = c.x - 1; x <= c.x + 1 && !held; ++x) {
                     World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
-                    still = info == nullptr || info->material == GC::MATERIAL_EMPTY || FluidReach::isLasting(info->material);
+                    held = info != nullptr && info->material != GC::MATERIAL_EMPTY && !FluidReach::isLasting(info->material);
                 }
+            mHeld[i] = held ? 1 : 0;
         }
         mStill[i] = still ? 1 : 0;
         last[i] = p->pos;
@@ -287,7 +290,8 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
     float const h = GC::FluidDescriptions[fluidType].h;
     float const reach = GC::POOL_H_SCALE_STANDARD * (h > 0.0f ? h : 2.5f);
     std::vector<uint8_t>& seen = mStuck;
-    std::vector<uint8_t> const& still = mStill;
+    mColumnSeen.assign(size_t(grid->getColumns()), 0);
+    int const fall = (grid->getCellSize().y < 0.0f) == (fluidType != GC::FLUID_TYPE_STEAM) ? 1 : -1;
     for (size_t first = 0; first < slots; ++first) {
         Tavrin::FluidParticle const* p = set.getParticle(int32_t(first));
         if (p == nullptr || !p->alive || seen[first] != 0)
@@ -295,11 +299,23 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
         mPoolQueue.clear();
         mPoolQueue.push_back(int32_t(first));
         seen[first] = 2;
-        bool stuck = true;
+        bool still = true;
+        bool held = false;
+        bool fallsIn = false;
+        int columns = 0;
         for (size_t k = 0; k < mPoolQueue.size(); ++k) {
             int32_t const i = mPoolQueue[k];
             Tavrin::FluidParticle const* a = set.getParticle(i);
-            stuck = stuck && still[size_t(i)] != 0;
+            still = still && mStill[size_t(i)] != 0;
+            if (still) {
+                held = held || mHeld[size_t(i)] != 0;
+                GridCell const c = grid->getCellForPos(a->pos);
+                if (c.x >= 0 && size_t(c.x) < mColumnSeen.size() && mColumnSeen[size_t(c.x)] == 0) {
+                    mColumnSeen[size_t(c.x)] = 1;
+                    ++columns;
+                }
+                fallsIn = fallsIn || (mHeld[size_t(i)] != 0 && _fallsIntoIntake(c, fall));
+            }
             for (size_t j = 0; j < slots; ++j) {
                 Tavrin::FluidParticle const* b = set.getParticle(int32_t(j));
                 if (seen[j] != 0 || b == nullptr || !b->alive || (b->pos - a->pos).length() >= reach)
@@ -308,9 +324,39 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
                 mPoolQueue.push_back(int32_t(j));
             }
         }
+        // A film at rest spreads where it lands and runs no further: opened
+        // beneath, it reaches an intake only by falling straight into it. A
+        // deeper pool pushes on through whatever is dug for it.
+        bool const film = int(mPoolQueue.size()) <= FILM_DEPTH * columns;
+        for (int32_t i : mPoolQueue) {
+            GridCell const c = grid->getCellForPos(set.getParticle(i)->pos);
+            if (c.x >= 0 && size_t(c.x) < mColumnSeen.size())
+                mColumnSeen[size_t(c.x)] = 0;
+        }
+        bool const stuck = still && (!held || (film && !fallsIn));
         for (int32_t i : mPoolQueue)
             seen[size_t(i)] = stuck ? 1 : 2;
     }
+}
+
+bool GameState::_fallsIntoIntake(GridCell const& from, int fall) const
+{
+    Grid const* grid = mWorld->getGrid();
+    int const columns = grid->getColumns();
+    int const rows = grid->getRows();
+    // Beside the drop's own column too: the hole dug under it is wider than one cell.
+    for (int x = from.x - 1; x <= from.x + 1; ++x) {
+        if (x < 0 || x >= columns)
+            continue;
+        for (int y = from.y; y >= 0 && y < rows; y += fall) {
+            if (mIntakeMap[size_t(y) * size_t(columns) + size_t(x)] != 0)
+                return true;
+            World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+            if (info != nullptr && FluidReach::isLasting(info->material))
+                break;
+        }
+    }
+    return false;
 }
 
 bool GameState::Intake::contains(Tavrin::Vector2 const& p) const
@@ -366,6 +412,9 @@ int GameState::_fluidThatCanArrive(int limit)
     // Fluid that goes in some other way is not judged here.
     if (mIntakes.empty())
         return limit;
+    mIntakeMap.assign(size_t(grid->getColumns()) * size_t(grid->getRows()), 0);
+    for (GridCell const& c : mIntakeCells)
+        mIntakeMap[size_t(c.y) * size_t(grid->getColumns()) + size_t(c.x)] = 1;
     World const* world = mWorld;
     auto material = [world](int x, int y) {
         World::MaterialInfo const* info = world->getMaterialInfo(x, y);

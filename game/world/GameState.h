@@ -116,8 +116,12 @@ private:
     bool _levelKeepsFluidWhereItRuns() const;
     // Marks the still pools of a set that nothing can move again: every drop
     // of the pool has stayed within half a cell since the last look, none is
-    // in an intake's pull, and no cell beside it can be dug or melt away.
+    // in an intake's pull, and no cell beside it can be dug or melt away, or
+    // the pool is a film that could only fall from where it rests, and falls
+    // into no intake from there.
     void _markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set);
+    // Whether a drop let fall straight from the cell, or a cell beside it, meets an intake before lasting rock.
+    bool _fallsIntoIntake(GridCell const& from, int fall) const;
     // Live particles, a spout, converter, balloon or generator that gives the type.
     bool _fluidCanBeHad(int fluidType) const;
     int _clampedCount(int count) const { return count < 0 ? 0 : (count > NUM_SECONDARY_GOALS ? NUM_SECONDARY_GOALS : count); }
@@ -172,9 +176,15 @@ private:
     };
     std::vector<Intake> mIntakes;
     std::vector<GridCell> mIntakeCells;
+    std::vector<uint8_t> mIntakeMap;
+    // A pool at rest of no more than this many drops to a column it covers is a film.
+    static constexpr int FILM_DEPTH = 2;
+    std::vector<uint8_t> mColumnSeen;
     // Per fluid, where each slot's drop was at the last look (NaN for none).
     std::vector<Tavrin::Vector2> mLastLook[3];
     std::vector<uint8_t> mStill;
+    // Per slot, the drop rests against something that may be dug or melt away.
+    std::vector<uint8_t> mHeld;
     std::vector<uint8_t> mStuck;
     std::vector<int32_t> mPoolQueue;
 };

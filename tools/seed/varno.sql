@@ -325,11 +325,12 @@ INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreIn
     (26, 'LEVEL_SIEVE', '/Varno/Levels/LP_THREE/sieve', 'LP_THREE', 0, 45, 0, 0, 1, 0),
     (27, 'LEVEL_PUMP_ROOM', '/Varno/Levels/LP_THREE/pump_room', 'LP_THREE', 0, 60, 0, 0, 1, 0);
 
--- The third pack, after the second in pack positions; it opens by stars as the second does.
+-- The third pack, after the second in pack positions; it opens by stars as the second does:
+-- at 18, two stars a level over the nine seeded levels of the first two chapters.
 INSERT INTO LevelPackInfo (ID, Storyline, PackName, Hidden, Unlocked, StarsRequired, TitleText, SubtitleText,
                            LockedText, MainTexture, FrameTexture, LockedTexture, IsLevelPack, FB_AlbumName,
                            SimulateUnlock) VALUES
-    (4, 1000, 'LP_THREE', 0, 0, 14, 'LP_THREE_TITLE', 'LP_THREE_SUBTITLE', 'LP_THREE_LOCKED', 'pack_three.png',
+    (4, 1000, 'LP_THREE', 0, 0, 18, 'LP_THREE_TITLE', 'LP_THREE_SUBTITLE', 'LP_THREE_LOCKED', 'pack_three.png',
      'pack_frame.png', 'pack_locked.png', 1, 'Sluice Works', 0);
 
 -- The third pack's first levels: a cork that plugs the drain, a drum that picks the tap's fluid,

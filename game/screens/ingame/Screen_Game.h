@@ -141,6 +141,9 @@ public:
     void _collectibleCallback(void* record);
     void _updateCollectibleAnimation(float dt);
     void _updateSpecialAnimations(float dt);
+    // Points the hint's finger down through the dirt on screen nearest the
+    // level's first goal; the layout's drag stays when none is in view.
+    void _aimHintAtDirt();
     void _bombCallback(void* record);
 
     // Achievements that depend on the saved progress, after a won level.

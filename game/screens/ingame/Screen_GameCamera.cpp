@@ -24,7 +24,8 @@ using namespace detail::game_screen;
 
 namespace {
 
-float const kFocusSideMargin = 24.0f;
+// The zoomed view stays inside the level: beyond its edge there is nothing drawn.
+float const kFocusSideMargin = 0.0f;
 float const kBalloonClimbSpeed = 6.0f;
 float const kCeilingHeadroom = 20.0f;
 

@@ -6,6 +6,7 @@
 #include "game/screens/ingame/Screen_GameInternal.h"
 
 #include "engine/core/Curve.h"
+#include "engine/core/ScreenCoord.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
 #include "engine/sound/SoundManager.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace Varno {
 
@@ -105,6 +107,60 @@ void Screen_Game::_updateCollectibleAnimation(float dt)
     icon->setBaseSize(mCollectibleIconSize + (mCollectibleStartSize - mCollectibleIconSize) * h);
 }
 
+void Screen_Game::_aimHintAtDirt()
+{
+    if (!mWorld || !mWorld->hasLevel() || mWorld->getGrid() == nullptr)
+        return;
+    Grid const* grid = mWorld->getGrid();
+    Vector2 goal = mCamera->mPosition;
+    for (InteractiveObject* object : mWorld->getObjects())
+        if (object->getObjectType() == InteractiveObject::OT_PORTAL) {
+            goal = object->getWorldPosition();
+            break;
+        }
+    Vector2 const& screen = Tavrin::ScreenCoord::sScreenSize;
+    float best = -1.0f;
+    GridCell found{0, 0};
+    for (int y = 0; y < grid->getRows(); ++y)
+        for (int x = 0; x < grid->getColumns(); ++x) {
+            World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+            if (info == nullptr || info->material != GC::MATERIAL_DIRT)
+                continue;
+            Vector2 const at = grid->getCellPos(GridCell{x, y});
+            Vector2 const shown = _worldToScreen(at);
+            // Clear of the HUD's top row and of the hint's own box below.
+            if (shown.x < 60.0f || shown.x > screen.x - 60.0f || shown.y < 110.0f || shown.y > screen.y * 0.75f)
+                continue;
+            Vector2 const d = at - goal;
+            if (best < 0.0f || d.x * d.x + d.y * d.y < best) {
+                best = d.x * d.x + d.y * d.y;
+                found = GridCell{x, y};
+            }
+        }
+    if (best < 0.0f)
+        return;
+    // The dig runs through the whole of that dirt, from one end of its column to the other.
+    auto dirt = [this](int x, int y) {
+        World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+        return info != nullptr && info->material == GC::MATERIAL_DIRT;
+    };
+    int first = found.y;
+    int last = found.y;
+    while (dirt(found.x, first - 1))
+        --first;
+    while (dirt(found.x, last + 1))
+        ++last;
+    Vector2 a = _worldToScreen(grid->getCellPos(GridCell{found.x, first}));
+    Vector2 b = _worldToScreen(grid->getCellPos(GridCell{found.x, last}));
+    if (a.y > b.y)
+        std::swap(a, b);
+    a.y -= 10.0f;
+    b.y += 10.0f;
+    // The finger's tip stands some 29 pixels above its picture's middle.
+    mHintHomePosition = a + Vector2(0.0f, 29.0f);
+    mHintTextPosition = b + Vector2(0.0f, 29.0f);
+}
+
 void Screen_Game::_updateSpecialAnimations(float dt)
 {
     // The title waits for the intro move; the hint waits for the title.
@@ -126,6 +182,10 @@ void Screen_Game::_updateSpecialAnimations(float dt)
     auto* hint = dynamic_cast<Tavrin::Widget_Label*>(mHintWidget);
     auto* hintText = dynamic_cast<Tavrin::Widget_Label*>(mHintTextWidget);
     if (mHintFadeTimer > 0.0f) {
+        if (!mWon && mHintFadeTimer == TUTORIAL_FADE_DURATION && hint != nullptr) {
+            _aimHintAtDirt();
+            hint->setLocalPosition(mHintHomePosition);
+        }
         mHintFadeTimer -= dt;
         float e = clamp01(4.0f * mHintFadeTimer);
         if (!mWon)
@@ -134,7 +194,8 @@ void Screen_Game::_updateSpecialAnimations(float dt)
         if (hint != nullptr)
             hint->setBGColor(colour);
         if (hintText != nullptr) {
-            hintText->setBGColor(colour);
+            // The box carries its own plaque and line; it only fades.
+            hintText->setBGColor(scaled(Tavrin::Color(255, 255, 255, 255), e));
             hintText->setTextColor(colour);
         }
         return;
@@ -145,6 +206,7 @@ void Screen_Game::_updateSpecialAnimations(float dt)
     bool const restarted = mHintLoopTimer <= 0.0f;
     if (restarted) {
         mHintLoopTimer = kHintLoop;
+        _aimHintAtDirt();
         Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(HINT_SOUND_GROUP, 1.0f, 1.0f);
     }
     float const loop = mHintLoopTimer;

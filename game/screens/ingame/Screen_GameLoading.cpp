@@ -187,6 +187,11 @@ void Screen_Game::_finalLoadStep()
             }
             offset += count;
         }
+        // Seeds of a kind without an icon of its own still get an empty slot:
+        // one circle per seed from the first frame.
+        for (int slot = offset; slot < std::min(total, kGoalSlots); ++slot)
+            if (Tavrin::Widget_Label* icon = _label(WI_GOAL_ICON_FIRST + slot))
+                icon->setBGTexture(mGoalEmptyTextures[0]);
     }
 
     // The level's collectible gets its empty slot and, hidden until found, its icon.
@@ -312,7 +317,9 @@ void Screen_Game::_finalLoadStep()
             mCamera->setPosition(Vector2(mCamera->mPosition.x, balloon->getWorldPosition().y));
         _clipCameraToWorld();
         _show(WI_HERO_BUTTON, false);
-        for (int id = WI_GOAL_ICON_FIRST; id <= WI_GOAL_ICON_LAST; ++id)
+        // A bonus level that holds seeds shows their circles; the others have none to show.
+        int const seeds = mWorld->getGameState() != nullptr ? mWorld->getGameState()->getNumSecondaryGoalsOfType(-1) : 0;
+        for (int id = WI_GOAL_ICON_FIRST + seeds; id <= WI_GOAL_ICON_LAST; ++id)
             _show(id, false);
     }
     if (Tavrin::Widget* pause = _widget(WI_PAUSE))

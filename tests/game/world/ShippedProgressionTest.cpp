@@ -164,6 +164,26 @@ TEST_F(ShippedProgressionTest, EveryReachableLevelExistsAndEveryCountedLevelHold
     }
 }
 
+// Every level saved with all the stars its seeds give: each total a screen
+// shows, per pack and over the chapters, is then what the player holds, so no
+// level counted for stars it cannot give, or left out of a total its stars
+// count toward, balances another.
+TEST_F(ShippedProgressionTest, WithEveryStarEarnedEachShownTotalEqualsTheStarsHeld)
+{
+    for (auto const& r : rows("SELECT Filename FROM LevelInfo")) {
+        if (!std::filesystem::exists(std::string(VARNO_CONTENT_BUILD_DIR) + r[0] + ".png"))
+            continue;
+        ASSERT_NO_FATAL_FAILURE(loadShipped((r[0] + ".png").c_str()));
+        exec("UPDATE LevelInfo SET Stars = " + std::to_string(rules->getNumSecondaryGoalsOfType(-1)) +
+             " WHERE Filename = '" + r[0] + "'");
+    }
+    for (std::string const& pack : levelSelectPacks()) {
+        SCOPED_TRACE(pack);
+        EXPECT_EQ(GameSettings::getTotalStarCountForChapter(pack), GameSettings::getStarCountForChapter(pack));
+    }
+    EXPECT_EQ(GameSettings::getTotalStarCount(GC::STORYLINE_VARNO), GameSettings::getStarCount(GC::STORYLINE_VARNO));
+}
+
 TEST_F(ShippedProgressionTest, EveryFindIsBuriedInExactlyOneLevelAndADigThereUncoversIt)
 {
     std::map<std::string, std::vector<std::string>> placed;

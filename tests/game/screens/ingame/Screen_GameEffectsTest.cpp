@@ -214,7 +214,7 @@ TEST_F(Screen_GameEffectsTest, Hint_HiddenForFifteenSecondsThenFadesInSlidesLoop
     // The fade in, 0.25 s.
     frames(*screen, 5, kFrame);
     EXPECT_EQ(Color(5, 57, 105, 255), text->getTextColor());
-    EXPECT_EQ(Color(5, 57, 105, 255), text->getBGColor());
+    EXPECT_EQ(Color(255, 255, 255, 255), text->getBGColor()) << "the box shows its own plaque";
     EXPECT_FLOAT_EQ(3.125f, screen->getHintLoopTimer());
 
     struct Row {
@@ -246,8 +246,8 @@ TEST_F(Screen_GameEffectsTest, Hint_HiddenForFifteenSecondsThenFadesInSlidesLoop
     EXPECT_EQ(clear, text->getTextColor());
 }
 
-// Text and frame both take the hint's blue; over a pale level the text must
-// show in the middle of its box, which keeps the level's own colour.
+// The text takes the hint's blue; over a dark level it must show in the
+// middle of its box, whose pale plaque stands round it.
 TEST_F(Screen_GameEffectsTest, Hint_ShownItsTextStandsOutFromItsBox)
 {
     writeOpenLevel("hinted", 90, 30);
@@ -262,7 +262,7 @@ TEST_F(Screen_GameEffectsTest, Hint_ShownItsTextStandsOutFromItsBox)
 
     Tavrin::GraphicsGL::loadScreenProjection(1280.0f, 720.0f);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0.8f, 0.8f, 0.8f, 1.0f);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     Tavrin::SpriteBatch batch;
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
@@ -270,7 +270,7 @@ TEST_F(Screen_GameEffectsTest, Hint_ShownItsTextStandsOutFromItsBox)
     batch.flush();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
-    // The box's middle band, read row by row: pale level and dark text.
+    // The box's middle band, read row by row: pale plaque and dark text.
     Vector2 const centre = text->getWorldPosition();
     int const left = int(centre.x - 430.0f);
     int const width = 860;
@@ -284,7 +284,38 @@ TEST_F(Screen_GameEffectsTest, Hint_ShownItsTextStandsOutFromItsBox)
         dark += (band[i + 2] > band[i] + 40 && sum < 3 * 90) ? 1 : 0;
     }
     EXPECT_GT(dark, 200) << "the text is drawn in the hint's blue";
-    EXPECT_GT(pale, width * 20 / 2) << "around the text the box shows what lies behind it";
+    EXPECT_GT(pale, width * 20 / 2) << "around the text the box is filled, not the level behind it";
+}
+
+// A level with one dirt slab: once the hint loops, its finger drags down
+// through that dirt, from above its top to below its bottom.
+TEST_F(Screen_GameEffectsTest, Hint_TheFingerDragsThroughDirtTheLevelHolds)
+{
+    std::vector<std::string> rows(30, std::string(90, '.'));
+    for (int y = 12; y < 16; ++y)
+        rows[size_t(y)] = std::string(40, '.') + std::string(10, 'd') + std::string(40, '.');
+    rows[29] = std::string(90, 'r');
+    writeLevel("dug", rows);
+    std::unique_ptr<Screen_Game> screen = open("/dug.png", 0);
+    Widget_Label* hint = label(*screen, Screen_Game::WI_HINT);
+    ASSERT_NE(nullptr, hint);
+    for (int i = 0; i < 1000 && screen->getPlayTime() < 15.0f; ++i)
+        screen->update(kFrame, true);
+    // Past the fade in and into the first loop's rest at home.
+    for (int i = 0; i < 100 && screen->getHintLoopTimer() > 3.0f; ++i)
+        screen->update(kFrame, true);
+    Vector2 const start = screen->_screenToWorld(hint->getLocalPosition() - Vector2(0.0f, 29.0f));
+    for (int i = 0; i < 100 && screen->getHintLoopTimer() > 0.5f; ++i)
+        screen->update(kFrame, true);
+    Vector2 const end = screen->_screenToWorld(hint->getLocalPosition() - Vector2(0.0f, 29.0f));
+    Varno::Grid const* grid = screen->getWorld()->getGrid();
+    Varno::GridCell const top = grid->getCellForPos(start);
+    Varno::GridCell const bottom = grid->getCellForPos(end);
+    EXPECT_EQ(top.x, bottom.x) << "straight down";
+    EXPECT_GE(top.x, 40);
+    EXPECT_LT(top.x, 50);
+    EXPECT_LT(std::min(top.y, bottom.y), 12) << "from above the dirt";
+    EXPECT_GT(std::max(top.y, bottom.y), 15) << "to below it";
 }
 
 TEST_F(Screen_GameEffectsTest, Title_IsFilledInWhenTheIntroMoveIsOver)

@@ -470,6 +470,32 @@ TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight
     EXPECT_NE(std::string::npos, icon(102).find("gnome_hud_skull"));
 }
 
+// Two plain seeds and one that teleports: a circle for each from the start,
+// whatever the kind.
+TEST_F(Screen_GameTest, GoalIconsShowOneEmptyCirclePerSeedOfAnyKind)
+{
+    Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        return static_cast<Varno::InteractiveObject*>(new Varno::StarSeed(position, 0.0f, Vector2(1.0f, 1.0f)));
+    });
+    registerPortals();
+    std::string xml = "<Objects>" + portalXml(45, 25);
+    for (int i = 0; i < 3; ++i)
+        xml += "<Object name=\"seed" + std::to_string(i) + "\"><GridLocation value=\"" + std::to_string(20 + 20 * i) +
+               ",10\"/><Properties><Property name=\"Type\" value=\"starseed\"/>" +
+               (i == 0 ? "<Property name=\"StarType\" value=\"teleport\"/>" : "") + "</Properties></Object>";
+    xml += "</Objects>";
+    writeOpenLevel("kinds", 90, 30, xml);
+    std::unique_ptr<Screen_Game> screen = open("/kinds.png");
+    ASSERT_EQ(1, screen->getWorld()->getGameState()->getNumSecondaryGoalsOfType(Varno::StarSeed::ST_TELEPORT));
+    Tavrin::WidgetManager* widgets = screen->getWidgetManager();
+    for (int id : {100, 101, 102}) {
+        auto* label = dynamic_cast<Tavrin::Widget_Label*>(widgets->getWidget(id));
+        ASSERT_NE(nullptr, label);
+        ASSERT_NE(nullptr, label->getBGTexture().get()) << id;
+        EXPECT_NE(std::string::npos, label->getBGTexture()->getFileName().find("gnome_hud_head_empty")) << id;
+    }
+}
+
 TEST_F(Screen_GameTest, RetryDuringTheOwnFadeStartsNoSecondReplay)
 {
     writeOpenLevel("retry", 90, 30);

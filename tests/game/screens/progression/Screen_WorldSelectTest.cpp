@@ -86,7 +86,7 @@ TEST_F(Screen_WorldSelectTest, TheSeedShowsFourTilesWithTheSecondAndThirdPacksLo
     EXPECT_FALSE(screen->buttonInfo(4)->unlocked);
     EXPECT_EQ("LP_THREE", screen->buttonInfo(4)->packName);
     EXPECT_EQ(3, screen->buttonInfo(4)->tileIndex);
-    EXPECT_EQ("14", text(screen, 5004));
+    EXPECT_EQ("18", text(screen, 5004));
     ASSERT_NE(nullptr, screen->lockKeeper(4));
     EXPECT_EQ(2u, screen->lockKeeperCount());
     std::string const total =

@@ -1,0 +1,161 @@
+// Shipped levels ruined the way a player is likely to ruin them, played
+// through a real World and its rules on the built content: once the fluid has
+// come to rest, the level is lost within a bound of game time; and a level
+// whose water still waits behind dirt a player can dig is not lost.
+#include "ShippedLevelFixture.h"
+#include "support/ChannelTableScope.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace WorldTests;
+using Varno::GameState;
+
+namespace {
+
+// Steps for the fluid to run out and settle after the last move.
+constexpr int SETTLE_STEPS = 9000;
+// Game time from the moment the fluid comes to rest to the loss.
+constexpr int LOSS_BOUND_STEPS = 15 * 60;
+// Fluid is at rest once no drop has moved a cell over this many steps.
+constexpr int REST_LOOK_STEPS = 30;
+
+// A stroke between two cells, or a tap when both are the same; then the steps
+// to wait before the next move.
+struct Move {
+    int x0, y0, x1, y1;
+    int waitAfter;
+};
+
+struct Ruin {
+    char const* label;
+    char const* level;
+    std::vector<Move> moves;
+    int reason = GameState::LOSS_NO_FLUID;
+};
+
+class ShippedLossTest : public ShippedLevelFixture {
+protected:
+    void SetUp() override
+    {
+        ShippedLevelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mSound.reset(new TestSupport::ChannelTableScope());
+    }
+    void TearDown() override
+    {
+        world.reset();
+        mSound.reset();
+        ShippedLevelFixture::TearDown();
+    }
+
+    void makeMoves(std::vector<Move> const& moves)
+    {
+        for (int i = 0; i < 60; ++i)
+            step();
+        for (Move const& move : moves) {
+            if (move.x0 == move.x1 && move.y0 == move.y1) {
+                world->handleTouchDown(1, cell(move.x0, move.y0));
+                step();
+                world->handleTouchUp(1, cell(move.x0, move.y0));
+                step();
+            } else {
+                stroke(move.x0, move.y0, move.x1, move.y1);
+            }
+            for (int i = 0; i < move.waitAfter; ++i)
+                step();
+        }
+    }
+
+    // Whether any live drop moved more than a cell since the last look.
+    bool fluidMoved()
+    {
+        Vector2 const size = world->getGrid()->getAbsCellSize();
+        float const reach = std::max(size.x, size.y);
+        bool moved = false;
+        for (int T = 0; T < 3; ++T) {
+            Tavrin::FluidParticleSet const* set = world->getFluids()->getParticlesForFluid(T);
+            std::vector<Vector2>& last = mLast[T];
+            last.resize(size_t(set->getHighestIndex() + 1), Vector2(1e9f, 1e9f));
+            for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+                Tavrin::FluidParticle const* p = set->getParticle(i);
+                if (p == nullptr || !p->alive) {
+                    last[size_t(i)] = Vector2(1e9f, 1e9f);
+                    continue;
+                }
+                moved = moved || (p->pos - last[size_t(i)]).length() > reach;
+                last[size_t(i)] = p->pos;
+            }
+        }
+        return moved;
+    }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
+    std::vector<Vector2> mLast[3];
+};
+
+// first_drops: the basin's side wall cut at its foot lets the water run off
+// the level and leaves a film on the shelf; cutting the shelf away from the
+// intake then drops the film to the chamber floor, or part of it past the
+// intake, and the door fills only partly.
+Move const kWallFoot{135, 49, 141, 49, 4000};
+Move const kWallMiddle{135, 47, 141, 47, 4000};
+
+} // namespace
+
+TEST_F(ShippedLossTest, Ruined_LostSoonAfterTheFluidComesToRest)
+{
+    std::vector<Ruin> const ruins = {
+        {"first_drops: the wall's foot, the shelf beside the intake", "/Varno/Levels/LP_ONE/first_drops.png",
+         {kWallFoot, {95, 48, 95, 58, 0}}},
+        {"first_drops: the wall's foot, the shelf's left end", "/Varno/Levels/LP_ONE/first_drops.png",
+         {kWallFoot, {80, 48, 80, 58, 0}}},
+        {"first_drops: the wall's middle, the shelf's far end", "/Varno/Levels/LP_ONE/first_drops.png",
+         {kWallMiddle, {132, 48, 132, 58, 0}}},
+        {"floodgate: the reservoir's floor cut at its far end, off the gate's channel",
+         "/Varno/Levels/LP_TWO/floodgate.png", {{76, 29, 76, 36, 0}}},
+        {"weed_bed: the floor under the pond, down into the algae", "/Varno/Levels/LP_THREE/weed_bed.png",
+         {{31, 40, 31, 45, 0}}},
+        {"ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine", "/Varno/Levels/LP_THREE/ooze_drum.png",
+         {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
+        {"sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
+         "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},
+    };
+    for (Ruin const& ruin : ruins) {
+        SCOPED_TRACE(ruin.label);
+        loadShipped(ruin.level);
+        ASSERT_FALSE(HasFatalFailure());
+        for (std::vector<Vector2>& last : mLast)
+            last.clear();
+        makeMoves(ruin.moves);
+        int restAt = 0;
+        int lostAt = -1;
+        for (int i = 0; i < SETTLE_STEPS && lostAt < 0; ++i) {
+            step();
+            ASSERT_FALSE(rules->isGameWon());
+            if (i % REST_LOOK_STEPS == 0 && fluidMoved())
+                restAt = i;
+            if (rules->isGameOver())
+                lostAt = i;
+        }
+        ASSERT_GE(lostAt, 0) << "still undecided, at rest since step " << restAt;
+        EXPECT_EQ(ruin.reason, rules->getLossReason());
+        EXPECT_LE(lostAt - restAt, LOSS_BOUND_STEPS);
+    }
+}
+
+// cork with only its plug cut: the water pools behind the dirt beside the
+// cork, which a player can still dig, and trickles on until it wins.
+TEST_F(ShippedLossTest, WaterPooledBehindDiggableDirt_NotLost)
+{
+    loadShipped("/Varno/Levels/LP_THREE/cork.png");
+    ASSERT_FALSE(HasFatalFailure());
+    makeMoves({{98, 38, 106, 38, 240}});
+    for (int i = 0; i < SETTLE_STEPS && !rules->isGameWon(); ++i) {
+        step();
+        ASSERT_FALSE(rules->isGameOver()) << "lost at step " << i << ", reason " << rules->getLossReason();
+    }
+}
