@@ -24,14 +24,25 @@ namespace {
 
 // A glyph is a 5 by 10 grid of blocks: rows 0-1 hold the accents of capitals,
 // rows 2-8 the letter (capitals fill them, lower case has its ascenders in
-// rows 2-3), row 9 descenders and the cedilla.
+// rows 2-3 and the accents of small letters there), row 9 descenders and the
+// cedilla.
 int const GRID_ROWS = 10;
 int const BODY_TOP = 2;
 int const BODY_BOTTOM = 9; // one past the last body row
 
+// An accent is drawn in half blocks, 10 wide and 2 tall, in the top half of
+// its two block rows: the bottom half stays empty, so the accent has a row of
+// its own above the letter at every size the screens draw.
+struct Accent {
+    char name;
+    char const* rows[2];
+};
+
 struct Cell {
     std::vector<uint32_t> codes;
     std::string rows[GRID_ROWS];
+    Accent const* accent = nullptr;
+    int accentRow = 0; // its first block row
 };
 
 char const* const EMPTY = ".....";
@@ -142,19 +153,13 @@ Lower const LOWERS[] = {
     {0xDF, {".###.", "#...#", "#..#.", "#.#..", "#..#.", "#...#", "#.##.", "....."}},  // sharp s
 };
 
-// Two rows each.
-struct Accent {
-    char name;
-    char const* rows[2];
-};
-
 Accent const ACCENTS[] = {
-    {'`', {".#...", "..#.."}},
-    {'\'', {"...#.", "..#.."}},
-    {'^', {"..#..", ".#.#."}},
-    {':', {".#.#.", "....."}},
-    {'u', {".#.#.", "..#.."}}, // the short mark of the Cyrillic short i
-    {'~', {".##.#", "#.##."}},
+    {'`', {"..##......", "....###..."}},
+    {'\'', {"......##..", "...###...."}},
+    {'^', {"....##....", "..##..##.."}},
+    {':', {"..##..##..", "..##..##.."}},
+    {'u', {"..#....#..", "...####..."}}, // the short mark of the Cyrillic short i
+    {'~', {"..###..##.", ".##..###.."}},
 };
 
 struct Accented {
@@ -182,8 +187,7 @@ Accented const ACCENTED[] = {
     {0xFA, 'u', '\'', false},
 };
 
-// Cyrillic capitals from U+0410; a Latin letter where the shapes agree. The
-// small letters (from U+0430) share the capitals' cells.
+// Cyrillic capitals from U+0410; a Latin letter where the shapes agree.
 struct Cyrillic {
     uint32_t code;
     uint32_t sameAs; // 0: its own design below
@@ -223,6 +227,49 @@ Cyrillic const CYRILLIC[] = {
     {0x42D, 0, {"####.", "....#", "....#", ".####", "....#", "....#", "####."}},
     {0x42E, 0, {"#.##.", "#.#.#", "#.#.#", "###.#", "#.#.#", "#.#.#", "#.##."}},
     {0x42F, 0, {".####", "#...#", "#...#", ".####", "..#.#", ".#..#", "#...#"}},
+};
+
+// Cyrillic small letters from U+0430, on the grid rows of the Latin small
+// letters; a Latin small letter where the shapes agree.
+struct CyrillicSmall {
+    uint32_t code;
+    uint32_t sameAs; // 0: its own design below
+    char const* rows[8]; // grid rows 2 to 9
+};
+
+CyrillicSmall const CYRILLIC_SMALL[] = {
+    {0x430, 'a', {}},
+    {0x431, 0, {".####", "#....", "####.", "#...#", "#...#", "#...#", ".###.", "....."}},
+    {0x432, 0, {".....", ".....", "####.", "#...#", "####.", "#...#", "####.", "....."}},
+    {0x433, 0, {".....", ".....", "#####", "#....", "#....", "#....", "#....", "....."}},
+    {0x434, 0, {".....", ".....", ".###.", ".#.#.", ".#.#.", ".#.#.", "#####", "#...#"}},
+    {0x435, 'e', {}},
+    {0x436, 0, {".....", ".....", "#.#.#", ".###.", "..#..", ".###.", "#.#.#", "....."}},
+    {0x437, 0, {".....", ".....", "####.", "....#", ".###.", "....#", "####.", "....."}},
+    {0x438, 0, {".....", ".....", "#...#", "#..##", "#.#.#", "##..#", "#...#", "....."}},
+    {0x439, 0, {".....", ".....", "#...#", "#..##", "#.#.#", "##..#", "#...#", "....."}},
+    {0x43A, 0, {".....", ".....", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "....."}},
+    {0x43B, 0, {".....", ".....", ".####", ".#..#", ".#..#", ".#..#", "##..#", "....."}},
+    {0x43C, 0, {".....", ".....", "#...#", "##.##", "#.#.#", "#...#", "#...#", "....."}},
+    {0x43D, 0, {".....", ".....", "#...#", "#...#", "#####", "#...#", "#...#", "....."}},
+    {0x43E, 'o', {}},
+    {0x43F, 0, {".....", ".....", "#####", "#...#", "#...#", "#...#", "#...#", "....."}},
+    {0x440, 'p', {}},
+    {0x441, 'c', {}},
+    {0x442, 0, {".....", ".....", "#####", "..#..", "..#..", "..#..", "..#..", "....."}},
+    {0x443, 'y', {}},
+    {0x444, 0, {"..#..", "..#..", ".###.", "#.#.#", "#.#.#", "#.#.#", ".###.", "..#.."}},
+    {0x445, 'x', {}},
+    {0x446, 0, {".....", ".....", "#..#.", "#..#.", "#..#.", "#..#.", "#####", "....#"}},
+    {0x447, 0, {".....", ".....", "#...#", "#...#", ".####", "....#", "....#", "....."}},
+    {0x448, 0, {".....", ".....", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#####", "....."}},
+    {0x449, 0, {".....", ".....", "#.#.#", "#.#.#", "#.#.#", "#.#.#", "#####", "....#"}},
+    {0x44A, 0, {".....", ".....", "##...", ".#...", ".###.", ".#..#", ".###.", "....."}},
+    {0x44B, 0, {".....", ".....", "#...#", "#...#", "###.#", "#.#.#", "###.#", "....."}},
+    {0x44C, 0, {".....", ".....", "#....", "#....", "####.", "#...#", "####.", "....."}},
+    {0x44D, 0, {".....", ".....", "####.", "....#", ".####", "....#", "####.", "....."}},
+    {0x44E, 0, {".....", ".....", "#.##.", "#.#.#", "###.#", "#.#.#", "#.##.", "....."}},
+    {0x44F, 0, {".....", ".....", ".####", "#...#", ".####", ".#..#", "#...#", "....."}},
 };
 
 int const BLOCK = 4;                  // pixels per design block
@@ -284,38 +331,54 @@ std::vector<Cell> buildCells(bool cyrillic)
         Cell cell = *cellOf(accented.base);
         cell.codes.assign(1, accented.code);
         bool const small = accented.base >= 'a';
-        int const accentRow = small ? BODY_TOP : 0;
-        if (Accent const* accent = findAccent(accented.accent))
-            for (int r = 0; r < 2; ++r)
-                cell.rows[accentRow + r] = accent->rows[r];
+        cell.accent = findAccent(accented.accent);
+        cell.accentRow = small ? BODY_TOP : 0;
         if (accented.cedilla)
             cell.rows[GRID_ROWS - 1] = "..#..";
         cells.push_back(cell);
     }
     if (cyrillic) {
         for (Cyrillic const& letter : CYRILLIC) {
-            uint32_t const small = letter.code + 0x20;
             if (letter.sameAs != 0) {
-                Cell* same = cellOf(letter.sameAs);
-                same->codes.push_back(letter.code);
-                same->codes.push_back(small);
+                cellOf(letter.sameAs)->codes.push_back(letter.code);
                 continue;
             }
             Cell cell = blankCell();
-            cell.codes = {letter.code, small};
+            cell.codes = {letter.code};
             for (int r = 0; r < 7; ++r)
                 cell.rows[BODY_TOP + r] = letter.rows[r];
-            if (letter.code == 0x419)
-                for (int r = 0; r < 2; ++r)
-                    cell.rows[r] = findAccent('u')->rows[r];
+            if (letter.code == 0x419) {
+                cell.accent = findAccent('u');
+                cell.accentRow = 0;
+            }
             cells.push_back(cell);
         }
-        // Yo: E with two dots.
+        for (CyrillicSmall const& letter : CYRILLIC_SMALL) {
+            if (letter.sameAs != 0) {
+                cellOf(letter.sameAs)->codes.push_back(letter.code);
+                continue;
+            }
+            Cell cell = blankCell();
+            cell.codes = {letter.code};
+            for (int r = 0; r < 8; ++r)
+                cell.rows[BODY_TOP + r] = letter.rows[r];
+            if (letter.code == 0x439) {
+                cell.accent = findAccent('u');
+                cell.accentRow = BODY_TOP;
+            }
+            cells.push_back(cell);
+        }
+        // Yo: E and e with two dots.
         Cell yo = *cellOf('E');
-        yo.codes = {0x401, 0x451};
-        for (int r = 0; r < 2; ++r)
-            yo.rows[r] = findAccent(':')->rows[r];
+        yo.codes = {0x401};
+        yo.accent = findAccent(':');
+        yo.accentRow = 0;
         cells.push_back(yo);
+        Cell smallYo = *cellOf('e');
+        smallYo.codes = {0x451};
+        smallYo.accent = findAccent(':');
+        smallYo.accentRow = BODY_TOP;
+        cells.push_back(smallYo);
     }
     return cells;
 }
@@ -344,16 +407,25 @@ struct Glyph {
 // descender row only when lit.
 Glyph glyphOfCell(Cell const& cell)
 {
-    int const top = cell.rows[0] != EMPTY || cell.rows[1] != EMPTY ? 0 : BODY_TOP;
+    bool const accentOnTop = cell.accent != nullptr && cell.accentRow == 0;
+    int const top = accentOnTop || cell.rows[0] != EMPTY || cell.rows[1] != EMPTY ? 0 : BODY_TOP;
     int const bottom = cell.rows[GRID_ROWS - 1] != EMPTY ? GRID_ROWS : BODY_BOTTOM;
     Glyph glyph;
     glyph.codes = cell.codes;
     glyph.width = GLYPH_W;
     glyph.height = (bottom - top) * BLOCK;
     glyph.pixels.assign(size_t(glyph.width) * size_t(glyph.height), false);
-    for (int py = 0; py < glyph.height; ++py)
-        for (int px = 0; px < glyph.width; ++px)
-            glyph.pixels[size_t(py) * size_t(glyph.width) + size_t(px)] = cell.rows[top + py / BLOCK][px / BLOCK] == '#';
+    int const half = BLOCK / 2;
+    for (int py = 0; py < glyph.height; ++py) {
+        int const row = top + py / BLOCK;
+        for (int px = 0; px < glyph.width; ++px) {
+            bool lit = cell.rows[row][px / BLOCK] == '#';
+            int const accentY = (row - cell.accentRow) * BLOCK + py % BLOCK;
+            if (cell.accent != nullptr && accentY >= 0 && accentY < 2 * half)
+                lit = lit || cell.accent->rows[accentY / half][px / half] == '#';
+            glyph.pixels[size_t(py) * size_t(glyph.width) + size_t(px)] = lit;
+        }
+    }
     glyph.xoffset = MARGIN;
     glyph.yoffset = BODY_Y + (top - BODY_TOP) * BLOCK;
     glyph.advance = ADVANCE;
@@ -551,16 +623,19 @@ std::vector<Glyph> buildGlyphs(FontPair const& font, std::set<uint32_t> const& u
     return glyphs;
 }
 
-// Rows of outline boxes, left to right, on as many pages as they need.
+// Rows of outline boxes, left to right, on as many pages as they need, with
+// empty pixels between them: a glyph drawn smaller or between pixels samples
+// its neighbours' edges otherwise, as a stray line beside it.
 int pack(std::vector<Glyph>& glyphs)
 {
+    int const gap = 2;
     int page = 0;
     int x = 0;
     int y = 0;
     int rowHeight = 0;
     for (Glyph& glyph : glyphs) {
-        int const w = glyph.width + 2 * MARGIN;
-        int const h = glyph.height + 2 * MARGIN;
+        int const w = glyph.width + 2 * MARGIN + gap;
+        int const h = glyph.height + 2 * MARGIN + gap;
         if (x + w > PAGE) {
             x = 0;
             y += rowHeight;
@@ -591,6 +666,37 @@ bool nearLit(Glyph const& glyph, int px, int py)
     return false;
 }
 
+// The outline around a glyph's lit pixels. In a gap between two strokes it
+// is thinner, so that two pixels of the gap stay open: the outlined font adds
+// the text colour to its page, and a light colour makes the outline as light
+// as the letter, which must still show its counters; a gap of two pixels or
+// less (a kanji's) gets no outline.
+bool outlines(Glyph const& glyph, int px, int py)
+{
+    if (glyph.lit(px, py) || !nearLit(glyph, px, py))
+        return false;
+    int const reach = 2 * MARGIN + 2;
+    auto distance = [&glyph, reach](int x, int y, int dx, int dy) {
+        for (int k = 1; k <= reach; ++k)
+            if (glyph.lit(x + k * dx, y + k * dy))
+                return k;
+        return 0;
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        int const dx = axis == 0 ? 1 : 0;
+        int const dy = axis == 0 ? 0 : 1;
+        int const before = distance(px, py, -dx, -dy);
+        int const after = distance(px, py, dx, dy);
+        if (before == 0 || after == 0)
+            continue;
+        int const gap = before + after - 1;
+        int const thickness = std::min(MARGIN, std::max(0, (gap - 2) / 2));
+        if (std::min(before, after) > thickness)
+            return false;
+    }
+    return true;
+}
+
 std::vector<uint8_t> drawPage(std::vector<Glyph> const& glyphs, int page, bool outlined)
 {
     std::vector<uint8_t> rgba(size_t(PAGE) * PAGE * 4, 0);
@@ -604,7 +710,7 @@ std::vector<uint8_t> drawPage(std::vector<Glyph> const& glyphs, int page, bool o
                 uint8_t* texel = &rgba[(size_t(glyph.y + y) * PAGE + size_t(glyph.x + x)) * 4];
                 if (glyph.lit(px, py)) {
                     texel[0] = texel[1] = texel[2] = texel[3] = 255;
-                } else if (outlined && nearLit(glyph, px, py)) {
+                } else if (outlined && outlines(glyph, px, py)) {
                     texel[0] = texel[1] = texel[2] = 0;
                     texel[3] = 255;
                 }

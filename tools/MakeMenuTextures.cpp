@@ -422,9 +422,11 @@ int main(int argc, char** argv)
     std::string const folder = argv[1];
     bool ok = drawButton(40, 160, 90).save(folder + "/ui_menu_button.png") &&
               drawButton(240, 120, 30).save(folder + "/ui_menu_button_hilight.png") &&
+              // The French and Spanish logos the main menu looks for read
+              // "VARNO" too, so they look as every other language's.
               drawLogo(250, 220, 60).save(folder + "/ui_logo.png") &&
-              drawLogo(90, 200, 250).save(folder + "/ui_logo_fr.png") &&
-              drawLogo(240, 90, 60).save(folder + "/ui_logo_es.png") &&
+              drawLogo(250, 220, 60).save(folder + "/ui_logo_fr.png") &&
+              drawLogo(250, 220, 60).save(folder + "/ui_logo_es.png") &&
               drawSolid(64, 16, 30, 30, 40).save(folder + "/ui_progress_bg.png") &&
               drawSolid(64, 16, 250, 200, 40).save(folder + "/ui_progress_fill.png") &&
               drawStripes().save(folder + "/menu_backdrop_pattern.png") &&

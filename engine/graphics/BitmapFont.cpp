@@ -10,6 +10,7 @@
 #include "engine/core/XML.h"
 #include "engine/core/XMLDocument.h"
 #include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/LineBreaking.h"
 #include "engine/graphics/QuadHelper.h"
 
 #include <libxml/tree.h>
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 namespace Tavrin {
 
@@ -565,9 +568,66 @@ std::string closeHyphens(std::string const& text)
 
 std::string BitmapFont::wrapString(int& lines, std::string const& text, float scale, float width) const
 {
+    int found = lines;
+    int forced = 0;
+    std::string const wrapped = _wrapOnce(found, text, scale, width, forced);
+    if (found == lines || !_lastLineAlone(wrapped, text)) {
+        lines = found;
+        return wrapped;
+    }
+    // Narrower lines, as many of them and breaking no word the first
+    // wrapping kept whole, until the last one is not alone.
+    float const step = std::max(1.0f, width / 64.0f);
+    for (float narrower = width - step; narrower >= width * 0.6f; narrower -= step) {
+        int count = lines;
+        int forcedHere = 0;
+        std::string const balanced = _wrapOnce(count, text, scale, narrower, forcedHere);
+        if (count != found || forcedHere > forced)
+            break;
+        if (!_lastLineAlone(balanced, text)) {
+            lines = count;
+            return balanced;
+        }
+    }
+    lines = found;
+    return wrapped;
+}
+
+std::string BitmapFont::_wrapOnce(int& lines, std::string const& text, float scale, float width, int& forced) const
+{
+    forced = 0;
     if (mWrapMode == 1)
         return _wrapStringAtWord(lines, text, scale, width);
-    return _wrapStringAtChar(lines, text, scale, width);
+    return _wrapBetweenCharacters(lines, text, scale, width, forced);
+}
+
+// One word, or one character of a script without spaces, on a last line
+// that the wrapping made (not one the text itself starts).
+bool BitmapFont::_lastLineAlone(std::string const& wrapped, std::string const& text) const
+{
+    size_t const start = wrapped.find_last_of('\n');
+    if (start == std::string::npos)
+        return false;
+    std::string last = wrapped.substr(start + 1);
+    while (!last.empty() && last.back() == ' ')
+        last.pop_back();
+    size_t const ownStart = text.find_last_of('\n');
+    std::string const own = ownStart == std::string::npos ? text : text.substr(ownStart + 1);
+    if (last.empty() || own.size() <= last.size() + 1)
+        return false;
+    if (last.find(' ') != std::string::npos)
+        return false;
+    if (mWrapMode == 1)
+        return true;
+    int letters = 0;
+    bool hangul = false;
+    for (unsigned int i = 0; i < last.size(); ++i) {
+        unsigned int const code = _getGlyphKey(i, last);
+        hangul = hangul || LineBreaking::isHangul(code);
+        if (!LineBreaking::isClosing(code) && !LineBreaking::isOpening(code))
+            ++letters;
+    }
+    return hangul || letters <= 1;
 }
 
 std::string BitmapFont::wrapString(std::string const& text, float scale, float width) const
@@ -619,31 +679,87 @@ std::string BitmapFont::_wrapStringAtWord(int& lines, std::string const& text, f
 
 std::string BitmapFont::_wrapStringAtChar(int& lines, std::string const& text, float scale, float width) const
 {
+    int forced = 0;
+    return _wrapBetweenCharacters(lines, text, scale, width, forced);
+}
+
+std::string BitmapFont::_wrapBetweenCharacters(int& lines, std::string const& text, float scale, float width,
+                                               int& forced) const
+{
     if (measureString(text, scale).x <= width)
         return text;
+    struct Character {
+        unsigned int code;
+        unsigned int start; // its first byte
+        unsigned int end;   // one past its last byte
+        float advance;
+    };
+    std::vector<Character> line; // the characters of the line being filled
     std::string out;
-    float room = width;
+    float used = 0.0f;
+    auto emit = [&out, &text](std::vector<Character>::const_iterator from, std::vector<Character>::const_iterator to) {
+        for (; from != to; ++from)
+            out.append(text, from->start, from->end - from->start);
+    };
     for (unsigned int i = 0;; ++i) {
         unsigned int const start = i;
         unsigned int const code = _getGlyphKey(i, text);
         if (code == 0)
             break;
         if (code == 10 || code == 13) {
+            emit(line.begin(), line.end());
+            line.clear();
+            used = 0.0f;
             ++lines;
             out += '\n';
-            room = width;
             continue;
         }
-        float const advance = measureCharacter(code, scale).x;
-        if (advance > room) {
-            ++lines;
-            out += '\n';
-            room = width - advance;
-        } else {
-            room -= advance;
+        Character const here = {code, start, i + 1, measureCharacter(code, scale).x};
+        // A space at the end of a line takes no room there.
+        if (used + here.advance > width && !LineBreaking::isSpace(code)) {
+            if (line.empty()) {
+                // Wider than the line: it starts one of its own.
+                ++lines;
+                out += '\n';
+            } else {
+                // The best break the rules allow in the last half of the
+                // line: a cheaper place is worth a few characters moved on.
+                size_t best = line.size();
+                int bestScore = 4 * LineBreaking::breakCost(line.back().code, code);
+                size_t const reach = std::max<size_t>(3, line.size() / 2);
+                size_t const earliest = line.size() > reach ? line.size() - reach : 1;
+                for (size_t b = line.size() - 1; b >= earliest; --b) {
+                    int const cost = LineBreaking::breakCost(line[b - 1].code, line[b].code);
+                    if (cost >= LineBreaking::FORBIDDEN)
+                        continue;
+                    int const score = 4 * cost + static_cast<int>(line.size() - b);
+                    if (score < bestScore) {
+                        best = b;
+                        bestScore = score;
+                    }
+                }
+                if (bestScore >= 4 * LineBreaking::FORBIDDEN) {
+                    // A word longer than the line: the latest break allowed
+                    // anywhere in it, else right here.
+                    for (size_t b = line.size() - 1; b >= 1 && best == line.size(); --b)
+                        if (LineBreaking::breakCost(line[b - 1].code, line[b].code) < LineBreaking::FORBIDDEN)
+                            best = b;
+                    if (best == line.size())
+                        ++forced;
+                }
+                emit(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(best));
+                ++lines;
+                out += '\n';
+                line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(best));
+                used = 0.0f;
+                for (Character const& kept : line)
+                    used += kept.advance;
+            }
         }
-        out.append(text, start, i - start + 1);
+        line.push_back(here);
+        used += here.advance;
     }
+    emit(line.begin(), line.end());
     return out;
 }
 

@@ -86,7 +86,14 @@ public:
     std::string wrapString(int& lines, std::string const& text, float scale, float width) const;
     std::string wrapString(std::string const& text, float scale, float width) const;
     std::string _wrapStringAtWord(int& lines, std::string const& text, float scale, float width) const;
+    // Between characters, where the line-breaking rules allow.
     std::string _wrapStringAtChar(int& lines, std::string const& text, float scale, float width) const;
+    // forced counts the breaks made where the rules allow none.
+    std::string _wrapBetweenCharacters(int& lines, std::string const& text, float scale, float width,
+                                       int& forced) const;
+    // One wrapping by the wrap mode, without the care for the last line.
+    std::string _wrapOnce(int& lines, std::string const& text, float scale, float width, int& forced) const;
+    bool _lastLineAlone(std::string const& wrapped, std::string const& text) const;
     std::string _wrapText(int& lines, std::string text, float scale, float width) const;
     std::string wrapStringInSize(float& scale, std::string const& text, float initialScale,
                                  Vector2 const& box) const;

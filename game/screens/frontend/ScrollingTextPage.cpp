@@ -12,6 +12,7 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
+#include "engine/widgets/WidgetType.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameConstants.h"
 #include "game/app/ScreenSettings.h"
@@ -85,6 +86,9 @@ void ScrollingTextPage::_finishedLoadingWidgets(void* built)
     broadcast(PM_LAYOUT_BUILT);
     if (Tavrin::Widget_Label* background = _label(PW_BACKGROUND))
         background->setTileAnimation(GC::LINES_TILE_SPEED);
+    // The column is one text: each label has shrunk its piece to fit, and
+    // all of them take the smallest size, so the page reads at one size.
+    ScreenSettings::setTextToSmallestScale(&widgetManager(), PW_FIRST_TEXT, mLastTextId, Tavrin::WT_LABEL);
     if (Tavrin::Widget_Label* first = _label(PW_FIRST_TEXT)) {
         mTopPosition = first->getLocalPosition().y;
         mHasTopPosition = true;

@@ -40,12 +40,15 @@ class TextWrapTest : public ::testing::Test {
 protected:
     void SetUp() override { loadWrapFont(font); }
 
-    void expectRows(std::vector<WrapRow> const& rows)
+    // Through wrapString, or straight through the character wrapping, which
+    // leaves the last line as it falls.
+    void expectRows(std::vector<WrapRow> const& rows, bool characterWrapping = false)
     {
         for (WrapRow const& row : rows) {
             SCOPED_TRACE(row.name);
             int lines = 1;
-            EXPECT_EQ(row.expected, font.wrapString(lines, row.text, 1.0f, row.width));
+            EXPECT_EQ(row.expected, characterWrapping ? font._wrapStringAtChar(lines, row.text, 1.0f, row.width)
+                                                      : font.wrapString(lines, row.text, 1.0f, row.width));
             EXPECT_EQ(row.lines, lines);
         }
     }
@@ -80,7 +83,7 @@ TEST_F(TextWrapTest, WrapAtChar_BreaksBeforeTheCharacterThatDoesNotFit)
         {"multi-byte characters are copied whole", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 20,
          "\xC3\xA9\xC3\xA9\xC3\xA9\n\xC3\xA9", 2},
         {"a cut-off sequence ends the text", "cccc\xC3", 20, "ccc\nc", 2},
-    });
+    }, true);
 }
 
 TEST_F(TextWrapTest, WrapString_AnyModeButOneWrapsAtCharacters)
@@ -89,10 +92,10 @@ TEST_F(TextWrapTest, WrapString_AnyModeButOneWrapsAtCharacters)
         uint32_t mode;
         std::string expected;
     };
-    for (Row const& row : std::vector<Row>{{1, "aa \naa "}, {0, "aa a\na"}, {2, "aa a\na"}}) {
+    for (Row const& row : std::vector<Row>{{1, "\naaaaa "}, {0, "aaa\naa"}, {2, "aaa\naa"}}) {
         SCOPED_TRACE(row.mode);
         font.mWrapMode = row.mode;
-        EXPECT_EQ(row.expected, font.wrapString("aa aa", 1.0f, 17));
+        EXPECT_EQ(row.expected, font.wrapString("aaaaa", 1.0f, 17));
     }
 }
 

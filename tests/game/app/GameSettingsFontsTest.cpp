@@ -18,6 +18,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +187,102 @@ TEST_F(GameSettingsFontsTest, EveryCharacterOfTheShippedTextsHasAGlyphInItsLangu
         }
         EXPECT_EQ(offered, found) << table << " has a column for each language the settings offer";
     }
+}
+
+// The Cyrillic letters drawn as their Latin twins, which look the same.
+unsigned int latinTwin(unsigned int code)
+{
+    static std::map<unsigned int, unsigned int> const twins = {
+        {0x410, 'A'}, {0x412, 'B'}, {0x415, 'E'}, {0x41A, 'K'}, {0x41C, 'M'}, {0x41D, 'H'}, {0x41E, 'O'},
+        {0x420, 'P'}, {0x421, 'C'}, {0x422, 'T'}, {0x425, 'X'}, {0x430, 'a'}, {0x435, 'e'}, {0x43E, 'o'},
+        {0x440, 'p'}, {0x441, 'c'}, {0x443, 'y'}, {0x445, 'x'}};
+    auto const twin = twins.find(code);
+    return twin == twins.end() ? code : twin->second;
+}
+
+// Every character of every language's texts is drawn by a picture of its own:
+// no two characters share one, a small letter is not its capital, an
+// accented letter not its plain one. Only a Cyrillic letter and the Latin
+// letter of the same look may share.
+TEST_F(GameSettingsFontsTest, EveryCharacterOfTheShippedTextsIsDrawnByAGlyphOfItsOwn)
+{
+    std::string const root = VARNO_CONTENT_BUILD_DIR;
+    std::map<Language, std::set<unsigned int>> used;
+    for (char const* table : {"/Varno/Script/Zeph.txt", "/Varno/Script/VO.txt"}) {
+        std::vector<std::vector<std::string>> const rows = TestSupport::textTableRows(root + table);
+        ASSERT_GT(rows.size(), 1u) << table;
+        for (size_t column = 1; column < rows[0].size(); ++column) {
+            Language language = Tavrin::LANGUAGE_UNKNOWN;
+            if (!TextManager::stringToLanguage(rows[0][column], language))
+                continue;
+            BitmapFont decoder;
+            for (size_t r = 1; r < rows.size(); ++r) {
+                std::string const& cell = column < rows[r].size() ? rows[r][column] : std::string();
+                for (unsigned int i = 0; i < cell.size(); ++i)
+                    used[language].insert(decoder._getGlyphKey(i, cell));
+            }
+        }
+    }
+    ASSERT_EQ(13u, used.size());
+    for (auto const& language : used) {
+        reloadIn(language.first);
+        for (char const* name : {"normal", "outlined"}) {
+            SCOPED_TRACE(std::string(name) + " of language " + std::to_string(int(language.first)));
+            BitmapFont* each = font(name);
+            ASSERT_NE(nullptr, each);
+            std::map<std::string, std::set<unsigned int>> byPicture;
+            for (unsigned int code : language.second) {
+                auto const glyph = each->mGlyphs.find(code);
+                if (glyph == each->mGlyphs.end() || glyph->second.size.x <= 0.0f)
+                    continue; // missing ones are the test above's; a space has no picture
+                Tavrin::Rect const& r = glyph->second.textureRect;
+                std::ostringstream key;
+                key << glyph->second.page << " " << r.origin.x << " " << r.origin.y << " " << r.size.x << " "
+                    << r.size.y;
+                byPicture[key.str()].insert(latinTwin(code));
+            }
+            std::string shared;
+            for (auto const& picture : byPicture) {
+                if (picture.second.size() < 2)
+                    continue;
+                char codes[64] = "";
+                for (unsigned int code : picture.second)
+                    std::snprintf(codes + std::strlen(codes), sizeof(codes) - std::strlen(codes), " U+%04X", code);
+                shared += std::string(" [") + codes + " ]";
+            }
+            EXPECT_EQ("", shared) << "characters drawn by one picture";
+        }
+    }
+}
+
+// Every label of the layouts that uses the outlined font has a text colour
+// that its outline shows in: the font adds the colour to its page, whose
+// letters are white, so a light colour would make the outline as light as
+// the letter and fill its counters.
+TEST_F(GameSettingsFontsTest, EveryOutlinedLabelOfTheLayoutsHasADarkOutlineColour)
+{
+    std::string const folder = std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/";
+    std::regex const widget("<Widget\\b[^>]*>");
+    std::regex const colour("textColorRGB=\"(\\d+) (\\d+) (\\d+)\"");
+    int outlined = 0;
+    for (std::filesystem::directory_entry const& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        std::string const name = entry.path().filename().string();
+        std::string const layout = TestSupport::readWholeFile(entry.path().string());
+        for (std::sregex_iterator it(layout.begin(), layout.end(), widget), end; it != end; ++it) {
+            std::string const element = it->str();
+            if (element.find("font=\"outlined\"") == std::string::npos)
+                continue;
+            SCOPED_TRACE(name + ": " + element);
+            ++outlined;
+            std::smatch rgb;
+            ASSERT_TRUE(std::regex_search(element, rgb, colour));
+            int const luminance = (std::stoi(rgb[1]) * 3 + std::stoi(rgb[2]) * 6 + std::stoi(rgb[3])) / 10;
+            EXPECT_LT(luminance, 120);
+        }
+    }
+    EXPECT_GE(outlined, 5) << "the layouts' outlined labels were found";
 }
 
 // Where Debian's unifont package puts the files the build draws from.

@@ -77,13 +77,13 @@ TEST_F(ShippedScriptTest, TheHerosLinesArePickedByTheirKeysAndHaveSubtitles)
         GC::VoiceInfo_LocationTypes type;
         char const* key;
         char const* line;
-        char const* speaker;
+        char const* speaker; // the subtitle's: the name the overlay colours it by
     };
     std::vector<Row> const rows = {
         {GC::VOICE_LOCATION_LEVEL_INTRO, "varno-0-0", "vo_intro_varno_0_0", "Osric"},
-        {GC::VOICE_LOCATION_LEVEL_INTRO, "intro_pack_0", "vo_intro_pack_0", "Halvers"},
-        {GC::VOICE_LOCATION_LEVEL_FAIL, "out_of_water", "vo_fail_out_of_water", "Vilm"},
-        {GC::VOICE_LOCATION_IDLE_BARK, "varno-0-0", "vo_idle_vilm", "Vilm"},
+        {GC::VOICE_LOCATION_LEVEL_INTRO, "intro_pack_0", "vo_intro_pack_0", "Major Halvers"},
+        {GC::VOICE_LOCATION_LEVEL_FAIL, "out_of_water", "vo_fail_out_of_water", "Vilmarck"},
+        {GC::VOICE_LOCATION_IDLE_BARK, "varno-0-0", "vo_idle_vilm", "Vilmarck"},
     };
     TestSupport::TempDir dir;
     std::string const save = dir.file("varno.db");

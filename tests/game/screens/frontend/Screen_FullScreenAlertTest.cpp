@@ -30,7 +30,7 @@ namespace {
 using Tavrin::ScreenManager;
 using Varno::Screen_FullScreenAlert;
 
-Tavrin::Color const kLayoutTextColour(255, 236, 180, 255);
+Tavrin::Color const kLayoutTextColour(120, 60, 10, 255); // the outline of the outlined font
 
 class Screen_FullScreenAlertTest : public TestSupport::PixelTest {
 protected:

@@ -9,11 +9,14 @@
 #include "game/app/GameSettings.h"
 #include "game/app/VoiceController.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+#include "support/TextTableRows.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +92,89 @@ TEST_F(SubtitleTest, TheSpeakerGivesTheColour)
         EXPECT_EQ(c.colour, Tavrin::Color(text.r, text.g, text.b, 255)) << "the label's text";
     }
     EXPECT_EQ("vo_no_such_line*S*", overlay()->getLastSubtitleText()) << "a line without entry still shows";
+}
+
+// What one character drawn as a subtitle over a white screen shows: the
+// letter's light pixels, its outline's dark ones, and in the row where the
+// letter is most often broken, how many separate light runs it has there.
+struct DrawnLetter {
+    int light = 0;
+    int dark = 0;
+    int mostRuns = 0;
+};
+
+DrawnLetter drawnSubtitleLetter(std::string const& letter, Tavrin::Color const& colour)
+{
+    NotificationSingleton* overlay = NotificationSingleton::getInstancePtr();
+    overlay->showSubtitle(letter, 3.0f, colour);
+    for (int frame = 0; frame < 10; ++frame) {
+        float dt = 0.05f;
+        overlay->update(&dt);
+    }
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    overlay->draw(nullptr);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    // The line sits centred along the bottom edge.
+    int const left = 560;
+    int const width = 160;
+    int const height = 80;
+    std::vector<uint8_t> const rgba = TestSupport::GLContext::shared().readPixels(left, 0, width, height);
+    DrawnLetter drawn;
+    for (int y = 0; y < height; ++y) {
+        int runs = 0;
+        bool inLight = false;
+        for (int x = 0; x < width; ++x) {
+            uint8_t const* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            bool const light = p[0] >= 230 && p[1] >= 230 && p[2] >= 230;
+            int const luminance = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+            drawn.light += light ? 1 : 0;
+            drawn.dark += luminance < 120 ? 1 : 0;
+            runs += light && !inLight ? 1 : 0;
+            inLight = light;
+        }
+        drawn.mostRuns = std::max(drawn.mostRuns, runs);
+    }
+    return drawn;
+}
+
+// Every speaker's line is drawn with the outlined font in the speaker's
+// colour: the letter stays light, its outline takes the colour and is dark
+// against it, and the strokes of m, a and a kanji stay apart.
+TEST_F(SubtitleTest, EverySpeakersLettersShowADarkOutlineAndOpenCounters)
+{
+    std::map<std::string, std::string> lineOfSpeaker;
+    for (std::vector<std::string> const& row :
+         TestSupport::textTableRows(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Script/VO.txt")) {
+        if (row.size() > 1 && row[0] != "SOUND_FILE_REFERENCE")
+            lineOfSpeaker.emplace(row[1], row[0]);
+    }
+    ASSERT_GE(lineOfSpeaker.size(), 3u);
+    struct Letter {
+        Tavrin::Language language;
+        char const* text;
+        int strokes; // light runs across its most broken row
+    };
+    std::vector<Letter> const letters = {{Tavrin::LANGUAGE_ENGLISH_NTSC, "m", 3},
+                                         {Tavrin::LANGUAGE_ENGLISH_NTSC, "a", 2},
+                                         {Tavrin::LANGUAGE_JAPANESE, "\xE6\xB0\xB4", 3}}; // 水
+    for (auto const& speaker : lineOfSpeaker) {
+        NotificationSingleton::destroyInstance();
+        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        played(speaker.second, 3.0f);
+        Tavrin::Color const colour = overlay()->getSubtitleColor();
+        for (Letter const& letter : letters) {
+            SCOPED_TRACE(speaker.first + " " + letter.text);
+            Tavrin::TextManager::setCurrentLanguage(letter.language);
+            Varno::GameSettings::reloadGameFonts();
+            DrawnLetter const drawn = drawnSubtitleLetter(letter.text, colour);
+            EXPECT_GT(drawn.light, 20) << "the letter's own pixels";
+            EXPECT_GT(drawn.dark, 20) << "its outline";
+            EXPECT_GE(drawn.mostRuns, letter.strokes) << "strokes kept apart";
+        }
+    }
+    Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+    Varno::GameSettings::reloadGameFonts();
 }
 
 TEST_F(SubtitleTest, TheSoundManagerReachesTheOverlayOnceRegistered)

@@ -123,7 +123,7 @@ TEST_F(Screen_CollectiblesTest, OpeningANewCollectibleMarksItViewedAndMovesItsBa
     EXPECT_FLOAT_EQ(-720.0f, badge->getLocalPosition().y);
     std::vector<Pushed> const dialogues = pushedOf(ST_DIALOGUE);
     ASSERT_EQ(1u, dialogues.size());
-    EXPECT_EQ("the smooth pebble", text(dialogues[0].parameters, "Header"));
+    EXPECT_EQ("The Smooth Pebble", text(dialogues[0].parameters, "Header"));
     EXPECT_EQ("/Varno/Textures/pebble_full.png", text(dialogues[0].parameters, "Image"));
     EXPECT_EQ("0", text(dialogues[0].parameters, "DialogueType"));
 
