@@ -153,12 +153,17 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
     // One leg a run of a pack's buttons: the first level from its button, each
     // next one through the pause menu's Next level, pictured once its title
     // card (three seconds from the start) has gone. A button apart, as a dated
-    // level between them makes, starts a leg of its own.
+    // level between them makes, starts a leg of its own. Next on a pack's last
+    // level plays the chapter's payoff show; the first chapter's show then
+    // plays the intro from its top left corner.
+    std::vector<std::string> chapters;
     for (size_t first = 0; first < levels.size();) {
         size_t last = first;
         while (last + 1 < levels.size() && levels[last + 1].pack == levels[first].pack &&
                levels[last + 1].index == levels[last].index + 1)
             ++last;
+        if (chapters.empty() || chapters.back() != levels[first].pack)
+            chapters.push_back(levels[first].pack);
         std::string script = toLevel(levels[first]);
         unsigned frame = 60;
         for (size_t at = first; at <= last; ++at) {
@@ -168,6 +173,20 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                 script += back(frame + 1) + wait("[Screen_MenuOverlay] enter") + tap(40, 890, 490) +
                           wait("[Screen_Game] loading " + levels[at + 1].file);
             frame = 90;
+        }
+        bool const packsLast = last + 1 == levels.size() || levels[last + 1].pack != levels[last].pack;
+        size_t const chapter = chapters.size() - 1;
+        if (packsLast && chapter <= 2) {
+            std::string const show = "payoff_" + std::to_string(chapter);
+            script += back(frame + 1) + wait("[Screen_MenuOverlay] enter") + tap(40, 890, 490) +
+                      wait("[Screen_PuppetShow] enter /Varno/Payoffs/" + show + ".puppetshow") +
+                      shot(150, chapter == 0 ? "payoff_show" : show + "_show");
+            frame = 150;
+            if (chapter == 0) {
+                script += tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
+                          shot(120, "intro_show") + shot(240, "intro_show_later");
+                frame = 240;
+            }
         }
         all.push_back({"levels_" + levels[first].pack + "_" + std::to_string(levels[first].index + 1), "",
                        script + quit(frame + 1)});
@@ -180,17 +199,14 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                        toLevel(*first) + shot(700, "hint") + back(730) + wait("[Screen_MenuOverlay] enter") +
                            shot(60, "pause") + tap(70, 930, 270) + tap(110, 1140, 50) + shot(125, "retry_card") +
                            quit(126)});
-        // The basin's side wall, then two strokes down through the shelf: three stars.
+        // The basin's side wall, then two strokes down through the shelf: three
+        // stars. The results while the level's voice line runs under a
+        // subtitle, settled, and once the line has ended and a notice has its turn.
         all.push_back({"results_first_drops", "",
                        toLevel(*first) + stroke(235, 810, 285, 850, 285) + stroke(275, 600, 290, 600, 350) +
                            stroke(287, 610, 290, 610, 350) + wait("_publishLevelResultsToFacebook()") +
-                           shot(250, "results_first_drops") + quit(251)});
-        // The results while the level's voice line runs under a subtitle, then
-        // once it has ended and a notice has its turn.
-        all.push_back({"results_voice", "",
-                       toLevel(*first) + stroke(235, 810, 285, 850, 285) + stroke(275, 600, 290, 600, 350) +
-                           stroke(287, 610, 290, 610, 350) + wait("_publishLevelResultsToFacebook()") +
-                           shot(100, "results_subtitle") + shot(400, "results_notice") + quit(401)});
+                           shot(100, "results_subtitle") + shot(250, "results_first_drops") +
+                           shot(400, "results_notice") + quit(401)});
     }
     if (LevelRow const* gate = find(levels, "/Varno/Levels/LP_TWO/floodgate"))
         all.push_back({"results_floodgate", "",
@@ -200,28 +216,6 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
         all.push_back({"results_float_up", "",
                        toLevel(*balloon) + stroke(150, 537, 327, 741, 327) + stroke(165, 255, 267, 255, 381) +
                            wait("_publishLevelResultsToFacebook()", 3000) + shot(150, "results_float_up") + quit(151)});
-    // The first pack's last level, paused, and Next: the payoff show, then its Intro button.
-    if (LevelRow const* last = find(levels, "/Varno/Levels/LP_ONE/two_spouts"))
-        all.push_back({"shows", "",
-                       toLevel(*last) + back(370) + tap(490, 945, 510) +
-                           wait("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_0.puppetshow") + shot(150, "payoff_show") +
-                           tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
-                           shot(120, "intro_show") + shot(240, "intro_show_later") + quit(241)});
-    // The later chapters' payoff shows, each from its pack's last level.
-    char const* const laterChapters[] = {"LP_TWO", "LP_THREE"};
-    for (int chapter = 1; chapter <= 2; ++chapter) {
-        LevelRow const* last = nullptr;
-        for (LevelRow const& level : levels)
-            if (level.pack == laterChapters[chapter - 1])
-                last = &level;
-        if (last == nullptr)
-            continue;
-        std::string const show = "payoff_" + std::to_string(chapter);
-        all.push_back({show, "",
-                       toLevel(*last) + back(370) + tap(490, 945, 510) +
-                           wait("[Screen_PuppetShow] enter /Varno/Payoffs/" + show + ".puppetshow") +
-                           shot(150, show + "_show") + quit(151)});
-    }
     return all;
 }
 
