@@ -110,7 +110,9 @@ protected:
 TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute)
 {
     ASSERT_NO_FATAL_FAILURE(passTutorial());
-    std::string const playedBefore = level("TimesPlayed", "down_the_chute");
+    // A count past 2^31 - 1 is counted on and written back whole.
+    ASSERT_TRUE(TestSupport::TestDatabase::make(
+        userDatabase(), {"UPDATE LevelInfo SET TimesPlayed = 4294967296 WHERE Filename = '/Varno/Levels/LP_ONE/down_the_chute'"}));
     // Next, then a look at the next level once it has started.
     std::string const lines =
         winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
@@ -120,7 +122,7 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextPlaysDownTheChute
     ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
     expectResultsShown();
     EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
-    EXPECT_EQ(std::to_string(std::stoi(playedBefore) + 1), level("TimesPlayed", "down_the_chute"));
+    EXPECT_EQ("4294967297", level("TimesPlayed", "down_the_chute"));
     // The pop-up is gone: no notice over the next level.
     Frame const next(shotPath("next"));
     ASSERT_TRUE(next.loaded());
