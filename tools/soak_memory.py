@@ -2,15 +2,18 @@
 # Plays first_drops over and over in the real game headless (level select ->
 # level 1 -> dig -> win -> Levels) and prints the resident memory after each
 # cycle; fails when the mean of the last cycles is more than the tolerance
-# above that of the first ones (from the second), which would mean each level
-# kept something of its own.
+# above that of as many first ones (from the second), which would mean each
+# level kept something of its own.
 #
 # Usage: soak_memory.py [--cycles N] [--tolerance PERCENT] [--build DIR]
 #                       [--keep DIR] [-- GAME ARGUMENTS...]
 # Game arguments after "--" are added to the headless run (a clock option,
-# for example). The script goes by frame number with wide margins; the saved
-# frame of each cycle's results is checked for the pop-up's buttons, so a run
-# that drifted out of step fails instead of measuring something else.
+# for example). Each step waits for the line the game prints when it is
+# reached (the screen's enter line, the level's loading, the win's results),
+# as the end-to-end tests do, so a level that plays longer or shorter only
+# moves the cycle in time; the saved frame of each cycle's results is checked
+# for the pop-up's buttons, so a run that went astray fails instead of
+# measuring something else.
 #
 # The game runs with llvmpipe's rasterising threads off (LP_NUM_THREADS=0)
 # unless --gl-threads is given: those threads keep scene and tile memory of
@@ -27,30 +30,39 @@ import tempfile
 import time
 import zlib
 
-# The steps into first_drops from the main menu (as tests/e2e/HeadlessGame.cpp).
-PLAY_PRESS = 70
-WORLD_TILE_PRESS = 320
-FIRST_LEVEL_PRESS = 460
-# From the level's press: the level is on screen, then the intro pan ends.
-LEVEL_ON_SCREEN = 80
-DIG_AFTER_ON_SCREEN = 205
-# From the first stroke: the results' buttons are in some 260 frames later on
-# a busy machine (the longest level step), up to 40 % more on a quiet one.
-# Memory is read while the pop-up stands, from the look to the look's end:
-# the lowest reading, so a passing peak of one frame does not count.
-RESULTS_LOOK = 440
-RESULTS_LOOK_END = 490
-LEVELS_PRESS = 500
-# From the press on Levels to the press on level 1 in the level select.
-LEVEL_SELECT_WAIT = 200
+# Frames from a line heard to the press that follows it (as
+# tests/e2e/HeadlessGame.cpp): the screen's buttons take a press only then.
+MENU_READY = 70
+WORLD_SELECT_READY = 118
+LEVEL_SELECT_READY = 90
+# From first_drops' loading line to the end of its intro pan onto the hero's home.
+FIRST_DROPS_PANNED = 235
+# From the results' publishing: the notice and the buttons are in by the
+# look, and the look ends before the press on Levels.
+RESULTS_LOOK = 250
+RESULTS_LOOK_END = 295
+LEVELS_PRESS = 300
+# Bounds of the waits, in frames, only for a run that went astray.
+SCREEN_WAIT = 1500
+WIN_WAIT = 3000
 
-LEVELS_BUTTON = (640, 650)
+PLAY_BUTTON = (640, 400)
+FIRST_PACK_TILE = (160, 330)
 FIRST_LEVEL_BUTTON = (400, 180)
+LEVELS_BUTTON = (640, 650)
 BUTTON_BLUE = (40, 120, 190)
+
+
+def wait(text, frames=SCREEN_WAIT):
+    return f'wait "{text}" {frames}\n'
 
 
 def tap(frame, x, y):
     return f"{frame} press {x} {y}\n{frame + 2} release {x} {y}\n"
+
+
+def capture(frame, name):
+    return f"{frame} capture {name}\n"
 
 
 def dig(frame):
@@ -66,20 +78,27 @@ def dig(frame):
     return lines
 
 
+def look_names(number):
+    """The captures that open and close a cycle's look at its results."""
+    return f"look-{number:03d}", f"look-{number:03d}-end"
+
+
+def first_play_script():
+    """Play on a fresh folder shows the tutorial once; the run quits there."""
+    return wait("[Screen_MainMenu] enter") + tap(MENU_READY, *PLAY_BUTTON) + wait("[Screen_Tutorial] enter", 300) + "1 quit\n"
+
+
 def cycle_script(cycles):
-    """The script, the frames of each cycle's look at its results (start, end), and the last frame."""
-    lines = tap(PLAY_PRESS, 640, 400) + tap(WORLD_TILE_PRESS, 640, 380)
-    press = FIRST_LEVEL_PRESS
-    looks = []
-    for _ in range(cycles):
-        lines += tap(press, *FIRST_LEVEL_BUTTON)
-        stroke = press + LEVEL_ON_SCREEN + DIG_AFTER_ON_SCREEN
-        lines += dig(stroke)
-        looks.append((stroke + RESULTS_LOOK, stroke + RESULTS_LOOK_END))
-        levels = stroke + LEVELS_PRESS
-        lines += tap(levels, *LEVELS_BUTTON)
-        press = levels + LEVEL_SELECT_WAIT
-    return lines, looks, looks[-1][1] + 20
+    """Main menu -> world select -> the first pack; then each cycle: level 1, dig, win, Levels."""
+    lines = wait("[Screen_MainMenu] enter") + tap(MENU_READY, *PLAY_BUTTON)
+    lines += wait("[Screen_WorldSelect] enter") + tap(WORLD_SELECT_READY, *FIRST_PACK_TILE)
+    for number in range(1, cycles + 1):
+        start, end = look_names(number)
+        lines += wait("[Screen_LevelSelect] enter") + tap(LEVEL_SELECT_READY, *FIRST_LEVEL_BUTTON)
+        lines += wait("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops") + dig(FIRST_DROPS_PANNED)
+        lines += wait("_publishLevelResultsToFacebook()", WIN_WAIT)
+        lines += capture(RESULTS_LOOK, start) + capture(RESULTS_LOOK_END, end) + tap(LEVELS_PRESS, *LEVELS_BUTTON)
+    return lines + wait("[Screen_LevelSelect] enter") + "1 quit\n"
 
 
 def pixel(path, x, y):
@@ -144,8 +163,8 @@ def main():
     parser.add_argument("--gl-threads", action="store_true", help="leave llvmpipe's rasterising threads on")
     parser.add_argument("extra", nargs="*", help="arguments for the game, after --")
     options = parser.parse_args()
-    if options.cycles < 2:
-        parser.error("--cycles needs at least 2")
+    if options.cycles < 5:
+        parser.error("--cycles needs at least 5: two means of two cycles each after the first")
     game = os.path.abspath(os.path.join(options.build, "varno"))
     content = os.path.abspath(os.path.join(options.build, "content", "Varno"))
     if not os.access(game, os.X_OK) or not os.path.isdir(content):
@@ -165,22 +184,20 @@ def main():
     try:
         # The tutorial comes on a fresh folder's first Play; pass it once.
         with open(os.path.join(folder, "first.txt"), "w") as first:
-            first.write(tap(PLAY_PRESS, 640, 400))
-        if run(game, folder, ["--script=first.txt", "--quit-frame=300"] + options.extra, log, environment).wait() != 0:
+            first.write(first_play_script())
+        if run(game, folder, ["--script=first.txt", "--quit-frame=3000"] + options.extra, log, environment).wait() != 0:
             sys.exit("soak_memory: the first run failed (see soak.log)")
 
-        lines, looks, last = cycle_script(options.cycles)
         with open(os.path.join(folder, "soak.txt"), "w") as script:
-            script.write(lines)
-        captures = ",".join(f"{start},{end}" for start, end in looks)
-        arguments = ["--script=soak.txt", f"--quit-frame={last}", "--capture=" + captures,
-                     "--capture-dir=frames"] + options.extra
+            script.write(cycle_script(options.cycles))
+        # The waits bound the run; the quit frame only one that hangs between them.
+        arguments = ["--script=soak.txt", f"--quit-frame={options.cycles * 4000 + 4000}", "--capture-dir=frames"] + options.extra
         started = time.time()
         game_run = run(game, folder, arguments, log, environment)
-        saved = lambda frame: os.path.exists(os.path.join(frames, f"frame-{frame:06d}.png"))
+        saved = lambda name: os.path.exists(os.path.join(frames, name + ".png"))
         resident = []
-        while len(resident) < len(looks) and game_run.poll() is None:
-            start, end = looks[len(resident)]
+        while len(resident) < options.cycles and game_run.poll() is None:
+            start, end = look_names(len(resident) + 1)
             if not saved(start):
                 time.sleep(0.05)
                 continue
@@ -195,25 +212,33 @@ def main():
             print(f"cycle {len(resident):2d}: {resident[-1] / 1024:7.1f} MB resident "
                   f"({time.time() - started:5.0f} s)", flush=True)
         status = game_run.wait()
-        if status != 0 or len(resident) < len(looks):
+        if status != 0 or len(resident) < options.cycles:
             sys.exit(f"soak_memory: the run ended with status {status} after {len(resident)} cycles (see soak.log)")
-        for number, (look, _) in enumerate(looks, 1):
-            colour = pixel(os.path.join(frames, f"frame-{look:06d}.png"), *LEVELS_BUTTON)
+        with open(os.path.join(folder, "soak.log")) as said:
+            ran_out = [line.strip() for line in said if "not printed within" in line]
+        if ran_out:
+            sys.exit(f"soak_memory: {ran_out[0]}: the play went astray")
+        for number in range(1, options.cycles + 1):
+            colour = pixel(os.path.join(frames, look_names(number)[0] + ".png"), *LEVELS_BUTTON)
             if any(abs(got - wanted) > 8 for got, wanted in zip(colour, BUTTON_BLUE)):
-                sys.exit(f"soak_memory: cycle {number} shows no results at frame {look}: the script drifted")
+                sys.exit(f"soak_memory: cycle {number} shows no results' buttons: the play went astray")
         # One cycle's figure swings by some 15 MB from one level to the next
         # with no trend, so the first and the last cycles are compared by their
-        # means over an even number of them, in which such a swing cancels.
-        # The first cycle, still loading what every level shares, is left out.
-        window = max(1, (len(resident) - 1) // 3)
-        if window > 1 and window % 2 == 1:
+        # means over an even number of them, each near half of the run, in
+        # which such a swing cancels. The first cycle, still loading what every
+        # level shares, is left out.
+        window = (len(resident) - 1) // 2
+        if window % 2 == 1:
             window -= 1
         first = resident[1:1 + window]
         last = resident[-window:]
-        growth = 100.0 * (sum(last) / len(last) - sum(first) / len(first)) / (sum(first) / len(first))
+        first_mean = sum(first) / len(first)
+        last_mean = sum(last) / len(last)
+        growth = 100.0 * (last_mean - first_mean) / first_mean
         verdict = "pass" if growth <= options.tolerance else "FAIL"
-        print(f"cycles {len(resident) - window + 1}-{len(resident)} against cycles 2-{1 + window}, mean resident: "
-              f"{growth:+.1f} % (at most {options.tolerance:g} %): {verdict}")
+        print(f"cycles {len(resident) - window + 1}-{len(resident)} against cycles 2-{1 + window}, mean resident "
+              f"{last_mean / 1024:.1f} MB against {first_mean / 1024:.1f} MB: {growth:+.1f} % "
+              f"(at most {options.tolerance:g} %): {verdict}")
         return 0 if verdict == "pass" else 1
     finally:
         log.close()

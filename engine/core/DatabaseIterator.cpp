@@ -19,19 +19,19 @@ DatabaseIterator::DatabaseIterator(std::string const& sql) : mStatement(queryDat
 DatabaseIterator::DatabaseIterator(SelectOnly, std::string const& sql) : mStatement(querySelectOnly(sql)) {}
 
 DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table)
-    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, "", "")))
+    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, "", ""), table))
 {
 }
 
 DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table,
                                    std::string const& where)
-    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, where, "")))
+    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, where, ""), table))
 {
 }
 
 DatabaseIterator::DatabaseIterator(std::string const& columns, std::string const& table,
                                    std::string const& where, std::string const& orderBy)
-    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, where, orderBy)))
+    : mStatement(queryDatabase(DatabaseManager::constructQuery(columns, table, where, orderBy), table))
 {
 }
 
@@ -43,6 +43,11 @@ DatabaseIterator::~DatabaseIterator()
 
 sqlite3_stmt* DatabaseIterator::queryDatabase(std::string const& sql)
 {
+    return queryDatabase(sql, std::string());
+}
+
+sqlite3_stmt* DatabaseIterator::queryDatabase(std::string const& sql, std::string const& table)
+{
     sqlite3* db = DatabaseManager::Database;
     if (db == nullptr) {
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: no database open for \"%s\"", sql.c_str());
@@ -52,8 +57,14 @@ sqlite3_stmt* DatabaseIterator::queryDatabase(std::string const& sql)
     // The length counts the terminating zero, which SQLite then need not copy.
     int code = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr);
     if (code != SQLITE_OK) {
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: cannot prepare \"%s\": %s", sql.c_str(),
-                       sqlite3_errmsg(db));
+        // A query of a named table that the save cannot answer (a column an
+        // older save lacks) leaves a screen without its rows: an error.
+        if (!table.empty())
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "DatabaseIterator: table %s cannot be read: \"%s\": %s",
+                           table.c_str(), sql.c_str(), sqlite3_errmsg(db));
+        else
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: cannot prepare \"%s\": %s", sql.c_str(),
+                           sqlite3_errmsg(db));
         sqlite3_finalize(statement);
         return nullptr;
     }

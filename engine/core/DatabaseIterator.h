@@ -28,6 +28,8 @@ public:
 
     // Null, after a diagnostic, when the text does not prepare.
     static sqlite3_stmt* queryDatabase(std::string const& sql);
+    // The same for a query of one named table, whose failure names it.
+    static sqlite3_stmt* queryDatabase(std::string const& sql, std::string const& table);
     // Null, after a diagnostic, for anything but one read-only SELECT (or
     // WITH ... SELECT) statement: a write, a second statement, ATTACH, PRAGMA.
     static sqlite3_stmt* querySelectOnly(std::string const& sql);

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 #include <cstdio>
 #include <vector>
 
@@ -96,7 +98,10 @@ bool DatabaseManager::openDatabase(std::string const& path)
 DatabaseManager::FileCheck DatabaseManager::checkFile(std::string const& path)
 {
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Read-write (never create): a save left with a hot journal by a write
+    // that was cut off is rolled back by this first read, which a read-only
+    // connection refuses to do. A file that cannot be written opens read-only.
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::string verdict;
     if (code == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
@@ -278,6 +283,21 @@ float DatabaseManager::sumColAsFloat(std::string const& columns, std::string con
     return sum;
 }
 
+namespace {
+
+// The stored value and the amount added in 64 bits; a sum past that range
+// stands at its end rather than wrapping.
+long long saturatedSum(int64_t stored, int amount)
+{
+    if (amount > 0 && stored > INT64_MAX - amount)
+        return INT64_MAX;
+    if (amount < 0 && stored < INT64_MIN - amount)
+        return INT64_MIN;
+    return static_cast<long long>(stored + amount);
+}
+
+} // namespace
+
 bool DatabaseManager::_writeSum(std::string const& table, std::string const& column, long long value,
                                 std::string const& where)
 {
@@ -289,13 +309,14 @@ bool DatabaseManager::_writeSum(std::string const& table, std::string const& col
 bool DatabaseManager::updateEntryWithLargestValue(std::string const& table, std::string const& column,
                                                   int const& value, std::string const& where)
 {
-    int stored = 0;
+    // Counters are 64-bit in the save: read and written back whole.
+    int64_t stored = 0;
     {
         // The read statement is finished before the write starts.
         DatabaseIterator row(constructQuery(column, table, where, ""));
         if (!row.next())
             return false;
-        stored = row.getIntAtIndex(0);
+        stored = row.getLongAtIndex(0);
     }
     if (stored >= value)
         return false;
@@ -305,31 +326,30 @@ bool DatabaseManager::updateEntryWithLargestValue(std::string const& table, std:
 bool DatabaseManager::updateEntryViaAddition(std::string const& table, std::string const& column,
                                              int const& amount, std::string const& where)
 {
-    int stored = 0;
+    int64_t stored = 0;
     {
         DatabaseIterator row(constructQuery(column, table, where, ""));
         if (!row.next())
             return false;
-        stored = row.getIntAtIndex(0);
+        stored = row.getLongAtIndex(0);
     }
-    // Added in 64 bits so a sum past the int range is written, not undefined.
-    return _writeSum(table, column, static_cast<long long>(stored) + amount, where);
+    return _writeSum(table, column, saturatedSum(stored, amount), where);
 }
 
 bool DatabaseManager::incrementValue(std::string const& table, std::string const& column,
                                      std::string const& where)
 {
-    int stored = 0;
+    int64_t stored = 0;
     {
         DatabaseIterator row(column, table, where);
         if (!row.next())
             return false;
-        stored = row.getIntAtIndex(0);
+        stored = row.getLongAtIndex(0);
     }
     // A stored -1 is never counted up.
     if (stored == -1)
         return false;
-    return _writeSum(table, column, static_cast<long long>(stored) + 1, where);
+    return _writeSum(table, column, saturatedSum(stored, 1), where);
 }
 
 void DatabaseManager::runSQL(std::string const& path, SharedPtr<Callback> completed, SharedPtr<Callback> error)

@@ -38,8 +38,9 @@ public:
     static bool openDatabase(std::string const& path);
 
     // What a database file on disk holds, read on a connection of its own
-    // (read-only) through SQLite's own consistency check. A file that cannot be
-    // read for now (no permission, locked) is not called damaged.
+    // through SQLite's own consistency check, after SQLite has rolled back a
+    // write left unfinished in its journal. A file that cannot be read for now
+    // (no permission, locked) is not called damaged.
     enum FileCheck { FILE_INTACT = 0, FILE_DAMAGED = 1, FILE_UNREADABLE = 2 };
     static FileCheck checkFile(std::string const& path);
     static void closeDatabase();

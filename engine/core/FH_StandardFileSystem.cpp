@@ -1,5 +1,6 @@
-// The file-system source of the file manager: tries the name itself, then the
-// name behind each search prefix (plain concatenation: "." + "/Varno/x").
+// The file-system source of the file manager: tries the name behind each
+// search prefix (plain concatenation: "." + "/Varno/x"), and a name that is no
+// content path, or lies inside a search folder already, also as it is.
 #include "engine/core/FH_StandardFileSystem.h"
 
 #include "engine/core/FileHelper.h"
@@ -51,7 +52,15 @@ FileManager::FH_StandardFileSystem::~FH_StandardFileSystem()
 std::vector<std::string> FileManager::FH_StandardFileSystem::_candidates(std::string const& name) const
 {
     std::vector<std::string> candidates;
-    candidates.push_back(name);
+    // A content path ("/Varno/...") belongs to the content folders: opened at
+    // the root, a folder of that name on the device would be read instead.
+    // A relative name, a path already inside one of the folders, and every
+    // name while no folder is set open as they are.
+    bool asItIs = name.empty() || name[0] != '/' || mSearchPrefixes.empty();
+    for (auto const& prefix : mSearchPrefixes)
+        asItIs = asItIs || (!prefix.second.empty() && name.compare(0, prefix.second.size() + 1, prefix.second + "/") == 0);
+    if (asItIs)
+        candidates.push_back(name);
     for (auto const& prefix : mSearchPrefixes)
         candidates.push_back(prefix.second + name);
     return candidates;

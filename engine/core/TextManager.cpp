@@ -10,6 +10,7 @@
 #include "engine/core/StringHelper.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace Tavrin {
@@ -112,20 +113,47 @@ bool TextManager::_readCells(void* readRecord, char const* kind, Cells& cells)
     }
     cells.bodyHadBytes = bodyStart < data.size();
 
-    std::string cell;
-    for (size_t i = bodyStart; i < data.size(); ++i) {
-        char byte = data[i];
-        if (byte == '\t') {
-            size_t first = cell.find_first_not_of("\r\n");
-            cells.body.push_back(first == std::string::npos ? std::string() : cell.substr(first));
-            cell.clear();
-        } else if (byte != '\r') {
-            cell.push_back(byte);
+    // A row is one line (LF, CR LF or CR ended), so a row exported without its
+    // empty trailing cells, or with one too many, leaves every other row in
+    // its place: missing cells read as empty, extra ones are dropped.
+    size_t const width = std::max<size_t>(cells.header.size(), 1);
+    size_t line = 1;
+    size_t offRows = 0;
+    std::string firstOff;
+    size_t at = bodyStart;
+    while (at < data.size()) {
+        size_t end = data.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = data.size();
+        ++line;
+        std::string const text = data.substr(at, end - at);
+        at = end;
+        if (at < data.size() && data[at] == '\r' && at + 1 < data.size() && data[at + 1] == '\n')
+            ++at;
+        if (at < data.size())
+            ++at;
+        if (text.empty())
+            continue;
+        std::vector<std::string> row;
+        StringHelper::split(text, '\t', row);
+        if (row.size() != width) {
+            if (offRows++ == 0) {
+                char said[160];
+                std::snprintf(said, sizeof(said), row.size() < width ? "has %zu of its %zu cells; the missing ones read as empty"
+                                                                     : "has %zu cells, more than its %zu; the extra ones are ignored",
+                              row.size(), width);
+                firstOff = "line " + std::to_string(line) + " " + said;
+            }
+            row.resize(width);
         }
+        cells.rows.push_back(row);
     }
-    if (cell.find_first_not_of('\n') != std::string::npos)
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "TextManager: %s table %s ends with text after its last TAB, ignored", kind,
-                       record->path.c_str());
+    if (offRows == 1)
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: %s table %s: %s", kind, record->path.c_str(),
+                       firstOff.c_str());
+    else if (offRows > 1)
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: %s table %s: %s (%zu rows in all are not %zu cells)",
+                       kind, record->path.c_str(), firstOff.c_str(), offRows, width);
     return true;
 }
 
@@ -153,18 +181,10 @@ void TextManager::loadedScriptFile(void* readRecord)
     if (width == 1)
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: text table has no language column, nothing stored");
 
-    std::string id;
-    for (size_t k = 0; k < cells.body.size(); ++k) {
-        size_t c = k % width;
-        if (c == 0)
-            id = cells.body[k];
-        else if (_wanted(columns[c]))
-            mDictionary[columns[c]][id] = cells.body[k];
-    }
-    if (cells.body.size() % width != 0)
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
-                       "TextManager: text table holds %zu cells, not whole rows of %zu; rows may be misaligned",
-                       cells.body.size(), width);
+    for (std::vector<std::string> const& row : cells.rows)
+        for (size_t c = 1; c < width; ++c)
+            if (_wanted(columns[c]))
+                mDictionary[columns[c]][row[0]] = row[c];
     _finishLoad(cells.bodyHadBytes);
 }
 
@@ -194,34 +214,16 @@ void TextManager::loadedSubtitleFile(void* readRecord)
     if (languageColumns == 0)
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: subtitle table has no language column, nothing stored");
 
-    // A row's subtitles are stored once the row ends, so they carry that row's
-    // speaker wherever its column stands.
-    std::string id;
-    std::string characterName;
-    std::vector<std::pair<Language, std::string>> pending;
-    auto storeRow = [&]() {
-        for (auto const& entry : pending)
-            mSubtitles[entry.first][id] = SubtitleInfo{entry.second, characterName};
-        pending.clear();
-    };
-    for (size_t k = 0; k < cells.body.size(); ++k) {
-        size_t c = k % width;
-        if (c == 0) {
-            id = cells.body[k];
-            characterName.clear();
-        } else if (speaker[c]) {
-            characterName = cells.body[k];
-        } else if (_wanted(columns[c])) {
-            pending.emplace_back(columns[c], cells.body[k]);
-        }
-        if (c == width - 1)
-            storeRow();
+    // A row's subtitles carry that row's speaker wherever its column stands.
+    for (std::vector<std::string> const& row : cells.rows) {
+        std::string characterName;
+        for (size_t c = 1; c < width; ++c)
+            if (speaker[c])
+                characterName = row[c];
+        for (size_t c = 1; c < width; ++c)
+            if (!speaker[c] && _wanted(columns[c]))
+                mSubtitles[columns[c]][row[0]] = SubtitleInfo{row[c], characterName};
     }
-    storeRow();
-    if (cells.body.size() % width != 0)
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
-                       "TextManager: subtitle table holds %zu cells, not whole rows of %zu; rows may be misaligned",
-                       cells.body.size(), width);
     _finishLoad(cells.bodyHadBytes);
 }
 

@@ -91,10 +91,11 @@ private:
     static Language mCurrentLanguage;
 
     // What both table files share once read: the header cells and the body's
-    // TAB-ended cells, with CR dropped and leading line breaks removed.
+    // rows, one to a line, each cut or filled with empty cells to the header's
+    // width.
     struct Cells {
         std::vector<std::string> header;
-        std::vector<std::string> body;
+        std::vector<std::vector<std::string>> rows;
         // True when at least one byte followed the header's line break.
         bool bodyHadBytes;
     };

@@ -473,8 +473,10 @@ void BitmapFont::flush()
             continue;
         // A page without a GL texture would draw as plain blocks.
         if (i >= mPageTextures.size() || mPageTextures[i].isNull() || mPageTextures[i]->mGLName < 0) {
-            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "Font '%s': page %u has no texture; its glyphs are not drawn",
-                           mFace.c_str(), static_cast<unsigned>(i));
+            if (mPagesReported.insert(i).second)
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
+                               "Font '%s': page %u (%s) has no texture; its glyphs are not drawn", mFace.c_str(),
+                               static_cast<unsigned>(i), i < mPageFileNames.size() ? mPageFileNames[i].c_str() : "not listed");
             continue;
         }
         GraphicsGL::bindTexture(static_cast<unsigned>(mPageTextures[i]->mGLName));

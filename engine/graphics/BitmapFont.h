@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ public:
     static unsigned char mUTF8Bytes[4];
     // The corners of one glyph in the direct drawing path.
     static PositionTextureColorVert mVerts[4];
+
+private:
+    // Pages already reported without a texture: a label drawn every frame
+    // says so once.
+    std::set<size_t> mPagesReported;
 };
 
 } // namespace Tavrin

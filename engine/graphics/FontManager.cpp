@@ -36,9 +36,10 @@ void FontManager::addFont(std::string const& name, std::string const& fileName)
     font->load(fileName, loaded);
 
     // A font whose file could not be used stays registered, empty: it measures
-    // (0, 0) and draws nothing, so callers need no special case.
+    // (0, 0) and draws nothing, so callers need no special case. The font has
+    // said what was wrong with the file; this only ties it to the name.
     if (font->mGlyphs.empty())
-        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "Font '%s': '%s' could not be read; the font will measure and draw nothing",
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "Font '%s': '%s' gave no glyphs; the font will measure and draw nothing",
                        name.c_str(), fileName.c_str());
 }
 

@@ -257,6 +257,13 @@ void WidgetHelper::_finish(std::string const& name, bool built)
     _freePrototypes();
 }
 
+bool WidgetHelper::buildWidgetsFromText(std::string const& name, std::string const& text, WidgetManager* manager)
+{
+    bool const built = manager != nullptr && _processFile(text.data(), static_cast<unsigned>(text.size()), manager, name);
+    _freePrototypes();
+    return built;
+}
+
 void WidgetHelper::_freePrototypes()
 {
     for (auto& entry : mPrototypes)

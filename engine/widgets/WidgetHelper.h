@@ -33,6 +33,9 @@ public:
     // and its root is Widgets. A second request for a path still pending is
     // answered false at once.
     static void loadWidgetsXML(std::string const& path, WidgetManager* manager, SharedPtr<Callback> callback);
+    // A layout the program carries itself, for a screen whose own file cannot
+    // be read; name stands for the file in diagnostics. True when it built.
+    static bool buildWidgetsFromText(std::string const& name, std::string const& text, WidgetManager* manager);
     // Straight from the file system: for each widget, the first texture it names.
     static bool getTextureNames(std::string const& path, std::vector<std::string>& names);
 

@@ -3,12 +3,14 @@
 #include "game/app/GameSettings.h"
 
 #include "engine/core/FileManager.h"
+#include "engine/core/Logger.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TextureManager.h"
 
 #include <string>
+#include <vector>
 
 namespace Varno {
 
@@ -97,6 +99,55 @@ void addPicture(Tavrin::BitmapFont* normal, Tavrin::BitmapFont* outlined, Pictur
                       picture.advance, texture);
 }
 
+// The fonts that stood in last for files that could not be read, so a later
+// reload for the same language keeps them instead of reading (and
+// reporting) the damaged files again.
+Tavrin::BitmapFont* gStandInNormal = nullptr;
+std::string gStandInFace;
+
+// Registers under name the first of the files that reads, the language's own
+// file first; each file that does not read is reported once by the font
+// manager. Null when none reads.
+Tavrin::BitmapFont* addReadableFont(std::string const& name, std::vector<char const*> const& files, bool& standsIn)
+{
+    Tavrin::FontManager* fonts = Tavrin::FontManager::getInstancePtr();
+    standsIn = true;
+    for (char const* file : files) {
+        fonts->addFont(name, std::string(kFontFolder) + file);
+        Tavrin::BitmapFont* font = fonts->getFont(name);
+        if (font == nullptr || font->mGlyphs.empty())
+            continue;
+        standsIn = file != files.front();
+        if (standsIn)
+            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                                   "GameSettings: font '%s' reads %s%s in place of %s%s", name.c_str(), kFontFolder, file,
+                                   kFontFolder, files.front());
+        return font;
+    }
+    return nullptr;
+}
+
+// The language's pair first, then the default pair, then the pages drawn
+// from Unifont, which hold every script the texts use.
+std::vector<char const*> fontFiles(FontChoice const& choice, bool outlined)
+{
+    FontChoice const fallbacks[] = {fontChoiceFor(Tavrin::LANGUAGE_ENGLISH_NTSC), fontChoiceFor(Tavrin::LANGUAGE_JAPANESE)};
+    std::vector<char const*> files;
+    auto add = [&files](char const* file) {
+        for (char const* known : files)
+            if (std::string(known) == file)
+                return;
+        files.push_back(file);
+    };
+    add(outlined ? choice.outlined : choice.normal);
+    add(outlined ? choice.normal : choice.outlined);
+    for (FontChoice const& other : fallbacks) {
+        add(outlined ? other.outlined : other.normal);
+        add(outlined ? other.normal : other.outlined);
+    }
+    return files;
+}
+
 char const* const kWaterColor = "/Varno/Textures/water_color.png";
 char const* const kWaterAlpha = "/Varno/Textures/water_alpha.png";
 
@@ -120,15 +171,21 @@ void GameSettings::reloadGameFonts()
     isReloadingFonts = true;
     FontChoice const choice = fontChoiceFor(Tavrin::TextManager::getCurrentLanguage());
     Tavrin::BitmapFont* current = fonts->getFont("normal");
-    if (current != nullptr && current->mFace == choice.face) {
+    bool const standInsKept = current != nullptr && current == gStandInNormal && gStandInFace == choice.face;
+    if (current != nullptr && (current->mFace == choice.face || standInsKept)) {
         isReloadingFonts = false;
         return;
     }
     fonts->removeAllFonts();
-    fonts->addFont("normal", std::string(kFontFolder) + choice.normal);
-    fonts->addFont("outlined", std::string(kFontFolder) + choice.outlined);
+    bool normalStandsIn = false;
+    bool outlinedStandsIn = false;
+    addReadableFont("normal", fontFiles(choice, false), normalStandsIn);
+    addReadableFont("outlined", fontFiles(choice, true), outlinedStandsIn);
+    // When no file reads, the last one stays registered, empty: it measures and draws nothing.
     Tavrin::BitmapFont* normal = fonts->getFont("normal");
     Tavrin::BitmapFont* outlined = fonts->getFont("outlined");
+    gStandInNormal = normalStandsIn || outlinedStandsIn ? normal : nullptr;
+    gStandInFace = choice.face;
     if (choice.breakAnywhere) {
         for (Tavrin::BitmapFont* font : {normal, outlined})
             if (font != nullptr)

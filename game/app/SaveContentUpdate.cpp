@@ -39,6 +39,48 @@ std::vector<std::string> columnsOf(std::string const& schema, std::string const&
     return columns;
 }
 
+bool holds(std::vector<std::string> const& names, std::string const& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A save of an earlier build lacks the columns later seeds brought; the
+// queries name them, so each comes in with the seed's type and default.
+// SQLite cannot add a key column to a table that exists.
+void addMissingColumns(std::string const& table, std::vector<std::string> const& inSave)
+{
+    DatabaseIterator columns("PRAGMA seed.table_info(" + DatabaseManager::quote(table) + ")");
+    std::vector<std::string> statements;
+    while (columns.next()) {
+        std::string const name = columns.getStringAtIndex(1);
+        if (holds(inSave, name))
+            continue;
+        if (columns.getIntAtIndex(5) > 0) {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
+                           "SaveContentUpdate: the seed's key column %s of table %s cannot be added to the save", name.c_str(),
+                           table.c_str());
+            continue;
+        }
+        std::string definition = identifier(name) + " " + columns.getStringAtIndex(2);
+        bool const hasDefault = !columns.isNullAtIndex(4);
+        // NOT NULL without a default cannot hold the rows already there.
+        if (columns.getIntAtIndex(3) != 0 && hasDefault)
+            definition += " NOT NULL";
+        if (hasDefault)
+            definition += " DEFAULT " + columns.getStringAtIndex(4);
+        statements.push_back("ALTER TABLE main." + identifier(table) + " ADD COLUMN " + definition);
+    }
+    // A column that cannot be added (a default SQLite takes only on a new
+    // table) is left out as before; the rest of the update goes on.
+    for (std::string const& statement : statements) {
+        if (DatabaseManager::queryDatabase(statement))
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "SaveContentUpdate: %s", statement.c_str());
+        else
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "SaveContentUpdate: table %s keeps its columns: %s failed",
+                           table.c_str(), statement.c_str());
+    }
+}
+
 // Without a primary key or a unique column nothing tells a seed row the save
 // already has from a new one, and every start would add them all again.
 bool hasKey(std::string const& table)
@@ -62,8 +104,8 @@ int64_t rowCount(std::string const& table)
     return rows.next() ? rows.getLongAtIndex(0) : 0;
 }
 
-// Adds the seed's rows of one table that the save lacks; false when a
-// statement failed.
+// Adds the seed's columns and rows of one table that the save lacks; false
+// when a statement failed.
 bool addMissingRows(std::string const& table, std::string const& createSql, int64_t& added)
 {
     std::vector<std::string> const saved = columnsOf("main", table);
@@ -72,15 +114,18 @@ bool addMissingRows(std::string const& table, std::string const& createSql, int6
             return false;
         Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "SaveContentUpdate: table %s is new; made as the seed makes it",
                        table.c_str());
-    } else if (!hasKey(table)) {
-        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "SaveContentUpdate: table %s has no key; its rows are left as they are",
-                       table.c_str());
-        return true;
+    } else {
+        addMissingColumns(table, saved);
+        if (!hasKey(table)) {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE,
+                           "SaveContentUpdate: table %s has no key; its rows are left as they are", table.c_str());
+            return true;
+        }
     }
     std::vector<std::string> const inSave = columnsOf("main", table);
     std::string shared;
     for (std::string const& column : columnsOf("seed", table)) {
-        if (std::find(inSave.begin(), inSave.end(), column) == inSave.end())
+        if (!holds(inSave, column))
             continue;
         shared += (shared.empty() ? "" : ", ") + identifier(column);
     }
@@ -92,6 +137,110 @@ bool addMissingRows(std::string const& table, std::string const& createSql, int6
                                         " FROM seed." + identifier(table)))
         return false;
     added += rowCount(table) - before;
+    return true;
+}
+
+// Tables whose rows define content (a trophy, a find, a level of the shipped
+// folder) beside the player's progress in them. A row the seed no longer has
+// goes, and a row both have takes the seed's definition (its group, picture,
+// texts); the progress columns, and the keys, stay as the player has them.
+struct ContentTable {
+    char const* table;
+    char const* key;
+    std::vector<char const*> progress;
+    // Which of the save's rows the seed speaks for; empty for all.
+    char const* scope;
+};
+
+std::vector<ContentTable> const& contentTables()
+{
+    static std::vector<ContentTable> const tables = {
+        {"Achievements", "ID", {"PercentComplete", "HasViewed"}, ""},
+        {"CollectibleInfo", "BaseName", {"Unlocked", "HasViewed"}, ""},
+        // Levels a store pack installed live elsewhere and are the pack's.
+        {"LevelInfo", "Filename",
+         {"Stars", "Unlocked", "TimesPlayed", "TimesFinished", "BestScore", "CollectibleFound", "PlayTime", "TimesRetried"},
+         "Filename LIKE '/Varno/%'"},
+    };
+    return tables;
+}
+
+// The save's primary key and unique columns of one table.
+std::vector<std::string> keyColumns(std::string const& table)
+{
+    std::vector<std::string> keys;
+    {
+        DatabaseIterator columns("PRAGMA main.table_info(" + DatabaseManager::quote(table) + ")");
+        while (columns.next())
+            if (columns.getIntAtIndex(5) > 0)
+                keys.push_back(columns.getStringAtIndex(1));
+    }
+    std::vector<std::string> unique;
+    {
+        DatabaseIterator indexes("PRAGMA main.index_list(" + DatabaseManager::quote(table) + ")");
+        while (indexes.next())
+            if (indexes.getIntAtIndex(2) != 0)
+                unique.push_back(indexes.getStringAtIndex(1));
+    }
+    for (std::string const& index : unique) {
+        DatabaseIterator columns("PRAGMA main.index_info(" + DatabaseManager::quote(index) + ")");
+        while (columns.next())
+            keys.push_back(columns.getStringAtIndex(2));
+    }
+    return keys;
+}
+
+int64_t countWhere(std::string const& table, std::string const& where)
+{
+    DatabaseIterator rows("SELECT COUNT(*) FROM main." + identifier(table) + " WHERE " + where);
+    return rows.next() ? rows.getLongAtIndex(0) : 0;
+}
+
+// Removes the rows of one content table that the seed no longer has and gives
+// the others the seed's definition; false when a statement failed.
+bool followSeed(ContentTable const& content)
+{
+    std::string const table = content.table;
+    std::vector<std::string> const inSave = columnsOf("main", table);
+    std::vector<std::string> const inSeed = columnsOf("seed", table);
+    if (!holds(inSave, content.key) || !holds(inSeed, content.key))
+        return true;
+    std::string const target = "main." + identifier(table);
+    std::string const source = "seed." + identifier(table);
+    std::string const key = identifier(content.key);
+    std::string const scope = *content.scope != '\0' ? std::string(" AND (") + content.scope + ")" : std::string();
+
+    std::string const gone = key + " NOT IN (SELECT " + key + " FROM " + source + ")" + scope;
+    int64_t const removed = countWhere(table, gone);
+    if (removed > 0 && !DatabaseManager::queryDatabase("DELETE FROM " + target + " WHERE " + gone))
+        return false;
+
+    std::vector<std::string> const keys = keyColumns(table);
+    std::string assignments;
+    std::string differs;
+    for (std::string const& column : inSeed) {
+        bool const progress = std::find_if(content.progress.begin(), content.progress.end(),
+                                           [&](char const* name) { return column == name; }) != content.progress.end();
+        if (progress || holds(keys, column) || !holds(inSave, column))
+            continue;
+        std::string const theirs = "s." + identifier(column);
+        std::string const ours = identifier(table) + "." + identifier(column);
+        assignments += (assignments.empty() ? "" : ", ") + identifier(column) + " = (SELECT " + theirs + " FROM " + source +
+                       " AS s WHERE s." + key + " = " + identifier(table) + "." + key + ")";
+        differs += (differs.empty() ? "" : " OR ") + theirs + " IS NOT " + ours;
+    }
+    int64_t regrouped = 0;
+    if (!assignments.empty()) {
+        std::string const stale = "EXISTS (SELECT 1 FROM " + source + " AS s WHERE s." + key + " = " + identifier(table) + "." + key +
+                                  " AND (" + differs + "))" + scope;
+        regrouped = countWhere(table, stale);
+        if (regrouped > 0 && !DatabaseManager::queryDatabase("UPDATE " + target + " SET " + assignments + " WHERE " + stale))
+            return false;
+    }
+    if (removed > 0 || regrouped > 0)
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE,
+                       "SaveContentUpdate: table %s: %lld rows the seed no longer has removed, %lld given the seed's definition",
+                       table.c_str(), static_cast<long long>(removed), static_cast<long long>(regrouped));
     return true;
 }
 
@@ -139,6 +288,13 @@ int SaveContentUpdate::bringUpToDate(std::string const& seedPath, std::string co
     bool ok = DatabaseManager::queryDatabase("BEGIN");
     for (size_t i = 0; ok && i < tables.size(); ++i)
         ok = addMissingRows(tables[i].first, tables[i].second, added);
+    for (ContentTable const& content : contentTables()) {
+        bool const inSeed = std::find_if(tables.begin(), tables.end(), [&](std::pair<std::string, std::string> const& t) {
+                                return t.first == content.table;
+                            }) != tables.end();
+        if (ok && inSeed)
+            ok = followSeed(content);
+    }
     ok = ok && recordVersion(contentVersion);
     if (ok)
         ok = DatabaseManager::queryDatabase("COMMIT");

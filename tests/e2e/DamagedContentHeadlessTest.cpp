@@ -1,10 +1,14 @@
-// The real game on damaged content, headless: a level picture cut short is
-// reported on standard error and the player is led back to the level select.
+// The real game on damaged content and old saves, headless: a level picture
+// cut short is reported on standard error and the player is led back to the
+// level select; a save of an earlier build still lists its levels.
 #include "HeadlessGame.h"
 
 #include "support/FileText.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,8 +76,9 @@ protected:
         EXPECT_TRUE(E2E::Frame(shotPath("back")).loaded());
     }
 
-    // Play on the menu of a fresh folder, whose first Play shows the tutorial.
-    void expectPlayLeadsOnToTheTutorial()
+    // Play on the menu of a fresh folder, whose first Play shows the tutorial;
+    // the run says what it met.
+    void expectPlayLeadsOnToTheTutorial(std::string const& said)
     {
         std::string const script = E2E::firstPlayScript() + E2E::waitFor("[Screen_Tutorial] enter", 400) +
                                    E2E::capture(30, "tutorial") + "31 quit\n";
@@ -82,7 +87,7 @@ protected:
         ASSERT_FALSE(run.timedOut) << run.output;
         ASSERT_EQ(0, run.exitStatus) << run.output;
         ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
-        EXPECT_NE(std::string::npos, run.output.find("the hero cannot play its entrance")) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(said)) << run.output;
         EXPECT_TRUE(E2E::Frame(shotPath("tutorial")).loaded());
     }
 };
@@ -100,13 +105,58 @@ TEST_F(DamagedContentHeadlessTest, ALevelObjectFileCutInHalfIsRefusedAndLeadsBac
                                {"[HVQ] error: World: object file", "does not read as an Objects file; the level is refused"});
 }
 
+// A save of an earlier build lacks the columns the level queries name; the
+// start-up adds them, so the first pack's level select lists its levels and
+// its first level starts.
+TEST_F(DamagedContentHeadlessTest, ASaveOfAnEarlierSchemaStillListsAndStartsTheFirstPacksLevels)
+{
+    ASSERT_NO_FATAL_FAILURE(passTutorial());
+    ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(), {"DELETE FROM LevelInfo WHERE ID >= 9",
+                                                                 "ALTER TABLE LevelInfo DROP COLUMN IsBonus",
+                                                                 "ALTER TABLE LevelInfo DROP COLUMN ForceVO"}));
+    std::string script;
+    E2E::enterFirstLevelFromMainMenu(script);
+    script += "1 quit\n";
+    TestSupport::ProgramRun const run =
+        runGame({"--script=" + mDir.write("input.txt", script), "--quit-frame=3000", "--log-level=notice"});
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("cannot be read")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("ADD COLUMN \"IsBonus\"")) << run.output;
+    EXPECT_EQ(TestSupport::TestDatabase::rows(mDir.file("Varno/Data/varno.db"), "SELECT COUNT(*) FROM LevelInfo"),
+              TestSupport::TestDatabase::rows(userDatabase(), "SELECT COUNT(*) FROM LevelInfo"));
+}
+
+// Content is read from the content folder only: traced from the start to the
+// main menu, no file is looked for as "/Varno/..." at the root, so a folder of
+// that name on the device could never stand in for the game's own.
+TEST_F(DamagedContentHeadlessTest, NoContentFileIsLookedForAtTheRoot)
+{
+    if (access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed (tools/install-deps.sh installs it)";
+    std::string const script = E2E::waitFor("[Screen_MainMenu] enter") + "1 quit\n";
+    std::string const trace = mDir.file("files.trace");
+    TestSupport::ProgramRun const run = TestSupport::ProgramRun::run(
+        "/usr/bin/strace", {"-f", "-qq", "-e", "trace=%file", "-o", trace, VARNO_EXECUTABLE, "--headless",
+                            "--script=" + mDir.write("input.txt", script), "--quit-frame=2000"},
+        mDir.path(), 600.0);
+    ASSERT_FALSE(run.timedOut) << run.output;
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    std::string const calls = TestSupport::readWholeFile(trace);
+    EXPECT_GT(E2E::occurrences(calls, "\"./Varno/"), 20u);
+    size_t const atRoot = calls.find("\"/Varno/");
+    EXPECT_EQ(std::string::npos, atRoot) << calls.substr(calls.rfind('\n', atRoot) + 1, 200);
+}
+
 // A hero whose skeleton or animations cannot be read cannot run Play's
 // entrance; Play must still lead on.
 TEST_F(DamagedContentHeadlessTest, PlayLeadsOnWithTheHerosSkeletonDeleted)
 {
     linkContentFileByFile();
     fs::remove(fs::path(mDir.file("Varno")) / "Skeletons/varno-skel.skeleton");
-    expectPlayLeadsOnToTheTutorial();
+    expectPlayLeadsOnToTheTutorial("the hero cannot play its entrance");
 }
 
 TEST_F(DamagedContentHeadlessTest, PlayLeadsOnWithTheHerosAnimationsGarbage)
@@ -115,11 +165,22 @@ TEST_F(DamagedContentHeadlessTest, PlayLeadsOnWithTheHerosAnimationsGarbage)
     fs::path const file = fs::path(mDir.file("Varno")) / "Animations/varno-skel-anims.xml";
     fs::remove(file);
     std::ofstream(file.string(), std::ios::binary) << "\x7fgarbage <Anim";
-    expectPlayLeadsOnToTheTutorial();
+    expectPlayLeadsOnToTheTutorial("the hero cannot play its entrance");
 }
 
-// A main menu whose layout is garbage has no buttons; the back key still
-// brings the quit dialogue, and the fault is logged as an error.
+// A main menu whose layout is garbage gets the program's own Play, Settings
+// and Quit; Play leads on.
+TEST_F(DamagedContentHeadlessTest, PlayLeadsOnWithAGarbageMenuLayout)
+{
+    linkContentFileByFile();
+    fs::path const file = fs::path(mDir.file("Varno")) / "Data/SN_MainMenu.xml";
+    fs::remove(file);
+    std::ofstream(file.string(), std::ios::binary) << "<Widgets><Widget type=";
+    expectPlayLeadsOnToTheTutorial("could not be read; Play, Settings and Quit stand in its place");
+}
+
+// With a garbage menu layout the back key still brings the quit dialogue,
+// and the fault is logged as an error.
 TEST_F(DamagedContentHeadlessTest, AGarbageMenuLayoutIsLoggedAndTheBackKeyStillAsksToQuit)
 {
     linkContentFileByFile();

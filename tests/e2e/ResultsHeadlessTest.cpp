@@ -140,7 +140,9 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextStartsDownTheChut
 {
     ASSERT_NO_FATAL_FAILURE(passTutorial());
     ASSERT_NO_FATAL_FAILURE(buryPebbleInDownTheChute(mDir.path()));
-    std::string const playedBefore = level("TimesPlayed", "down_the_chute");
+    // A count past 2^31 - 1 is counted on and written back whole.
+    ASSERT_TRUE(TestSupport::TestDatabase::make(
+        userDatabase(), {"UPDATE LevelInfo SET TimesPlayed = 4294967296 WHERE Filename = '/Varno/Levels/LP_ONE/down_the_chute'"}));
     // Next, then a look at the next level once it has started.
     std::string const lines =
         winThenTap(1170) + E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/down_the_chute") +
@@ -151,7 +153,7 @@ TEST_F(ResultsHeadlessTest, AWinShowsThePanelAndANoticeThenNextStartsDownTheChut
     expectResultsShown();
     EXPECT_EQ("1", level("TimesFinished", "first_drops"));
     EXPECT_EQ("1", level("Unlocked", "down_the_chute"));
-    EXPECT_EQ(std::to_string(std::stoi(playedBefore) + 1), level("TimesPlayed", "down_the_chute"));
+    EXPECT_EQ("4294967297", level("TimesPlayed", "down_the_chute"));
     // The level drawn: neither black nor left undrawn at its middle.
     Frame const started(shotPath("started"));
     ASSERT_TRUE(started.loaded());

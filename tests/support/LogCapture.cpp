@@ -35,4 +35,12 @@ size_t LogCapture::countAtLeast(int severity) const
     return count;
 }
 
+std::string LogCapture::text() const
+{
+    std::string all;
+    for (Line const& line : mLines)
+        all += line.text + "\n";
+    return all;
+}
+
 } // namespace TestSupport

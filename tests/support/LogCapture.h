@@ -26,6 +26,8 @@ public:
     bool contains(std::string const& fragment) const;
     // Lines with severity at or above the given one.
     size_t countAtLeast(int severity) const;
+    // Every line, one to a row, for a failure message.
+    std::string text() const;
     void clear() { mLines.clear(); }
 
     std::vector<Line> mLines;

@@ -43,6 +43,26 @@ char const* const LEAF_EMITTER_FILE = "/Varno/Emitters/MainMenu/LeafMainMenu.emi
 char const* const JIGGLE_CURVE_FILE = "/Varno/Curves/one_to_one_bounce_fade.xml";
 char const* const VERSION_FILE = "./Varno/Data/version.txt";
 
+// What stands in when the layout file cannot be read: the backdrop, the
+// loading bar and the three buttons where the file puts them, so the game
+// can still be played, set up and left.
+char const* const FALLBACK_LAYOUT =
+    "<Widgets texturePath=\"/Varno/Textures/\">"
+    "<Widget id=\"5\" type=\"WT_LABEL\" pos=\"0 0 640 360\" size=\"0 0 1280 720\" texBGName=\"menu_backdrop_pattern.png\""
+    " numTiles=\"20 11.25\" layer=\"-1\"/>"
+    "<Widget id=\"50\" type=\"WT_LABEL\" pos=\"0 0 640 330\" size=\"0 0 600 60\" text=\"LOADING\" font=\"normal\""
+    " textColorRGB=\"255 255 255\" layer=\"12\"/>"
+    "<Widget id=\"60\" type=\"WT_PROGRESS_BAR\" pos=\"0 0 640 400\" size=\"0 0 600 30\" texName0=\"ui_progress_bg.png\""
+    " texName1=\"ui_progress_fill.png\" fillMode=\"stretch\" fillPadding=\"0.0\" layer=\"12\"/>"
+    "<Widget id=\"200\" type=\"WT_PUSH_BUTTON\" pos=\"0 0 760 400\" size=\"0 0 300 80\" texNormalName=\"ui_menu_button.png\""
+    " texHilightName=\"ui_menu_button_hilight.png\" text=\"MAIN_MENU_PLAY\" font=\"normal\" textColorRGB=\"255 255 255\" layer=\"11\"/>"
+    "<Widget id=\"202\" type=\"WT_PUSH_BUTTON\" pos=\"0 0 1150 660\" size=\"0 0 220 60\" edgePaddingH=\"48\""
+    " texNormalName=\"ui_menu_button.png\" texHilightName=\"ui_menu_button_hilight.png\" text=\"MAIN_MENU_SETTINGS\""
+    " font=\"normal\" textColorRGB=\"255 255 255\" layer=\"11\"/>"
+    "<Widget id=\"204\" type=\"WT_PUSH_BUTTON\" pos=\"0 0 760 500\" size=\"0 0 300 80\" texNormalName=\"ui_menu_button.png\""
+    " texHilightName=\"ui_menu_button_hilight.png\" text=\"MAIN_MENU_QUIT\" font=\"normal\" textColorRGB=\"255 255 255\" layer=\"11\"/>"
+    "</Widgets>";
+
 } // namespace
 
 char const* const Screen_MainMenu::LAYOUT_FILE = "/Varno/Data/SN_MainMenu.xml";
@@ -67,10 +87,11 @@ void Screen_MainMenu::_setVisible(int id, bool visible)
 void Screen_MainMenu::_finishedLoadingWidgets(void* built)
 {
     if (built == nullptr || !*static_cast<bool*>(built)) {
-        // A menu without buttons still loads and still answers the back key with the quit dialogue.
-        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR,
-                       "Screen_MainMenu: layout %s could not be read; the back key still leads out", LAYOUT_FILE);
-        return;
+        bool const stoodIn = Tavrin::WidgetHelper::buildWidgetsFromText("the main menu's own layout", FALLBACK_LAYOUT, &widgetManager());
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "Screen_MainMenu: layout %s could not be read; %s", LAYOUT_FILE,
+                       stoodIn ? "Play, Settings and Quit stand in its place" : "the back key still leads out");
+        if (!stoodIn)
+            return;
     }
     Tavrin::PropertyList verbose;
     verbose.setValueForKey("verbose", Tavrin::Property(1));

@@ -383,7 +383,7 @@ TEST_F(DatabaseManagerTest, ReadModifyWriteOperations)
     struct Row {
         std::string table;
         Op op;
-        int stored;
+        long long stored;
         int argument;
         bool result;
         std::string after;
@@ -400,6 +400,13 @@ TEST_F(DatabaseManagerTest, ReadModifyWriteOperations)
         {"Stats", INCREMENT, 9999, 0, true, "10000"},
         {"Stats", INCREMENT, -1, 0, false, "-1"},
         {"Stats", INCREMENT, -2, 0, true, "-1"},
+        // Counters past 2^31 - 1 (an old save's, or a long player's) are written back whole.
+        {"Stats", ADD, 4294967296LL, 1, true, "4294967297"},
+        {"Stats", INCREMENT, 4294967296LL, 0, true, "4294967297"},
+        {"Stats", INCREMENT, 2147483647LL, 0, true, "2147483648"},
+        {"Stats", LARGEST, 4294967296LL, 5, false, "4294967296"},
+        {"Stats", LARGEST, -4294967296LL, 5, true, "5"},
+        {"Stats", ADD, 9223372036854775807LL, 1, true, "9223372036854775807"},
         // The read succeeds but the UPDATE is refused: that is a failure.
         {"Capped", LARGEST, 99, 150, false, "99"},
         {"Capped", ADD, 99, 5, false, "99"},

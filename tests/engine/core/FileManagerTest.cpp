@@ -222,6 +222,37 @@ TEST_F(FileManagerTest, ExistenceTestFindsFoldersAndReportsWhere)
     EXPECT_EQ("/none.txt", receiver.answers[1].fullPath);
 }
 
+// A content path names a file of the content folder only: a file at that
+// path from the root (as a "/Varno" folder on the device would be) is never
+// read or found.
+TEST_F(FileManagerTest, AContentPathIsNeverOpenedFromTheRoot)
+{
+    TestSupport::TempDir root;
+    root.write("Varno/Data/x.txt", "at the root");
+    std::string const name = root.path() + "/Varno/Data/x.txt";
+    struct Case {
+        char const* name;
+        bool inContent;
+        std::string result;
+        std::string bytes;
+    };
+    for (Case const& c : {Case{"only at the root", false, "NOT_FOUND", ""},
+                          Case{"in both", true, "FILE_SYSTEM", "in the content folder"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.inContent)
+            content.write(name, "in the content folder");
+        receiver.answers.clear();
+        read(name);
+        manager->fileExists(name, receiver.existsCallback(), userData, FileManager::PLATFORM_TAGGED_FIRST);
+        ASSERT_EQ(2u, receiver.answers.size());
+        EXPECT_EQ(c.result, receiver.answers[0].result);
+        EXPECT_EQ(c.bytes, receiver.answers[0].contents);
+        EXPECT_EQ(c.inContent, receiver.answers[1].exists);
+        if (c.inContent)
+            EXPECT_EQ(content.path() + name, receiver.answers[1].fullPath);
+    }
+}
+
 TEST_F(FileManagerTest, CallbackMayStartAnotherReadOfTheSameFile)
 {
     content.write("again.txt", "abc");

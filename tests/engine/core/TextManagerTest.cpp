@@ -363,33 +363,41 @@ const std::vector<TableCase> kTableCases = {
      {{"A", 0, "one"}, {"A", 16, "two"}}, {lang(0), lang(16)}, "", 0},
     {"CrOnlyLineEnds", true, "TEXT_ID\tEnglish\rA\tone\t\rB\ttwo\t\r", {}, {{"A", 0, "one"}, {"B", 0, "two"}},
      {lang(0)}, "", 0},
-    {"CrInsideCellDropped", true, "TEXT_ID\tEnglish\nA\to\rne\t\n", {}, {{"A", 0, "one"}}, {lang(0)}, "", 0},
+    // A lone CR ends a line as an old export's line end does.
+    {"LoneCrEndsTheRow", true, "TEXT_ID\tEnglish\nA\to\rne\t\n", {}, {{"A", 0, "o"}, {"ne", 0, ""}}, {lang(0)},
+     "Zeph.txt: line 3 has 1 of its 2 cells; the missing ones read as empty", 0},
     {"BlankLinesBetweenRows", true, "TEXT_ID\tEnglish\n\n\nA\tone\t\r\n\r\n\r\nB\ttwo\t\n\n", {},
      {{"A", 0, "one"}, {"B", 0, "two"}}, {lang(0)}, "", 0},
     {"EmptyCellStoresEmptyText", true, "TEXT_ID\tEnglish\tFrench\nA\t\tun\t\n", {},
      {{"A", 0, ""}, {"A", 2, "un"}}, {lang(0), lang(2)}, "", 0},
-    {"InnerLineBreakKept", true, "TEXT_ID\tEnglish\nA\ttwo\nwords\t\nB\t\n\nlate\t\n", {},
-     {{"A", 0, "two\nwords"}, {"B", 0, "late"}}, {lang(0)}, "", 0},
+    // A row is one line: a line break inside a text ends its row.
+    {"LineBreakEndsTheRow", true, "TEXT_ID\tEnglish\nA\ttwo\nwords\t\nB\t\n\nlate\t\n", {},
+     {{"A", 0, "two"}, {"words", 0, ""}, {"B", 0, ""}, {"late", 0, ""}}, {lang(0)},
+     "line 3 has 1 of its 2 cells; the missing ones read as empty (3 rows in all are not 2 cells)", 0},
     {"SameIdTwiceKeepsLater", true, "TEXT_ID\tEnglish\nA\tfirst\t\nA\tsecond\t\n", {}, {{"A", 0, "second"}},
      {lang(0)}, "", 0},
     {"QuotesAreText", true, "TEXT_ID\tEnglish\nA\t\"quoted\"\t\n", {}, {{"A", 0, "\"quoted\""}}, {lang(0)}, "", 0},
+    // An unclosed quote takes nothing of the cells or rows after it.
+    {"StrayQuote", true, "TEXT_ID\tEnglish\tFrench\nA\t\"one\tun\t\nB\ttwo\tdeux\t\n", {},
+     {{"A", 0, "\"one"}, {"A", 2, "un"}, {"B", 0, "two"}, {"B", 2, "deux"}}, {lang(0), lang(2)}, "", 0},
     {"UnknownColumnKeptWithoutRequest", true, "TEXT_ID\tEnglish\tKlingon\t\nA\tone\tqa'\t\n", {},
      {{"A", 16, "qa'"}}, {lang(0), lang(16)}, "", 0},
     {"UnknownColumnDroppedWhenNotRequested", true, "TEXT_ID\tEnglish\tKlingon\t\nA\tone\tqa'\t\n", {lang(0)},
      {{"A", 0, "one"}, {"A", 16, "A*L*"}}, {lang(0)}, "", 0},
     {"UnknownColumnKeptWhenRequested", true, "TEXT_ID\tEnglish\tKlingon\t\nA\tone\tqa'\t\n", {lang(16)},
      {{"A", 16, "qa'"}, {"A", 0, "A*L*"}}, {lang(16)}, "", 16},
-    // Rows are read as a stream of TAB-ended cells: a wrong count shifts what follows.
+    // Each row is its own line: a wrong count in one row shifts nothing else.
     {"RowWithoutFinalTab", true, "TEXT_ID\tEnglish\tFrench\nA\tone\tun\nB\ttwo\tdeux\t\nC\tthree\ttrois\t\n", {},
-     {{"A", 0, "one"}, {"A", 2, "un\nB"}, {"two", 0, "deux"}, {"two", 2, "C"}, {"B", 0, "B*S*"}}, {lang(0), lang(2)},
-     "misaligned", 0},
-    {"ShortRow", true, "TEXT_ID\tEnglish\tFrench\nA\tone\t\nB\ttwo\tdeux\t\n", {},
-     {{"A", 0, "one"}, {"A", 2, "B"}, {"two", 0, "deux"}}, {lang(0), lang(2)}, "misaligned", 0},
+     {{"A", 0, "one"}, {"A", 2, "un"}, {"B", 0, "two"}, {"B", 2, "deux"}, {"C", 2, "trois"}}, {lang(0), lang(2)}, "", 0},
+    // A spreadsheet export drops a row's empty trailing cells.
+    {"ShortRow", true, "TEXT_ID\tEnglish\tFrench\nA\tone\nB\ttwo\tdeux\t\n", {},
+     {{"A", 0, "one"}, {"A", 2, ""}, {"B", 0, "two"}, {"B", 2, "deux"}}, {lang(0), lang(2)},
+     "text table /Varno/Script/Zeph.txt: line 2 has 2 of its 3 cells; the missing ones read as empty", 0},
     {"LongRow", true, "TEXT_ID\tEnglish\tFrench\nA\tone\tun\textra\t\nB\ttwo\tdeux\t\n", {},
-     {{"A", 0, "one"}, {"A", 2, "un"}, {"extra", 0, "B"}, {"extra", 2, "two"}, {"deux", 0, "deux*S*"}},
-     {lang(0), lang(2)}, "misaligned", 0},
-    {"TextAfterLastTabIgnored", true, "TEXT_ID\tEnglish\nA\tone\t\nB\ttwo", {},
-     {{"A", 0, "one"}, {"B", 0, "B*S*"}}, {lang(0)}, "after its last TAB", 0},
+     {{"A", 0, "one"}, {"A", 2, "un"}, {"B", 0, "two"}, {"B", 2, "deux"}, {"extra", 0, "extra*S*"}}, {lang(0), lang(2)},
+     "text table /Varno/Script/Zeph.txt: line 2 has 4 cells, more than its 3; the extra ones are ignored", 0},
+    {"LastRowWithoutLineBreak", true, "TEXT_ID\tEnglish\nA\tone\t\nB\ttwo", {}, {{"A", 0, "one"}, {"B", 0, "two"}},
+     {lang(0)}, "", 0},
 };
 
 void PrintTo(TableCase const& row, std::ostream* out)
@@ -512,9 +520,11 @@ const std::vector<SpeakerCase> kSpeakerCases = {
     {"NoSpeakerColumn", "REF\tEnglish\na\tone\t\nb\ttwo\t\n", {{"a", "one", ""}, {"b", "two", ""}},
      "no character_name"},
     {"IncompleteLastRowStillStored", "REF\tcharacter_name\tEnglish\tFrench\na\tOsric\tone\t",
-     {{"a", "one", "Osric"}}, "misaligned"},
+     {{"a", "one", "Osric"}}, "subtitle table /Varno/Script/VO.txt: line 2 has 3 of its 4 cells"},
     {"RowWithoutFinalTab", "REF\tcharacter_name\tEnglish\na\tOsric\tone\nb\tVilmarck\ttwo\t\n",
-     {{"a", "one\nb", "Osric"}, {"Vilmarck", "Vilmarck*S*", "ERR *S*"}}, "misaligned"},
+     {{"a", "one", "Osric"}, {"b", "two", "Vilmarck"}}, ""},
+    {"ShortRowShiftsNothing", "REF\tcharacter_name\tEnglish\tFrench\na\tOsric\nb\tVilmarck\ttwo\tdeux\t\n",
+     {{"a", "", "Osric"}, {"b", "two", "Vilmarck"}}, "line 2 has 2 of its 4 cells"},
 };
 
 void PrintTo(SpeakerCase const& row, std::ostream* out)

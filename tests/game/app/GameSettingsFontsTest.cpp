@@ -5,13 +5,17 @@
 #include "engine/core/Callback.h"
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
+#include "engine/core/Logger.h"
 #include "engine/core/TextManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/app/GameConstants.h"
+#include "support/FileSearchFront.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/ImageFiles.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/TextTableRows.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -366,6 +371,88 @@ TEST_F(GameSettingsFontsTest, FluidTexturesGoInTheDescriptionsAndAReloadKeepsThe
     EXPECT_GE(colour->mGLName, 0);
     for (GC::FluidDescription& description : GC::FluidDescriptions)
         description.colorTexture = description.colorTexture2 = description.alphaTexture = Tavrin::SharedPtr<Tavrin::Texture>();
+}
+
+} // namespace
+
+namespace {
+
+// The shipped fonts with one file of the English pair damaged in front of them.
+class DamagedFontTest : public GameSettingsFontsTest {
+protected:
+    void SetUp() override
+    {
+        GameSettingsFontsTest::SetUp();
+        Tavrin::TextureManager::getInstancePtr()->clearCache();
+        mFront.reset(new TestSupport::FileSearchFront(mDamaged.path()));
+    }
+    void TearDown() override
+    {
+        mFront.reset();
+        FontManager::getInstancePtr()->removeAllFonts();
+        Tavrin::TextureManager::getInstancePtr()->clearCache();
+        GameSettingsFontsTest::TearDown();
+    }
+
+    TestSupport::TempDir mDamaged;
+    std::unique_ptr<TestSupport::FileSearchFront> mFront;
+};
+
+TEST_F(DamagedFontTest, AFontFileThatCannotBeReadGivesWayToTheOtherOfItsPairReportedOnce)
+{
+    struct Row {
+        char const* name;
+        std::string bytes;
+    };
+    std::string const shipped = TestSupport::readWholeFile(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/LasVegas-42.fnt");
+    ASSERT_GT(shipped.size(), 100u);
+    for (Row const& row : {Row{"garbage", "\x7f not a font <font"}, Row{"cut in half", shipped.substr(0, shipped.size() / 2)},
+                           Row{"empty", ""}}) {
+        SCOPED_TRACE(row.name);
+        FontManager::getInstancePtr()->removeAllFonts();
+        mDamaged.write("Varno/Fonts/LasVegas-42.fnt", row.bytes);
+        TestSupport::LogCapture log;
+        reloadIn(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        BitmapFont* normal = font("normal");
+        ASSERT_NE(nullptr, normal);
+        EXPECT_EQ("Las Vegas OT", normal->mFace);
+        EXPECT_GT(normal->measureString("Play", 1.0f).x, 0.0f);
+        EXPECT_TRUE(has(normal, 9734)) << "the picture glyphs go to the font that stands in";
+        EXPECT_TRUE(log.contains("font 'normal' reads /Varno/Fonts/LasVegas-42-outline.fnt in place of /Varno/Fonts/LasVegas-42.fnt"))
+            << log.text();
+        EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_ERROR)) << log.text();
+
+        // The screens reload the fonts again and again: nothing more is read or said.
+        log.clear();
+        reloadIn(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        EXPECT_EQ(normal, font("normal"));
+        EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_NOTICE)) << log.text();
+    }
+    // Another language's pair is read as usual.
+    reloadIn(Tavrin::LANGUAGE_RUSSIAN);
+    EXPECT_EQ("BlocTT", font("normal")->mFace);
+}
+
+// A page cut short draws nothing of its glyphs; a label drawn every frame says so once.
+TEST_F(DamagedFontTest, APageCutShortIsReportedOnceHoweverOftenItsGlyphsAreDrawn)
+{
+    std::string const page = TestSupport::readWholeFile(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/LasVegas-42_0.png");
+    ASSERT_GT(page.size(), 100u);
+    mDamaged.write("Varno/Fonts/LasVegas-42_0.png", page.substr(0, page.size() / 2));
+    TestSupport::LogCapture log;
+    reloadIn(Tavrin::LANGUAGE_ENGLISH_NTSC);
+    BitmapFont* normal = font("normal");
+    ASSERT_NE(nullptr, normal);
+    for (int frame = 0; frame < 200; ++frame) {
+        normal->drawString("Play", Tavrin::Vector2(100.0f, 100.0f), 0.0f, 1.0f, Tavrin::Color(), BitmapFont::JUSTIFY_LEFT);
+        normal->flush();
+    }
+    size_t undrawn = 0;
+    for (TestSupport::LogCapture::Line const& line : log.mLines)
+        undrawn += line.text.find("page 0 (LasVegas-42_0.png) has no texture") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1u, undrawn) << log.text();
+    EXPECT_TRUE(log.contains("LasVegas-42_0.png' does not decode")) << log.text();
+    EXPECT_EQ(2u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // rows and tables arrive, and nothing the player has changes.
 #include "game/app/SaveContentUpdate.h"
 
+#include "engine/core/DatabaseIterator.h"
 #include "engine/core/DatabaseManager.h"
+#include "engine/core/Logger.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -89,7 +91,7 @@ TEST_F(SaveContentUpdateTest, TheSeedsNewRowsArriveAndThePlayersValuesStay)
     EXPECT_EQ(after, TestDatabase::dump(mSave));
 }
 
-TEST_F(SaveContentUpdateTest, ColumnsOnlyOneSideHasAreLeftOutAndKeylessTablesAlone)
+TEST_F(SaveContentUpdateTest, ColumnsOnlyTheSeedHasAreAddedAndKeylessTablesKeepTheirRows)
 {
     std::string const seed = mDir.file("seed.db");
     ASSERT_TRUE(TestDatabase::make(seed, {
@@ -111,11 +113,112 @@ TEST_F(SaveContentUpdateTest, ColumnsOnlyOneSideHasAreLeftOutAndKeylessTablesAlo
     LogCapture log;
 
     EXPECT_EQ(1, SaveContentUpdate::bringUpToDate(seed, "v2"));
-    EXPECT_EQ((std::vector<std::string>{"1|a|3|1", "3|c|0|NULL", "7|b|2|1"}), TestDatabase::rows(mSave, "SELECT * FROM Levels ORDER BY ID"));
+    // The seed's column comes in, without a default NULL on the player's rows;
+    // the save's own column stays.
+    EXPECT_EQ((std::vector<std::string>{"1|a|3|1|NULL", "3|c|0|NULL|9", "7|b|2|1|NULL"}),
+              TestDatabase::rows(mSave, "SELECT * FROM Levels ORDER BY ID"));
     EXPECT_EQ(std::vector<std::string>{"my line"}, TestDatabase::rows(mSave, "SELECT * FROM Log"));
     EXPECT_TRUE(log.contains("table Log has no key"));
     EXPECT_TRUE(log.contains("table PlayerData is new"));
     EXPECT_EQ("v2", SaveContentUpdate::recordedVersion());
+}
+
+// A save of an earlier build: LevelInfo without IsBonus and ForceVO, which
+// every level query names, and without the levels added since.
+TEST_F(SaveContentUpdateTest, ASaveOfAnEarlierSchemaGainsTheSeedsColumnsWithTheirDefaultsBeforeItsRows)
+{
+    makeOldSave({
+        "DELETE FROM LevelInfo WHERE ID >= 9",
+        "ALTER TABLE LevelInfo DROP COLUMN IsBonus",
+        "ALTER TABLE LevelInfo DROP COLUMN ForceVO",
+        "UPDATE LevelInfo SET Stars = 2, TimesPlayed = 7 WHERE ID = 1",
+    });
+    LogCapture log;
+    EXPECT_GT(SaveContentUpdate::bringUpToDate(VARNO_SEED_DATABASE, "2.0.0"), 0);
+    EXPECT_TRUE(log.contains("ADD COLUMN \"IsBonus\" INTEGER NOT NULL DEFAULT 0")) << log.text();
+    EXPECT_TRUE(log.contains("ADD COLUMN \"ForceVO\" INTEGER NOT NULL DEFAULT 0")) << log.text();
+
+    // The new rows carry the seed's values in the new columns, the old rows the default.
+    std::string const select = "SELECT ID, IsBonus, ForceVO FROM LevelInfo ORDER BY ID";
+    EXPECT_EQ(TestDatabase::rows(VARNO_SEED_DATABASE, select), TestDatabase::rows(mSave, select));
+    EXPECT_EQ(std::vector<std::string>{"2|7"}, TestDatabase::rows(mSave, "SELECT Stars, TimesPlayed FROM LevelInfo WHERE ID = 1"));
+    // The level select's query reads the save again.
+    LogCapture later;
+    EXPECT_EQ(TestDatabase::rows(VARNO_SEED_DATABASE, "SELECT COUNT(*) FROM LevelInfo WHERE PackName = 'LP_ONE'"),
+              std::vector<std::string>{std::to_string(
+                  Tavrin::DatabaseManager::numResults("Name", "LevelInfo", "PackName = 'LP_ONE' AND IsBonus = 0 AND ForceVO >= 0"))});
+    EXPECT_EQ(0u, later.countAtLeast(Tavrin::Logger::LOG_WARNING)) << later.text();
+}
+
+// A save of the older seed, with the seven trophies no play could earn, the
+// trophies' old groups, a find and a level that no longer ship, and a level
+// a store pack installed.
+TEST_F(SaveContentUpdateTest, RowsTheSeedNoLongerHasLeaveAndTheRestTakeTheSeedsGroupsKeepingProgress)
+{
+    std::string const columns = "INSERT INTO Achievements (ID, Hidden, PreEarnedDescription, EarnedDescription, FacebookDescription, "
+                                "Image, Points, PercentComplete, SortingGroup, LevelFile, HasViewed) VALUES ";
+    std::vector<std::string> statements;
+    int group = 1;
+    for (char const* gone : {"ACH_FIRST_TRICKLE", "ACH_DEEP_DIGGER", "ACH_STEAM_WHISTLE", "ACH_EFFICIENT_CUT", "ACH_CONFIDENCE",
+                             "ACH_QUICK_FINISH", "ACH_TEN_FILES"}) {
+        std::string const id = gone;
+        statements.push_back(columns + "('" + id + "', 0, '" + id + "_PRE', '" + id + "_EARNED', '" + id + "_FB', 'x.png', 10, " +
+                             (group == 1 ? "100" : "0") + ", " + std::to_string(group) + ", '', 0)");
+        ++group;
+    }
+    for (std::string const statement : {
+             "UPDATE Achievements SET SortingGroup = 6 WHERE ID IN ('ACH_LP_ONE', 'ACH_TRIGNOME_LP_ONE')",
+             "UPDATE Achievements SET SortingGroup = 7 WHERE ID IN ('ACH_LP_TWO', 'ACH_TRIGNOME_LP_TWO', 'ACH_LP_THREE', "
+             "'ACH_TRIGNOME_LP_THREE')",
+             "UPDATE Achievements SET SortingGroup = 9 WHERE ID IN ('ACH_FIRST_FILE', 'ACH_ALL_FILES')",
+             "UPDATE Achievements SET SortingGroup = 10 WHERE ID = 'ACH_PERSISTENCE'",
+             "UPDATE Achievements SET SortingGroup = 11 WHERE ID IN ('ACH_ALL_BONUSES', 'ACH_ONE_BONUS')",
+             "UPDATE Achievements SET PercentComplete = 100, HasViewed = 1 WHERE ID = 'ACH_LP_ONE'",
+             "INSERT INTO CollectibleInfo (ID, Type, IconTexture, FullTexture, BaseName, LevelFile) "
+             "VALUES (99, 0, 'old.png', 'old_full.png', 'oldfind', '')",
+             "UPDATE CollectibleInfo SET Unlocked = 1, HasViewed = 1, Type = 3 WHERE BaseName = 'gear'",
+             "INSERT INTO LevelInfo (ID, Name, Filename, PackName) VALUES (98, 'LEVEL_GONE', '/Varno/Levels/LP_ONE/gone', 'LP_ONE')",
+             "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Stars) "
+             "VALUES (100, 'LEVEL_WATER_DEMO', '/Packs/Water-Demo-Content/water_demo', 'LP_BONUS', 1)",
+             "UPDATE LevelInfo SET Stars = 3, Unlocked = 1, TimesPlayed = 12, ParTime = 999 WHERE ID = 1",
+         })
+        statements.push_back(statement);
+    makeOldSave(statements);
+    ASSERT_EQ(std::vector<std::string>{"18"}, TestDatabase::rows(mSave, "SELECT COUNT(*) FROM Achievements"));
+
+    SaveContentUpdate::bringUpToDate(VARNO_SEED_DATABASE, "2.0.0");
+
+    // The trophies are the seed's, in the seed's groups; the one earned keeps its progress.
+    for (std::string const select : {"SELECT ID, SortingGroup, Points, Image FROM Achievements ORDER BY ID",
+                                     "SELECT BaseName, Type, IconTexture FROM CollectibleInfo ORDER BY BaseName"}) {
+        SCOPED_TRACE(select);
+        EXPECT_EQ(TestDatabase::rows(VARNO_SEED_DATABASE, select), TestDatabase::rows(mSave, select));
+    }
+    EXPECT_EQ(std::vector<std::string>{"100.0|1"},
+              TestDatabase::rows(mSave, "SELECT PercentComplete, HasViewed FROM Achievements WHERE ID = 'ACH_LP_ONE'"));
+    EXPECT_EQ(std::vector<std::string>{"1|1"}, TestDatabase::rows(mSave, "SELECT Unlocked, HasViewed FROM CollectibleInfo WHERE BaseName = 'gear'"));
+    // The shipped level gone, the store pack's kept; the player's level keeps
+    // its progress and takes the seed's par time.
+    EXPECT_TRUE(TestDatabase::rows(mSave, "SELECT ID FROM LevelInfo WHERE ID = 98").empty());
+    EXPECT_EQ(std::vector<std::string>{"1"}, TestDatabase::rows(mSave, "SELECT Stars FROM LevelInfo WHERE ID = 100"));
+    EXPECT_EQ(TestDatabase::rows(VARNO_SEED_DATABASE, "SELECT '3|1|12|' || ParTime FROM LevelInfo WHERE ID = 1"),
+              TestDatabase::rows(mSave, "SELECT Stars, Unlocked, TimesPlayed, ParTime FROM LevelInfo WHERE ID = 1"));
+
+    // A second start changes nothing.
+    std::vector<std::string> const after = TestDatabase::dump(mSave);
+    EXPECT_EQ(0, SaveContentUpdate::bringUpToDate(VARNO_SEED_DATABASE, "2.0.0"));
+    EXPECT_EQ(after, TestDatabase::dump(mSave));
+}
+
+TEST_F(SaveContentUpdateTest, AQueryTheSaveCannotAnswerIsAnErrorNamingItsTable)
+{
+    makeOldSave({"ALTER TABLE LevelInfo DROP COLUMN IsBonus"});
+    LogCapture log;
+    Tavrin::DatabaseIterator rows("Name, IsBonus", "LevelInfo", "PackName = 'LP_ONE'");
+    EXPECT_FALSE(rows.next());
+    EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_ERROR)) << log.text();
+    EXPECT_TRUE(log.contains("table LevelInfo cannot be read")) << log.text();
+    EXPECT_TRUE(log.contains("no such column: IsBonus")) << log.text();
 }
 
 TEST_F(SaveContentUpdateTest, WithoutAUsableSeedOrASaveNothingChanges)

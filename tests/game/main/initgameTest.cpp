@@ -27,10 +27,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +195,41 @@ TEST_F(InitGameDatabaseTest, ADamagedSaveIsKeptAsideAndTheSeedIsCopiedAgain)
     EXPECT_FALSE(fileExists(mUser + ".damaged-3"));
 }
 
+// A kill in the middle of a write leaves the save with a hot journal. The
+// start-up's check rolls the write back and checks the save, which then
+// holds what was last written whole.
+TEST_F(InitGameDatabaseTest, ASaveKilledMidWriteIsRolledBackCheckedAndKept)
+{
+    makeSeed(mSeed, 1);
+    ASSERT_TRUE(updateDatabaseAt(mUser, mSeed));
+    ASSERT_TRUE(TestDatabase::make(mUser, {"UPDATE T SET V = 5"}));
+    // A write under way, its pages spilled into the file before the commit;
+    // the file and its journal as a kill at that moment leaves them.
+    std::string const killed = mDir.file("killed.db");
+    {
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(mUser.c_str(), &writer, SQLITE_OPEN_READWRITE, nullptr));
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "PRAGMA cache_size = 1; BEGIN; UPDATE T SET V = 9, Pad = zeroblob(20000);"
+                                                  "INSERT INTO T SELECT V, Pad FROM T;", nullptr, nullptr, nullptr));
+        mDir.write("killed.db", fileText(mUser));
+        mDir.write("killed.db-journal", fileText(mUser + "-journal"));
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+    }
+    ASSERT_FALSE(fileText(killed + "-journal").empty());
+    ASSERT_NE(fileText(mUser), fileText(killed)) << "the write reached the file";
+    ASSERT_EQ(0, std::rename(killed.c_str(), mUser.c_str()));
+    ASSERT_EQ(0, std::rename((killed + "-journal").c_str(), (mUser + "-journal").c_str()));
+
+    LogCapture log;
+    EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed));
+    EXPECT_FALSE(log.contains("cannot check")) << log.text();
+    EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    EXPECT_EQ(std::vector<std::string>{"5"}, savedValues());
+    EXPECT_FALSE(fileExists(mUser + ".damaged"));
+    EXPECT_FALSE(fileExists(mUser + "-journal"));
+}
+
 TEST_F(InitGameDatabaseTest, ResetReplacesThePlayersFileByAFreshCopyAndReopensIt)
 {
     ASSERT_TRUE(TestDatabase::make(mSeed, {"CREATE TABLE T (V INTEGER)", "INSERT INTO T VALUES (1)"}));
@@ -312,6 +350,39 @@ TEST_F(InitGameTextTest, LanguageChangeReloadsBothTablesForTheCurrentLanguageOnl
             << "subtitle table of language " << language;
     EXPECT_TRUE(Tavrin::TextManager::subtitleExists("vo_a", Tavrin::LANGUAGE_FRENCH_NTSC));
     EXPECT_FALSE(Tavrin::TextManager::subtitleExists("vo_a", Tavrin::LANGUAGE_ENGLISH_NTSC));
+}
+
+// The shipped table with one row as a spreadsheet export writes it, with only
+// its first two cells: that row's other languages are empty and every other
+// text stays its own.
+TEST_F(InitGameTextTest, AShortRowOfTheShippedTableShiftsNoOtherText)
+{
+    std::string const shipped = fileText(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Script/Zeph.txt");
+    size_t const settings = shipped.find("\nSETTINGS\t");
+    ASSERT_NE(std::string::npos, settings);
+    size_t const rowStart = shipped.rfind('\n', settings - 1) + 1;
+    std::string const row = shipped.substr(rowStart, settings - rowStart);
+    std::string const shortRow = row.substr(0, row.find('\t', row.find('\t') + 1));
+    std::string const id = row.substr(0, row.find('\t'));
+    size_t const line = 1 + static_cast<size_t>(std::count(shipped.begin(), shipped.begin() + rowStart, '\n'));
+
+    Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_FRENCH_NTSC);
+    mDir.write("/Varno/Script/Zeph.txt", shipped);
+    loadLocalizationScript();
+    ASSERT_NE(nullptr, Tavrin::TextManager::getLanguageMap(Tavrin::LANGUAGE_FRENCH_NTSC));
+    std::map<std::string, std::string> whole = *Tavrin::TextManager::getLanguageMap(Tavrin::LANGUAGE_FRENCH_NTSC);
+    ASSERT_NE("", whole[id]);
+
+    mDir.write("/Varno/Script/Zeph.txt", shipped.substr(0, rowStart) + shortRow + "\n" + shipped.substr(settings + 1));
+    LogCapture log;
+    loadLocalizationScript();
+    EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    EXPECT_TRUE(log.contains("text table /Varno/Script/Zeph.txt: line " + std::to_string(line) + " has 2 of its 14 cells"))
+        << log.text();
+    EXPECT_EQ("", Tavrin::TextManager::getString(id));
+    whole[id] = "";
+    EXPECT_EQ(whole, *Tavrin::TextManager::getLanguageMap(Tavrin::LANGUAGE_FRENCH_NTSC));
+    EXPECT_EQ("R\xC3\xA9glages", Tavrin::TextManager::getString("SETTINGS"));
 }
 
 TEST_F(InitGameTextTest, ForwarderAnswersItsTwoMessagesAndLetsEveryOtherPass)
