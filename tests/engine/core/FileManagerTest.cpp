@@ -248,8 +248,9 @@ TEST_F(FileManagerTest, AContentPathIsNeverOpenedFromTheRoot)
         EXPECT_EQ(c.result, receiver.answers[0].result);
         EXPECT_EQ(c.bytes, receiver.answers[0].contents);
         EXPECT_EQ(c.inContent, receiver.answers[1].exists);
-        if (c.inContent)
+        if (c.inContent) {
             EXPECT_EQ(content.path() + name, receiver.answers[1].fullPath);
+        }
     }
 }
 
