@@ -137,14 +137,16 @@ TEST_F(WorldTemperatureBallTest, Pools_EachBallChangesWhatItTouchesOnceOrLeavesI
         // Ice sits under the ball's lower half; a ball at rest there touches it.
         steps(3);
         EXPECT_EQ(!row.changes, held(ball));
-        if (row.water != none)
+        if (row.water != none) {
             EXPECT_EQ(row.water, live(GC::FLUID_TYPE_WATER));
+        }
         EXPECT_EQ(row.steam, live(GC::FLUID_TYPE_STEAM));
         int const iceAfter = cells(GC::MATERIAL_ICE);
         EXPECT_EQ(row.moreIce, iceAfter > iceBefore) << iceBefore << " -> " << iceAfter;
         EXPECT_EQ(row.lessIce, iceAfter < iceBefore) << iceBefore << " -> " << iceAfter;
-        if (row.fluid == GC::FLUID_TYPE_BLACK_OOZE)
+        if (row.fluid == GC::FLUID_TYPE_BLACK_OOZE) {
             EXPECT_EQ(full, live(GC::FLUID_TYPE_BLACK_OOZE));
+        }
     }
 }
 

@@ -37,7 +37,11 @@ protected:
     void openLinked()
     {
         int slot = 0;
-        auto at = [&]() { return Vector2(4.0f + 6.0f * float(slot % 10), 12.0f + 12.0f * float(slot++ / 10)); };
+        auto at = [&]() {
+            Vector2 const where(4.0f + 6.0f * float(slot % 10), 12.0f + 12.0f * float(slot / 10));
+            ++slot;
+            return where;
+        };
         std::string objects;
         for (char const* name : {"src1", "src2", "src3"})
             objects += object(name, at(), {{"Type", "spout"}, {"Filename", "/Varno/Objects/spout.hs"}});
@@ -255,12 +259,14 @@ TEST_F(Screen_EditorLinksTest, ADeletedObjectLeavesNoLinkToItAnywhere)
                 continue;
             auto copy = r;
             for (auto const& entry : editor->_gatherProperties(copy)) {
-                if (entry.first.compare(0, 9, "Connected") == 0)
+                if (entry.first.compare(0, 9, "Connected") == 0) {
                     EXPECT_NE(std::string(gone), entry.second.asString()) << r.object->getName() << " " << entry.first;
+                }
             }
         }
-        if (std::string(gone) == "crate")
+        if (std::string(gone) == "crate") {
             EXPECT_TRUE(get<Varno::Switch>("sw")->getConnectedObjects().empty());
+        }
     }
 }
 

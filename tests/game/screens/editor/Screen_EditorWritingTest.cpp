@@ -157,12 +157,14 @@ TEST_F(Screen_EditorWritingTest, EveryShippedLevelWrittenUnchangedReadsBackTheSa
                 Tavrin::Property const* fallback = r->defaultProperties.getValueForKey(p.first);
                 bool const keptAnyway = kept.count(p.first) != 0 || p.first.find("FluidType") != std::string::npos ||
                                         p.first.find("NumberParticles") != std::string::npos;
-                if (fallback != nullptr && !keptAnyway)
+                if (fallback != nullptr && !keptAnyway) {
                     EXPECT_NE(fallback->asString(), p.second) << p.first << " equals its default";
-                if (p.first == "PathPoints")
+                }
+                if (p.first == "PathPoints") {
                     EXPECT_TRUE(std::regex_match(
                         p.second, std::regex("-?\\d+\\.\\d{8} -?\\d+\\.\\d{8}(,-?\\d+\\.\\d{8} -?\\d+\\.\\d{8})*")))
                         << p.second;
+                }
             }
         }
 

@@ -292,8 +292,9 @@ TEST_F(Screen_PopupTest, TheShippedLayoutsCoverTheScreenAndKeepTheirButtonsApart
             Box const& b = buttons[i].second;
             EXPECT_TRUE(b.left >= 0.0f && b.right <= 1280.0f && b.top >= 0.0f && b.bottom <= 720.0f);
             // The collectibles button sits on the board beside the stars by design.
-            if (buttons[i].first != 303)
+            if (buttons[i].first != 303) {
                 EXPECT_FALSE(overlap(b, board)) << "on the board";
+            }
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(b, buttons[j].second)) << "on button " << buttons[j].first;
         }

@@ -827,8 +827,9 @@ TEST_F(Screen_HubTest, LaterWaitsForTenMoreFinishesWhileYesAndNoEndThePromptForG
         EXPECT_TRUE(broadcast(answer.id, keys("ID", Screen_Hub::HD_RATE)));
         EXPECT_EQ("0", value("SELECT EventValue FROM PlayerData WHERE EventName = 'RateMePromptEligible'"));
         EXPECT_EQ(links + answer.links, mMessages->count(Screen_Hub::HM_OPEN_LINK));
-        if (answer.links == 1)
+        if (answer.links == 1) {
             EXPECT_EQ(Screen_Hub::HL_RATE, intOf(*mMessages->last(Screen_Hub::HM_OPEN_LINK), "URLName"));
+        }
         Tavrin::PropertyList const* analytics = mMessages->last(Screen_Hub::HM_ANALYTICS);
         ASSERT_NE(nullptr, analytics);
         EXPECT_EQ("rate_prompt", stringOf(*analytics, "button_pressed"));

@@ -272,8 +272,9 @@ TEST_F(Screen_LevelSelectTest, AllStarsEarned_SendsTheTwoCompletionMessagesInOrd
                 completion.push_back(id);
         std::vector<int> const expected = c.complete ? std::vector<int>{53, 60} : std::vector<int>();
         EXPECT_EQ(expected, completion);
-        if (c.levels.empty())
+        if (c.levels.empty()) {
             EXPECT_FALSE(button(screen, 0)->isVisible());
+        }
         ScreenManager::deleteAllScreens();
         Tavrin::DatabaseManager::closeDatabase();
         std::remove(mPath.c_str());
