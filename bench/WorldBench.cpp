@@ -10,6 +10,7 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/app/GameConstants.h"
+#include "game/objects/InteractiveObject.h"
 #include "game/world/World.h"
 #include "bench/BenchContext.h"
 #include "platform/PngWriter.h"
@@ -64,7 +65,7 @@ void cutThroughTheShelf(World& world)
 {
     for (int y = 22; y <= 31; ++y)
         for (int x = 41; x <= 49; ++x)
-            world._clearCell(GridCell{x, y});
+            world.clearCell(GridCell{x, y});
 }
 
 void BM_RebuildAfterACut(benchmark::State& state)

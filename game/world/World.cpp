@@ -382,9 +382,9 @@ void World::update(float dt)
     mFluids->update(dt);
     mLevelTime += dt;
     mFluids->applyParticleConstraints();
-    _resolveParticleCollisions();
+    resolveParticleCollisions();
     mFluids->applyParticleConstraints();
-    _resolveParticleCollisions();
+    resolveParticleCollisions();
     _resolveObjectCollisions();
 
     std::vector<InteractiveObject*> removed;

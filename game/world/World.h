@@ -22,14 +22,6 @@
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
 #include "game/fluids/IndexGrid.h"
-#include "game/objects/Bomb.h"
-#include "game/objects/Collectible.h"
-#include "game/objects/IcyHot.h"
-#include "game/objects/InteractiveObject.h"
-#include "game/objects/PuffwickVacuum.h"
-#include "game/objects/Spout.h"
-#include "game/objects/StarSeed.h"
-#include "game/objects/TemperatureRay.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
@@ -56,9 +48,13 @@ class SkeletonActor;
 namespace Varno {
 
 class AlgaeHider;
+class Bomb;
 class Floater;
-class WaterBalloon;
 class GameState;
+class IcyHot;
+class InteractiveObject;
+class Spout;
+class WaterBalloon;
 
 class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
@@ -158,26 +154,40 @@ public:
         static bool consider(float temperature) { return temperature <= -GC::TEMP_THRESHOLD; }
     };
 
-    // A bomb's state report; the bomb sends it when its fuse lights and when it goes off.
-    enum BombState : int32_t { BOMB_FUSE_LIT = Bomb::BS_LIT, BOMB_EXPLODE = Bomb::BS_EXPLODING };
-    typedef Bomb::BombStateCallbackParameters BombStateRecord;
-
-    // The object reports the World answers with effects, sounds and the rules.
+    // The object reports the World answers with effects, sounds and the rules;
+    // the records' types are the reporting objects' own.
     static constexpr float SPOUT_PLAY_LENGTH = 0.3f;
     static constexpr float VACUUM_LIQUID_LENGTH = 0.25f;
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
-    // The record a spout reports with.
-    typedef Spout::SpoutStateCallbackParameters SpoutStateRecord;
-    enum StarSeedState : int32_t { STAR_SEED_HATCHED = StarSeed::SS_HATCHED, STAR_SEED_DEAD = StarSeed::SS_DEAD };
-    // The record a star seed reports with.
-    typedef StarSeed::StarSeedStateCallbackParameters StarSeedStateRecord;
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
-    // The record a temperature ray reports with.
-    typedef TemperatureRay::StateChangeCallbackParameters TemperatureRayStateRecord;
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
-    typedef IcyHot::StateChangeCallbackParameters IcyHotStateRecord;
-    using PuffwickVacuumRecord = PuffwickVacuum::PuffwickVacuumCallbackParameters;
-    using CollectibleRecord = Collectible::FoundRecord;
+    // What reaches the World through a callback: an object's report, a pair of
+    // fluids touching, the character's animation event, a sound's arrival.
+    enum Report : int32_t {
+        REPORT_COLLECTIBLE_FOUND = 0,  // Collectible::FoundRecord
+        REPORT_WATER_BALLOON,          // WaterBalloon::WaterBalloonCallbackParameters
+        REPORT_PUFFWICK_VACUUM,        // PuffwickVacuum::PuffwickVacuumCallbackParameters
+        REPORT_SPOUT_STATE,            // Spout::SpoutStateCallbackParameters
+        REPORT_SWITCH_STATE,           // Switch::SwitchCallbackParameters
+        REPORT_STAR_SEED_STATE,        // StarSeed::StarSeedStateCallbackParameters
+        REPORT_FAN_STATE,              // InteractiveObject::VacuumStateCallbackParameters
+        REPORT_FAN_PARTICLE,           // InteractiveObject::VacuumParticleCallbackParameters
+        REPORT_ICY_HOT_STATE,          // IcyHot::StateChangeCallbackParameters
+        REPORT_ALGAE_HIDER,            // AlgaeHider's record, unused
+        REPORT_BOMB_STATE,             // Bomb::BombStateCallbackParameters
+        REPORT_TEMPERATURE_RAY_STATE,  // TemperatureRay::StateChangeCallbackParameters
+        REPORT_OOZE_MEETS_OOZE,        // std::vector<Fluids::FluidCollisionRecord>
+        REPORT_WATER_MEETS_OOZE,       // std::vector<Fluids::FluidCollisionRecord>
+        REPORT_HERO_ANIMATION,         // Tavrin::AnimationEventCallbackParameters
+        REPORT_SOUND_OTHER,            // SoundManager::SoundEffectInstanceLoadedParameters
+        REPORT_SOUND_SPOUT,
+        REPORT_SOUND_FAN,
+        REPORT_SOUND_LASER,
+    };
+    // The callback the World gives a reporter, bound to this World.
+    Tavrin::SharedPtr<Tavrin::Callback> reportCallback(Report report);
+    // A report handled at once, as its callback would; the record lives only during the call.
+    void receiveReport(Report report, void* record);
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {
         std::string imageName;
@@ -285,7 +295,7 @@ public:
     void loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done);
     void createGridFromFile(std::string const& imageFile);
     void createGridFromFileDataCallback(void* params);
-    static int _getMaterialForColor(Tavrin::Color const& c);
+    static int getMaterialForColor(Tavrin::Color const& c);
     void loadLevelMetaFile();
     void loadLevelMetaFileCallback(void* params);
     void interactiveObjectLoaded(void* params);
@@ -298,7 +308,6 @@ public:
     void loadLevelPart2();
     std::string getWorldlocationTag() const;
     void setLevelRequirements(std::string& text);
-    void _setupObjectParents();
 
     // Frame and touches.
     void handleTouchDown(int touchId, Tavrin::Vector2 const& pos);
@@ -307,42 +316,20 @@ public:
     void preUpdate(float dt);
     void update(float dt);
     void postUpdate(float dt);
-    int _getTouchOwnerForPos(Tavrin::Vector2 const& pos, void*& object);
 
     // Collisions.
-    void _resolveParticleCollisions();
-    void _resolveObjectCollisions();
-    void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
-    void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
+    void resolveParticleCollisions();
     bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
                  RaycastResults& results) override;
 
     // Terrain geometry.
-    int _getGridContourValue(GridCell const& c) const;
-    static int _getEdgeTypeStraightAfterMe(int mask, MovementDirection direction);
-    Tavrin::Vector2 _getEdgeStripCellPosition(EdgeStripCell const& entry, Tavrin::Vector2 const& half,
-                                              MovementDirection direction) const;
-    template <class Policy>
-    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
-                    EdgeTypeFlag layer, int flags, int window);
-    template <class Policy>
-    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
-                    EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
-                    int flags, int window);
-    template <class Policy>
-    void _processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material, EdgeTypeFlag layer,
-                                 std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts, int flags,
-                                 int window);
+    int getGridContourValue(GridCell const& c) const;
+    static int getEdgeTypeStraightAfterMe(int mask, MovementDirection direction);
     void calculateCollisionForGrid(GridCell const& block);
-    void _calculateCollisionGrid(GridCell topLeft, GridCell bottomRight);
     void createCollisionForGrid(GridCell const& block);
-    void _calculateClosestEdgeCellsForVisBlock(GridCell const& block);
-    void _resetCollisionForVisBlock(GridCell const& block);
-    GridCell _getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const;
-    GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
     int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
-    void _flagCellForRedraw(GridCell const& cell);
+    void flagCellForRedraw(GridCell const& cell);
 
     // Terrain meshes: fill and outline of materials 1 to 3 per vis block.
     void rebuildPolygonsForGrid();
@@ -350,24 +337,6 @@ public:
     void createPolygonsForGrid();
     void createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
                                GridCell const& block, int material);
-    void _createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
-                                  std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
-                                  GridCell const& bottomRight);
-    void _addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture, std::vector<TerrainVert>& fillVerts,
-                               Tavrin::Vector2 const& uvOrigin, Tavrin::Vector2 const& p0, Tavrin::Vector2 const& p1,
-                               Tavrin::Vector2 const& p2, Tavrin::Color const& colour,
-                               Tavrin::Vector2 const& rockUVOffset, int material);
-    // Width and height of the largest rectangle of the material from start,
-    // cells of column < limitX and row < limitY.
-    void _findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY, int& width,
-                                              int& height);
-    bool _searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height);
-    bool _searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height);
-    // Marks count cells from (x, y) on, stepping (dx, dy), when all are of the
-    // material and unmarked; else marks none.
-    bool _claimCellLine(int x, int y, int dx, int dy, int count, int material);
-    void _initializeMaterialVBOs();
-    void _cleanupVboVao();
     // The vertices of a block's mesh at its last build; 0 when there is none.
     int getMeshVertexCount(GridCell const& block, int material, bool outline) const;
     bool isVisBlockFlagged(int blockColumn, int blockRow) const;
@@ -392,88 +361,35 @@ public:
     Tavrin::ParticleSet* getEffectParticles() { return mEffects.getParticles(); }
     Tavrin::ParticleSet* getTopParticles() { return mEffects.getTopParticles(); }
     Tavrin::ParticleSet* getHazeParticles() { return mEffects.getHazeParticles(); }
-    void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
-    void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
-    void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
-    // Puts both texture units back to plain modulation after a terrain pass.
-    void _endMaterialPass(bool shaded);
-    void _renderRockRTT();
-    void _drawGridSprites(Tavrin::SpriteBatch* batch);
-    void _drawWaterBG(void* parameters);
-    void _drawFluidRefractionColor(void*) {}
-    void _drawFluidRefractionAlpha(void*) {}
-    void _setupRenderTextureBuffer();
     void loadLevelDone();
     // The entry of mParticleTextures that stands for an effect's texture
     // index; indices past the list get a stand-in, -1 for none.
     static int particleTextureIndex(int requested);
 
     // Terrain change.
-    void _clearCell(GridCell const& cell);
-    void _addAlgaeDot(GridCell const& cell);
+    // Empties one cell, its algae, coal or frozen particle with it, and flags its block.
+    void clearCell(GridCell const& cell);
     // Removes the cells of the listed materials whose centres lie within radius
-    // of the segment; the removed types come back once each, in order of first
-    // removal. The fifth argument has no effect.
-    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
-                                                          float radius, std::vector<int> const& materials, bool,
-                                                          bool effects);
-    // The finger's stroke: the diggable materials at the touch radius.
-    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
+    // of the segment, with the effects of a dig when asked; the removed types
+    // come back once each, in order of first removal.
+    std::vector<GC::MaterialType> clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
+                                                         float radius, std::vector<int> const& materials,
+                                                         bool effects)
+    {
+        return _clearMaterialInCapsule(from, to, radius, materials, false, effects);
+    }
     void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
-    void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, Bomb* bomb,
-                      bool explodePipes, bool destroySpouts);
-    void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
-    void _fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
-    void _findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
-    // The bomb's state record: {bomb, state, position, radius, power}.
-    void _bombStateChangeCallback(void* record);
-    // Pools of fluid and of ice. Each returns the size of the pool it found.
-    template <class Policy>
-    void _findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy);
-    template <class Policy>
-    void _addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
-                                  Tavrin::FluidParticleSet* particleSet, Policy policy);
+    void fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
+    void findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
     int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale,
                               bool strict) override;
     int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
-    int _killFluidPool(ParticleDescription const& particle, float hScale);
     int explodePool(ParticleDescription const& particle, float hScale) override;
-    void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
-    void _addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool, int textureMin,
-                               int textureMax, float chance, PoolParticleMovement movement, float offset,
-                               float lifeMin, float lifeMax, float omegaMin, float omegaMax, float sizeScaleMin,
-                               float sizeScaleMax, float endScaleMin, float endScaleMax);
-    void _setupFluidCollisions();
-    // Each receives the step's std::vector<Fluids::FluidCollisionRecord>.
-    void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
-    void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
-    void _updateFluidTemperatures(float) {}
-    // Tells a collectible how much of it the terrain still covers.
-    void _collectibleIsRevealedCheck(InteractiveObject* object);
-    // Object callbacks; each record lives only during the call.
-    void _spoutStateChangeCallback(void* record);
-    // Switch::SwitchCallbackParameters.
-    void _switchStateChangeCallback(void* record);
-    void _starSeedStateChangeCallback(void* record);
-    // WaterBalloon::WaterBalloonCallbackParameters.
-    void _waterBalloonCallback(void* record);
-    // InteractiveObject::VacuumStateCallbackParameters; fromDrain is the fan type.
-    void _fanCallback(void* record);
-    // InteractiveObject::VacuumParticleCallbackParameters.
-    void _fanParticleCallback(void* record);
-    void _temperatureRayStateChangeCallback(void* record);
-    void _icyHotStateChangeCallback(void* record);
-    void _puffwickVacuumCallback(void* record);
-    void _algaeHiderCallback(void*) {}
-    // The character's animation events (Tavrin::AnimationEventCallbackParameters):
-    // its marker 0 chomps the first algae hider away with a puff.
-    void _tolvarChompAnimationCallback(void* record);
     // The tilt: the fluids' gravity direction.
     void setAccelerometer(Tavrin::Vector2 const& tilt);
     // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
     void checkOneTimeAchievements();
     bool isSingleCutReported() const { return mSingleCutReported; }
-    void _collectibleCollected(void* record);
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
     Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
     int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
@@ -488,13 +404,6 @@ public:
     Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
-    // Sounds. Each arrives with the group it was asked for and is filed under
-    // that group's type, so a group that never arrives leaves only its own
-    // entry empty.
-    void _gotOtherSE(void* params);
-    void _gotSpoutSE(void* params);
-    void _gotFanSE(void* params);
-    void _gotLaserSE(void* params);
     void stopSounds();
     // Null for a type without its sound, or no such type.
     Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
@@ -556,7 +465,6 @@ public:
     // Where rising particles are given up: the level's top when its edge is
     // shown, else the screen's top when that is higher.
     float getParticleCeiling() const { return mShowTopEdge ? mBounds.max.y : std::max(mScreenTopY, mBounds.max.y); }
-    void _calcUVScaleFactor();
     GameState* getGameState() { return mGameState.get(); }
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
@@ -586,6 +494,134 @@ public:
     }
 
 private:
+    // Loading.
+    void _setupObjectParents();
+
+    // Frame and touches.
+    int _getTouchOwnerForPos(Tavrin::Vector2 const& pos, void*& object);
+
+    // Collisions.
+    void _resolveObjectCollisions();
+    void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
+    void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
+
+    // Terrain geometry.
+    Tavrin::Vector2 _getEdgeStripCellPosition(EdgeStripCell const& entry, Tavrin::Vector2 const& half,
+                                              MovementDirection direction) const;
+    template <class Policy>
+    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                    EdgeTypeFlag layer, int flags, int window);
+    template <class Policy>
+    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                    EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+                    int flags, int window);
+    template <class Policy>
+    void _processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material, EdgeTypeFlag layer,
+                                 std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts, int flags,
+                                 int window);
+    void _calculateCollisionGrid(GridCell topLeft, GridCell bottomRight);
+    void _calculateClosestEdgeCellsForVisBlock(GridCell const& block);
+    void _resetCollisionForVisBlock(GridCell const& block);
+    GridCell _getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const;
+    GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
+    void _createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+                                  std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
+                                  GridCell const& bottomRight);
+    void _addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture, std::vector<TerrainVert>& fillVerts,
+                               Tavrin::Vector2 const& uvOrigin, Tavrin::Vector2 const& p0, Tavrin::Vector2 const& p1,
+                               Tavrin::Vector2 const& p2, Tavrin::Color const& colour,
+                               Tavrin::Vector2 const& rockUVOffset, int material);
+    // Width and height of the largest rectangle of the material from start,
+    // cells of column < limitX and row < limitY.
+    void _findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY, int& width,
+                                              int& height);
+    bool _searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height);
+    bool _searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height);
+    // Marks count cells from (x, y) on, stepping (dx, dy), when all are of the
+    // material and unmarked; else marks none.
+    bool _claimCellLine(int x, int y, int dx, int dy, int count, int material);
+    void _initializeMaterialVBOs();
+    void _cleanupVboVao();
+
+    // Drawing.
+    void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
+    void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
+    void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
+    // Puts both texture units back to plain modulation after a terrain pass.
+    void _endMaterialPass(bool shaded);
+    void _renderRockRTT();
+    void _drawGridSprites(Tavrin::SpriteBatch* batch);
+    void _drawWaterBG(void* parameters);
+    void _drawFluidRefractionColor(void*) {}
+    void _drawFluidRefractionAlpha(void*) {}
+    void _setupRenderTextureBuffer();
+
+    // Terrain change.
+    void _addAlgaeDot(GridCell const& cell);
+    // Removes the cells of the listed materials whose centres lie within radius
+    // of the segment; the removed types come back once each, in order of first
+    // removal. The fifth argument has no effect.
+    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
+                                                          float radius, std::vector<int> const& materials, bool,
+                                                          bool effects);
+    // The finger's stroke: the diggable materials at the touch radius.
+    std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
+    void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, Bomb* bomb,
+                      bool explodePipes, bool destroySpouts);
+    void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
+    // The bomb's state record: {bomb, state, position, radius, power}.
+    void _bombStateChangeCallback(void* record);
+    // Pools of fluid and of ice. Each returns the size of the pool it found.
+    template <class Policy>
+    void _findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy);
+    template <class Policy>
+    void _addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
+                                  Tavrin::FluidParticleSet* particleSet, Policy policy);
+    int _killFluidPool(ParticleDescription const& particle, float hScale);
+    void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
+    void _addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool, int textureMin,
+                               int textureMax, float chance, PoolParticleMovement movement, float offset,
+                               float lifeMin, float lifeMax, float omegaMin, float omegaMax, float sizeScaleMin,
+                               float sizeScaleMax, float endScaleMin, float endScaleMax);
+    void _setupFluidCollisions();
+    // Each receives the step's std::vector<Fluids::FluidCollisionRecord>.
+    void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
+    void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
+    void _updateFluidTemperatures(float) {}
+    // Tells a collectible how much of it the terrain still covers.
+    void _collectibleIsRevealedCheck(InteractiveObject* object);
+    // Object callbacks; each record lives only during the call.
+    void _spoutStateChangeCallback(void* record);
+    // Switch::SwitchCallbackParameters.
+    void _switchStateChangeCallback(void* record);
+    void _starSeedStateChangeCallback(void* record);
+    // WaterBalloon::WaterBalloonCallbackParameters.
+    void _waterBalloonCallback(void* record);
+    // InteractiveObject::VacuumStateCallbackParameters; fromDrain is the fan type.
+    void _fanCallback(void* record);
+    // InteractiveObject::VacuumParticleCallbackParameters.
+    void _fanParticleCallback(void* record);
+    void _temperatureRayStateChangeCallback(void* record);
+    void _icyHotStateChangeCallback(void* record);
+    void _puffwickVacuumCallback(void* record);
+    void _algaeHiderCallback(void*) {}
+    // The character's animation events (Tavrin::AnimationEventCallbackParameters):
+    // its marker 0 chomps the first algae hider away with a puff.
+    void _tolvarChompAnimationCallback(void* record);
+    void _collectibleCollected(void* record);
+    // The handler of each report.
+    typedef void (World::*ReportHandler)(void*);
+    static ReportHandler _reportHandler(Report report);
+
+    // Sounds. Each arrives with the group it was asked for and is filed under
+    // that group's type, so a group that never arrives leaves only its own
+    // entry empty.
+    void _gotOtherSE(void* params);
+    void _gotSpoutSE(void* params);
+    void _gotFanSE(void* params);
+    void _gotLaserSE(void* params);
+    void _calcUVScaleFactor();
+
     // Life cycle, the grid's cells and the object lists.
     void _initLookupTables();
     void _deleteObjects();

@@ -12,7 +12,7 @@ namespace Varno {
 using Tavrin::Vector2;
 using namespace detail;
 
-void World::_resolveParticleCollisions()
+void World::resolveParticleCollisions()
 {
     if (!mFluids || !mGrid)
         return;
@@ -76,7 +76,7 @@ void World::_collisionForParticle(int fluidType, int index)
     GridCell const cell = mGrid->getCellForPos(P);
     MaterialInfo& C = _info(cell.x, cell.y);
     if (C.material == GC::MATERIAL_ALGAE) {
-        _flagCellForRedraw(cell);
+        flagCellForRedraw(cell);
         if (fluidType == GC::FLUID_TYPE_STEAM)
             return;
         mFluids->removeParticle(description);
@@ -88,7 +88,7 @@ void World::_collisionForParticle(int fluidType, int index)
                 if (grow != cell) {
                     _info(grow.x, grow.y).material = GC::MATERIAL_ALGAE;
                     _addAlgaeDot(grow);
-                    _flagCellForRedraw(grow);
+                    flagCellForRedraw(grow);
                 }
             }
         }

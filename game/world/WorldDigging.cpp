@@ -73,7 +73,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
                 seen[material] = true;
                 removed.push_back(GC::MaterialType(material));
             }
-            _flagCellForRedraw(here);
+            flagCellForRedraw(here);
             if (throwBits && material == GC::MATERIAL_DIRT && std::rand() % crumbChance == 0)
                 _emitDirtCrumb(p);
             else if (throwBits && material == GC::MATERIAL_ROCK && std::rand() % 14 == 0)
@@ -87,7 +87,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
             info.material = GC::MATERIAL_EMPTY;
             info.collision = COLLISION_NONE;
             info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
-            _flagCellForRedraw(here);
+            flagCellForRedraw(here);
             somethingRemoved = true;
         }
     }
@@ -245,7 +245,7 @@ void World::_applyBombForce(Vector2 const& pos, float radius, float power)
     }
 }
 
-void World::_fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
+void World::fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
 {
     if (object == nullptr || mGrid == nullptr)
         return;

@@ -2,6 +2,8 @@
 // the way a level deletes one in play, and moving one to either end.
 #include "game/world/World.h"
 
+#include "game/objects/InteractiveObject.h"
+
 #include <algorithm>
 
 namespace Varno {

@@ -5,6 +5,7 @@
 
 #include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/AchievementManager.h"
+#include "engine/core/MemberCallback.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
 #include "engine/particles/FastSqrt.h"
@@ -48,6 +49,40 @@ void addRing(Tavrin::ParticleSet* set, Vector2 const& pos, int n, float radius)
 int balloonSizeClass(int particles) { return particles < 11 ? 0 : (particles < 26 ? 1 : 2); }
 
 } // namespace
+
+World::ReportHandler World::_reportHandler(Report report)
+{
+    static ReportHandler const handlers[] = {
+        &World::_collectibleCollected,
+        &World::_waterBalloonCallback,
+        &World::_puffwickVacuumCallback,
+        &World::_spoutStateChangeCallback,
+        &World::_switchStateChangeCallback,
+        &World::_starSeedStateChangeCallback,
+        &World::_fanCallback,
+        &World::_fanParticleCallback,
+        &World::_icyHotStateChangeCallback,
+        &World::_algaeHiderCallback,
+        &World::_bombStateChangeCallback,
+        &World::_temperatureRayStateChangeCallback,
+        &World::_fluidCollisionCallback_BlackOozeVsBlackOoze,
+        &World::_fluidCollisionCallback_WaterVsBlackOoze,
+        &World::_tolvarChompAnimationCallback,
+        &World::_gotOtherSE,
+        &World::_gotSpoutSE,
+        &World::_gotFanSE,
+        &World::_gotLaserSE,
+    };
+    static_assert(sizeof(handlers) / sizeof(handlers[0]) == REPORT_SOUND_LASER + 1, "one handler per report");
+    return handlers[report];
+}
+
+Tavrin::SharedPtr<Tavrin::Callback> World::reportCallback(Report report)
+{
+    return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, _reportHandler(report)));
+}
+
+void World::receiveReport(Report report, void* record) { (this->*_reportHandler(report))(record); }
 
 void World::_spoutStateChangeCallback(void* record)
 {

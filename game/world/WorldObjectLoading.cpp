@@ -80,8 +80,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"collectible",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* collectible = new Collectible(position, angle, cellSize);
-             collectible->setFoundCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_collectibleCollected)));
+             collectible->setFoundCallback(world.reportCallback(World::REPORT_COLLECTIBLE_FOUND));
              return collectible;
          }},
         {"floater", [](World&, Vector2 const& position, float angle,
@@ -90,22 +89,19 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* balloon = new WaterBalloon(position, angle, cellSize);
              // At once, so the fill of its InitialParticles is reported too.
-             balloon->setBalloonCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_waterBalloonCallback)));
+             balloon->setBalloonCallback(world.reportCallback(World::REPORT_WATER_BALLOON));
              return balloon;
          }},
         {"puffwickvacuum",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* vacuum = new PuffwickVacuum(position, angle, cellSize);
-             vacuum->setHitCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_puffwickVacuumCallback)));
+             vacuum->setHitCallback(world.reportCallback(World::REPORT_PUFFWICK_VACUUM));
              return vacuum;
          }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
-             spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
+             spout->setStateCallback(world.reportCallback(World::REPORT_SPOUT_STATE));
              return spout;
          }},
         {"fluidconverter", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -113,15 +109,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"switch",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* button = new Switch(position, angle, cellSize);
-             button->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_switchStateChangeCallback)));
+             button->setStateCallback(world.reportCallback(World::REPORT_SWITCH_STATE));
              return button;
          }},
         {"star",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* star = new StarSeed(position, angle, cellSize);
-             star->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_starSeedStateChangeCallback)));
+             star->setStateCallback(world.reportCallback(World::REPORT_STAR_SEED_STATE));
              if (GameState* rules = world.getGameState())
                  star->setGoalCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<GameState>(rules, &GameState::_starChangeCallback)));
@@ -130,17 +124,14 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"fan",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* fan = new Fan(position, angle, cellSize);
-             fan->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)));
-             fan->setParticleCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             fan->setStateCallback(world.reportCallback(World::REPORT_FAN_STATE));
+             fan->setParticleCallback(world.reportCallback(World::REPORT_FAN_PARTICLE));
              return fan;
          }},
         {"icyhot",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* icyHot = new IcyHot(position, angle, cellSize, world.getFluids());
-             icyHot->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_icyHotStateChangeCallback)));
+             icyHot->setStateChangeCallback(world.reportCallback(World::REPORT_ICY_HOT_STATE));
              return icyHot;
          }},
         {"grate", [](World&, Vector2 const& position, float angle,
@@ -148,15 +139,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"algaehider",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* hider = new AlgaeHider(position, angle, cellSize);
-             hider->setAlgaeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_algaeHiderCallback)));
+             hider->setAlgaeCallback(world.reportCallback(World::REPORT_ALGAE_HIDER));
              return hider;
          }},
         {"bomb",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* bomb = new Bomb(position, angle, cellSize);
-             bomb->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_bombStateChangeCallback)));
+             bomb->setStateChangeCallback(world.reportCallback(World::REPORT_BOMB_STATE));
              return bomb;
          }},
         {"temperatureball", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -164,8 +153,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"temperatureray",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* ray = new TemperatureRay(position, angle, cellSize, world.getFluids());
-             ray->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_temperatureRayStateChangeCallback)));
+             ray->setStateCallback(world.reportCallback(World::REPORT_TEMPERATURE_RAY_STATE));
              return ray;
          }},
         {"mirror", [](World&, Vector2 const& position, float angle,
@@ -648,7 +636,7 @@ void World::_setupLoadedObject(InteractiveObject* object)
         if (auto* hider = dynamic_cast<AlgaeHider*>(object))
             _addAlgaeHiderAlgaeDots(hider);
     } else if (object->getClearMaterialGrid()) {
-        _fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
+        fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
     }
 }
 

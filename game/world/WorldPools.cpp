@@ -32,7 +32,7 @@ float mixFactor(int particles)
 
 } // namespace
 
-void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
+void World::findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
 {
     // An explicit stack: a patch may hold every cell of the grid.
     std::vector<GridCell> pending(1, cell);
@@ -196,7 +196,7 @@ int World::changePoolTemperature(ParticleDescription const& particle, TempChange
                 if (info.material != GC::MATERIAL_EMPTY)
                     continue;
                 info.material = GC::MATERIAL_ICE;
-                _flagCellForRedraw(own);
+                flagCellForRedraw(own);
             }
         }
         ParticleDescription removed;
@@ -284,7 +284,7 @@ int World::changeMaterialPoolTemperature(GridCell const& cell, TempChange change
         return 0;
     int const m = _materialAt(cell.x, cell.y);
     std::set<GridCell> patch;
-    _findMaterialPool(cell, GC::MaterialType(m), patch);
+    findMaterialPool(cell, GC::MaterialType(m), patch);
     if (change != TEMP_HEAT || m != GC::MATERIAL_ICE)
         return int(patch.size());
     for (GridCell const& here : patch) {
@@ -298,7 +298,7 @@ int World::changeMaterialPoolTemperature(GridCell const& cell, TempChange change
             }
             mFrozenParticleCells.erase(frozen);
         }
-        _clearCell(here);
+        clearCell(here);
     }
     if (patch.size() > 7)
         Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(51, 1.0f, 1.0f);

@@ -45,7 +45,7 @@ bool open(int material) { return material == GC::MATERIAL_EMPTY || material == G
 
 } // namespace
 
-int World::_getGridContourValue(GridCell const& c) const
+int World::getGridContourValue(GridCell const& c) const
 {
     int sum = 0;
     for (int dy = -1; dy <= 1; ++dy) {
@@ -57,7 +57,7 @@ int World::_getGridContourValue(GridCell const& c) const
     return sum;
 }
 
-int World::_getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
+int World::getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
 {
     bool const f = direction == MOVE_FORWARD;
     switch (mask) {
@@ -138,7 +138,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
         while (true) {
             if (!inRegion(current) || _cellMarked(current.x, current.y)) {
                 if (material == GC::MATERIAL_DIRT && (flags & STRIP_COLLISION) == 0 && !full())
-                    store(current, _getEdgeTypeStraightAfterMe(previous, pass), pass);
+                    store(current, getEdgeTypeStraightAfterMe(previous, pass), pass);
                 break;
             }
             int const e = mask(current);
@@ -439,7 +439,7 @@ void World::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell cons
     }
 }
 
-void World::_flagCellForRedraw(GridCell const& cell)
+void World::flagCellForRedraw(GridCell const& cell)
 {
     if (!mVisBlockRedraw)
         return;
@@ -526,7 +526,7 @@ int World::getMaterialForPosition(Vector2 const& pos) const
     return _materialAt(c.x, c.y);
 }
 
-void World::_clearCell(GridCell const& cell)
+void World::clearCell(GridCell const& cell)
 {
     if (!_cellInGrid(cell.x, cell.y))
         return;
@@ -540,10 +540,10 @@ void World::_clearCell(GridCell const& cell)
     info.material = GC::MATERIAL_EMPTY;
     info.collision = COLLISION_NONE;
     info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
-    _flagCellForRedraw(cell);
+    flagCellForRedraw(cell);
 }
 
-void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
+void World::_clearCellForCleanup(int x, int y) { clearCell(cellAt(x, y)); }
 
 void World::_collectibleIsRevealedCheck(InteractiveObject* object)
 {
@@ -659,7 +659,7 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
                         _widenTunnel(x, y, EDGE_LEFT, topLeft, bottomRight);
                 }
             } else if (x > 0 && y > 0 && x < columns - 1 && y < rows - 1) {
-                int const k = _getGridContourValue(cellAt(x, y));
+                int const k = getGridContourValue(cellAt(x, y));
                 bool remove = false;
                 if (m == GC::MATERIAL_DIRT || m == GC::MATERIAL_ROCK || m == GC::MATERIAL_ICE) {
                     if (k == 104)
@@ -674,13 +674,13 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
                     else if (k == 208) {
                         remove = true;
                         if (m == GC::MATERIAL_DIRT && x < columns - 2 && y < rows - 2 &&
-                            _getGridContourValue(cellAt(x + 1, y)) == 104 &&
-                            _getGridContourValue(cellAt(x, y + 1)) == 22 &&
-                            _getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
-                            _clearCell(cellAt(x, y));
-                            _clearCell(cellAt(x + 1, y));
-                            _clearCell(cellAt(x, y + 1));
-                            _clearCell(cellAt(x + 1, y + 1));
+                            getGridContourValue(cellAt(x + 1, y)) == 104 &&
+                            getGridContourValue(cellAt(x, y + 1)) == 22 &&
+                            getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
+                            clearCell(cellAt(x, y));
+                            clearCell(cellAt(x + 1, y));
+                            clearCell(cellAt(x, y + 1));
+                            clearCell(cellAt(x + 1, y + 1));
                         }
                     }
                     if (m == GC::MATERIAL_ROCK && _materialAt(x, y - 1) != GC::MATERIAL_ROCK &&

@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include "engine/core/AchievementManager.h"
+#include "game/objects/IcyHot.h"
 #include "support/LogCapture.h"
 
 #include <cstdio>

@@ -4,6 +4,7 @@
 
 #include "engine/animation/CharacterManager.h"
 #include "engine/graphics/TextureManager.h"
+#include "game/objects/Spout.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
@@ -48,7 +49,7 @@ TEST_F(WorldLoadTest, Colours_NearestPaletteIndexWithTiesToTheLower)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(int(row.colour.r));
-        EXPECT_EQ(row.material, World::_getMaterialForColor(row.colour));
+        EXPECT_EQ(row.material, World::getMaterialForColor(row.colour));
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(WorldMeshTest, Flags_AChangeNearABlockBorderMarksTheNeighbourToo)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.column);
         world->preUpdate(1.0f / 60.0f);
-        world->_flagCellForRedraw(GridCell{row.column, 48});
+        world->flagCellForRedraw(GridCell{row.column, 48});
         for (int by = 0; by < 4; ++by) {
             for (int bx = 0; bx < 4; ++bx) {
                 bool const expected = by == 1 && std::find(row.blocks.begin(), row.blocks.end(), bx) != row.blocks.end();
@@ -140,7 +140,7 @@ TEST_F(WorldMeshTest, Rebuild_AHoleGetsNewMeshesAndSegmentsInThePostUpdate)
     // A 3 x 3 hole in the surface of block 0.
     for (int y = 20; y < 23; ++y)
         for (int x = 14; x < 17; ++x)
-            world->_clearCell(GridCell{x, y});
+            world->clearCell(GridCell{x, y});
     world->postUpdate(1.0f / 60.0f);
     EXPECT_NE(before, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
     EXPECT_EQ(World::COLLISION_NONE, world->getMaterialInfo(15, 21)->collision);

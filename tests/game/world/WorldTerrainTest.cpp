@@ -93,17 +93,17 @@ TEST_F(WorldTerrainTest, CleanUp_AOneCellTunnelEndsThreeWideTwoAtItsBottom)
 
 TEST_F(WorldTerrainTest, Strips_StraightAndCornerCodes)
 {
-    EXPECT_EQ(2, World::_getEdgeTypeStraightAfterMe(3, World::MOVE_FORWARD));
-    EXPECT_EQ(1, World::_getEdgeTypeStraightAfterMe(3, World::MOVE_BACKWARD));
-    EXPECT_EQ(0, World::_getEdgeTypeStraightAfterMe(0, World::MOVE_FORWARD));
-    EXPECT_EQ(0, World::_getEdgeTypeStraightAfterMe(15, World::MOVE_BACKWARD));
+    EXPECT_EQ(2, World::getEdgeTypeStraightAfterMe(3, World::MOVE_FORWARD));
+    EXPECT_EQ(1, World::getEdgeTypeStraightAfterMe(3, World::MOVE_BACKWARD));
+    EXPECT_EQ(0, World::getEdgeTypeStraightAfterMe(0, World::MOVE_FORWARD));
+    EXPECT_EQ(0, World::getEdgeTypeStraightAfterMe(15, World::MOVE_BACKWARD));
     std::vector<std::string> rows = filled(8, 8, '.');
     put(rows, 2, 2, 2, 2, 'r');
     rows[3][2] = 'r';
     writeLevel("lv", rows);
     World world(0.8f, 90);
     world.loadLevel("/lv.png", done.callback());
-    EXPECT_EQ(0, world._getGridContourValue(Varno::GridCell{6, 6}));
+    EXPECT_EQ(0, world.getGridContourValue(Varno::GridCell{6, 6}));
 }
 
 TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
@@ -150,7 +150,7 @@ TEST_F(WorldParticleTest, Terrain_AtTheRadiusNotMovedIntoItBouncesAtAFifth)
     auto world = load("lv");
     Tavrin::FluidParticle* resting = add(*world, 1, Vector2(0.3f, -0.8f + 0.1f), Vector2(0, 0));
     Tavrin::FluidParticle* falling = add(*world, 1, Vector2(2.3f, -0.85f), Vector2(0.05f, -0.2f));
-    world->_resolveParticleCollisions();
+    world->resolveParticleCollisions();
     EXPECT_NEAR(-0.7f, resting->pos.y, 1e-5);
     EXPECT_NEAR(-0.7f, falling->pos.y, 1e-5);
     EXPECT_NEAR(0.05f, falling->pos.x - falling->oldPos.x, 1e-5);
@@ -161,7 +161,7 @@ TEST_F(WorldParticleTest, Terrain_InsideSolidGoesBackToAFreeTrailPoint)
 {
     auto world = load("lv");
     Tavrin::FluidParticle* p = add(*world, 1, Vector2(0.3f, -2.5f), Vector2(0, -3.0f));
-    world->_resolveParticleCollisions();
+    world->resolveParticleCollisions();
     EXPECT_NEAR(0.5f, p->pos.y, 1e-5);
     EXPECT_EQ(p->pos, p->oldPos);
 }
@@ -195,7 +195,7 @@ TEST_F(WorldParticleTest, Edges_FluidStrayingFarOutsideIsGivenUpWhatStaysNearCom
         auto world = load("lv");
         world->setShowTopEdge(false, row.screenTop);
         add(*world, row.type, row.pos, Vector2(0, 0));
-        world->_resolveParticleCollisions();
+        world->resolveParticleCollisions();
         EXPECT_EQ(row.kept ? 1 : 0, world->getFluids()->getParticlesForFluid(row.type)->getLiveCount());
     }
 }
@@ -233,12 +233,12 @@ TEST_F(WorldParticleTest, Edges_RightSideRemovesSteamBelowStaysUnlessBonus)
     EXPECT_GT(world->getSideExitTime(), 0.0f);
     add(*world, 1, Vector2(8.5f, 2.0f), Vector2(0, 0));
     add(*world, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
-    world->_resolveParticleCollisions();
+    world->resolveParticleCollisions();
     EXPECT_EQ(0.0f, world->getSideExitTime());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(1)->getLiveCount());
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(0)->getLiveCount());
     auto bonus = load("bonus");
     add(*bonus, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
-    bonus->_resolveParticleCollisions();
+    bonus->resolveParticleCollisions();
     EXPECT_EQ(0, bonus->getFluids()->getParticlesForFluid(0)->getLiveCount());
 }
