@@ -2,12 +2,11 @@
 // steps and the touch queue.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/AchievementManager.h"
-#include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/particles/RibbonParticleSet.h"
 #include "game/world/GameState.h"
 
@@ -21,11 +20,9 @@ using namespace detail;
 
 // ---------------------------------------------------------------- lifecycle
 
-World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth), mUVScale(1, 1)
+World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth)
 {
-    _initLookupTables();
-    mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
-    mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
+    mTerrain.reset(new WorldTerrain([this](GridCell const& cell, int material) { _cellCleared(cell, material); }));
     mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
     mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, LoopingSoundTimer());
     mFanSounds.resize(NUM_FAN_SOUNDS);
@@ -39,16 +36,10 @@ World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWi
 
 World::~World()
 {
-    mGrid.reset();
-    mMaterialGrid.reset();
-    mCellMarks.reset();
+    mTerrain->clear();
     mFluids.reset();
     mGameState.reset();
-    _cleanupVboVao();
-    mFillVBOs.reset();
-    mOutlineVBOs.reset();
-    mVisBlockRedraw.reset();
-    mVisBlockGrid.reset();
+    mTerrain->releaseMeshBuffers();
     _deleteObjects();
     mEffects.clear();
 }
@@ -56,7 +47,7 @@ World::~World()
 void World::_calcUVScaleFactor()
 {
     float const s = 1.0f / ((float(mMinGridWidth) + 1.0f) * mCellSize);
-    mUVScale = Vector2(s, -s);
+    mTerrain->setUVScale(Vector2(s, -s));
 }
 
 void World::_deleteObjects()
@@ -164,67 +155,44 @@ void World::_clearObjectLists()
     mBonusVacuum = nullptr;
 }
 
-World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
+// ---------------------------------------------------------------- terrain
+
+bool World::hasLevel() const { return mTerrain->hasGrid(); }
+
+Grid const* World::getGrid() const { return mTerrain->getGrid(); }
+
+Tavrin::AABB const& World::getBounds() const { return mTerrain->getBounds(); }
+
+float World::getParticleCeiling() const
 {
-    if (!_cellInGrid(column, row))
-        return nullptr;
-    return &mMaterialGrid->at(column, row);
+    Tavrin::AABB const& bounds = mTerrain->getBounds();
+    return mShowTopEdge ? bounds.max.y : std::max(mScreenTopY, bounds.max.y);
 }
 
-void World::_initLookupTables()
+World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
 {
-    int const bits[9] = {1, 2, 4, 8, 0, 16, 32, 64, 128};
-    mContourBits.assign(bits, bits + 9);
-    for (int code = 0; code < 256; ++code) {
-        int count = 0;
-        for (int b = 0; b < 8; ++b)
-            count += (code >> b) & 1;
-        if (count <= 2)
-            mRemovableContours.insert(code);
-    }
-    int const extra[] = {13,  19,  30,  42,  54,  57,  60,  62,  71,  75,  84,  102, 108, 110,
-                         120, 126, 139, 153, 156, 189, 195, 200, 203, 209, 210, 219, 226, 231};
-    mRemovableContours.insert(std::begin(extra), std::end(extra));
+    if (!mTerrain->cellInGrid(column, row))
+        return nullptr;
+    return &mTerrain->infoAt(column, row);
+}
 
-    struct Row {
-        int forward;
-        int backward;
-        float sx, sy, ex, ey;
-        int after;
-        int before;
-    };
-    Row const rows[16] = {
-        {1, 1, 1, 1, 1, 1, -1, -1},    {2, 8, -1, 1, 1, 1, 8, 1},     {4, 1, 1, 1, 1, -1, 1, 2},
-        {4, 8, 1, 1, 1, 1, 1, -1},     {8, 2, 1, -1, -1, -1, 2, 4},   {2, 8, -1, 1, 1, 1, 8, 1},
-        {8, 1, 1, -1, 1, -1, 2, -1},   {8, 8, 1, -1, 1, 1, 2, -1},    {1, 4, -1, -1, -1, 1, 4, 8},
-        {2, 4, -1, 1, -1, 1, 8, -1},   {4, 1, 1, 1, 1, -1, 1, -1},    {4, 4, 1, 1, -1, 1, 1, -1},
-        {1, 2, -1, -1, -1, -1, 4, -1}, {2, 2, -1, 1, -1, -1, 8, -1},  {1, 1, -1, -1, 1, -1, 4, -1},
-        {1, 1, 1, 1, 1, 1, -1, -1},
-    };
-    for (int i = 0; i < 16; ++i) {
-        mEdgeTypeInfo[i].forwardDir = rows[i].forward;
-        mEdgeTypeInfo[i].backwardDir = rows[i].backward;
-        mEdgeTypeInfo[i].startCorner = Vector2(rows[i].sx, rows[i].sy);
-        mEdgeTypeInfo[i].endCorner = Vector2(rows[i].ex, rows[i].ey);
-        mEdgeTypeInfo[i].runTypes[0] = rows[i].after;
-        mEdgeTypeInfo[i].runTypes[1] = rows[i].before;
-    }
+int World::getMaterialForPosition(Vector2 const& pos) const { return mTerrain->getMaterialForPosition(pos); }
 
-    mOutlineTextures.assign(4, Tavrin::SharedPtr<Tavrin::Texture>());
-    char const* const outlines[4] = {nullptr, "/Varno/Textures/material_outline_dirt.png",
-                                     "/Varno/Textures/material_outline_rock.png",
-                                     "/Varno/Textures/material_outline_ice.png"};
-    for (int m = 1; m < 4; ++m)
-        mOutlineTextures[size_t(m)] = Tavrin::TextureManager::getInstancePtr()->getTexture(
-            outlines[m], Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
-    mRockUVOffsets[1] = Vector2(-7.2f, 6.0f);
-    mRockUVOffsets[2] = Vector2(12.0f, -8.0f);
-    mRockUVAngles[1] = 0.5f * DEG_TO_RAD;
-    mRockUVAngles[2] = -0.9f * DEG_TO_RAD;
-    mMaterialColors[0] = Tavrin::Color::White;
-    mMaterialColors[1] = Tavrin::Color(140, 140, 140, 255);
-    mMaterialColors[2] = Tavrin::Color(200, 200, 200, 255);
-    mMaterialColors[3] = Tavrin::Color::White;
+void World::clearCell(GridCell const& cell) { mTerrain->clearCell(cell); }
+
+void World::_cellCleared(GridCell const& cell, int material)
+{
+    if (material == GC::MATERIAL_ALGAE)
+        mAlgaeDots.erase(cell);
+    else if (material == GC::MATERIAL_COAL)
+        mCoalDots.erase(cell);
+    else if (material == GC::MATERIAL_ICE)
+        mFrozenParticleCells.erase(cell);
+}
+
+void World::addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture)
+{
+    mTerrain->addMaterialTexture(texture);
 }
 
 
@@ -308,10 +276,7 @@ void World::preUpdate(float dt)
 {
     if (mFluids)
         mFluids->updatePerFrame(dt);
-    if (mVisBlockRedraw) {
-        for (int32_t i = 0; i < mVisBlockRedraw->size(); ++i)
-            (*mVisBlockRedraw)[i] = 0;
-    }
+    mTerrain->clearRedrawFlags();
     size_t const n = mTouchQueue.size();
     for (size_t i = 0; i < n; ++i) {
         TouchEvent const event = mTouchQueue[i];
@@ -456,7 +421,7 @@ void World::postUpdate(float dt)
     _updateRibbons(mEffects.getFanRibbons(1), dt, false);
     _updateIceGlints(dt);
     mLastDt = dt;
-    createPolygonsForGrid();
+    mTerrain->createPolygonsForGrid();
 }
 
 } // namespace Varno

@@ -11,20 +11,17 @@
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Curve.h"
-#include "engine/graphics/PositionTwoTextureColorVert.h"
-#include "engine/graphics/RenderTexture2D.h"
 #include "engine/graphics/Texture.h"
-#include "engine/graphics/VertexArraysObject.h"
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
-#include "game/fluids/IndexGrid.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
+#include "game/world/TerrainCell.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -55,19 +52,13 @@ class IcyHot;
 class InteractiveObject;
 class Spout;
 class WaterBalloon;
+class WorldTerrain;
 
 class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
-    static constexpr int EDGE_STRIP_CAPACITY = 1 << (2 * GC::VIS_BLOCK_SHIFT_SIZE);
 
-    enum CollisionStatus : uint8_t { COLLISION_NONE = 0, COLLISION_EDGE = 1, COLLISION_SOLID = 2 };
-    enum EdgeBits : int32_t { EDGE_UP = 1, EDGE_RIGHT = 2, EDGE_DOWN = 4, EDGE_LEFT = 8 };
-    enum EdgeTypeFlag : int32_t { EDGE_LAYER_MATERIAL = 0, EDGE_LAYER_ROCK_OUTLINE = 1, EDGE_LAYER_COLLISION = 2 };
-    enum MovementDirection : int32_t { MOVE_FORWARD = 0, MOVE_BACKWARD = 1 };
-    enum CornerState : int32_t { CORNER_SHARP = 0, CORNER_INNER = 1, CORNER_PLAIN = 2 };
-    enum StripFlags : int32_t { STRIP_FILL = 1, STRIP_OUTLINE = 2, STRIP_COLLISION = 4 };
     enum TouchType : int32_t { TOUCH_DOWN = 0, TOUCH_MOVED = 1, TOUCH_UP = 2 };
     enum TouchOwnerType : int32_t { OWNER_DIG = 0, OWNER_OBJECT = 1 };
     // The sound groups the World asks for when it is made.
@@ -84,16 +75,8 @@ public:
     static constexpr int NUM_FAN_SOUNDS = 2;
     static constexpr int NUM_LASER_SOUNDS = 2;
 
-    struct MaterialInfo {
-        Tavrin::Vector2 segmentStart;
-        Tavrin::Vector2 segmentEnd;
-        int32_t nearestEdgeIndex = 0;
-        uint8_t segmentMaterial = 0;
-        uint8_t material = 0;
-        uint8_t algaeCount = 0;
-        uint8_t collision = COLLISION_NONE;
-        uint8_t edgeTypes[3] = {0, 0, 0};
-    };
+    // One cell of the terrain.
+    typedef TerrainCell MaterialInfo;
 
     struct TouchEvent {
         int32_t type = TOUCH_DOWN;
@@ -218,14 +201,6 @@ public:
         bool glow = false;
     };
 
-    // One terrain mesh buffer of a vis block.
-    struct VBOData {
-        Tavrin::VertexArraysObject vertexArray;
-        unsigned buffer = 0;
-        int vertexCount = 0;
-    };
-    typedef Tavrin::PositionTwoTextureColorVert TerrainVert;
-
     // Bits of draw's flags.
     enum DrawFlags : int32_t { DRAW_TERRAIN = 1, DRAW_FLUIDS = 2, DRAW_OBJECTS = 4 };
 
@@ -245,40 +220,6 @@ public:
     // ooze) or below the level (steam) before it is given up: a splash's arc
     // comes back from far less, a particle thrown farther stays out for many seconds.
     static constexpr float FLUID_STRAY_MARGIN = 24.0f;
-
-    struct EdgeTypeInfo {
-        int32_t forwardDir = 1;
-        int32_t backwardDir = 1;
-        int32_t turnFlags[2] = {0, 1};
-        Tavrin::Vector2 startCorner;
-        Tavrin::Vector2 endCorner;
-        int32_t runTypes[2] = {-1, -1};
-    };
-
-    struct EdgeStripCell {
-        GridCell cell;
-        GridCell ownerCell;
-        int32_t edgeType = 0;
-        int32_t cornerState = CORNER_PLAIN;
-        bool hasFirstPoint = false;
-        bool hasSecondPoint = false;
-        Tavrin::Vector2 firstPoint;
-        Tavrin::Vector2 secondPoint;
-    };
-
-    // Same-region tests of the strip walker.
-    struct ConsiderSameDefault {
-        static bool same(int cellMaterial, int material) { return cellMaterial == material; }
-    };
-    struct ConsiderSameRockOutline {
-        static bool same(int cellMaterial, int material)
-        {
-            return (cellMaterial == GC::MATERIAL_ROCK) == (material == GC::MATERIAL_ROCK);
-        }
-    };
-    struct ConsiderSameAll {
-        static bool same(int cellMaterial, int material) { return isSolid(cellMaterial) == isSolid(material); }
-    };
 
     // Builds an object of one "Type" row; the objects fill the table.
     typedef std::function<InteractiveObject*(World& world, Tavrin::Vector2 const& position, float angle,
@@ -323,36 +264,23 @@ public:
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
                  RaycastResults& results) override;
 
-    // Terrain geometry.
-    int getGridContourValue(GridCell const& c) const;
-    static int getEdgeTypeStraightAfterMe(int mask, MovementDirection direction);
-    void calculateCollisionForGrid(GridCell const& block);
-    void createCollisionForGrid(GridCell const& block);
+    // The terrain: its grid of cells, their collision segments and meshes.
+    // Its own operations are the tests' way to the walks and meshes.
+    WorldTerrain& getTerrain() { return *mTerrain; }
+    WorldTerrain const& getTerrain() const { return *mTerrain; }
     int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
-    void flagCellForRedraw(GridCell const& cell);
-
-    // Terrain meshes: fill and outline of materials 1 to 3 per vis block.
-    void rebuildPolygonsForGrid();
-    void createPolygonsForGrid(std::vector<int> const& materials);
-    void createPolygonsForGrid();
-    void createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
-                               GridCell const& block, int material);
-    // The vertices of a block's mesh at its last build; 0 when there is none.
-    int getMeshVertexCount(GridCell const& block, int material, bool outline) const;
-    bool isVisBlockFlagged(int blockColumn, int blockRow) const;
 
     // Drawing; cameraPos and cameraSize in world units.
     void draw(Tavrin::SpriteBatch* batch, Tavrin::Vector2 cameraPos, Tavrin::Vector2 cameraSize, int flags);
     void recreateGraphicsContext();
     // The owning screen installs these after creating the World.
-    void addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture) { mMaterialTextures.push_back(texture); }
+    void addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture);
     void setBackgroundTextures(Tavrin::SharedPtr<Tavrin::Texture> const& backdrop,
                                Tavrin::SharedPtr<Tavrin::Texture> const& waterBackdrop)
     {
         mBackgroundTexture = backdrop;
         mWaterBackgroundTexture = waterBackdrop;
     }
-    Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getRockRTT() const { return mRockRTT; }
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& getParticleTextures() const { return mParticleTextures; }
     std::vector<Tavrin::Color> const& getCoalColors() const { return mCoalColors; }
     Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
@@ -414,10 +342,10 @@ public:
     Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
 
     // Queries.
-    bool hasLevel() const { return mGrid != nullptr; }
-    Grid const* getGrid() const { return mGrid.get(); }
+    bool hasLevel() const;
+    Grid const* getGrid() const;
     MaterialInfo const* getMaterialInfo(int column, int row) const;
-    Tavrin::AABB const& getBounds() const { return mBounds; }
+    Tavrin::AABB const& getBounds() const;
     Fluids* getFluids() override { return mFluids.get(); }
     std::vector<InteractiveObject*> const& getObjects() const override { return mObjects; }
     void addObject(InteractiveObject* object);
@@ -443,9 +371,7 @@ public:
     InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
     int getMinGridWidth() const { return mMinGridWidth; }
     float getCellSize() const override { return mCellSize; }
-    Tavrin::Vector2 getUVScale() const { return mUVScale; }
     float getBackgroundUVScale() const { return mBackgroundUVScale; }
-    Grid const* getVisBlockGrid() const { return mVisBlockGrid.get(); }
     std::map<GridCell, int> const& getFrozenParticleCells() const { return mFrozenParticleCells; }
     std::map<GridCell, AlgaeDot> const& getAlgaeDots() const { return mAlgaeDots; }
     std::map<GridCell, CoalDot> const& getCoalDots() const { return mCoalDots; }
@@ -464,7 +390,7 @@ public:
     }
     // Where rising particles are given up: the level's top when its edge is
     // shown, else the screen's top when that is higher.
-    float getParticleCeiling() const { return mShowTopEdge ? mBounds.max.y : std::max(mScreenTopY, mBounds.max.y); }
+    float getParticleCeiling() const;
     GameState* getGameState() { return mGameState.get(); }
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
@@ -487,12 +413,6 @@ public:
     // Set by the level editor on its own World before it loads a level.
     void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
 
-    static bool isSolid(int material)
-    {
-        return material == GC::MATERIAL_DIRT || material == GC::MATERIAL_ROCK || material == GC::MATERIAL_ICE ||
-               material == GC::MATERIAL_COAL || material == GC::MATERIAL_SOLID;
-    }
-
 private:
     // Loading.
     void _setupObjectParents();
@@ -505,56 +425,11 @@ private:
     void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
     void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
 
-    // Terrain geometry.
-    Tavrin::Vector2 _getEdgeStripCellPosition(EdgeStripCell const& entry, Tavrin::Vector2 const& half,
-                                              MovementDirection direction) const;
-    template <class Policy>
-    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
-                    EdgeTypeFlag layer, int flags, int window);
-    template <class Policy>
-    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
-                    EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
-                    int flags, int window);
-    template <class Policy>
-    void _processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material, EdgeTypeFlag layer,
-                                 std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts, int flags,
-                                 int window);
-    void _calculateCollisionGrid(GridCell topLeft, GridCell bottomRight);
-    void _calculateClosestEdgeCellsForVisBlock(GridCell const& block);
-    void _resetCollisionForVisBlock(GridCell const& block);
-    GridCell _getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const;
-    GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
-    void _createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
-                                  std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
-                                  GridCell const& bottomRight);
-    void _addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture, std::vector<TerrainVert>& fillVerts,
-                               Tavrin::Vector2 const& uvOrigin, Tavrin::Vector2 const& p0, Tavrin::Vector2 const& p1,
-                               Tavrin::Vector2 const& p2, Tavrin::Color const& colour,
-                               Tavrin::Vector2 const& rockUVOffset, int material);
-    // Width and height of the largest rectangle of the material from start,
-    // cells of column < limitX and row < limitY.
-    void _findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY, int& width,
-                                              int& height);
-    bool _searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height);
-    bool _searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height);
-    // Marks count cells from (x, y) on, stepping (dx, dy), when all are of the
-    // material and unmarked; else marks none.
-    bool _claimCellLine(int x, int y, int dx, int dy, int count, int material);
-    void _initializeMaterialVBOs();
-    void _cleanupVboVao();
-
     // Drawing.
-    void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
-    void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
-    void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
-    // Puts both texture units back to plain modulation after a terrain pass.
-    void _endMaterialPass(bool shaded);
-    void _renderRockRTT();
     void _drawGridSprites(Tavrin::SpriteBatch* batch);
     void _drawWaterBG(void* parameters);
     void _drawFluidRefractionColor(void*) {}
     void _drawFluidRefractionAlpha(void*) {}
-    void _setupRenderTextureBuffer();
 
     // Terrain change.
     void _addAlgaeDot(GridCell const& cell);
@@ -623,20 +498,7 @@ private:
     void _calcUVScaleFactor();
 
     // Life cycle, the grid's cells and the object lists.
-    void _initLookupTables();
     void _deleteObjects();
-    // Inline: the terrain walks and the mesh builder in other files call these per cell.
-    bool _cellInGrid(int x, int y) const
-    {
-        return mGrid != nullptr && x >= 0 && y >= 0 && x < mGrid->getColumns() && y < mGrid->getRows();
-    }
-    MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
-    int _materialAt(int x, int y) const
-    {
-        if (!_cellInGrid(x, y))
-            return GC::MATERIAL_EMPTY;
-        return mMaterialGrid->at(x, y).material;
-    }
     void _removeObjectReferences(InteractiveObject* object);
     // The list as a vector; null for the map and the two single pointers.
     std::vector<InteractiveObject*>* _objectVector(ObjectList list);
@@ -701,12 +563,8 @@ private:
     bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
     void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
 
-    // Terrain.
-    int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
-    void _clearCellForCleanup(int x, int y);
-    void _widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight);
-    void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
-                       EdgeStripCell const& to);
+    // Terrain: a cleared cell's decoration goes with it.
+    void _cellCleared(GridCell const& cell, int material);
 
     // Pools and temperature.
     // The splash and puff over a cell of melting ice that held a frozen particle.
@@ -714,15 +572,7 @@ private:
     // Cold or hot temperature balls, rays and spouts, as the counts above take them.
     int _objectTemperatureSources(bool cold);
 
-    // Terrain meshes and drawing.
-    void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
-    void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
-    TerrainVert _terrainVert(Tavrin::Vector2 const& p, Tavrin::Vector2 const& origin, int material,
-                             Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
-                             Tavrin::Vector2 const& rockUVOffset) const;
-    Tavrin::SharedPtr<Tavrin::Texture> _fillTexture(int material) const;
-    void _appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material);
-    void _drawMeshes(int material, GridCell const& topLeft, GridCell const& bottomRight, bool outline);
+    // Drawing.
     void _drawBackdrop(Tavrin::SpriteBatch* batch, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
                        Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
 
@@ -754,46 +604,12 @@ private:
     void _emitSwitchPulse(Tavrin::Vector2 const& pos);
 
     // Terrain.
-    std::unique_ptr<Grid> mGrid;
+    std::unique_ptr<WorldTerrain> mTerrain;
     float mCellSize;
     int mMinGridWidth;
-    std::unique_ptr<IndexGrid<MaterialInfo>> mMaterialGrid;
-    // A cell is marked when it holds the current stamp, so that clearing
-    // the marks of the whole level between two walks costs nothing.
-    std::unique_ptr<IndexGrid<int>> mCellMarks;
-    int mCellMarkStamp = 1;
-    void _clearCellMarks();
-    bool _cellMarked(int x, int y) const { return mCellMarks->at(x, y) == mCellMarkStamp; }
-    void _markCell(int x, int y) { mCellMarks->at(x, y) = mCellMarkStamp; }
-    std::unique_ptr<Grid> mVisBlockGrid;
-    std::unique_ptr<IndexGrid<int>> mVisBlockRedraw;
-    std::vector<EdgeStripCell> mEdgeStripCells;
-    std::vector<Tavrin::Vector2> mEdgeStripPoints;
-    int mEdgeStripCellCount = 0;
-    std::set<int> mRemovableContours;
-    std::vector<int> mContourBits;
-    EdgeTypeInfo mEdgeTypeInfo[16];
-    int mSmoothingWindow[7] = {0, 5, 1, 1, 1, 1, 2};
-    Tavrin::AABB mBounds;
-    Tavrin::Vector2 mUVScale;
     float mBackgroundUVScale = 0.0f;
-
-    // Terrain meshes, their textures and the rock render texture.
-    std::unique_ptr<IndexGrid<std::map<int, VBOData>>> mFillVBOs;
-    std::unique_ptr<IndexGrid<std::map<int, VBOData>>> mOutlineVBOs;
-    std::vector<TerrainVert> mFillVerts;
-    std::vector<TerrainVert> mEdgeVerts;
-    bool mDynamicRockMeshes = false;
-    float mOutlineWidth[4] = {0.0f, 0.9f, 0.85f, 0.85f};
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mOutlineTextures;
-    Tavrin::Vector2 mRockUVOffsets[4];
-    float mRockUVAngles[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    Tavrin::Color mMaterialColors[4];
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mMaterialTextures;
     Tavrin::SharedPtr<Tavrin::Texture> mBackgroundTexture;
     Tavrin::SharedPtr<Tavrin::Texture> mWaterBackgroundTexture;
-    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mRockRTT;
-    bool mRockRTTDirty = true;
 
     // Effects and the textures of particles and cell decorations.
     EffectParticleSets mEffects;

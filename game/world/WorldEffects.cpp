@@ -2,6 +2,7 @@
 // decorations feed the sets EffectParticleSets holds and steps.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/particles/RibbonParticleSet.h"
 #include "game/objects/Switch.h"
@@ -79,8 +80,8 @@ void World::_emitSmokePuffs(Vector2 const& pos)
 void World::_updateEffectSets(float dt)
 {
     mEffects.update(dt);
-    if (mBounds.valid == 1)
-        mEffects.removeOutside(Tavrin::AABB(mBounds.min, Vector2(mBounds.max.x, getParticleCeiling())));
+    if (mTerrain->getBounds().valid == 1)
+        mEffects.removeOutside(Tavrin::AABB(mTerrain->getBounds().min, Vector2(mTerrain->getBounds().max.x, getParticleCeiling())));
 }
 
 void World::_updateDecorEffects(float dt)
@@ -258,7 +259,7 @@ void World::_updateIceGlints(float dt)
         return;
     auto it = mFrozenParticleCells.begin();
     std::advance(it, std::rand() % int(mFrozenParticleCells.size()));
-    Vector2 const centre = mGrid->getCellPos(it->first);
+    Vector2 const centre = mTerrain->getGrid()->getCellPos(it->first);
     float const angle = randomRange(0.0f, 360.0f);
     float const life = randomRange(1.0f, 1.3f);
     float const spin = randomRange(-3.0f, 3.0f);

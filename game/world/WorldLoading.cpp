@@ -2,6 +2,7 @@
 // the chain of loads that ends in the level's done callback.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
@@ -90,13 +91,8 @@ void World::createGridFromFile(std::string const& imageFile)
 
 void World::_failLoad()
 {
-    mGrid.reset();
-    mMaterialGrid.reset();
-    mCellMarks.reset();
-    mVisBlockGrid.reset();
-    mVisBlockRedraw.reset();
+    mTerrain->clear();
     mFluids.reset();
-    mBounds = Tavrin::AABB();
     _finishLoad();
 }
 
@@ -143,29 +139,11 @@ void World::createGridFromFileDataCallback(void* params)
 
     if (W > mMinGridWidth)
         mMinGridWidth = W;
-    float const hw = float(W) * mCellSize * 0.5f;
-    float const hh = float(H) * mCellSize * 0.5f;
-    mBounds = Tavrin::AABB(Vector2(-hw, -hh), Vector2(hw, hh));
-    mGrid.reset(new Grid(Vector2(mBounds.min.x, mBounds.max.y), mBounds.max.x - mBounds.min.x,
-                         -(mBounds.max.y - mBounds.min.y), W, H));
-    mMaterialGrid.reset(new IndexGrid<MaterialInfo>(W, H));
-    mCellMarks.reset(new IndexGrid<int>(W, H));
-    mCellMarkStamp = 1;
-    if (mEdgeStripCells.empty()) {
-        mEdgeStripCells.resize(size_t(EDGE_STRIP_CAPACITY));
-        mEdgeStripPoints.resize(size_t(EDGE_STRIP_CAPACITY));
-        mEdgeStripCellCount = EDGE_STRIP_CAPACITY;
-    }
-    int const blockColumns = (W >> GC::VIS_BLOCK_SHIFT_SIZE) + 1;
-    int const blockRows = (H >> GC::VIS_BLOCK_SHIFT_SIZE) + 1;
-    Vector2 const cell = mGrid->getAbsCellSize();
-    mVisBlockGrid.reset(new Grid(Vector2(mBounds.min.x, mBounds.max.y), float(blockColumns) * cell.x * BLOCK,
-                                 -(float(BLOCK * blockRows) * cell.y), blockColumns, blockRows));
-    mVisBlockRedraw.reset(new IndexGrid<int>(blockColumns, blockRows));
+    mTerrain->create(W, H, mCellSize);
     mBackgroundUVScale = 1.0f / ((float(mMinGridWidth) + 1.0f) * mCellSize);
     Tavrin::GraphicsGL::checkForError();
 
-    mFluids.reset(new Fluids(GC::NUM_PARTICLES, mBounds));
+    mFluids.reset(new Fluids(GC::NUM_PARTICLES, mTerrain->getBounds()));
     mFrozenParticleCells.clear();
     mAlgaeDots.clear();
     mCoalDots.clear();
@@ -174,7 +152,7 @@ void World::createGridFromFileDataCallback(void* params)
         for (int i = 0; i < W; ++i) {
             int const m = getMaterialForColor(pixels[size_t(i) + size_t(j) * size_t(stride)]);
             GridCell const c = cellAt(i, j);
-            Vector2 const centre = mGrid->getCellPos(c);
+            Vector2 const centre = mTerrain->getGrid()->getCellPos(c);
             bool const seeded = i % 3 == j % 3;
             int material = GC::MATERIAL_EMPTY;
             switch (m) {
@@ -232,7 +210,7 @@ void World::createGridFromFileDataCallback(void* params)
             default:
                 break;
             }
-            MaterialInfo& info = mMaterialGrid->at(i, j);
+            MaterialInfo& info = mTerrain->infoAt(i, j);
             info = MaterialInfo();
             info.segmentStart = centre;
             info.nearestEdgeIndex = i + j * W;
@@ -249,10 +227,10 @@ void World::createGridFromFileDataCallback(void* params)
 
 void World::_addAlgaeDot(GridCell const& cell)
 {
-    if (mGrid == nullptr)
+    if (!mTerrain->hasGrid())
         return;
     AlgaeDot dot;
-    dot.pos = mGrid->getCellPos(cell);
+    dot.pos = mTerrain->getGrid()->getCellPos(cell);
     dot.textureIndex = std::rand() % NUM_ALGAE_TEXTURES;
     dot.baseAngle = float(std::rand() % 360) * DEG_TO_RAD;
     dot.angle = dot.baseAngle;
@@ -371,8 +349,8 @@ void World::loadLevelMetaFileCallback(void* params)
 void World::loadLevelPart2()
 {
     // Buffers of an earlier level go first; their names are still good.
-    _cleanupVboVao();
-    _initializeMaterialVBOs();
+    mTerrain->releaseMeshBuffers();
+    mTerrain->initializeMeshBuffers();
     mDiggableMaterials.assign(1, GC::MATERIAL_DIRT);
     _loadEffects();
     if (mFluids) {

@@ -2,6 +2,7 @@
 // regions, the character, automatic tracks and what each loaded object sets up.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/animation/CharacterManager.h"
 #include "engine/animation/SkeletonActor.h"
@@ -357,7 +358,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         if (std::strcmp(element, "GridLocation") == 0) {
             Tavrin::XML::readAttribute(child, "value", value);
             GridCell const c = parseCell(value);
-            position = mGrid != nullptr ? mGrid->getCellPos(c) : Vector2(0.0f, 0.0f);
+            position = mTerrain->hasGrid() ? mTerrain->getGrid()->getCellPos(c) : Vector2(0.0f, 0.0f);
         } else if (std::strcmp(element, "AbsoluteLocation") == 0) {
             Tavrin::XML::readAttribute(child, "value", value);
             float x = 0.0f;
@@ -385,7 +386,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     float angle = 0.0f;
     if (Tavrin::Property const* angleProperty = properties.getValueForKey("Angle"))
         angle = angleProperty->asFloat() * DEG_TO_RAD;
-    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+    Vector2 const cellSize = mTerrain->hasGrid() ? mTerrain->getGrid()->getAbsCellSize() : Vector2(mCellSize, mCellSize);
 
     InteractiveObject* object = nullptr;
     if (ObjectCreator const* creator = findObjectType(type))
@@ -496,13 +497,13 @@ void World::_readRegion(_xmlNode* node)
 
 void World::_applyRegionVelocities()
 {
-    if (mGrid == nullptr || mFluids == nullptr)
+    if (!mTerrain->hasGrid() || mFluids == nullptr)
         return;
-    Vector2 const half = mGrid->getHalfCellSize();
+    Vector2 const half = mTerrain->getGrid()->getHalfCellSize();
     Vector2 const absHalf(std::fabs(half.x), std::fabs(half.y));
     for (RegionInfo const& region : mRegions) {
-        Vector2 const tl = mGrid->getCellPos(region.tlCell);
-        Vector2 const br = mGrid->getCellPos(region.brCell);
+        Vector2 const tl = mTerrain->getGrid()->getCellPos(region.tlCell);
+        Vector2 const br = mTerrain->getGrid()->getCellPos(region.brCell);
         Tavrin::AABB const box(Vector2(tl.x - absHalf.x, br.y - absHalf.y), Vector2(br.x + absHalf.x, tl.y + absHalf.y));
         int type = GC::FLUID_TYPE_WATER;
         if (Tavrin::Property const* fluid = region.properties.getValueForKey("FluidType"))
@@ -547,7 +548,7 @@ void World::_addAutomaticTrack(InteractiveObject* object)
     bool closed = false;
     if (object == nullptr || !object->getMotorPath(points, closed))
         return;
-    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+    Vector2 const cellSize = mTerrain->hasGrid() ? mTerrain->getGrid()->getAbsCellSize() : Vector2(mCellSize, mCellSize);
     Pipe* track = new Pipe(object->getWorldPosition(), object->getWorldAngle(), cellSize);
     mPendingLoads += 1;
     Tavrin::PropertyList properties;
@@ -642,12 +643,12 @@ void World::_setupLoadedObject(InteractiveObject* object)
 
 void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
 {
-    if (mGrid == nullptr || mMaterialGrid == nullptr)
+    if (!mTerrain->hasGrid())
         return;
     int const wanted = hider->getAlgaeCount();
     int placed = 0;
     auto grow = [&](GridCell const& cell) {
-        MaterialInfo& info = _info(cell.x, cell.y);
+        MaterialInfo& info = mTerrain->infoAt(cell.x, cell.y);
         info.material = GC::MATERIAL_ALGAE;
         info.algaeCount = 0;
         _addAlgaeDot(cell);
@@ -655,9 +656,9 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
     };
     Tavrin::AABB const& box = hider->getWorldAABB();
     auto clampCell = [&](Vector2 const& p) {
-        GridCell c = mGrid->getCellForPos(p);
-        c.x = std::min(std::max(c.x, 0), mGrid->getColumns() - 1);
-        c.y = std::min(std::max(c.y, 0), mGrid->getRows() - 1);
+        GridCell c = mTerrain->getGrid()->getCellForPos(p);
+        c.x = std::min(std::max(c.x, 0), mTerrain->getGrid()->getColumns() - 1);
+        c.y = std::min(std::max(c.y, 0), mTerrain->getGrid()->getRows() - 1);
         return c;
     };
     GridCell const first = clampCell(box.min);
@@ -669,7 +670,7 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
         for (int x = std::min(first.x, last.x); x <= std::max(first.x, last.x) && !full; ++x) {
             GridCell const cell = cellAt(x, y);
             int shape = -1;
-            if (_materialAt(x, y) != GC::MATERIAL_EMPTY || !hider->contains(mGrid->getCellPos(cell), shape))
+            if (mTerrain->materialAt(x, y) != GC::MATERIAL_EMPTY || !hider->contains(mTerrain->getGrid()->getCellPos(cell), shape))
                 continue;
             if (!hider->addAlgae(cell))
                 full = true;
@@ -679,9 +680,9 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
         if (y == last.y)
             break;
     }
-    GridCell const centre = mGrid->getCellForPos((box.min + box.max) * 0.5f);
+    GridCell const centre = mTerrain->getGrid()->getCellForPos((box.min + box.max) * 0.5f);
     while (!full && placed < wanted) {
-        GridCell const cell = _getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
+        GridCell const cell = mTerrain->getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
         if (cell == centre || !hider->addAlgae(cell))
             break;
         grow(cell);

@@ -362,7 +362,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
                 continue;
             ASSERT_GT(p->pos.y, shelfTop - 0.05f) << "step " << step;
             Varno::GridCell const c = world.getGrid()->getCellForPos(p->pos);
-            ASSERT_FALSE(World::isSolid(world.getMaterialInfo(c.x, c.y)->material)) << "step " << step;
+            ASSERT_FALSE(Varno::TerrainCell::isSolid(world.getMaterialInfo(c.x, c.y)->material)) << "step " << step;
         }
     }
     EXPECT_EQ(start, water->getLiveCount());

@@ -2,11 +2,13 @@
 #include "WorldTestSupport.h"
 
 #include "game/world/GameState.h"
+#include "game/world/WorldTerrain.h"
 
 #include <cmath>
 
 using namespace WorldTests;
 using Varno::World;
+using Varno::WorldTerrain;
 
 class WorldTerrainTest : public WorldFixture {
 protected:
@@ -50,7 +52,7 @@ TEST_F(WorldTerrainTest, CleanUp_ASquareLosesItsCornersThenIsStable)
     EXPECT_EQ(96, count(*world, GC::MATERIAL_DIRT));
     for (auto corner : {std::pair<int, int>{6, 6}, {15, 6}, {6, 15}, {15, 15}})
         EXPECT_EQ(0, material(*world, corner.first, corner.second));
-    world->rebuildPolygonsForGrid();
+    world->getTerrain().rebuildPolygonsForGrid();
     EXPECT_EQ(96, count(*world, GC::MATERIAL_DIRT));
 }
 
@@ -93,17 +95,17 @@ TEST_F(WorldTerrainTest, CleanUp_AOneCellTunnelEndsThreeWideTwoAtItsBottom)
 
 TEST_F(WorldTerrainTest, Strips_StraightAndCornerCodes)
 {
-    EXPECT_EQ(2, World::getEdgeTypeStraightAfterMe(3, World::MOVE_FORWARD));
-    EXPECT_EQ(1, World::getEdgeTypeStraightAfterMe(3, World::MOVE_BACKWARD));
-    EXPECT_EQ(0, World::getEdgeTypeStraightAfterMe(0, World::MOVE_FORWARD));
-    EXPECT_EQ(0, World::getEdgeTypeStraightAfterMe(15, World::MOVE_BACKWARD));
+    EXPECT_EQ(2, WorldTerrain::getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_FORWARD));
+    EXPECT_EQ(1, WorldTerrain::getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_BACKWARD));
+    EXPECT_EQ(0, WorldTerrain::getEdgeTypeStraightAfterMe(0, WorldTerrain::MOVE_FORWARD));
+    EXPECT_EQ(0, WorldTerrain::getEdgeTypeStraightAfterMe(15, WorldTerrain::MOVE_BACKWARD));
     std::vector<std::string> rows = filled(8, 8, '.');
     put(rows, 2, 2, 2, 2, 'r');
     rows[3][2] = 'r';
     writeLevel("lv", rows);
     World world(0.8f, 90);
     world.loadLevel("/lv.png", done.callback());
-    EXPECT_EQ(0, world.getGridContourValue(Varno::GridCell{6, 6}));
+    EXPECT_EQ(0, world.getTerrain().getGridContourValue(Varno::GridCell{6, 6}));
 }
 
 TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
@@ -113,7 +115,7 @@ TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
     writeLevel("lv", rows);
     auto world = load("lv");
     World::MaterialInfo const* top = world->getMaterialInfo(8, 6);
-    ASSERT_EQ(World::COLLISION_EDGE, top->collision);
+    ASSERT_EQ(Varno::COLLISION_EDGE, top->collision);
     EXPECT_NEAR(-0.8f, top->segmentStart.y, 1e-4);
     EXPECT_NEAR(-0.8f, top->segmentEnd.y, 1e-4);
     EXPECT_LT(top->segmentStart.x, top->segmentEnd.x);
