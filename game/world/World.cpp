@@ -1,11 +1,11 @@
 // The World's life cycle, the lists of the objects it owns, the frame's
-// steps and the touch queue.
+// steps, and what it hands on to its terrain and its touch routing.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
 #include "game/world/WorldTerrain.h"
+#include "game/world/WorldTouches.h"
 
 #include "engine/animation/SkeletonActor.h"
-#include "engine/core/AchievementManager.h"
 #include "engine/core/Logger.h"
 #include "engine/particles/RibbonParticleSet.h"
 #include "game/world/GameState.h"
@@ -23,6 +23,17 @@ using namespace detail;
 World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth)
 {
     mTerrain.reset(new WorldTerrain([this](GridCell const& cell, int material) { _cellCleared(cell, material); }));
+    WorldTouches::Routes routes;
+    routes.ownerAt = [this](Vector2 const& pos) {
+        void* found = nullptr;
+        return _getTouchOwnerForPos(pos, found) == 1 ? static_cast<InteractiveObject*>(found) : nullptr;
+    };
+    routes.dig = [this](Vector2 const& from, Vector2 const& to) { return _clearMaterialInCapsule(from, to); };
+    routes.lifted = [this]() {
+        if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
+            mDigSound->pause();
+    };
+    mTouches.reset(new WorldTouches(routes));
     mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
     mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, LoopingSoundTimer());
     mFanSounds.resize(NUM_FAN_SOUNDS);
@@ -195,43 +206,22 @@ void World::addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture
     mTerrain->addMaterialTexture(texture);
 }
 
-
 bool World::isLevelEditorMode() const { return mEditorMode; }
 
 // ---------------------------------------------------------------- frame and touches
 
-void World::handleTouchDown(int touchId, Vector2 const& pos)
-{
-    mTouchQueue.push_back(TouchEvent{TOUCH_DOWN, touchId, pos, pos});
-}
+void World::handleTouchDown(int touchId, Vector2 const& pos) { mTouches->touchDown(touchId, pos); }
 
 void World::handleTouchMoved(int touchId, Vector2 const& pos, Vector2 const& prevPos)
 {
-    mTouchQueue.push_back(TouchEvent{TOUCH_MOVED, touchId, pos, prevPos});
+    mTouches->touchMoved(touchId, pos, prevPos);
 }
 
-void World::handleTouchUp(int touchId, Vector2 const& pos)
-{
-    mTouchQueue.push_back(TouchEvent{TOUCH_UP, touchId, pos, pos});
-}
+void World::handleTouchUp(int touchId, Vector2 const& pos) { mTouches->touchUp(touchId, pos); }
 
-void World::_cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest)
-{
-    if (std::find(removed.begin(), removed.end(), GC::MATERIAL_DIRT) == removed.end())
-        return;
-    if (mFirstDigTouchId < 0) {
-        mFirstDigTouchId = event.touchId;
-    } else if (!idTest || event.touchId != mFirstDigTouchId) {
-        int count = 0;
-        for (TouchEvent const& queued : mTouchQueue) {
-            if (queued.type == TOUCH_DOWN || queued.type == TOUCH_MOVED)
-                ++count;
-        }
-        if (count > 1)
-            Tavrin::AchievementManager::getInstancePtr()->reportAchievement("ACH_EFFICIENT_CUT", 100.0f, true);
-    }
-    mTouchDug = true;
-}
+int World::getCutCount() const { return mTouches->getCutCount(); }
+
+size_t World::getTouchQueueLength() const { return mTouches->getQueueLength(); }
 
 int World::_getTouchOwnerForPos(Vector2 const& pos, void*& object)
 {
@@ -277,67 +267,7 @@ void World::preUpdate(float dt)
     if (mFluids)
         mFluids->updatePerFrame(dt);
     mTerrain->clearRedrawFlags();
-    size_t const n = mTouchQueue.size();
-    for (size_t i = 0; i < n; ++i) {
-        TouchEvent const event = mTouchQueue[i];
-        if (event.type == TOUCH_DOWN) {
-            auto stale = mTouchOwners.find(event.touchId);
-            if (stale != mTouchOwners.end() && stale->second.type == OWNER_OBJECT && stale->second.object != nullptr)
-                stale->second.object->handleTouchUp(event.pos);
-            void* found = nullptr;
-            TouchOwner owner;
-            if (_getTouchOwnerForPos(event.pos, found) == 0) {
-                _cutBookkeeping(event, _clearMaterialInCapsule(event.pos, event.pos), false);
-            } else {
-                InteractiveObject* object = static_cast<InteractiveObject*>(found);
-                if (object->isInteractive()) {
-                    object->handleTouchDown(event.pos);
-                    owner.type = OWNER_OBJECT;
-                    owner.object = object;
-                }
-            }
-            mTouchOwners[event.touchId] = owner;
-        } else if (event.type == TOUCH_MOVED) {
-            auto it = mTouchOwners.find(event.touchId);
-            if (it == mTouchOwners.end())
-                continue;
-            TouchOwner& owner = it->second;
-            if (owner.object == nullptr) {
-                _cutBookkeeping(event, _clearMaterialInCapsule(event.prevPos, event.pos), true);
-                continue;
-            }
-            owner.object->handleTouchMoved(event.pos, event.prevPos);
-            void* found = nullptr;
-            int const owned = _getTouchOwnerForPos(event.pos, found);
-            if (owned == 1 && found == owner.object)
-                continue;
-            if (owner.object->handleLostTouch())
-                continue;
-            InteractiveObject* other = static_cast<InteractiveObject*>(found);
-            if (owned == 1 && other->isInteractive()) {
-                owner.object = other;
-            } else {
-                owner.type = OWNER_DIG;
-                owner.object = nullptr;
-            }
-        } else {
-            if (mFirstDigTouchId == event.touchId)
-                mFirstDigTouchId = -1;
-            auto it = mTouchOwners.find(event.touchId);
-            if (it == mTouchOwners.end())
-                continue;
-            if (it->second.object != nullptr)
-                it->second.object->handleTouchUp(event.pos);
-            mTouchOwners.erase(it);
-            if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
-                mDigSound->pause();
-            if (mTouchDug) {
-                ++mCutCount;
-                mTouchDug = false;
-            }
-        }
-    }
-    mTouchQueue.clear();
+    mTouches->route();
 }
 
 void World::update(float dt)
@@ -399,12 +329,7 @@ void World::_removeObjectReferences(InteractiveObject* object)
         mBonusBalloon = nullptr;
     if (mBonusVacuum == object)
         mBonusVacuum = nullptr;
-    for (auto& entry : mTouchOwners) {
-        if (entry.second.object == object) {
-            entry.second.type = OWNER_DIG;
-            entry.second.object = nullptr;
-        }
-    }
+    mTouches->forgetObject(object);
 }
 
 void World::postUpdate(float dt)

@@ -53,14 +53,13 @@ class InteractiveObject;
 class Spout;
 class WaterBalloon;
 class WorldTerrain;
+class WorldTouches;
 
 class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
 
-    enum TouchType : int32_t { TOUCH_DOWN = 0, TOUCH_MOVED = 1, TOUCH_UP = 2 };
-    enum TouchOwnerType : int32_t { OWNER_DIG = 0, OWNER_OBJECT = 1 };
     // The sound groups the World asks for when it is made.
     enum SoundGroup : int32_t {
         SG_DIG = 1,
@@ -77,18 +76,6 @@ public:
 
     // One cell of the terrain.
     typedef TerrainCell MaterialInfo;
-
-    struct TouchEvent {
-        int32_t type = TOUCH_DOWN;
-        int32_t touchId = 0;
-        Tavrin::Vector2 pos;
-        Tavrin::Vector2 prevPos;
-    };
-
-    struct TouchOwner {
-        int32_t type = OWNER_DIG;
-        InteractiveObject* object = nullptr;
-    };
 
     struct RegionInfo {
         GridCell tlCell;
@@ -379,8 +366,8 @@ public:
     Tavrin::PropertyList const& getLevelProperties() const { return mLevelProperties; }
     bool isBonusLevel() const { return mBonusLevel; }
     float getSideExitTime() const { return mSideExitTime; }
-    int getCutCount() const { return mCutCount; }
-    size_t getTouchQueueLength() const { return mTouchQueue.size(); }
+    int getCutCount() const;
+    size_t getTouchQueueLength() const;
     int getPendingLoads() const { return mPendingLoads; }
     std::vector<Bomb*> const& getLitBombs() const { return mLitBombs; }
     void setShowTopEdge(bool show, float screenTopY)
@@ -504,9 +491,6 @@ private:
     std::vector<InteractiveObject*>* _objectVector(ObjectList list);
     std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
     void _clearObjectLists();
-
-    // Frame and touches.
-    void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
 
     // Loading.
     void _finishLoad();
@@ -652,11 +636,7 @@ private:
     std::vector<ParticleDescription> mRemovedByObjects;
 
     // Touches.
-    std::vector<TouchEvent> mTouchQueue;
-    std::map<int, TouchOwner> mTouchOwners;
-    int mFirstDigTouchId = -1;
-    bool mTouchDug = false;
-    int mCutCount = 0;
+    std::unique_ptr<WorldTouches> mTouches;
     bool mSingleCutReported = false;
 
     // Digging and explosions.

@@ -3,6 +3,7 @@
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
 #include "game/world/WorldTerrain.h"
+#include "game/world/WorldTouches.h"
 
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
@@ -219,8 +220,7 @@ void World::createGridFromFileDataCallback(void* params)
         }
     }
     _setupFluidCollisions();
-    mTouchDug = false;
-    mCutCount = 0;
+    mTouches->resetCuts();
     mLevelTime = 0.0f;
     loadLevelMetaFile();
 }
@@ -362,8 +362,7 @@ void World::loadLevelPart2()
             new Tavrin::MemberCallback<World>(this, &World::_drawFluidRefractionAlpha)));
     }
     // Touches that came during the load are dropped.
-    mTouchQueue.clear();
-    mTouchOwners.clear();
+    mTouches->dropTouches();
     mRibbonTexture = Tavrin::TextureManager::getInstancePtr()->getTexture(
         "/Varno/Textures/particle_wind_ribbon_4.png", Tavrin::SharedPtr<Tavrin::Callback>(),
         Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);

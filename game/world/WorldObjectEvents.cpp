@@ -2,6 +2,7 @@
 // balloons, fans, rays, the character and collectibles.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTouches.h"
 
 #include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/AchievementManager.h"
@@ -415,7 +416,7 @@ void World::setAccelerometer(Vector2 const& tilt)
 
 void World::checkOneTimeAchievements()
 {
-    if (GameSettings::currentStoryline != GC::STORYLINE_VARNO || mSingleCutReported || mCutCount != 1 ||
+    if (GameSettings::currentStoryline != GC::STORYLINE_VARNO || mSingleCutReported || mTouches->getCutCount() != 1 ||
         GameSettings::currentLevelPackIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_PACK_INDEX ||
         GameSettings::currentLevelIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_INDEX)
         return;
