@@ -51,7 +51,7 @@ World::~World()
     mFluids.reset();
     mGameState.reset();
     mTerrain->releaseMeshBuffers();
-    _deleteObjects();
+    mRegistry.deleteAll();
     mEffects.clear();
 }
 
@@ -61,109 +61,19 @@ void World::_calcUVScaleFactor()
     mTerrain->setUVScale(Vector2(s, -s));
 }
 
-void World::_deleteObjects()
-{
-    _clearObjectLists();
-    while (!mObjects.empty()) {
-        InteractiveObject* object = mObjects.back();
-        mObjects.pop_back();
-        delete object;
-    }
-}
-
 void World::addObject(InteractiveObject* object)
 {
     if (object == nullptr)
         return;
     object->setWorld(this);
-    mObjects.push_back(object);
+    mRegistry.append(object);
 }
 
-std::vector<InteractiveObject*>* World::_objectVector(ObjectList list)
-{
-    return const_cast<std::vector<InteractiveObject*>*>(static_cast<World const*>(this)->_objectVector(list));
-}
-
-std::vector<InteractiveObject*> const* World::_objectVector(ObjectList list) const
-{
-    switch (list) {
-    case OL_PORTALS: return &mPortals;
-    case OL_SPOUTS: return &mSpouts;
-    case OL_STAR_SEEDS: return &mStarSeeds;
-    case OL_PRESSED_SWITCHES: return &mPressedSwitches;
-    default: return nullptr;
-    }
-}
-
-void World::listObject(ObjectList list, InteractiveObject* object)
-{
-    // Only objects the World owns: anything else would outlive its entry.
-    if (object == nullptr || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end()) {
-        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
-                               "World: an object the World does not hold is not listed");
-        return;
-    }
-    if (list == OL_SWITCH_ANIMS) {
-        mSwitchAnims[object] = SwitchAnimInfo();
-    } else if (list == OL_LIT_BOMBS) {
-        Bomb* bomb = object->getObjectType() == InteractiveObject::OT_BOMB ? dynamic_cast<Bomb*>(object) : nullptr;
-        if (bomb == nullptr)
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
-                                   "World: '%s' is no bomb and is not listed as lit", object->getName());
-        else if (std::find(mLitBombs.begin(), mLitBombs.end(), bomb) == mLitBombs.end())
-            mLitBombs.push_back(bomb);
-    } else if (list == OL_BONUS_BALLOON) {
-        mBonusBalloon = object;
-    } else if (list == OL_BONUS_VACUUM) {
-        mBonusVacuum = object;
-    } else if (list == OL_ICY_HOTS) {
-        // Only a real icy-hot has the kind the list is for.
-        IcyHot* icyHot = dynamic_cast<IcyHot*>(object);
-        if (icyHot == nullptr)
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
-                                   "World: '%s' is no icy-hot and is not listed as one", object->getName());
-        else if (std::find(mIcyHots.begin(), mIcyHots.end(), icyHot) == mIcyHots.end())
-            mIcyHots.push_back(icyHot);
-    } else if (std::vector<InteractiveObject*>* entries = _objectVector(list)) {
-        if (std::find(entries->begin(), entries->end(), object) == entries->end())
-            entries->push_back(object);
-    }
-}
+void World::listObject(ObjectList list, InteractiveObject* object) { mRegistry.list(list, object); }
 
 bool World::isObjectListed(ObjectList list, InteractiveObject const* object) const
 {
-    if (object == nullptr)
-        return false;
-    if (list == OL_SWITCH_ANIMS) {
-        for (auto const& entry : mSwitchAnims) {
-            if (entry.first == object)
-                return true;
-        }
-        return false;
-    }
-    if (list == OL_LIT_BOMBS)
-        return std::find(mLitBombs.begin(), mLitBombs.end(), object) != mLitBombs.end();
-    if (list == OL_BONUS_BALLOON)
-        return mBonusBalloon == object;
-    if (list == OL_BONUS_VACUUM)
-        return mBonusVacuum == object;
-    if (list == OL_ICY_HOTS)
-        return std::find(mIcyHots.begin(), mIcyHots.end(), object) != mIcyHots.end();
-    std::vector<InteractiveObject*> const* entries = _objectVector(list);
-    return entries != nullptr && std::find(entries->begin(), entries->end(), object) != entries->end();
-}
-
-void World::_clearObjectLists()
-{
-    mPortals.clear();
-    mSpouts.clear();
-    mStarSeeds.clear();
-    mIcyHots.clear();
-    mLitBombs.clear();
-    mPressedSwitches.clear();
-    mSwitchAnims.clear();
-    mBonusBalloon = nullptr;
-    mBonusVacuum = nullptr;
+    return mRegistry.isListed(list, object);
 }
 
 // ---------------------------------------------------------------- terrain
@@ -228,8 +138,8 @@ int World::_getTouchOwnerForPos(Vector2 const& pos, void*& object)
     float slop = GC::INTERACTIVE_OBJECT_TOUCH_SLOP_RADIUS;
     float best = 9999.9f;
     InteractiveObject* candidate = nullptr;
-    for (size_t k = mObjects.size(); k-- > 0;) {
-        InteractiveObject* o = mObjects[k];
+    for (size_t k = mRegistry.all().size(); k-- > 0;) {
+        InteractiveObject* o = mRegistry.all()[k];
         bool const tappable = o->getObjectType() == InteractiveObject::OT_COLLECTIBLE &&
                               o->getCollectibleState() == InteractiveObject::COLLECTIBLE_STATE_TAPPABLE;
         if (o->getObjectType() == InteractiveObject::OT_COLLECTIBLE && !tappable)
@@ -283,16 +193,16 @@ void World::update(float dt)
     _resolveObjectCollisions();
 
     std::vector<InteractiveObject*> removed;
-    for (size_t i = 0; i < mObjects.size(); ++i) {
-        mObjects[i]->update(dt);
-        if (mObjects[i]->getRemove())
-            removed.push_back(mObjects[i]);
+    for (size_t i = 0; i < mRegistry.all().size(); ++i) {
+        mRegistry.all()[i]->update(dt);
+        if (mRegistry.all()[i]->getRemove())
+            removed.push_back(mRegistry.all()[i]);
     }
     for (size_t k = removed.size(); k-- > 0;) {
         InteractiveObject* object = removed[k];
         _removeObjectReferences(object);
-        mObjects.erase(std::find(mObjects.begin(), mObjects.end(), object));
-        for (InteractiveObject* other : mObjects)
+        mRegistry.remove(object);
+        for (InteractiveObject* other : mRegistry.all())
             other->notifyObjectDestroyed(object);
         delete object;
     }
@@ -318,17 +228,7 @@ void World::update(float dt)
 
 void World::_removeObjectReferences(InteractiveObject* object)
 {
-    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_PRESSED_SWITCHES}) {
-        std::vector<InteractiveObject*>& entries = *_objectVector(list);
-        entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
-    }
-    mIcyHots.erase(std::remove(mIcyHots.begin(), mIcyHots.end(), object), mIcyHots.end());
-    mLitBombs.erase(std::remove(mLitBombs.begin(), mLitBombs.end(), object), mLitBombs.end());
-    mSwitchAnims.erase(object);
-    if (mBonusBalloon == object)
-        mBonusBalloon = nullptr;
-    if (mBonusVacuum == object)
-        mBonusVacuum = nullptr;
+    mRegistry.unlist(object);
     mTouches->forgetObject(object);
 }
 
@@ -336,7 +236,7 @@ void World::postUpdate(float dt)
 {
     if (mHero != nullptr)
         mHero->update(dt);
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (object->getObjectType() != InteractiveObject::OT_TEMPERATURE_RAY)
             continue;
         if (auto* ray = dynamic_cast<TemperatureRay*>(object))

@@ -22,6 +22,7 @@
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
 #include "game/world/TerrainCell.h"
+#include "game/world/WorldObjects.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,25 +84,9 @@ public:
         Tavrin::PropertyList properties;
     };
 
-    // A running switch pulse: seconds since the switch fired, pulses so far.
-    struct SwitchAnimInfo {
-        float elapsed = 0.0f;
-        int32_t step = 0;
-    };
-
-    // The World's lists that name objects it owns; each forgets an object
-    // the moment the World deletes it.
-    enum ObjectList : int32_t {
-        OL_PORTALS = 0,
-        OL_SPOUTS = 1,
-        OL_STAR_SEEDS = 2,
-        OL_ICY_HOTS = 3,
-        OL_LIT_BOMBS = 4,
-        OL_PRESSED_SWITCHES = 5,
-        OL_SWITCH_ANIMS = 6,
-        OL_BONUS_BALLOON = 7,
-        OL_BONUS_VACUUM = 8,
-    };
+    // The World's lists that name objects it owns (WorldObjects::OL_...);
+    // each forgets an object the moment the World deletes it.
+    typedef WorldObjects::ObjectList ObjectList;
 
     // How the effect particles over a pool start moving: turned outward
     // directions are -60 (clockwise) and +60 degrees.
@@ -315,7 +300,7 @@ public:
     int getLaserCount(int rayType) const;
     float getSpoutSoundTimer(int fluidType) const;
     float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
-    std::vector<InteractiveObject*> const& getPressedSwitches() const { return mPressedSwitches; }
+    std::vector<InteractiveObject*> const& getPressedSwitches() const { return mRegistry.pressedSwitches(); }
     Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
@@ -334,7 +319,7 @@ public:
     MaterialInfo const* getMaterialInfo(int column, int row) const;
     Tavrin::AABB const& getBounds() const;
     Fluids* getFluids() override { return mFluids.get(); }
-    std::vector<InteractiveObject*> const& getObjects() const override { return mObjects; }
+    std::vector<InteractiveObject*> const& getObjects() const override { return mRegistry.all(); }
     void addObject(InteractiveObject* object);
     // The level editor's edits of the object list, every other list kept in
     // step. deleteObject takes the object out of every list, tells every other
@@ -343,19 +328,19 @@ public:
     bool deleteObject(InteractiveObject* object);
     bool moveObjectToStart(InteractiveObject* object);
     bool moveObjectToEnd(InteractiveObject* object);
-    // Enters an object of mObjects in a list once (a pulse starts afresh);
+    // Enters an object the World holds in a list once (a pulse starts afresh);
     // the bonus balloon and vacuum are replaced.
     void listObject(ObjectList list, InteractiveObject* object);
     bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
-    std::vector<InteractiveObject*> const& getPortals() const { return mPortals; }
-    std::vector<InteractiveObject*> const& getSpouts() const { return mSpouts; }
+    std::vector<InteractiveObject*> const& getPortals() const { return mRegistry.portals(); }
+    std::vector<InteractiveObject*> const& getSpouts() const { return mRegistry.spouts(); }
     // The goal preset of the goal spout a feeder was linked to; empty without one.
     std::string const& getGoalPreset() const { return mGoalPreset; }
     // The cold icicles: the level's cooling elements that explosions melt.
-    std::vector<IcyHot*> const& getIcyHots() const { return mIcyHots; }
-    std::vector<InteractiveObject*> const& getStarSeeds() const { return mStarSeeds; }
-    InteractiveObject* getBonusBalloon() const { return mBonusBalloon; }
-    InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
+    std::vector<IcyHot*> const& getIcyHots() const { return mRegistry.icyHots(); }
+    std::vector<InteractiveObject*> const& getStarSeeds() const { return mRegistry.starSeeds(); }
+    InteractiveObject* getBonusBalloon() const { return mRegistry.bonusBalloon(); }
+    InteractiveObject* getBonusVacuum() const { return mRegistry.bonusVacuum(); }
     int getMinGridWidth() const { return mMinGridWidth; }
     float getCellSize() const override { return mCellSize; }
     float getBackgroundUVScale() const { return mBackgroundUVScale; }
@@ -369,7 +354,7 @@ public:
     int getCutCount() const;
     size_t getTouchQueueLength() const;
     int getPendingLoads() const { return mPendingLoads; }
-    std::vector<Bomb*> const& getLitBombs() const { return mLitBombs; }
+    std::vector<Bomb*> const& getLitBombs() const { return mRegistry.litBombs(); }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
@@ -484,13 +469,8 @@ private:
     void _gotLaserSE(void* params);
     void _calcUVScaleFactor();
 
-    // Life cycle, the grid's cells and the object lists.
-    void _deleteObjects();
+    // An object leaving: out of every list, and the touches it held dig.
     void _removeObjectReferences(InteractiveObject* object);
-    // The list as a vector; null for the map and the two single pointers.
-    std::vector<InteractiveObject*>* _objectVector(ObjectList list);
-    std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
-    void _clearObjectLists();
 
     // Loading.
     void _finishLoad();
@@ -618,18 +598,7 @@ private:
 
     // Fluids and objects.
     std::unique_ptr<Fluids> mFluids;
-    std::vector<InteractiveObject*> mObjects;
-    // The lists refer to objects of mObjects; the lit bombs are bombs, the
-    // others hold base pointers until their kinds of object land.
-    std::vector<InteractiveObject*> mPortals;
-    std::vector<InteractiveObject*> mSpouts;
-    std::vector<InteractiveObject*> mStarSeeds;
-    std::vector<IcyHot*> mIcyHots;
-    std::vector<Bomb*> mLitBombs;
-    std::vector<InteractiveObject*> mPressedSwitches;
-    std::map<InteractiveObject*, SwitchAnimInfo> mSwitchAnims;
-    InteractiveObject* mBonusBalloon = nullptr;
-    InteractiveObject* mBonusVacuum = nullptr;
+    WorldObjects mRegistry;
     std::unique_ptr<GameState> mGameState;
     Tavrin::SkeletonActor* mHero = nullptr;
     int mHeroLayer = 0;

@@ -181,7 +181,7 @@ void World::_resolveObjectCollisions()
     if (!mFluids)
         return;
     mRemovedByObjects.clear();
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (!object->wantsParticleCollisions())
             continue;
         Tavrin::AABB const& box = object->getWorldAABB();
@@ -218,16 +218,16 @@ void World::_resolveObjectCollisions()
 
     if (!mTerrain->hasGrid())
         return;
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (Floater* body = _softBody(object))
             _resolveSoftBodyAgainstTerrain(body);
     }
-    for (size_t i = 0; i < mObjects.size(); ++i) {
-        Floater* body = _softBody(mObjects[i]);
+    for (size_t i = 0; i < mRegistry.all().size(); ++i) {
+        Floater* body = _softBody(mRegistry.all()[i]);
         if (body == nullptr)
             continue;
-        for (size_t j = 0; j < mObjects.size(); ++j) {
-            InteractiveObject* other = mObjects[j];
+        for (size_t j = 0; j < mRegistry.all().size(); ++j) {
+            InteractiveObject* other = mRegistry.all()[j];
             if (j == i || !body->shouldCollideWithInteractiveObject(other))
                 continue;
             bool const meet = body->getWorldAABB().intersects(other->getWorldAABB());

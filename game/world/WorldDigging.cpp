@@ -109,8 +109,8 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
     }
     // An empty box meets no collectible.
     if (box.valid == 1) {
-        for (size_t i = 0; i < mObjects.size(); ++i) {
-            InteractiveObject* object = mObjects[i];
+        for (size_t i = 0; i < mRegistry.all().size(); ++i) {
+            InteractiveObject* object = mRegistry.all()[i];
             if (object->getObjectType() == InteractiveObject::OT_COLLECTIBLE && box.intersects(object->getWorldAABB()))
                 _collectibleIsRevealedCheck(object);
         }
@@ -127,7 +127,7 @@ void World::rebuildSpoutSupplyFlags(int spoutType)
         return;
     for (int t = 0; t < 3; ++t)
         flags[t] = false;
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         Spout* spout = object->getObjectType() == InteractiveObject::OT_SPOUT ? dynamic_cast<Spout*>(object) : nullptr;
         if (spout == nullptr || spout->getSpoutType() != spoutType || spout->isMouthBlocked())
             continue;
@@ -163,9 +163,9 @@ void World::_goExplosion(Vector2 const& pos, float radius, float power, Bomb* bo
         mGameState->_notifyExplosion(pos, bomb);
 
     // Objects reached may add or remove objects of their own: walk a copy.
-    std::vector<InteractiveObject*> const objects = mObjects;
+    std::vector<InteractiveObject*> const objects = mRegistry.all();
     for (InteractiveObject* object : objects) {
-        if (object == bomb || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end())
+        if (object == bomb || std::find(mRegistry.all().begin(), mRegistry.all().end(), object) == mRegistry.all().end())
             continue;
         float const dist = (object->getWorldPosition() - pos).length();
         switch (object->getObjectType()) {
@@ -215,7 +215,7 @@ void World::_bombStateChangeCallback(void* record)
     BombStateRecord const* bombRecord = static_cast<BombStateRecord const*>(record);
     if (bombRecord->state == BOMB_FUSE_LIT) {
         // Only a bomb the World holds is listed: it leaves the list when the World deletes it.
-        listObject(OL_LIT_BOMBS, bombRecord->bomb);
+        listObject(WorldObjects::OL_LIT_BOMBS, bombRecord->bomb);
     } else if (bombRecord->state == BOMB_EXPLODE) {
         _goExplosion(bombRecord->position, bombRecord->radius, bombRecord->power, bombRecord->bomb, false, false);
     }

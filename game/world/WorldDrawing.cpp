@@ -83,7 +83,7 @@ void World::draw(Tavrin::SpriteBatch* batch, Vector2 cameraPos, Vector2 cameraSi
     if ((flags & DRAW_OBJECTS) != 0) {
         for (int layer = 0; layer < 3; ++layer) {
             batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-            for (InteractiveObject* object : mObjects)
+            for (InteractiveObject* object : mRegistry.all())
                 object->drawBackground(batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
             batch->flush();
         }
@@ -114,12 +114,12 @@ void World::draw(Tavrin::SpriteBatch* batch, Vector2 cameraPos, Vector2 cameraSi
             glTranslatef(0.0f, 0.0f, 0.1f);
             glPushMatrix();
             batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-            for (InteractiveObject* object : mObjects) {
+            for (InteractiveObject* object : mRegistry.all()) {
                 glTranslatef(0.0f, 0.0f, 0.00001f);
                 object->draw(batch, InteractiveObject::DrawLayer(layer), false, 0.2f);
             }
             // The character is drawn after the objects of its layer, in levels with a portal.
-            if (!mPortals.empty() && mHero != nullptr && layer == mHeroLayer) {
+            if (!mRegistry.portals().empty() && mHero != nullptr && layer == mHeroLayer) {
                 batch->flush();
                 batch->start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
                 mHero->draw(batch, true);
@@ -207,7 +207,7 @@ void World::_drawWaterBG(void* parameters)
         return;
     _drawBackdrop(record->spriteBatch, mWaterBackgroundTexture, record->cameraPos, record->cameraSize);
     for (int layer = 0; layer < 3; ++layer) {
-        for (InteractiveObject* object : mObjects)
+        for (InteractiveObject* object : mRegistry.all())
             object->drawBackground(record->spriteBatch, InteractiveObject::DrawLayer(layer), false, 0.2f);
     }
 }

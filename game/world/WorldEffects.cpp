@@ -136,7 +136,7 @@ void World::_updateDecorEffects(float dt)
         }
     }
 
-    for (IcyHot* icyHot : mIcyHots) {
+    for (IcyHot* icyHot : mRegistry.icyHots()) {
         Vector2 const p = icyHot->getWorldPosition();
         Vector2 const size = icyHot->getSpriteWorldSizeAt(0);
         if (mEffects.getParticles() && std::rand() % 50 == 0) {
@@ -184,7 +184,7 @@ void World::_updateDecorEffects(float dt)
         }
     }
 
-    for (InteractiveObject* bomb : mLitBombs) {
+    for (InteractiveObject* bomb : mRegistry.litBombs()) {
         if (!mEffects.getParticles() || std::rand() % 3 != 0)
             continue;
         Vector2 const p = bomb->getWorldPosition();
@@ -195,7 +195,7 @@ void World::_updateDecorEffects(float dt)
         addEffect(mEffects.getParticles(), p, p - step, angle, Vector2(s, s), life, signedSpin(90, 90), 36);
     }
 
-    for (InteractiveObject* button : mPressedSwitches) {
+    for (InteractiveObject* button : mRegistry.pressedSwitches()) {
         if (!mEffects.getParticles() || std::rand() % 3 != 0)
             continue;
         Vector2 const p = button->getWorldPosition();
@@ -208,10 +208,10 @@ void World::_updateDecorEffects(float dt)
     }
 
     float const pulseInterval = SWITCH_ANIM_LENGTH / float(SWITCH_ANIM_STEPS);
-    for (auto it = mSwitchAnims.begin(); it != mSwitchAnims.end();) {
-        SwitchAnimInfo& info = it->second;
+    for (auto it = mRegistry.switchAnims().begin(); it != mRegistry.switchAnims().end();) {
+        WorldObjects::SwitchAnimInfo& info = it->second;
         if (info.step > 2) {
-            it = mSwitchAnims.erase(it);
+            it = mRegistry.switchAnims().erase(it);
             continue;
         }
         info.elapsed += dt;

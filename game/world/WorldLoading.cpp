@@ -66,7 +66,7 @@ void World::loadLevel(std::string const& imageFile, std::string const& xmlFile,
         timer.silence();
     mGoalPreset.clear();
     mFluids.reset();
-    _deleteObjects();
+    mRegistry.deleteAll();
     mRegions.clear();
     mLevelProperties = Tavrin::PropertyList();
     mBonusLevel = false;
@@ -281,7 +281,7 @@ void World::loadLevelMetaFileCallback(void* params)
                                mLevelXMLFile.c_str());
 
     mPendingLoads = 1;
-    mPortals.clear();
+    mRegistry.clearList(WorldObjects::OL_PORTALS);
     std::map<std::string, InteractiveObject*> names;
     std::vector<PendingLink> links;
     for (_xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next) {
@@ -303,11 +303,11 @@ void World::loadLevelMetaFileCallback(void* params)
 
     mHero = nullptr;
     if (mBonusLevel) {
-        for (InteractiveObject* object : mObjects) {
-            if (mBonusBalloon == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
-                mBonusBalloon = object;
-            if (mBonusVacuum == nullptr && object->getObjectType() == InteractiveObject::OT_PUFFWICK_VACUUM)
-                mBonusVacuum = object;
+        for (InteractiveObject* object : mRegistry.all()) {
+            if (mRegistry.bonusBalloon() == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
+                mRegistry.enter(WorldObjects::OL_BONUS_BALLOON, object);
+            if (mRegistry.bonusVacuum() == nullptr && object->getObjectType() == InteractiveObject::OT_PUFFWICK_VACUUM)
+                mRegistry.enter(WorldObjects::OL_BONUS_VACUUM, object);
         }
     }
 
@@ -328,16 +328,16 @@ void World::loadLevelMetaFileCallback(void* params)
     auto const spoutLinksEnd = std::find_if(links.begin(), links.end(),
                                             [](PendingLink const& link) { return _linkKind(link) != LK_SPOUT; });
     _applyLinks(links.begin(), spoutLinksEnd, names);
-    if (!mPortals.empty() && !mBonusLevel)
+    if (!mRegistry.portals().empty() && !mBonusLevel)
         _setupHero();
     _applyLinks(spoutLinksEnd, links.end(), names);
     _applyRegionVelocities();
 
     // Level rules: the goal portals with the star seeds, else the bonus balloon.
-    if (mGameState && !mPortals.empty())
-        mGameState->init(mPortals, mStarSeeds);
-    else if (mGameState && mBonusBalloon != nullptr)
-        mGameState->init(mBonusBalloon);
+    if (mGameState && !mRegistry.portals().empty())
+        mGameState->init(mRegistry.portals(), mRegistry.starSeeds());
+    else if (mGameState && mRegistry.bonusBalloon() != nullptr)
+        mGameState->init(mRegistry.bonusBalloon());
 
     if (document != nullptr)
         xmlFreeDoc(document);

@@ -134,16 +134,13 @@ void World::_switchStateChangeCallback(void* record)
     Switch* const object = change->switchObject;
     if (change->state == Switch::SS_PRESSED) {
         restartOrResume(mSwitchSound);
-        if (object != nullptr &&
-            std::find(mPressedSwitches.begin(), mPressedSwitches.end(), object) == mPressedSwitches.end())
-            mPressedSwitches.push_back(object);
+        if (object != nullptr)
+            mRegistry.enter(WorldObjects::OL_PRESSED_SWITCHES, object);
         if (object != nullptr && object->getSwitchMode() == Switch::SM_FLIP)
-            mSwitchAnims[object] = SwitchAnimInfo();
+            mRegistry.enter(WorldObjects::OL_SWITCH_ANIMS, object);
     } else if (change->state == Switch::SS_RELEASED) {
-        auto const found = std::find(mPressedSwitches.begin(), mPressedSwitches.end(), object);
-        if (found != mPressedSwitches.end())
-            mPressedSwitches.erase(found);
-        if (mPressedSwitches.empty())
+        mRegistry.leave(WorldObjects::OL_PRESSED_SWITCHES, object);
+        if (mRegistry.pressedSwitches().empty())
             pauseIfPlaying(mSwitchSound);
     }
     if (mGameState)
@@ -183,9 +180,7 @@ void World::_starSeedStateChangeCallback(void* record)
             }
         }
         sounds->playSoundFromGroup(StarSeed::SOUND_GROUP_DEATH, 1.0f, 1.0f);
-        auto const found = std::find(mStarSeeds.begin(), mStarSeeds.end(), seed->star);
-        if (found != mStarSeeds.end())
-            mStarSeeds.erase(found);
+        mRegistry.leave(WorldObjects::OL_STAR_SEEDS, seed->star);
         if (!Tavrin::DatabaseManager::incrementValue("PlayerData", "EventValue",
                                                      "EventName = " + Tavrin::DatabaseManager::quote("StarSeedsKilled")))
             Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
@@ -248,8 +243,8 @@ void World::_waterBalloonCallback(void* record)
     }
     if (mGameState)
         mGameState->_notifyBalloonCallback(record);
-    if (balloon->balloon != nullptr && balloon->balloon == mBonusBalloon)
-        mBonusBalloon = nullptr;
+    if (balloon->balloon != nullptr)
+        mRegistry.leave(WorldObjects::OL_BONUS_BALLOON, balloon->balloon);
 }
 
 void World::_balloonSpoutDrop(WaterBalloon* balloon)
@@ -388,10 +383,11 @@ void World::_tolvarChompAnimationCallback(void* record)
     auto const* event = static_cast<Tavrin::AnimationEventCallbackParameters const*>(record);
     if (event == nullptr || event->type != Tavrin::AET_MARKER || event->value != 0)
         return;
-    auto const found = std::find_if(mObjects.begin(), mObjects.end(), [](InteractiveObject const* object) {
+    std::vector<InteractiveObject*> const& objects = mRegistry.all();
+    auto const found = std::find_if(objects.begin(), objects.end(), [](InteractiveObject const* object) {
         return object->getObjectType() == InteractiveObject::OT_ALGAE_HIDER;
     });
-    if (found == mObjects.end())
+    if (found == objects.end())
         return;
     InteractiveObject* const hider = *found;
     Vector2 const at = hider->getWorldPosition();
@@ -402,8 +398,8 @@ void World::_tolvarChompAnimationCallback(void* record)
     }
     // Gone as an object deleted in a step goes: out of every list first.
     _removeObjectReferences(hider);
-    mObjects.erase(found);
-    for (InteractiveObject* other : mObjects)
+    mRegistry.remove(hider);
+    for (InteractiveObject* other : mRegistry.all())
         other->notifyObjectDestroyed(hider);
     delete hider;
 }

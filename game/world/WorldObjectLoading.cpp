@@ -243,7 +243,7 @@ void World::_noteGoalFeeder(Spout* from, Spout* to)
     }
     if (feeder == nullptr)
         return;
-    mSpouts.push_back(feeder);
+    mRegistry.append(WorldObjects::OL_SPOUTS, feeder);
     if (mGameState)
         feeder->setParticleAddCallback(Tavrin::SharedPtr<Tavrin::Callback>(
             new Tavrin::MemberCallback<GameState>(mGameState.get(), &GameState::_addParticleCallback)));
@@ -317,7 +317,7 @@ void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
     // Within a portal the doors count down from its last to its first, which
     // gets the lowest number; the next portal starts on the last one's number.
     int counter = 0;
-    for (InteractiveObject* object : mPortals) {
+    for (InteractiveObject* object : mRegistry.portals()) {
         auto* portal = dynamic_cast<Portal*>(object);
         if (portal == nullptr)
             continue;
@@ -332,7 +332,7 @@ void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
             door->setName(name);
             door->setWorld(this);
             mPendingLoads += 1;
-            mObjects.push_back(door);
+            mRegistry.append(door);
             door->init(Portal::DOOR_FILE, Tavrin::PropertyList(),
                        Tavrin::SharedPtr<Tavrin::Callback>(
                            new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
@@ -347,7 +347,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
 {
     std::string name;
     if (!Tavrin::XML::readAttribute(node, "name", name))
-        name = std::to_string(mObjects.size());
+        name = std::to_string(mRegistry.all().size());
     Vector2 position(0.0f, 0.0f);
     Tavrin::PropertyList properties;
     for (_xmlNode* child = node->children; child != nullptr; child = child->next) {
@@ -432,9 +432,9 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         addLink("ConnectedConverter", converter->asString(), 1.0f);
     int const objectType = object->getObjectType();
     if (objectType == InteractiveObject::OT_PORTAL)
-        mPortals.push_back(object);
+        mRegistry.append(WorldObjects::OL_PORTALS, object);
     else if (objectType == InteractiveObject::OT_STAR_SEED)
-        mStarSeeds.push_back(object);
+        mRegistry.append(WorldObjects::OL_STAR_SEEDS, object);
     if (objectType == InteractiveObject::OT_WATER_BALLOON || objectType == InteractiveObject::OT_FAN) {
         if (Tavrin::Property const* spout = properties.getValueForKey("ConnectedSpout"))
             addLink("ConnectedSpout", spout->asString(), 1.0f);
@@ -443,7 +443,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     mPendingLoads += 1;
     object->setName(name);
     object->setWorld(this);
-    mObjects.push_back(object);
+    mRegistry.append(object);
     object->init(file, properties,
                  Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
@@ -472,7 +472,7 @@ void World::_setupHero()
     }
     mHero = hero;
     bool const firstLevel = GameSettings::currentLevelPackIndex == 0 && GameSettings::currentLevelIndex == 0;
-    mHero->init(mPortals.front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
+    mHero->init(mRegistry.portals().front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
                 Vector2(0.075f, 0.075f), false);
     mHero->setAngle(0.0f);
     mHero->setColor(Tavrin::Color(255, 255, 255, 255));
@@ -556,7 +556,7 @@ void World::_addAutomaticTrack(InteractiveObject* object)
     // Named and listed before its load: a load that completes at once finds it in place.
     track->setName(AUTOTRACK_PREFIX + std::to_string(sTrackCount++));
     track->setWorld(this);
-    mObjects.push_back(track);
+    mRegistry.append(track);
     track->init(object->getGravityScale() > 0.0f ? TRACK_FILE_SMOOTH : TRACK_FILE, properties,
                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::trackObjectLoaded)));
 }
@@ -570,7 +570,7 @@ void World::trackObjectLoaded(void* params)
         if (Tavrin::Property const* p = track->getProperties().getValueForKey("ReferenceObject"))
             reference = p->asString();
         std::vector<Vector2> points;
-        for (InteractiveObject* object : mObjects) {
+        for (InteractiveObject* object : mRegistry.all()) {
             bool closed = false;
             if (reference != object->getName() || !object->getMotorPath(points, closed))
                 continue;
@@ -632,7 +632,7 @@ void World::_setupLoadedObject(InteractiveObject* object)
     } else if (type == InteractiveObject::OT_ICY_HOT) {
         auto* icyHot = dynamic_cast<IcyHot*>(object);
         if (icyHot != nullptr && icyHot->isColdIcicle())
-            listObject(OL_ICY_HOTS, object);
+            listObject(WorldObjects::OL_ICY_HOTS, object);
     } else if (type == InteractiveObject::OT_ALGAE_HIDER) {
         if (auto* hider = dynamic_cast<AlgaeHider*>(object))
             _addAlgaeHiderAlgaeDots(hider);
@@ -691,12 +691,12 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
 
 void World::_setupObjectParents()
 {
-    for (InteractiveObject* child : mObjects) {
+    for (InteractiveObject* child : mRegistry.all()) {
         std::string const& parentName = child->getParentName();
         if (parentName.empty())
             continue;
         InteractiveObject* parent = nullptr;
-        for (InteractiveObject* candidate : mObjects) {
+        for (InteractiveObject* candidate : mRegistry.all()) {
             if (parentName == candidate->getName()) {
                 parent = candidate;
                 break;

@@ -54,7 +54,7 @@ void World::findMaterialPool(GridCell const& cell, GC::MaterialType material, st
 int World::_objectTemperatureSources(bool cold)
 {
     int count = 0;
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         int const type = object->getObjectType();
         if (type == InteractiveObject::OT_TEMPERATURE_BALL) {
             auto* ball = dynamic_cast<TemperatureBall*>(object);
@@ -79,7 +79,7 @@ int World::_objectTemperatureSources(bool cold)
 
 int World::coolingElementCount()
 {
-    int count = int(mIcyHots.size()) + _objectTemperatureSources(true);
+    int count = int(mRegistry.icyHots().size()) + _objectTemperatureSources(true);
     Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
     if (ooze != nullptr && ooze->getLiveCount() > 0) {
         for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)

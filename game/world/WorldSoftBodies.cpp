@@ -365,7 +365,7 @@ bool World::raycast(Vector2 const& from, Vector2 const& to, float minDistance, T
     results.distance = best;
     Tavrin::AABB segmentBox(Vector2(std::min(from.x, to.x), std::min(from.y, to.y)),
                             Vector2(std::max(from.x, to.x), std::max(from.y, to.y)));
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (!filter.isNull()) {
             RaycastFilterParameters parameters;
             parameters.object = object;

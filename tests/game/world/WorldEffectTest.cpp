@@ -189,7 +189,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     auto* button = new TestObject(Vector2(4, 4), true);
     button->setType(Varno::InteractiveObject::OT_SWITCH);
     world->addObject(button);
-    world->listObject(World::OL_SWITCH_ANIMS, button);
+    world->listObject(Varno::WorldObjects::OL_SWITCH_ANIMS, button);
     KindObject gem(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(-7, 3), "gem");
     Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
@@ -213,7 +213,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     EXPECT_EQ(3u, pulses[74]);
     // The first one's 1.25 s are up and no fourth came.
     EXPECT_EQ(2u, pulses[79]);
-    EXPECT_FALSE(world->isObjectListed(World::OL_SWITCH_ANIMS, button));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, button));
     for (Tavrin::Particle* p : withTextures(set, 50, 50)) {
         EXPECT_EQ(button->getWorldPosition(), p->pos);
         EXPECT_FLOAT_EQ(30.0f * 0.8f, p->growToSize.x);

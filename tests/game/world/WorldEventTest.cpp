@@ -255,8 +255,8 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
     report(other, 0);
     EXPECT_EQ((std::vector<InteractiveObject*>{flip, other}), world->getPressedSwitches());
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
-    EXPECT_TRUE(world->isObjectListed(World::OL_SWITCH_ANIMS, flip));
-    EXPECT_FALSE(world->isObjectListed(World::OL_SWITCH_ANIMS, other));
+    EXPECT_TRUE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, flip));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, other));
 
     report(flip, 1);
     EXPECT_EQ((std::vector<InteractiveObject*>{other}), world->getPressedSwitches());
@@ -374,7 +374,7 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
         died = false;
         world->setStarSeedDeathFlag(&died);
         Varno::StarSeed* seed = addStarSeed(*world, Vector2(10, 10));
-        world->listObject(World::OL_STAR_SEEDS, seed);
+        world->listObject(Varno::WorldObjects::OL_STAR_SEEDS, seed);
         played();
         Varno::StarSeed::StarSeedStateCallbackParameters record;
         record.star = seed;
@@ -385,7 +385,7 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
         EXPECT_EQ(row.particles, effectCount());
         EXPECT_EQ((std::vector<std::pair<int, int>>{{row.group, 0}}), played());
         EXPECT_EQ(row.dead, died);
-        EXPECT_EQ(!row.dead, world->isObjectListed(World::OL_STAR_SEEDS, seed));
+        EXPECT_EQ(!row.dead, world->isObjectListed(Varno::WorldObjects::OL_STAR_SEEDS, seed));
     }
     EXPECT_EQ((std::vector<std::string>{"StarSeedsKilled|5", "Other|9"}),
               TestDatabase::rows(path, "SELECT EventName, EventValue FROM PlayerData ORDER BY ID"));
@@ -433,7 +433,7 @@ TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
         played();
         auto* balloon = new KindObject(InteractiveObject::OT_WATER_BALLOON, Vector2(10, 10));
         world->addObject(balloon);
-        world->listObject(World::OL_BONUS_BALLOON, balloon);
+        world->listObject(Varno::WorldObjects::OL_BONUS_BALLOON, balloon);
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = row.reason;
@@ -522,7 +522,7 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
     Varno::Spout& spout = *spoutObject;
     auto* balloon = new TestBalloon(Vector2(4, 2));
     world->addObject(balloon);
-    world->listObject(World::OL_BONUS_BALLOON, balloon);
+    world->listObject(Varno::WorldObjects::OL_BONUS_BALLOON, balloon);
     GameState::BalloonRecord record;
     record.balloon = balloon;
     record.reason = GameState::BALLOON_FLUID_FROM_SPOUT;
@@ -649,7 +649,7 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
         cold.setValueForKey("ObjectType", Tavrin::Property(std::string("icicle")));
         icyHot->init("", cold, Tavrin::SharedPtr<Tavrin::Callback>());
         world->addObject(icyHot);
-        world->listObject(World::OL_ICY_HOTS, icyHot);
+        world->listObject(Varno::WorldObjects::OL_ICY_HOTS, icyHot);
     }
     EXPECT_EQ(2, world->coolingElementCount());
     EXPECT_EQ(0, world->heatingElementCount());
