@@ -512,7 +512,7 @@ private:
     // Applies one link; false when the pair of classes takes no such link.
     bool _applyLink(PendingLink const& link, InteractiveObject* target);
     // After a spout-to-spout link: the spout that feeds a goal spout is kept
-    // in mSpouts and reports its particles to the rules.
+    // in the spouts' list and reports its particles to the rules.
     void _noteGoalFeeder(Spout* from, Spout* to);
     // Loads the doors every portal made, names them "PORTAL_DOOR_n" and takes them in.
     void _adoptPortalDoors(std::map<std::string, InteractiveObject*>& names);
