@@ -10,7 +10,9 @@
 #include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/app/GameConstants.h"
+#include "game/objects/InteractiveObject.h"
 #include "game/world/World.h"
+#include "game/world/WorldTerrain.h"
 #include "bench/BenchContext.h"
 #include "platform/PngWriter.h"
 #include "support/GLContext.h"
@@ -64,7 +66,7 @@ void cutThroughTheShelf(World& world)
 {
     for (int y = 22; y <= 31; ++y)
         for (int x = 41; x <= 49; ++x)
-            world._clearCell(GridCell{x, y});
+            world.clearCell(GridCell{x, y});
 }
 
 void BM_RebuildAfterACut(benchmark::State& state)
@@ -78,9 +80,9 @@ void BM_RebuildAfterACut(benchmark::State& state)
         world->preUpdate(DT);
         cutThroughTheShelf(*world);
         blocks = 0;
-        for (int by = 0; by < world->getVisBlockGrid()->getRows(); ++by)
-            for (int bx = 0; bx < world->getVisBlockGrid()->getColumns(); ++bx)
-                blocks += world->isVisBlockFlagged(bx, by) ? 1 : 0;
+        for (int by = 0; by < world->getTerrain().getVisBlockGrid()->getRows(); ++by)
+            for (int bx = 0; bx < world->getTerrain().getVisBlockGrid()->getColumns(); ++bx)
+                blocks += world->getTerrain().isVisBlockFlagged(bx, by) ? 1 : 0;
         state.ResumeTiming();
         world->postUpdate(DT);
     }

@@ -1,13 +1,12 @@
 // The World's life cycle, the lists of the objects it owns, the frame's
-// steps and the touch queue.
+// steps, and what it hands on to its terrain and its touch routing.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
+#include "game/world/WorldTouches.h"
 
 #include "engine/animation/SkeletonActor.h"
-#include "engine/core/AchievementManager.h"
-#include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
-#include "engine/graphics/TextureManager.h"
 #include "engine/particles/RibbonParticleSet.h"
 #include "game/world/GameState.h"
 
@@ -21,11 +20,20 @@ using namespace detail;
 
 // ---------------------------------------------------------------- lifecycle
 
-World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth), mUVScale(1, 1)
+World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWidth(minGridWidth)
 {
-    _initLookupTables();
-    mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
-    mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
+    mTerrain.reset(new WorldTerrain([this](GridCell const& cell, int material) { _cellCleared(cell, material); }));
+    WorldTouches::Routes routes;
+    routes.ownerAt = [this](Vector2 const& pos) {
+        void* found = nullptr;
+        return _getTouchOwnerForPos(pos, found) == 1 ? static_cast<InteractiveObject*>(found) : nullptr;
+    };
+    routes.dig = [this](Vector2 const& from, Vector2 const& to) { return _clearMaterialInCapsule(from, to); };
+    routes.lifted = [this]() {
+        if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
+            mDigSound->pause();
+    };
+    mTouches.reset(new WorldTouches(routes));
     mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
     mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, LoopingSoundTimer());
     mFanSounds.resize(NUM_FAN_SOUNDS);
@@ -39,34 +47,18 @@ World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWi
 
 World::~World()
 {
-    mGrid.reset();
-    mMaterialGrid.reset();
-    mCellMarks.reset();
+    mTerrain->clear();
     mFluids.reset();
     mGameState.reset();
-    _cleanupVboVao();
-    mFillVBOs.reset();
-    mOutlineVBOs.reset();
-    mVisBlockRedraw.reset();
-    mVisBlockGrid.reset();
-    _deleteObjects();
+    mTerrain->releaseMeshBuffers();
+    mRegistry.deleteAll();
     mEffects.clear();
 }
 
 void World::_calcUVScaleFactor()
 {
     float const s = 1.0f / ((float(mMinGridWidth) + 1.0f) * mCellSize);
-    mUVScale = Vector2(s, -s);
-}
-
-void World::_deleteObjects()
-{
-    _clearObjectLists();
-    while (!mObjects.empty()) {
-        InteractiveObject* object = mObjects.back();
-        mObjects.pop_back();
-        delete object;
-    }
+    mTerrain->setUVScale(Vector2(s, -s));
 }
 
 void World::addObject(InteractiveObject* object)
@@ -74,204 +66,80 @@ void World::addObject(InteractiveObject* object)
     if (object == nullptr)
         return;
     object->setWorld(this);
-    mObjects.push_back(object);
+    mRegistry.append(object);
 }
 
-std::vector<InteractiveObject*>* World::_objectVector(ObjectList list)
-{
-    return const_cast<std::vector<InteractiveObject*>*>(static_cast<World const*>(this)->_objectVector(list));
-}
-
-std::vector<InteractiveObject*> const* World::_objectVector(ObjectList list) const
-{
-    switch (list) {
-    case OL_PORTALS: return &mPortals;
-    case OL_SPOUTS: return &mSpouts;
-    case OL_STAR_SEEDS: return &mStarSeeds;
-    case OL_PRESSED_SWITCHES: return &mPressedSwitches;
-    default: return nullptr;
-    }
-}
-
-void World::listObject(ObjectList list, InteractiveObject* object)
-{
-    // Only objects the World owns: anything else would outlive its entry.
-    if (object == nullptr || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end()) {
-        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
-                               "World: an object the World does not hold is not listed");
-        return;
-    }
-    if (list == OL_SWITCH_ANIMS) {
-        mSwitchAnims[object] = SwitchAnimInfo();
-    } else if (list == OL_LIT_BOMBS) {
-        Bomb* bomb = object->getObjectType() == InteractiveObject::OT_BOMB ? dynamic_cast<Bomb*>(object) : nullptr;
-        if (bomb == nullptr)
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
-                                   "World: '%s' is no bomb and is not listed as lit", object->getName());
-        else if (std::find(mLitBombs.begin(), mLitBombs.end(), bomb) == mLitBombs.end())
-            mLitBombs.push_back(bomb);
-    } else if (list == OL_BONUS_BALLOON) {
-        mBonusBalloon = object;
-    } else if (list == OL_BONUS_VACUUM) {
-        mBonusVacuum = object;
-    } else if (list == OL_ICY_HOTS) {
-        // Only a real icy-hot has the kind the list is for.
-        IcyHot* icyHot = dynamic_cast<IcyHot*>(object);
-        if (icyHot == nullptr)
-            Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
-                                   "World: '%s' is no icy-hot and is not listed as one", object->getName());
-        else if (std::find(mIcyHots.begin(), mIcyHots.end(), icyHot) == mIcyHots.end())
-            mIcyHots.push_back(icyHot);
-    } else if (std::vector<InteractiveObject*>* entries = _objectVector(list)) {
-        if (std::find(entries->begin(), entries->end(), object) == entries->end())
-            entries->push_back(object);
-    }
-}
+void World::listObject(ObjectList list, InteractiveObject* object) { mRegistry.list(list, object); }
 
 bool World::isObjectListed(ObjectList list, InteractiveObject const* object) const
 {
-    if (object == nullptr)
-        return false;
-    if (list == OL_SWITCH_ANIMS) {
-        for (auto const& entry : mSwitchAnims) {
-            if (entry.first == object)
-                return true;
-        }
-        return false;
-    }
-    if (list == OL_LIT_BOMBS)
-        return std::find(mLitBombs.begin(), mLitBombs.end(), object) != mLitBombs.end();
-    if (list == OL_BONUS_BALLOON)
-        return mBonusBalloon == object;
-    if (list == OL_BONUS_VACUUM)
-        return mBonusVacuum == object;
-    if (list == OL_ICY_HOTS)
-        return std::find(mIcyHots.begin(), mIcyHots.end(), object) != mIcyHots.end();
-    std::vector<InteractiveObject*> const* entries = _objectVector(list);
-    return entries != nullptr && std::find(entries->begin(), entries->end(), object) != entries->end();
+    return mRegistry.isListed(list, object);
 }
 
-void World::_clearObjectLists()
+// ---------------------------------------------------------------- terrain
+
+bool World::hasLevel() const { return mTerrain->hasGrid(); }
+
+Grid const* World::getGrid() const { return mTerrain->getGrid(); }
+
+Tavrin::AABB const& World::getBounds() const { return mTerrain->getBounds(); }
+
+float World::getParticleCeiling() const
 {
-    mPortals.clear();
-    mSpouts.clear();
-    mStarSeeds.clear();
-    mIcyHots.clear();
-    mLitBombs.clear();
-    mPressedSwitches.clear();
-    mSwitchAnims.clear();
-    mBonusBalloon = nullptr;
-    mBonusVacuum = nullptr;
+    Tavrin::AABB const& bounds = mTerrain->getBounds();
+    return mShowTopEdge ? bounds.max.y : std::max(mScreenTopY, bounds.max.y);
 }
 
 World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
 {
-    if (!_cellInGrid(column, row))
+    if (!mTerrain->cellInGrid(column, row))
         return nullptr;
-    return &mMaterialGrid->at(column, row);
+    return &mTerrain->infoAt(column, row);
 }
 
-void World::_initLookupTables()
+int World::getMaterialForPosition(Vector2 const& pos) const { return mTerrain->getMaterialForPosition(pos); }
+
+void World::clearCell(GridCell const& cell) { mTerrain->clearCell(cell); }
+
+void World::_cellCleared(GridCell const& cell, int material)
 {
-    int const bits[9] = {1, 2, 4, 8, 0, 16, 32, 64, 128};
-    mContourBits.assign(bits, bits + 9);
-    for (int code = 0; code < 256; ++code) {
-        int count = 0;
-        for (int b = 0; b < 8; ++b)
-            count += (code >> b) & 1;
-        if (count <= 2)
-            mRemovableContours.insert(code);
-    }
-    int const extra[] = {13,  19,  30,  42,  54,  57,  60,  62,  71,  75,  84,  102, 108, 110,
-                         120, 126, 139, 153, 156, 189, 195, 200, 203, 209, 210, 219, 226, 231};
-    mRemovableContours.insert(std::begin(extra), std::end(extra));
-
-    struct Row {
-        int forward;
-        int backward;
-        float sx, sy, ex, ey;
-        int after;
-        int before;
-    };
-    Row const rows[16] = {
-        {1, 1, 1, 1, 1, 1, -1, -1},    {2, 8, -1, 1, 1, 1, 8, 1},     {4, 1, 1, 1, 1, -1, 1, 2},
-        {4, 8, 1, 1, 1, 1, 1, -1},     {8, 2, 1, -1, -1, -1, 2, 4},   {2, 8, -1, 1, 1, 1, 8, 1},
-        {8, 1, 1, -1, 1, -1, 2, -1},   {8, 8, 1, -1, 1, 1, 2, -1},    {1, 4, -1, -1, -1, 1, 4, 8},
-        {2, 4, -1, 1, -1, 1, 8, -1},   {4, 1, 1, 1, 1, -1, 1, -1},    {4, 4, 1, 1, -1, 1, 1, -1},
-        {1, 2, -1, -1, -1, -1, 4, -1}, {2, 2, -1, 1, -1, -1, 8, -1},  {1, 1, -1, -1, 1, -1, 4, -1},
-        {1, 1, 1, 1, 1, 1, -1, -1},
-    };
-    for (int i = 0; i < 16; ++i) {
-        mEdgeTypeInfo[i].forwardDir = rows[i].forward;
-        mEdgeTypeInfo[i].backwardDir = rows[i].backward;
-        mEdgeTypeInfo[i].startCorner = Vector2(rows[i].sx, rows[i].sy);
-        mEdgeTypeInfo[i].endCorner = Vector2(rows[i].ex, rows[i].ey);
-        mEdgeTypeInfo[i].runTypes[0] = rows[i].after;
-        mEdgeTypeInfo[i].runTypes[1] = rows[i].before;
-    }
-
-    mOutlineTextures.assign(4, Tavrin::SharedPtr<Tavrin::Texture>());
-    char const* const outlines[4] = {nullptr, "/Varno/Textures/material_outline_dirt.png",
-                                     "/Varno/Textures/material_outline_rock.png",
-                                     "/Varno/Textures/material_outline_ice.png"};
-    for (int m = 1; m < 4; ++m)
-        mOutlineTextures[size_t(m)] = Tavrin::TextureManager::getInstancePtr()->getTexture(
-            outlines[m], Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
-    mRockUVOffsets[1] = Vector2(-7.2f, 6.0f);
-    mRockUVOffsets[2] = Vector2(12.0f, -8.0f);
-    mRockUVAngles[1] = 0.5f * DEG_TO_RAD;
-    mRockUVAngles[2] = -0.9f * DEG_TO_RAD;
-    mMaterialColors[0] = Tavrin::Color::White;
-    mMaterialColors[1] = Tavrin::Color(140, 140, 140, 255);
-    mMaterialColors[2] = Tavrin::Color(200, 200, 200, 255);
-    mMaterialColors[3] = Tavrin::Color::White;
+    if (material == GC::MATERIAL_ALGAE)
+        mAlgaeDots.erase(cell);
+    else if (material == GC::MATERIAL_COAL)
+        mCoalDots.erase(cell);
+    else if (material == GC::MATERIAL_ICE)
+        mFrozenParticleCells.erase(cell);
 }
 
+void World::addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture)
+{
+    mTerrain->addMaterialTexture(texture);
+}
 
 bool World::isLevelEditorMode() const { return mEditorMode; }
 
 // ---------------------------------------------------------------- frame and touches
 
-void World::handleTouchDown(int touchId, Vector2 const& pos)
-{
-    mTouchQueue.push_back(TouchEvent{TOUCH_DOWN, touchId, pos, pos});
-}
+void World::handleTouchDown(int touchId, Vector2 const& pos) { mTouches->touchDown(touchId, pos); }
 
 void World::handleTouchMoved(int touchId, Vector2 const& pos, Vector2 const& prevPos)
 {
-    mTouchQueue.push_back(TouchEvent{TOUCH_MOVED, touchId, pos, prevPos});
+    mTouches->touchMoved(touchId, pos, prevPos);
 }
 
-void World::handleTouchUp(int touchId, Vector2 const& pos)
-{
-    mTouchQueue.push_back(TouchEvent{TOUCH_UP, touchId, pos, pos});
-}
+void World::handleTouchUp(int touchId, Vector2 const& pos) { mTouches->touchUp(touchId, pos); }
 
-void World::_cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest)
-{
-    if (std::find(removed.begin(), removed.end(), GC::MATERIAL_DIRT) == removed.end())
-        return;
-    if (mFirstDigTouchId < 0) {
-        mFirstDigTouchId = event.touchId;
-    } else if (!idTest || event.touchId != mFirstDigTouchId) {
-        int count = 0;
-        for (TouchEvent const& queued : mTouchQueue) {
-            if (queued.type == TOUCH_DOWN || queued.type == TOUCH_MOVED)
-                ++count;
-        }
-        if (count > 1)
-            Tavrin::AchievementManager::getInstancePtr()->reportAchievement("ACH_EFFICIENT_CUT", 100.0f, true);
-    }
-    mTouchDug = true;
-}
+int World::getCutCount() const { return mTouches->getCutCount(); }
+
+size_t World::getTouchQueueLength() const { return mTouches->getQueueLength(); }
 
 int World::_getTouchOwnerForPos(Vector2 const& pos, void*& object)
 {
     float slop = GC::INTERACTIVE_OBJECT_TOUCH_SLOP_RADIUS;
     float best = 9999.9f;
     InteractiveObject* candidate = nullptr;
-    for (size_t k = mObjects.size(); k-- > 0;) {
-        InteractiveObject* o = mObjects[k];
+    for (size_t k = mRegistry.all().size(); k-- > 0;) {
+        InteractiveObject* o = mRegistry.all()[k];
         bool const tappable = o->getObjectType() == InteractiveObject::OT_COLLECTIBLE &&
                               o->getCollectibleState() == InteractiveObject::COLLECTIBLE_STATE_TAPPABLE;
         if (o->getObjectType() == InteractiveObject::OT_COLLECTIBLE && !tappable)
@@ -308,71 +176,8 @@ void World::preUpdate(float dt)
 {
     if (mFluids)
         mFluids->updatePerFrame(dt);
-    if (mVisBlockRedraw) {
-        for (int32_t i = 0; i < mVisBlockRedraw->size(); ++i)
-            (*mVisBlockRedraw)[i] = 0;
-    }
-    size_t const n = mTouchQueue.size();
-    for (size_t i = 0; i < n; ++i) {
-        TouchEvent const event = mTouchQueue[i];
-        if (event.type == TOUCH_DOWN) {
-            auto stale = mTouchOwners.find(event.touchId);
-            if (stale != mTouchOwners.end() && stale->second.type == OWNER_OBJECT && stale->second.object != nullptr)
-                stale->second.object->handleTouchUp(event.pos);
-            void* found = nullptr;
-            TouchOwner owner;
-            if (_getTouchOwnerForPos(event.pos, found) == 0) {
-                _cutBookkeeping(event, _clearMaterialInCapsule(event.pos, event.pos), false);
-            } else {
-                InteractiveObject* object = static_cast<InteractiveObject*>(found);
-                if (object->isInteractive()) {
-                    object->handleTouchDown(event.pos);
-                    owner.type = OWNER_OBJECT;
-                    owner.object = object;
-                }
-            }
-            mTouchOwners[event.touchId] = owner;
-        } else if (event.type == TOUCH_MOVED) {
-            auto it = mTouchOwners.find(event.touchId);
-            if (it == mTouchOwners.end())
-                continue;
-            TouchOwner& owner = it->second;
-            if (owner.object == nullptr) {
-                _cutBookkeeping(event, _clearMaterialInCapsule(event.prevPos, event.pos), true);
-                continue;
-            }
-            owner.object->handleTouchMoved(event.pos, event.prevPos);
-            void* found = nullptr;
-            int const owned = _getTouchOwnerForPos(event.pos, found);
-            if (owned == 1 && found == owner.object)
-                continue;
-            if (owner.object->handleLostTouch())
-                continue;
-            InteractiveObject* other = static_cast<InteractiveObject*>(found);
-            if (owned == 1 && other->isInteractive()) {
-                owner.object = other;
-            } else {
-                owner.type = OWNER_DIG;
-                owner.object = nullptr;
-            }
-        } else {
-            if (mFirstDigTouchId == event.touchId)
-                mFirstDigTouchId = -1;
-            auto it = mTouchOwners.find(event.touchId);
-            if (it == mTouchOwners.end())
-                continue;
-            if (it->second.object != nullptr)
-                it->second.object->handleTouchUp(event.pos);
-            mTouchOwners.erase(it);
-            if (!mDigSound.isNull() && mDigSound->getState() == Tavrin::SoundEffectInstance::STATE_PLAYING)
-                mDigSound->pause();
-            if (mTouchDug) {
-                ++mCutCount;
-                mTouchDug = false;
-            }
-        }
-    }
-    mTouchQueue.clear();
+    mTerrain->clearRedrawFlags();
+    mTouches->route();
 }
 
 void World::update(float dt)
@@ -382,22 +187,22 @@ void World::update(float dt)
     mFluids->update(dt);
     mLevelTime += dt;
     mFluids->applyParticleConstraints();
-    _resolveParticleCollisions();
+    resolveParticleCollisions();
     mFluids->applyParticleConstraints();
-    _resolveParticleCollisions();
+    resolveParticleCollisions();
     _resolveObjectCollisions();
 
     std::vector<InteractiveObject*> removed;
-    for (size_t i = 0; i < mObjects.size(); ++i) {
-        mObjects[i]->update(dt);
-        if (mObjects[i]->getRemove())
-            removed.push_back(mObjects[i]);
+    for (size_t i = 0; i < mRegistry.all().size(); ++i) {
+        mRegistry.all()[i]->update(dt);
+        if (mRegistry.all()[i]->getRemove())
+            removed.push_back(mRegistry.all()[i]);
     }
     for (size_t k = removed.size(); k-- > 0;) {
         InteractiveObject* object = removed[k];
         _removeObjectReferences(object);
-        mObjects.erase(std::find(mObjects.begin(), mObjects.end(), object));
-        for (InteractiveObject* other : mObjects)
+        mRegistry.remove(object);
+        for (InteractiveObject* other : mRegistry.all())
             other->notifyObjectDestroyed(object);
         delete object;
     }
@@ -423,30 +228,15 @@ void World::update(float dt)
 
 void World::_removeObjectReferences(InteractiveObject* object)
 {
-    for (ObjectList list : {OL_PORTALS, OL_SPOUTS, OL_STAR_SEEDS, OL_PRESSED_SWITCHES}) {
-        std::vector<InteractiveObject*>& entries = *_objectVector(list);
-        entries.erase(std::remove(entries.begin(), entries.end(), object), entries.end());
-    }
-    mIcyHots.erase(std::remove(mIcyHots.begin(), mIcyHots.end(), object), mIcyHots.end());
-    mLitBombs.erase(std::remove(mLitBombs.begin(), mLitBombs.end(), object), mLitBombs.end());
-    mSwitchAnims.erase(object);
-    if (mBonusBalloon == object)
-        mBonusBalloon = nullptr;
-    if (mBonusVacuum == object)
-        mBonusVacuum = nullptr;
-    for (auto& entry : mTouchOwners) {
-        if (entry.second.object == object) {
-            entry.second.type = OWNER_DIG;
-            entry.second.object = nullptr;
-        }
-    }
+    mRegistry.unlist(object);
+    mTouches->forgetObject(object);
 }
 
 void World::postUpdate(float dt)
 {
     if (mHero != nullptr)
         mHero->update(dt);
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (object->getObjectType() != InteractiveObject::OT_TEMPERATURE_RAY)
             continue;
         if (auto* ray = dynamic_cast<TemperatureRay*>(object))
@@ -456,7 +246,7 @@ void World::postUpdate(float dt)
     _updateRibbons(mEffects.getFanRibbons(1), dt, false);
     _updateIceGlints(dt);
     mLastDt = dt;
-    createPolygonsForGrid();
+    mTerrain->createPolygonsForGrid();
 }
 
 } // namespace Varno

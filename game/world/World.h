@@ -11,28 +11,18 @@
 #include "engine/core/SharedPtr.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Curve.h"
-#include "engine/graphics/PositionTwoTextureColorVert.h"
-#include "engine/graphics/RenderTexture2D.h"
 #include "engine/graphics/Texture.h"
-#include "engine/graphics/VertexArraysObject.h"
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
-#include "game/fluids/IndexGrid.h"
-#include "game/objects/Bomb.h"
-#include "game/objects/Collectible.h"
-#include "game/objects/IcyHot.h"
-#include "game/objects/InteractiveObject.h"
-#include "game/objects/PuffwickVacuum.h"
-#include "game/objects/Spout.h"
-#include "game/objects/StarSeed.h"
-#include "game/objects/TemperatureRay.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
+#include "game/world/TerrainCell.h"
+#include "game/world/WorldObjects.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,24 +46,21 @@ class SkeletonActor;
 namespace Varno {
 
 class AlgaeHider;
+class Bomb;
 class Floater;
-class WaterBalloon;
 class GameState;
+class IcyHot;
+class InteractiveObject;
+class Spout;
+class WaterBalloon;
+class WorldTerrain;
+class WorldTouches;
 
 class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
-    static constexpr int EDGE_STRIP_CAPACITY = 1 << (2 * GC::VIS_BLOCK_SHIFT_SIZE);
 
-    enum CollisionStatus : uint8_t { COLLISION_NONE = 0, COLLISION_EDGE = 1, COLLISION_SOLID = 2 };
-    enum EdgeBits : int32_t { EDGE_UP = 1, EDGE_RIGHT = 2, EDGE_DOWN = 4, EDGE_LEFT = 8 };
-    enum EdgeTypeFlag : int32_t { EDGE_LAYER_MATERIAL = 0, EDGE_LAYER_ROCK_OUTLINE = 1, EDGE_LAYER_COLLISION = 2 };
-    enum MovementDirection : int32_t { MOVE_FORWARD = 0, MOVE_BACKWARD = 1 };
-    enum CornerState : int32_t { CORNER_SHARP = 0, CORNER_INNER = 1, CORNER_PLAIN = 2 };
-    enum StripFlags : int32_t { STRIP_FILL = 1, STRIP_OUTLINE = 2, STRIP_COLLISION = 4 };
-    enum TouchType : int32_t { TOUCH_DOWN = 0, TOUCH_MOVED = 1, TOUCH_UP = 2 };
-    enum TouchOwnerType : int32_t { OWNER_DIG = 0, OWNER_OBJECT = 1 };
     // The sound groups the World asks for when it is made.
     enum SoundGroup : int32_t {
         SG_DIG = 1,
@@ -88,28 +75,8 @@ public:
     static constexpr int NUM_FAN_SOUNDS = 2;
     static constexpr int NUM_LASER_SOUNDS = 2;
 
-    struct MaterialInfo {
-        Tavrin::Vector2 segmentStart;
-        Tavrin::Vector2 segmentEnd;
-        int32_t nearestEdgeIndex = 0;
-        uint8_t segmentMaterial = 0;
-        uint8_t material = 0;
-        uint8_t algaeCount = 0;
-        uint8_t collision = COLLISION_NONE;
-        uint8_t edgeTypes[3] = {0, 0, 0};
-    };
-
-    struct TouchEvent {
-        int32_t type = TOUCH_DOWN;
-        int32_t touchId = 0;
-        Tavrin::Vector2 pos;
-        Tavrin::Vector2 prevPos;
-    };
-
-    struct TouchOwner {
-        int32_t type = OWNER_DIG;
-        InteractiveObject* object = nullptr;
-    };
+    // One cell of the terrain.
+    typedef TerrainCell MaterialInfo;
 
     struct RegionInfo {
         GridCell tlCell;
@@ -117,25 +84,9 @@ public:
         Tavrin::PropertyList properties;
     };
 
-    // A running switch pulse: seconds since the switch fired, pulses so far.
-    struct SwitchAnimInfo {
-        float elapsed = 0.0f;
-        int32_t step = 0;
-    };
-
-    // The World's lists that name objects it owns; each forgets an object
-    // the moment the World deletes it.
-    enum ObjectList : int32_t {
-        OL_PORTALS = 0,
-        OL_SPOUTS = 1,
-        OL_STAR_SEEDS = 2,
-        OL_ICY_HOTS = 3,
-        OL_LIT_BOMBS = 4,
-        OL_PRESSED_SWITCHES = 5,
-        OL_SWITCH_ANIMS = 6,
-        OL_BONUS_BALLOON = 7,
-        OL_BONUS_VACUUM = 8,
-    };
+    // The World's lists that name objects it owns (WorldObjects::OL_...);
+    // each forgets an object the moment the World deletes it.
+    typedef WorldObjects::ObjectList ObjectList;
 
     // How the effect particles over a pool start moving: turned outward
     // directions are -60 (clockwise) and +60 degrees.
@@ -158,26 +109,40 @@ public:
         static bool consider(float temperature) { return temperature <= -GC::TEMP_THRESHOLD; }
     };
 
-    // A bomb's state report; the bomb sends it when its fuse lights and when it goes off.
-    enum BombState : int32_t { BOMB_FUSE_LIT = Bomb::BS_LIT, BOMB_EXPLODE = Bomb::BS_EXPLODING };
-    typedef Bomb::BombStateCallbackParameters BombStateRecord;
-
-    // The object reports the World answers with effects, sounds and the rules.
+    // The object reports the World answers with effects, sounds and the rules;
+    // the records' types are the reporting objects' own.
     static constexpr float SPOUT_PLAY_LENGTH = 0.3f;
     static constexpr float VACUUM_LIQUID_LENGTH = 0.25f;
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
-    // The record a spout reports with.
-    typedef Spout::SpoutStateCallbackParameters SpoutStateRecord;
-    enum StarSeedState : int32_t { STAR_SEED_HATCHED = StarSeed::SS_HATCHED, STAR_SEED_DEAD = StarSeed::SS_DEAD };
-    // The record a star seed reports with.
-    typedef StarSeed::StarSeedStateCallbackParameters StarSeedStateRecord;
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
-    // The record a temperature ray reports with.
-    typedef TemperatureRay::StateChangeCallbackParameters TemperatureRayStateRecord;
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
-    typedef IcyHot::StateChangeCallbackParameters IcyHotStateRecord;
-    using PuffwickVacuumRecord = PuffwickVacuum::PuffwickVacuumCallbackParameters;
-    using CollectibleRecord = Collectible::FoundRecord;
+    // What reaches the World through a callback: an object's report, a pair of
+    // fluids touching, the character's animation event, a sound's arrival.
+    enum Report : int32_t {
+        REPORT_COLLECTIBLE_FOUND = 0,  // Collectible::FoundRecord
+        REPORT_WATER_BALLOON,          // WaterBalloon::WaterBalloonCallbackParameters
+        REPORT_PUFFWICK_VACUUM,        // PuffwickVacuum::PuffwickVacuumCallbackParameters
+        REPORT_SPOUT_STATE,            // Spout::SpoutStateCallbackParameters
+        REPORT_SWITCH_STATE,           // Switch::SwitchCallbackParameters
+        REPORT_STAR_SEED_STATE,        // StarSeed::StarSeedStateCallbackParameters
+        REPORT_FAN_STATE,              // InteractiveObject::VacuumStateCallbackParameters
+        REPORT_FAN_PARTICLE,           // InteractiveObject::VacuumParticleCallbackParameters
+        REPORT_ICY_HOT_STATE,          // IcyHot::StateChangeCallbackParameters
+        REPORT_ALGAE_HIDER,            // AlgaeHider's record, unused
+        REPORT_BOMB_STATE,             // Bomb::BombStateCallbackParameters
+        REPORT_TEMPERATURE_RAY_STATE,  // TemperatureRay::StateChangeCallbackParameters
+        REPORT_OOZE_MEETS_OOZE,        // std::vector<Fluids::FluidCollisionRecord>
+        REPORT_WATER_MEETS_OOZE,       // std::vector<Fluids::FluidCollisionRecord>
+        REPORT_HERO_ANIMATION,         // Tavrin::AnimationEventCallbackParameters
+        REPORT_SOUND_OTHER,            // SoundManager::SoundEffectInstanceLoadedParameters
+        REPORT_SOUND_SPOUT,
+        REPORT_SOUND_FAN,
+        REPORT_SOUND_LASER,
+    };
+    // The callback the World gives a reporter, bound to this World.
+    Tavrin::SharedPtr<Tavrin::Callback> reportCallback(Report report);
+    // A report handled at once, as its callback would; the record lives only during the call.
+    void receiveReport(Report report, void* record);
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {
         std::string imageName;
@@ -208,14 +173,6 @@ public:
         bool glow = false;
     };
 
-    // One terrain mesh buffer of a vis block.
-    struct VBOData {
-        Tavrin::VertexArraysObject vertexArray;
-        unsigned buffer = 0;
-        int vertexCount = 0;
-    };
-    typedef Tavrin::PositionTwoTextureColorVert TerrainVert;
-
     // Bits of draw's flags.
     enum DrawFlags : int32_t { DRAW_TERRAIN = 1, DRAW_FLUIDS = 2, DRAW_OBJECTS = 4 };
 
@@ -236,40 +193,6 @@ public:
     // comes back from far less, a particle thrown farther stays out for many seconds.
     static constexpr float FLUID_STRAY_MARGIN = 24.0f;
 
-    struct EdgeTypeInfo {
-        int32_t forwardDir = 1;
-        int32_t backwardDir = 1;
-        int32_t turnFlags[2] = {0, 1};
-        Tavrin::Vector2 startCorner;
-        Tavrin::Vector2 endCorner;
-        int32_t runTypes[2] = {-1, -1};
-    };
-
-    struct EdgeStripCell {
-        GridCell cell;
-        GridCell ownerCell;
-        int32_t edgeType = 0;
-        int32_t cornerState = CORNER_PLAIN;
-        bool hasFirstPoint = false;
-        bool hasSecondPoint = false;
-        Tavrin::Vector2 firstPoint;
-        Tavrin::Vector2 secondPoint;
-    };
-
-    // Same-region tests of the strip walker.
-    struct ConsiderSameDefault {
-        static bool same(int cellMaterial, int material) { return cellMaterial == material; }
-    };
-    struct ConsiderSameRockOutline {
-        static bool same(int cellMaterial, int material)
-        {
-            return (cellMaterial == GC::MATERIAL_ROCK) == (material == GC::MATERIAL_ROCK);
-        }
-    };
-    struct ConsiderSameAll {
-        static bool same(int cellMaterial, int material) { return isSolid(cellMaterial) == isSolid(material); }
-    };
-
     // Builds an object of one "Type" row; the objects fill the table.
     typedef std::function<InteractiveObject*(World& world, Tavrin::Vector2 const& position, float angle,
                                              Tavrin::Vector2 const& cellSize)>
@@ -285,7 +208,7 @@ public:
     void loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done);
     void createGridFromFile(std::string const& imageFile);
     void createGridFromFileDataCallback(void* params);
-    static int _getMaterialForColor(Tavrin::Color const& c);
+    static int getMaterialForColor(Tavrin::Color const& c);
     void loadLevelMetaFile();
     void loadLevelMetaFileCallback(void* params);
     void interactiveObjectLoaded(void* params);
@@ -298,7 +221,6 @@ public:
     void loadLevelPart2();
     std::string getWorldlocationTag() const;
     void setLevelRequirements(std::string& text);
-    void _setupObjectParents();
 
     // Frame and touches.
     void handleTouchDown(int touchId, Tavrin::Vector2 const& pos);
@@ -307,83 +229,30 @@ public:
     void preUpdate(float dt);
     void update(float dt);
     void postUpdate(float dt);
-    int _getTouchOwnerForPos(Tavrin::Vector2 const& pos, void*& object);
 
     // Collisions.
-    void _resolveParticleCollisions();
-    void _resolveObjectCollisions();
-    void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
-    void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
+    void resolveParticleCollisions();
     bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
                  Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
                  RaycastResults& results) override;
 
-    // Terrain geometry.
-    int _getGridContourValue(GridCell const& c) const;
-    static int _getEdgeTypeStraightAfterMe(int mask, MovementDirection direction);
-    Tavrin::Vector2 _getEdgeStripCellPosition(EdgeStripCell const& entry, Tavrin::Vector2 const& half,
-                                              MovementDirection direction) const;
-    template <class Policy>
-    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
-                    EdgeTypeFlag layer, int flags, int window);
-    template <class Policy>
-    void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
-                    EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
-                    int flags, int window);
-    template <class Policy>
-    void _processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material, EdgeTypeFlag layer,
-                                 std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts, int flags,
-                                 int window);
-    void calculateCollisionForGrid(GridCell const& block);
-    void _calculateCollisionGrid(GridCell topLeft, GridCell bottomRight);
-    void createCollisionForGrid(GridCell const& block);
-    void _calculateClosestEdgeCellsForVisBlock(GridCell const& block);
-    void _resetCollisionForVisBlock(GridCell const& block);
-    GridCell _getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const;
-    GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
+    // The terrain: its grid of cells, their collision segments and meshes.
+    // Its own operations are the tests' way to the walks and meshes.
+    WorldTerrain& getTerrain() { return *mTerrain; }
+    WorldTerrain const& getTerrain() const { return *mTerrain; }
     int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
-    void _flagCellForRedraw(GridCell const& cell);
-
-    // Terrain meshes: fill and outline of materials 1 to 3 per vis block.
-    void rebuildPolygonsForGrid();
-    void createPolygonsForGrid(std::vector<int> const& materials);
-    void createPolygonsForGrid();
-    void createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
-                               GridCell const& block, int material);
-    void _createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
-                                  std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
-                                  GridCell const& bottomRight);
-    void _addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture, std::vector<TerrainVert>& fillVerts,
-                               Tavrin::Vector2 const& uvOrigin, Tavrin::Vector2 const& p0, Tavrin::Vector2 const& p1,
-                               Tavrin::Vector2 const& p2, Tavrin::Color const& colour,
-                               Tavrin::Vector2 const& rockUVOffset, int material);
-    // Width and height of the largest rectangle of the material from start,
-    // cells of column < limitX and row < limitY.
-    void _findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY, int& width,
-                                              int& height);
-    bool _searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height);
-    bool _searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height);
-    // Marks count cells from (x, y) on, stepping (dx, dy), when all are of the
-    // material and unmarked; else marks none.
-    bool _claimCellLine(int x, int y, int dx, int dy, int count, int material);
-    void _initializeMaterialVBOs();
-    void _cleanupVboVao();
-    // The vertices of a block's mesh at its last build; 0 when there is none.
-    int getMeshVertexCount(GridCell const& block, int material, bool outline) const;
-    bool isVisBlockFlagged(int blockColumn, int blockRow) const;
 
     // Drawing; cameraPos and cameraSize in world units.
     void draw(Tavrin::SpriteBatch* batch, Tavrin::Vector2 cameraPos, Tavrin::Vector2 cameraSize, int flags);
     void recreateGraphicsContext();
     // The owning screen installs these after creating the World.
-    void addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture) { mMaterialTextures.push_back(texture); }
+    void addMaterialTexture(Tavrin::SharedPtr<Tavrin::Texture> const& texture);
     void setBackgroundTextures(Tavrin::SharedPtr<Tavrin::Texture> const& backdrop,
                                Tavrin::SharedPtr<Tavrin::Texture> const& waterBackdrop)
     {
         mBackgroundTexture = backdrop;
         mWaterBackgroundTexture = waterBackdrop;
     }
-    Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getRockRTT() const { return mRockRTT; }
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& getParticleTextures() const { return mParticleTextures; }
     std::vector<Tavrin::Color> const& getCoalColors() const { return mCoalColors; }
     Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
@@ -392,24 +261,149 @@ public:
     Tavrin::ParticleSet* getEffectParticles() { return mEffects.getParticles(); }
     Tavrin::ParticleSet* getTopParticles() { return mEffects.getTopParticles(); }
     Tavrin::ParticleSet* getHazeParticles() { return mEffects.getHazeParticles(); }
-    void _drawGrid(Tavrin::SpriteBatch* batch, Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
-    void _drawGridMaterialFill(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
-    void _drawGridMaterialOutline(int material, GridCell& topLeft, GridCell& bottomRight, bool shaded);
-    // Puts both texture units back to plain modulation after a terrain pass.
-    void _endMaterialPass(bool shaded);
-    void _renderRockRTT();
-    void _drawGridSprites(Tavrin::SpriteBatch* batch);
-    void _drawWaterBG(void* parameters);
-    void _drawFluidRefractionColor(void*) {}
-    void _drawFluidRefractionAlpha(void*) {}
-    void _setupRenderTextureBuffer();
     void loadLevelDone();
     // The entry of mParticleTextures that stands for an effect's texture
     // index; indices past the list get a stand-in, -1 for none.
     static int particleTextureIndex(int requested);
 
     // Terrain change.
-    void _clearCell(GridCell const& cell);
+    // Empties one cell, its algae, coal or frozen particle with it, and flags its block.
+    void clearCell(GridCell const& cell);
+    // Removes the cells of the listed materials whose centres lie within radius
+    // of the segment, with the effects of a dig when asked; the removed types
+    // come back once each, in order of first removal.
+    std::vector<GC::MaterialType> clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to,
+                                                         float radius, std::vector<int> const& materials,
+                                                         bool effects)
+    {
+        return _clearMaterialInCapsule(from, to, radius, materials, false, effects);
+    }
+    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
+    void fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
+    void findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
+    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale,
+                              bool strict) override;
+    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
+    int explodePool(ParticleDescription const& particle, float hScale) override;
+    // The tilt: the fluids' gravity direction.
+    void setAccelerometer(Tavrin::Vector2 const& tilt);
+    // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
+    void checkOneTimeAchievements();
+    bool isSingleCutReported() const { return mSingleCutReported; }
+    void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
+    Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
+    int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
+    // The flag a star seed's death sets; the in-game screen points it at its own.
+    void setStarSeedDeathFlag(bool* flag) { mStarSeedDeathFlag = flag; }
+    int getFanCount(int fanType) const;
+    float getFanTimer(int fanType) const;
+    int getLaserCount(int rayType) const;
+    float getSpoutSoundTimer(int fluidType) const;
+    float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
+    std::vector<InteractiveObject*> const& getPressedSwitches() const { return mRegistry.pressedSwitches(); }
+    Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
+    void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
+
+    void stopSounds();
+    // Null for a type without its sound, or no such type.
+    Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
+    Tavrin::SoundEffectInstance* getFanSound(int fanType) const;
+    Tavrin::SoundEffectInstance* getLaserSound(int rayType) const;
+    Tavrin::SoundEffectInstance* getDigSound() const { return mDigSound.get(); }
+    Tavrin::SoundEffectInstance* getSwitchSound() const { return mSwitchSound.get(); }
+    Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
+
+    // Queries.
+    bool hasLevel() const;
+    Grid const* getGrid() const;
+    MaterialInfo const* getMaterialInfo(int column, int row) const;
+    Tavrin::AABB const& getBounds() const;
+    Fluids* getFluids() override { return mFluids.get(); }
+    std::vector<InteractiveObject*> const& getObjects() const override { return mRegistry.all(); }
+    void addObject(InteractiveObject* object);
+    // The level editor's edits of the object list, every other list kept in
+    // step. deleteObject takes the object out of every list, tells every other
+    // object that it is gone and deletes it; the moves put it first (drawn
+    // first) or last. Each is false, doing nothing, for an object not listed.
+    bool deleteObject(InteractiveObject* object);
+    bool moveObjectToStart(InteractiveObject* object);
+    bool moveObjectToEnd(InteractiveObject* object);
+    // Enters an object the World holds in a list once (a pulse starts afresh);
+    // the bonus balloon and vacuum are replaced.
+    void listObject(ObjectList list, InteractiveObject* object);
+    bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
+    std::vector<InteractiveObject*> const& getPortals() const { return mRegistry.portals(); }
+    std::vector<InteractiveObject*> const& getSpouts() const { return mRegistry.spouts(); }
+    // The goal preset of the goal spout a feeder was linked to; empty without one.
+    std::string const& getGoalPreset() const { return mGoalPreset; }
+    // The cold icicles: the level's cooling elements that explosions melt.
+    std::vector<IcyHot*> const& getIcyHots() const { return mRegistry.icyHots(); }
+    std::vector<InteractiveObject*> const& getStarSeeds() const { return mRegistry.starSeeds(); }
+    InteractiveObject* getBonusBalloon() const { return mRegistry.bonusBalloon(); }
+    InteractiveObject* getBonusVacuum() const { return mRegistry.bonusVacuum(); }
+    int getMinGridWidth() const { return mMinGridWidth; }
+    float getCellSize() const override { return mCellSize; }
+    float getBackgroundUVScale() const { return mBackgroundUVScale; }
+    std::map<GridCell, int> const& getFrozenParticleCells() const { return mFrozenParticleCells; }
+    std::map<GridCell, AlgaeDot> const& getAlgaeDots() const { return mAlgaeDots; }
+    std::map<GridCell, CoalDot> const& getCoalDots() const { return mCoalDots; }
+    std::vector<RegionInfo> const& getRegions() const { return mRegions; }
+    Tavrin::PropertyList const& getLevelProperties() const { return mLevelProperties; }
+    bool isBonusLevel() const { return mBonusLevel; }
+    float getSideExitTime() const { return mSideExitTime; }
+    int getCutCount() const;
+    size_t getTouchQueueLength() const;
+    int getPendingLoads() const { return mPendingLoads; }
+    std::vector<Bomb*> const& getLitBombs() const { return mRegistry.litBombs(); }
+    void setShowTopEdge(bool show, float screenTopY)
+    {
+        mShowTopEdge = show;
+        mScreenTopY = screenTopY;
+    }
+    // Where rising particles are given up: the level's top when its edge is
+    // shown, else the screen's top when that is higher.
+    float getParticleCeiling() const;
+    GameState* getGameState() { return mGameState.get(); }
+    // The level's character, kept by the character manager; null without one.
+    Tavrin::SkeletonActor* getHero() const { return mHero; }
+    static constexpr int HERO_ACTOR_ID = 1000;
+    // The object layer after which the character is drawn; the in-game screen moves it.
+    int getHeroLayer() const { return mHeroLayer; }
+    void setHeroLayer(int layer) { mHeroLayer = layer; }
+    // What the level rules ask: fluids a touch spout, an unlimited open spout
+    // or a converter can give, and the sources of cold and heat.
+    bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
+    bool hasEndlessSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mEndlessSpoutFluidTypes[fluidType]; }
+    bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
+    // Touch spouts (Spout::ST_TOUCH) or endless open spouts (Spout::ST_OPEN).
+    void rebuildSpoutSupplyFlags(int spoutType) override;
+    int coolingElementCount();
+    int heatingElementCount();
+    // What a cooling or heating source without limit counts as.
+    static constexpr int UNLIMITED_SOURCE = 999;
+    bool isLevelEditorMode() const override;
+    // Set by the level editor on its own World before it loads a level.
+    void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
+
+private:
+    // Loading.
+    void _setupObjectParents();
+
+    // Frame and touches.
+    int _getTouchOwnerForPos(Tavrin::Vector2 const& pos, void*& object);
+
+    // Collisions.
+    void _resolveObjectCollisions();
+    void _handleFloaterVsObjectCollision(Floater* floater, InteractiveObject* object);
+    void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
+
+    // Drawing.
+    void _drawGridSprites(Tavrin::SpriteBatch* batch);
+    void _drawWaterBG(void* parameters);
+    void _drawFluidRefractionColor(void*) {}
+    void _drawFluidRefractionAlpha(void*) {}
+
+    // Terrain change.
     void _addAlgaeDot(GridCell const& cell);
     // Removes the cells of the listed materials whose centres lie within radius
     // of the segment; the removed types come back once each, in order of first
@@ -419,12 +413,9 @@ public:
                                                           bool effects);
     // The finger's stroke: the diggable materials at the touch radius.
     std::vector<GC::MaterialType> _clearMaterialInCapsule(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to);
-    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
     void _goExplosion(Tavrin::Vector2 const& pos, float radius, float power, Bomb* bomb,
                       bool explodePipes, bool destroySpouts);
     void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
-    void _fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
-    void _findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
     // The bomb's state record: {bomb, state, position, radius, power}.
     void _bombStateChangeCallback(void* record);
     // Pools of fluid and of ice. Each returns the size of the pool it found.
@@ -433,11 +424,7 @@ public:
     template <class Policy>
     void _addParticleAndNeighbors(unsigned particle, float hScale, std::set<unsigned>& pool,
                                   Tavrin::FluidParticleSet* particleSet, Policy policy);
-    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale,
-                              bool strict) override;
-    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
     int _killFluidPool(ParticleDescription const& particle, float hScale);
-    int explodePool(ParticleDescription const& particle, float hScale) override;
     void _convertPoolToFluidType(ParticleDescription const& particle, std::set<unsigned> const& pool, int fluidType);
     void _addParticlesOverPool(ParticleDescription const& particle, std::set<unsigned> const& pool, int textureMin,
                                int textureMax, float chance, PoolParticleMovement movement, float offset,
@@ -468,25 +455,10 @@ public:
     // The character's animation events (Tavrin::AnimationEventCallbackParameters):
     // its marker 0 chomps the first algae hider away with a puff.
     void _tolvarChompAnimationCallback(void* record);
-    // The tilt: the fluids' gravity direction.
-    void setAccelerometer(Tavrin::Vector2 const& tilt);
-    // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
-    void checkOneTimeAchievements();
-    bool isSingleCutReported() const { return mSingleCutReported; }
     void _collectibleCollected(void* record);
-    void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
-    Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
-    int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
-    // The flag a star seed's death sets; the in-game screen points it at its own.
-    void setStarSeedDeathFlag(bool* flag) { mStarSeedDeathFlag = flag; }
-    int getFanCount(int fanType) const;
-    float getFanTimer(int fanType) const;
-    int getLaserCount(int rayType) const;
-    float getSpoutSoundTimer(int fluidType) const;
-    float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
-    std::vector<InteractiveObject*> const& getPressedSwitches() const { return mPressedSwitches; }
-    Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
-    void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
+    // The handler of each report.
+    typedef void (World::*ReportHandler)(void*);
+    static ReportHandler _reportHandler(Report report);
 
     // Sounds. Each arrives with the group it was asked for and is filed under
     // that group's type, so a group that never arrives leaves only its own
@@ -495,120 +467,10 @@ public:
     void _gotSpoutSE(void* params);
     void _gotFanSE(void* params);
     void _gotLaserSE(void* params);
-    void stopSounds();
-    // Null for a type without its sound, or no such type.
-    Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
-    Tavrin::SoundEffectInstance* getFanSound(int fanType) const;
-    Tavrin::SoundEffectInstance* getLaserSound(int rayType) const;
-    Tavrin::SoundEffectInstance* getDigSound() const { return mDigSound.get(); }
-    Tavrin::SoundEffectInstance* getSwitchSound() const { return mSwitchSound.get(); }
-    Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
-
-    // Queries.
-    bool hasLevel() const { return mGrid != nullptr; }
-    Grid const* getGrid() const { return mGrid.get(); }
-    MaterialInfo const* getMaterialInfo(int column, int row) const;
-    Tavrin::AABB const& getBounds() const { return mBounds; }
-    Fluids* getFluids() override { return mFluids.get(); }
-    std::vector<InteractiveObject*> const& getObjects() const override { return mObjects; }
-    void addObject(InteractiveObject* object);
-    // The level editor's edits of the object list, every other list kept in
-    // step. deleteObject takes the object out of every list, tells every other
-    // object that it is gone and deletes it; the moves put it first (drawn
-    // first) or last. Each is false, doing nothing, for an object not listed.
-    bool deleteObject(InteractiveObject* object);
-    bool moveObjectToStart(InteractiveObject* object);
-    bool moveObjectToEnd(InteractiveObject* object);
-    // Enters an object of mObjects in a list once (a pulse starts afresh);
-    // the bonus balloon and vacuum are replaced.
-    void listObject(ObjectList list, InteractiveObject* object);
-    bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
-    std::vector<InteractiveObject*> const& getPortals() const { return mPortals; }
-    std::vector<InteractiveObject*> const& getSpouts() const { return mSpouts; }
-    // The goal preset of the goal spout a feeder was linked to; empty without one.
-    std::string const& getGoalPreset() const { return mGoalPreset; }
-    // The cold icicles: the level's cooling elements that explosions melt.
-    std::vector<IcyHot*> const& getIcyHots() const { return mIcyHots; }
-    std::vector<InteractiveObject*> const& getStarSeeds() const { return mStarSeeds; }
-    InteractiveObject* getBonusBalloon() const { return mBonusBalloon; }
-    InteractiveObject* getBonusVacuum() const { return mBonusVacuum; }
-    int getMinGridWidth() const { return mMinGridWidth; }
-    float getCellSize() const override { return mCellSize; }
-    Tavrin::Vector2 getUVScale() const { return mUVScale; }
-    float getBackgroundUVScale() const { return mBackgroundUVScale; }
-    Grid const* getVisBlockGrid() const { return mVisBlockGrid.get(); }
-    std::map<GridCell, int> const& getFrozenParticleCells() const { return mFrozenParticleCells; }
-    std::map<GridCell, AlgaeDot> const& getAlgaeDots() const { return mAlgaeDots; }
-    std::map<GridCell, CoalDot> const& getCoalDots() const { return mCoalDots; }
-    std::vector<RegionInfo> const& getRegions() const { return mRegions; }
-    Tavrin::PropertyList const& getLevelProperties() const { return mLevelProperties; }
-    bool isBonusLevel() const { return mBonusLevel; }
-    float getSideExitTime() const { return mSideExitTime; }
-    int getCutCount() const { return mCutCount; }
-    size_t getTouchQueueLength() const { return mTouchQueue.size(); }
-    int getPendingLoads() const { return mPendingLoads; }
-    std::vector<Bomb*> const& getLitBombs() const { return mLitBombs; }
-    void setShowTopEdge(bool show, float screenTopY)
-    {
-        mShowTopEdge = show;
-        mScreenTopY = screenTopY;
-    }
-    // Where rising particles are given up: the level's top when its edge is
-    // shown, else the screen's top when that is higher.
-    float getParticleCeiling() const { return mShowTopEdge ? mBounds.max.y : std::max(mScreenTopY, mBounds.max.y); }
     void _calcUVScaleFactor();
-    GameState* getGameState() { return mGameState.get(); }
-    // The level's character, kept by the character manager; null without one.
-    Tavrin::SkeletonActor* getHero() const { return mHero; }
-    static constexpr int HERO_ACTOR_ID = 1000;
-    // The object layer after which the character is drawn; the in-game screen moves it.
-    int getHeroLayer() const { return mHeroLayer; }
-    void setHeroLayer(int layer) { mHeroLayer = layer; }
-    // What the level rules ask: fluids a touch spout, an unlimited open spout
-    // or a converter can give, and the sources of cold and heat.
-    bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
-    bool hasEndlessSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mEndlessSpoutFluidTypes[fluidType]; }
-    bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
-    // Touch spouts (Spout::ST_TOUCH) or endless open spouts (Spout::ST_OPEN).
-    void rebuildSpoutSupplyFlags(int spoutType) override;
-    int coolingElementCount();
-    int heatingElementCount();
-    // What a cooling or heating source without limit counts as.
-    static constexpr int UNLIMITED_SOURCE = 999;
-    bool isLevelEditorMode() const override;
-    // Set by the level editor on its own World before it loads a level.
-    void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
 
-    static bool isSolid(int material)
-    {
-        return material == GC::MATERIAL_DIRT || material == GC::MATERIAL_ROCK || material == GC::MATERIAL_ICE ||
-               material == GC::MATERIAL_COAL || material == GC::MATERIAL_SOLID;
-    }
-
-private:
-    // Life cycle, the grid's cells and the object lists.
-    void _initLookupTables();
-    void _deleteObjects();
-    // Inline: the terrain walks and the mesh builder in other files call these per cell.
-    bool _cellInGrid(int x, int y) const
-    {
-        return mGrid != nullptr && x >= 0 && y >= 0 && x < mGrid->getColumns() && y < mGrid->getRows();
-    }
-    MaterialInfo& _info(int x, int y) { return mMaterialGrid->at(x, y); }
-    int _materialAt(int x, int y) const
-    {
-        if (!_cellInGrid(x, y))
-            return GC::MATERIAL_EMPTY;
-        return mMaterialGrid->at(x, y).material;
-    }
+    // An object leaving: out of every list, and the touches it held dig.
     void _removeObjectReferences(InteractiveObject* object);
-    // The list as a vector; null for the map and the two single pointers.
-    std::vector<InteractiveObject*>* _objectVector(ObjectList list);
-    std::vector<InteractiveObject*> const* _objectVector(ObjectList list) const;
-    void _clearObjectLists();
-
-    // Frame and touches.
-    void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
 
     // Loading.
     void _finishLoad();
@@ -650,7 +512,7 @@ private:
     // Applies one link; false when the pair of classes takes no such link.
     bool _applyLink(PendingLink const& link, InteractiveObject* target);
     // After a spout-to-spout link: the spout that feeds a goal spout is kept
-    // in mSpouts and reports its particles to the rules.
+    // in the spouts' list and reports its particles to the rules.
     void _noteGoalFeeder(Spout* from, Spout* to);
     // Loads the doors every portal made, names them "PORTAL_DOOR_n" and takes them in.
     void _adoptPortalDoors(std::map<std::string, InteractiveObject*>& names);
@@ -665,12 +527,8 @@ private:
     bool _collideBodyPoint(Floater* body, Tavrin::Particle& point);
     void _setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object);
 
-    // Terrain.
-    int _stepBack(int value) const { return value > 1 ? value - 2 : value; }
-    void _clearCellForCleanup(int x, int y);
-    void _widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight);
-    void _writeSegment(Tavrin::Vector2 const& a, Tavrin::Vector2 const& b, EdgeStripCell const& from,
-                       EdgeStripCell const& to);
+    // Terrain: a cleared cell's decoration goes with it.
+    void _cellCleared(GridCell const& cell, int material);
 
     // Pools and temperature.
     // The splash and puff over a cell of melting ice that held a frozen particle.
@@ -678,15 +536,7 @@ private:
     // Cold or hot temperature balls, rays and spouts, as the counts above take them.
     int _objectTemperatureSources(bool cold);
 
-    // Terrain meshes and drawing.
-    void _uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts, int capacity);
-    void _rebuildPass(std::vector<int> const& materials, bool flaggedOnly);
-    TerrainVert _terrainVert(Tavrin::Vector2 const& p, Tavrin::Vector2 const& origin, int material,
-                             Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
-                             Tavrin::Vector2 const& rockUVOffset) const;
-    Tavrin::SharedPtr<Tavrin::Texture> _fillTexture(int material) const;
-    void _appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material);
-    void _drawMeshes(int material, GridCell const& topLeft, GridCell const& bottomRight, bool outline);
+    // Drawing.
     void _drawBackdrop(Tavrin::SpriteBatch* batch, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
                        Tavrin::Vector2 const& cameraPos, Tavrin::Vector2 const& cameraSize);
 
@@ -718,46 +568,12 @@ private:
     void _emitSwitchPulse(Tavrin::Vector2 const& pos);
 
     // Terrain.
-    std::unique_ptr<Grid> mGrid;
+    std::unique_ptr<WorldTerrain> mTerrain;
     float mCellSize;
     int mMinGridWidth;
-    std::unique_ptr<IndexGrid<MaterialInfo>> mMaterialGrid;
-    // A cell is marked when it holds the current stamp, so that clearing
-    // the marks of the whole level between two walks costs nothing.
-    std::unique_ptr<IndexGrid<int>> mCellMarks;
-    int mCellMarkStamp = 1;
-    void _clearCellMarks();
-    bool _cellMarked(int x, int y) const { return mCellMarks->at(x, y) == mCellMarkStamp; }
-    void _markCell(int x, int y) { mCellMarks->at(x, y) = mCellMarkStamp; }
-    std::unique_ptr<Grid> mVisBlockGrid;
-    std::unique_ptr<IndexGrid<int>> mVisBlockRedraw;
-    std::vector<EdgeStripCell> mEdgeStripCells;
-    std::vector<Tavrin::Vector2> mEdgeStripPoints;
-    int mEdgeStripCellCount = 0;
-    std::set<int> mRemovableContours;
-    std::vector<int> mContourBits;
-    EdgeTypeInfo mEdgeTypeInfo[16];
-    int mSmoothingWindow[7] = {0, 5, 1, 1, 1, 1, 2};
-    Tavrin::AABB mBounds;
-    Tavrin::Vector2 mUVScale;
     float mBackgroundUVScale = 0.0f;
-
-    // Terrain meshes, their textures and the rock render texture.
-    std::unique_ptr<IndexGrid<std::map<int, VBOData>>> mFillVBOs;
-    std::unique_ptr<IndexGrid<std::map<int, VBOData>>> mOutlineVBOs;
-    std::vector<TerrainVert> mFillVerts;
-    std::vector<TerrainVert> mEdgeVerts;
-    bool mDynamicRockMeshes = false;
-    float mOutlineWidth[4] = {0.0f, 0.9f, 0.85f, 0.85f};
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mOutlineTextures;
-    Tavrin::Vector2 mRockUVOffsets[4];
-    float mRockUVAngles[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    Tavrin::Color mMaterialColors[4];
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> mMaterialTextures;
     Tavrin::SharedPtr<Tavrin::Texture> mBackgroundTexture;
     Tavrin::SharedPtr<Tavrin::Texture> mWaterBackgroundTexture;
-    Tavrin::SharedPtr<Tavrin::RenderTexture2D> mRockRTT;
-    bool mRockRTTDirty = true;
 
     // Effects and the textures of particles and cell decorations.
     EffectParticleSets mEffects;
@@ -782,29 +598,14 @@ private:
 
     // Fluids and objects.
     std::unique_ptr<Fluids> mFluids;
-    std::vector<InteractiveObject*> mObjects;
-    // The lists refer to objects of mObjects; the lit bombs are bombs, the
-    // others hold base pointers until their kinds of object land.
-    std::vector<InteractiveObject*> mPortals;
-    std::vector<InteractiveObject*> mSpouts;
-    std::vector<InteractiveObject*> mStarSeeds;
-    std::vector<IcyHot*> mIcyHots;
-    std::vector<Bomb*> mLitBombs;
-    std::vector<InteractiveObject*> mPressedSwitches;
-    std::map<InteractiveObject*, SwitchAnimInfo> mSwitchAnims;
-    InteractiveObject* mBonusBalloon = nullptr;
-    InteractiveObject* mBonusVacuum = nullptr;
+    WorldObjects mRegistry;
     std::unique_ptr<GameState> mGameState;
     Tavrin::SkeletonActor* mHero = nullptr;
     int mHeroLayer = 0;
     std::vector<ParticleDescription> mRemovedByObjects;
 
     // Touches.
-    std::vector<TouchEvent> mTouchQueue;
-    std::map<int, TouchOwner> mTouchOwners;
-    int mFirstDigTouchId = -1;
-    bool mTouchDug = false;
-    int mCutCount = 0;
+    std::unique_ptr<WorldTouches> mTouches;
     bool mSingleCutReported = false;
 
     // Digging and explosions.

@@ -2,6 +2,7 @@
 // of objects with each other.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "game/objects/Floater.h"
 
@@ -12,9 +13,9 @@ namespace Varno {
 using Tavrin::Vector2;
 using namespace detail;
 
-void World::_resolveParticleCollisions()
+void World::resolveParticleCollisions()
 {
-    if (!mFluids || !mGrid)
+    if (!mFluids || !mTerrain->hasGrid())
         return;
     for (int type = 0; type < Fluids::NUM_FLUID_TYPES; ++type) {
         Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(type);
@@ -27,9 +28,9 @@ void World::_resolveParticleCollisions()
             // Most particles are inside the level over a cell with nothing to
             // meet: those are passed over here, without the full check.
             Vector2 const P = p->pos;
-            if (P.x >= mBounds.min.x && P.x <= mBounds.max.x && P.y >= mBounds.min.y && P.y <= mBounds.max.y) {
-                GridCell const cell = mGrid->getCellForPos(P);
-                MaterialInfo const& C = _info(cell.x, cell.y);
+            if (P.x >= mTerrain->getBounds().min.x && P.x <= mTerrain->getBounds().max.x && P.y >= mTerrain->getBounds().min.y && P.y <= mTerrain->getBounds().max.y) {
+                GridCell const cell = mTerrain->getGrid()->getCellForPos(P);
+                MaterialInfo const& C = mTerrain->infoAt(cell.x, cell.y);
                 if (C.collision == COLLISION_NONE && C.material != GC::MATERIAL_ALGAE)
                     continue;
             }
@@ -51,20 +52,20 @@ void World::_collisionForParticle(int fluidType, int index)
         mFluids->removeParticle(description);
         return;
     }
-    bool const outside = P.x > mBounds.max.x || P.x < mBounds.min.x || P.y < mBounds.min.y || P.y > mBounds.max.y;
-    if (P.x > mBounds.max.x || P.x < mBounds.min.x) {
+    bool const outside = P.x > mTerrain->getBounds().max.x || P.x < mTerrain->getBounds().min.x || P.y < mTerrain->getBounds().min.y || P.y > mTerrain->getBounds().max.y;
+    if (P.x > mTerrain->getBounds().max.x || P.x < mTerrain->getBounds().min.x) {
         if (fluidType == GC::FLUID_TYPE_WATER)
             mSideExitTime = 0.0f;
         mFluids->removeParticle(description);
         return;
     }
-    if (P.y < mBounds.min.y) {
+    if (P.y < mTerrain->getBounds().min.y) {
         // Steam below the level rises back in, unless it fell too far to.
-        if (fluidType != GC::FLUID_TYPE_STEAM || mBonusLevel || P.y < mBounds.min.y - FLUID_STRAY_MARGIN)
+        if (fluidType != GC::FLUID_TYPE_STEAM || mBonusLevel || P.y < mTerrain->getBounds().min.y - FLUID_STRAY_MARGIN)
             mFluids->removeParticle(description);
         return;
     }
-    if (P.y > mBounds.max.y) {
+    if (P.y > mTerrain->getBounds().max.y) {
         bool const mayGo = fluidType == GC::FLUID_TYPE_STEAM || mBonusLevel;
         // Water and ooze fall back in, unless thrown too far above the ceiling to.
         if ((mayGo && (mShowTopEdge || P.y > mScreenTopY)) || P.y > getParticleCeiling() + FLUID_STRAY_MARGIN)
@@ -73,22 +74,22 @@ void World::_collisionForParticle(int fluidType, int index)
     }
     (void)outside;
 
-    GridCell const cell = mGrid->getCellForPos(P);
-    MaterialInfo& C = _info(cell.x, cell.y);
+    GridCell const cell = mTerrain->getGrid()->getCellForPos(P);
+    MaterialInfo& C = mTerrain->infoAt(cell.x, cell.y);
     if (C.material == GC::MATERIAL_ALGAE) {
-        _flagCellForRedraw(cell);
+        mTerrain->flagCellForRedraw(cell);
         if (fluidType == GC::FLUID_TYPE_STEAM)
             return;
         mFluids->removeParticle(description);
         if (fluidType == GC::FLUID_TYPE_WATER) {
             C.algaeCount = uint8_t(C.algaeCount + 1);
             if (C.algaeCount >= GC::ALGAE_GROW_COUNT) {
-                GridCell const grow = _getClosestGridCell(cell, GC::GRID_NEAREST_SEARCH_MAX_RADIUS, GC::MATERIAL_EMPTY);
+                GridCell const grow = mTerrain->getClosestGridCell(cell, GC::GRID_NEAREST_SEARCH_MAX_RADIUS, GC::MATERIAL_EMPTY);
                 C.algaeCount = 0;
                 if (grow != cell) {
-                    _info(grow.x, grow.y).material = GC::MATERIAL_ALGAE;
+                    mTerrain->infoAt(grow.x, grow.y).material = GC::MATERIAL_ALGAE;
                     _addAlgaeDot(grow);
-                    _flagCellForRedraw(grow);
+                    mTerrain->flagCellForRedraw(grow);
                 }
             }
         }
@@ -104,8 +105,8 @@ void World::_collisionForParticle(int fluidType, int index)
         GridCell last = cell;
         for (int k = 0; k < 4 && E == nullptr && respond; ++k) {
             // Clamped: a trail point may lie outside the level.
-            GridCell const t = mGrid->getCellForPos(particle->trail[k]);
-            MaterialInfo& T = _info(t.x, t.y);
+            GridCell const t = mTerrain->getGrid()->getCellForPos(particle->trail[k]);
+            MaterialInfo& T = mTerrain->infoAt(t.x, t.y);
             last = t;
             if (T.collision == COLLISION_EDGE) {
                 E = &T;
@@ -116,9 +117,9 @@ void World::_collisionForParticle(int fluidType, int index)
             }
         }
         if (respond && E == nullptr) {
-            int const nearest = _info(last.x, last.y).nearestEdgeIndex;
-            if (nearest >= 0 && mMaterialGrid->contains(nearest) && (*mMaterialGrid)[nearest].collision == COLLISION_EDGE) {
-                E = &(*mMaterialGrid)[nearest];
+            int const nearest = mTerrain->infoAt(last.x, last.y).nearestEdgeIndex;
+            if (nearest >= 0 && mTerrain->cellsByIndex().contains(nearest) && mTerrain->cellsByIndex()[nearest].collision == COLLISION_EDGE) {
+                E = &mTerrain->cellsByIndex()[nearest];
             } else {
                 Vector2 const T = particle->trail[3];
                 particle->pos = T;
@@ -165,7 +166,7 @@ void World::_collisionForParticle(int fluidType, int index)
     } else if (fluidType == GC::FLUID_TYPE_BLACK_OOZE && particle->temperature > 0.0f) {
         bool const surfaceIce = surface && C.segmentMaterial == GC::MATERIAL_ICE;
         if (touched.material == GC::MATERIAL_ICE || surfaceIce) {
-            GridCell const ice = surfaceIce ? _getClosestGridCell(cell, 3, GC::MATERIAL_ICE) : cell;
+            GridCell const ice = surfaceIce ? mTerrain->getClosestGridCell(cell, 3, GC::MATERIAL_ICE) : cell;
             changeMaterialPoolTemperature(ice, TEMP_HEAT);
             if (GC::OOZE_TURN_INERT_AFTER_REACTION)
                 changePoolTemperature(description, TEMP_NEUTRALISE, GC::POOL_H_SCALE_GENEROUS, false);
@@ -180,7 +181,7 @@ void World::_resolveObjectCollisions()
     if (!mFluids)
         return;
     mRemovedByObjects.clear();
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (!object->wantsParticleCollisions())
             continue;
         Tavrin::AABB const& box = object->getWorldAABB();
@@ -215,18 +216,18 @@ void World::_resolveObjectCollisions()
             mFluids->removeParticle(d);
     }
 
-    if (mGrid == nullptr)
+    if (!mTerrain->hasGrid())
         return;
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (Floater* body = _softBody(object))
             _resolveSoftBodyAgainstTerrain(body);
     }
-    for (size_t i = 0; i < mObjects.size(); ++i) {
-        Floater* body = _softBody(mObjects[i]);
+    for (size_t i = 0; i < mRegistry.all().size(); ++i) {
+        Floater* body = _softBody(mRegistry.all()[i]);
         if (body == nullptr)
             continue;
-        for (size_t j = 0; j < mObjects.size(); ++j) {
-            InteractiveObject* other = mObjects[j];
+        for (size_t j = 0; j < mRegistry.all().size(); ++j) {
+            InteractiveObject* other = mRegistry.all()[j];
             if (j == i || !body->shouldCollideWithInteractiveObject(other))
                 continue;
             bool const meet = body->getWorldAABB().intersects(other->getWorldAABB());

@@ -2,6 +2,7 @@
 // bombs, their force, and object shapes filled into the grid.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
@@ -27,20 +28,20 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
                                                              std::vector<int> const& materials, bool, bool effects)
 {
     std::vector<GC::MaterialType> removed;
-    if (mGrid == nullptr || mMaterialGrid == nullptr)
+    if (!mTerrain->hasGrid())
         return removed;
     // Every material type 0 to 11 has its mark.
     bool seen[GC::MATERIAL_COLD_OOZE_SEED + 1] = {};
     bool somethingRemoved = false;
 
-    Vector2 const cell = mGrid->getAbsCellSize();
+    Vector2 const cell = mTerrain->getGrid()->getAbsCellSize();
     int const r = int(std::ceil(radius / std::max(cell.x, cell.y)));
-    GridCell const c1 = mGrid->getCellForPos(from);
-    GridCell const c2 = mGrid->getCellForPos(to);
+    GridCell const c1 = mTerrain->getGrid()->getCellForPos(from);
+    GridCell const c2 = mTerrain->getGrid()->getCellForPos(to);
     int const x0 = std::max(std::min(c1.x, c2.x) - r, 0);
-    int const x1 = std::min(std::max(c1.x, c2.x) + r, mGrid->getColumns() - 1);
+    int const x1 = std::min(std::max(c1.x, c2.x) + r, mTerrain->getGrid()->getColumns() - 1);
     int const y0 = std::max(std::min(c1.y, c2.y) - r, 0);
-    int const y1 = std::min(std::max(c1.y, c2.y) + r, mGrid->getRows() - 1);
+    int const y1 = std::min(std::max(c1.y, c2.y) + r, mTerrain->getGrid()->getRows() - 1);
     Vector2 direction = to - from;
     float const len = direction.length();
     if (len > 1e-8f)
@@ -53,19 +54,19 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
     // Collectibles under this box are told how far they are uncovered.
     Tavrin::AABB box;
     if (x0 <= x1 && y0 <= y1) {
-        box.expandToInclude(mGrid->getCellPos(cellAt(x0, y0)));
-        box.expandToInclude(mGrid->getCellPos(cellAt(x1, y1)));
+        box.expandToInclude(mTerrain->getGrid()->getCellPos(cellAt(x0, y0)));
+        box.expandToInclude(mTerrain->getGrid()->getCellPos(cellAt(x1, y1)));
     }
 
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
             GridCell const here = cellAt(x, y);
-            Vector2 const p = mGrid->getCellPos(here);
+            Vector2 const p = mTerrain->getGrid()->getCellPos(here);
             float const t = std::max(std::min(dot(p - from, direction), len), 0.0f);
             Vector2 const offset = p - (from + direction * t);
             if (!(radius2 > dot(offset, offset)))
                 continue;
-            MaterialInfo& info = _info(x, y);
+            MaterialInfo& info = mTerrain->infoAt(x, y);
             int const material = info.material;
             if (std::find(materials.begin(), materials.end(), material) == materials.end())
                 continue;
@@ -73,7 +74,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
                 seen[material] = true;
                 removed.push_back(GC::MaterialType(material));
             }
-            _flagCellForRedraw(here);
+            mTerrain->flagCellForRedraw(here);
             if (throwBits && material == GC::MATERIAL_DIRT && std::rand() % crumbChance == 0)
                 _emitDirtCrumb(p);
             else if (throwBits && material == GC::MATERIAL_ROCK && std::rand() % 14 == 0)
@@ -87,7 +88,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
             info.material = GC::MATERIAL_EMPTY;
             info.collision = COLLISION_NONE;
             info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
-            _flagCellForRedraw(here);
+            mTerrain->flagCellForRedraw(here);
             somethingRemoved = true;
         }
     }
@@ -108,8 +109,8 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
     }
     // An empty box meets no collectible.
     if (box.valid == 1) {
-        for (size_t i = 0; i < mObjects.size(); ++i) {
-            InteractiveObject* object = mObjects[i];
+        for (size_t i = 0; i < mRegistry.all().size(); ++i) {
+            InteractiveObject* object = mRegistry.all()[i];
             if (object->getObjectType() == InteractiveObject::OT_COLLECTIBLE && box.intersects(object->getWorldAABB()))
                 _collectibleIsRevealedCheck(object);
         }
@@ -126,7 +127,7 @@ void World::rebuildSpoutSupplyFlags(int spoutType)
         return;
     for (int t = 0; t < 3; ++t)
         flags[t] = false;
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         Spout* spout = object->getObjectType() == InteractiveObject::OT_SPOUT ? dynamic_cast<Spout*>(object) : nullptr;
         if (spout == nullptr || spout->getSpoutType() != spoutType || spout->isMouthBlocked())
             continue;
@@ -162,9 +163,9 @@ void World::_goExplosion(Vector2 const& pos, float radius, float power, Bomb* bo
         mGameState->_notifyExplosion(pos, bomb);
 
     // Objects reached may add or remove objects of their own: walk a copy.
-    std::vector<InteractiveObject*> const objects = mObjects;
+    std::vector<InteractiveObject*> const objects = mRegistry.all();
     for (InteractiveObject* object : objects) {
-        if (object == bomb || std::find(mObjects.begin(), mObjects.end(), object) == mObjects.end())
+        if (object == bomb || std::find(mRegistry.all().begin(), mRegistry.all().end(), object) == mRegistry.all().end())
             continue;
         float const dist = (object->getWorldPosition() - pos).length();
         switch (object->getObjectType()) {
@@ -214,7 +215,7 @@ void World::_bombStateChangeCallback(void* record)
     BombStateRecord const* bombRecord = static_cast<BombStateRecord const*>(record);
     if (bombRecord->state == BOMB_FUSE_LIT) {
         // Only a bomb the World holds is listed: it leaves the list when the World deletes it.
-        listObject(OL_LIT_BOMBS, bombRecord->bomb);
+        listObject(WorldObjects::OL_LIT_BOMBS, bombRecord->bomb);
     } else if (bombRecord->state == BOMB_EXPLODE) {
         _goExplosion(bombRecord->position, bombRecord->radius, bombRecord->power, bombRecord->bomb, false, false);
     }
@@ -245,21 +246,21 @@ void World::_applyBombForce(Vector2 const& pos, float radius, float power)
     }
 }
 
-void World::_fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
+void World::fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
 {
-    if (object == nullptr || mGrid == nullptr)
+    if (object == nullptr || !mTerrain->hasGrid())
         return;
     Tavrin::AABB const& box = object->getWorldAABB();
-    GridCell const a = mGrid->getCellForPos(box.min);
-    GridCell const b = mGrid->getCellForPos(box.max);
+    GridCell const a = mTerrain->getGrid()->getCellForPos(box.min);
+    GridCell const b = mTerrain->getGrid()->getCellForPos(box.max);
     for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
         for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            MaterialInfo& info = _info(x, y);
+            MaterialInfo& info = mTerrain->infoAt(x, y);
             if (info.material != GC::MATERIAL_EMPTY && !overwrite)
                 continue;
             int shape = 0;
             GridCell const here = cellAt(x, y);
-            if (!object->contains(mGrid->getCellPos(here), shape))
+            if (!object->contains(mTerrain->getGrid()->getCellPos(here), shape))
                 continue;
             info.material = uint8_t(material);
             info.algaeCount = 0;
@@ -267,6 +268,29 @@ void World::_fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::Mat
             mCoalDots.erase(here);
         }
     }
+}
+
+void World::_collectibleIsRevealedCheck(InteractiveObject* object)
+{
+    auto* collectible = dynamic_cast<Collectible*>(object);
+    if (collectible == nullptr || !mTerrain->hasGrid())
+        return;
+    Tavrin::AABB const& box = object->getWorldAABB();
+    GridCell const a = mTerrain->getGrid()->getCellForPos(box.min);
+    GridCell const b = mTerrain->getGrid()->getCellForPos(box.max);
+    int covered = 0;
+    int open = 0;
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+            int shape = 0;
+            if (!object->contains(mTerrain->getGrid()->getCellPos(cellAt(x, y)), shape))
+                continue;
+            ++covered;
+            open += mTerrain->materialAt(x, y) == GC::MATERIAL_EMPTY ? 1 : 0;
+        }
+    }
+    collectible->setExposed(open == covered ? Collectible::ES_UNCOVERED
+                                            : (open > 0 ? Collectible::ES_PARTLY : Collectible::ES_COVERED));
 }
 
 } // namespace Varno

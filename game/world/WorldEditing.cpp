@@ -2,41 +2,26 @@
 // the way a level deletes one in play, and moving one to either end.
 #include "game/world/World.h"
 
-#include <algorithm>
+#include "game/objects/InteractiveObject.h"
 
 namespace Varno {
 
 bool World::deleteObject(InteractiveObject* object)
 {
-    auto const found = std::find(mObjects.begin(), mObjects.end(), object);
-    if (object == nullptr || found == mObjects.end())
+    if (object == nullptr || !mRegistry.holds(object))
         return false;
     _removeObjectReferences(object);
-    mObjects.erase(found);
+    mRegistry.remove(object);
     // Doors held by generators, drains held by fans, spouts held by balloons:
     // every holder lets go before the object goes.
-    for (InteractiveObject* other : mObjects)
+    for (InteractiveObject* other : mRegistry.all())
         other->notifyObjectDestroyed(object);
     delete object;
     return true;
 }
 
-bool World::moveObjectToStart(InteractiveObject* object)
-{
-    auto const found = std::find(mObjects.begin(), mObjects.end(), object);
-    if (object == nullptr || found == mObjects.end())
-        return false;
-    std::rotate(mObjects.begin(), found, found + 1);
-    return true;
-}
+bool World::moveObjectToStart(InteractiveObject* object) { return mRegistry.moveToStart(object); }
 
-bool World::moveObjectToEnd(InteractiveObject* object)
-{
-    auto const found = std::find(mObjects.begin(), mObjects.end(), object);
-    if (object == nullptr || found == mObjects.end())
-        return false;
-    std::rotate(found, found + 1, mObjects.end());
-    return true;
-}
+bool World::moveObjectToEnd(InteractiveObject* object) { return mRegistry.moveToEnd(object); }
 
 } // namespace Varno

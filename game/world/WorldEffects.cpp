@@ -2,6 +2,7 @@
 // decorations feed the sets EffectParticleSets holds and steps.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/particles/RibbonParticleSet.h"
 #include "game/objects/Switch.h"
@@ -79,8 +80,8 @@ void World::_emitSmokePuffs(Vector2 const& pos)
 void World::_updateEffectSets(float dt)
 {
     mEffects.update(dt);
-    if (mBounds.valid == 1)
-        mEffects.removeOutside(Tavrin::AABB(mBounds.min, Vector2(mBounds.max.x, getParticleCeiling())));
+    if (mTerrain->getBounds().valid == 1)
+        mEffects.removeOutside(Tavrin::AABB(mTerrain->getBounds().min, Vector2(mTerrain->getBounds().max.x, getParticleCeiling())));
 }
 
 void World::_updateDecorEffects(float dt)
@@ -135,7 +136,7 @@ void World::_updateDecorEffects(float dt)
         }
     }
 
-    for (IcyHot* icyHot : mIcyHots) {
+    for (IcyHot* icyHot : mRegistry.icyHots()) {
         Vector2 const p = icyHot->getWorldPosition();
         Vector2 const size = icyHot->getSpriteWorldSizeAt(0);
         if (mEffects.getParticles() && std::rand() % 50 == 0) {
@@ -183,7 +184,7 @@ void World::_updateDecorEffects(float dt)
         }
     }
 
-    for (InteractiveObject* bomb : mLitBombs) {
+    for (InteractiveObject* bomb : mRegistry.litBombs()) {
         if (!mEffects.getParticles() || std::rand() % 3 != 0)
             continue;
         Vector2 const p = bomb->getWorldPosition();
@@ -194,7 +195,7 @@ void World::_updateDecorEffects(float dt)
         addEffect(mEffects.getParticles(), p, p - step, angle, Vector2(s, s), life, signedSpin(90, 90), 36);
     }
 
-    for (InteractiveObject* button : mPressedSwitches) {
+    for (InteractiveObject* button : mRegistry.pressedSwitches()) {
         if (!mEffects.getParticles() || std::rand() % 3 != 0)
             continue;
         Vector2 const p = button->getWorldPosition();
@@ -207,10 +208,10 @@ void World::_updateDecorEffects(float dt)
     }
 
     float const pulseInterval = SWITCH_ANIM_LENGTH / float(SWITCH_ANIM_STEPS);
-    for (auto it = mSwitchAnims.begin(); it != mSwitchAnims.end();) {
-        SwitchAnimInfo& info = it->second;
+    for (auto it = mRegistry.switchAnims().begin(); it != mRegistry.switchAnims().end();) {
+        WorldObjects::SwitchAnimInfo& info = it->second;
         if (info.step > 2) {
-            it = mSwitchAnims.erase(it);
+            it = mRegistry.switchAnims().erase(it);
             continue;
         }
         info.elapsed += dt;
@@ -258,7 +259,7 @@ void World::_updateIceGlints(float dt)
         return;
     auto it = mFrozenParticleCells.begin();
     std::advance(it, std::rand() % int(mFrozenParticleCells.size()));
-    Vector2 const centre = mGrid->getCellPos(it->first);
+    Vector2 const centre = mTerrain->getGrid()->getCellPos(it->first);
     float const angle = randomRange(0.0f, 360.0f);
     float const life = randomRange(1.0f, 1.3f);
     float const spin = randomRange(-3.0f, 3.0f);

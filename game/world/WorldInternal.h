@@ -1,5 +1,6 @@
 // What several of the World's files share: angle and block constants, cell and
-// vector helpers, the looping sounds' pause and resume, and effect particles.
+// vector helpers, the looping sounds' pause and resume, effect particles and
+// the records the objects report with.
 #pragma once
 
 #include "engine/core/PropertyList.h"
@@ -8,6 +9,13 @@
 #include "engine/particles/ParticleSet.h"
 #include "engine/sound/SoundEffectInstance.h"
 #include "game/app/GameConstants.h"
+#include "game/objects/Bomb.h"
+#include "game/objects/Collectible.h"
+#include "game/objects/IcyHot.h"
+#include "game/objects/PuffwickVacuum.h"
+#include "game/objects/Spout.h"
+#include "game/objects/StarSeed.h"
+#include "game/objects/TemperatureRay.h"
 #include "game/fluids/GridCell.h"
 
 #include <cstdlib>
@@ -66,6 +74,17 @@ inline Tavrin::Particle* addEffect(Tavrin::ParticleSet* set, Tavrin::Vector2 con
         return nullptr;
     return set->getParticle(slot);
 }
+
+// The records the objects report with, as the World's handlers read them.
+enum BombState : int32_t { BOMB_FUSE_LIT = Bomb::BS_LIT, BOMB_EXPLODE = Bomb::BS_EXPLODING };
+typedef Bomb::BombStateCallbackParameters BombStateRecord;
+typedef Spout::SpoutStateCallbackParameters SpoutStateRecord;
+enum StarSeedState : int32_t { STAR_SEED_HATCHED = StarSeed::SS_HATCHED, STAR_SEED_DEAD = StarSeed::SS_DEAD };
+typedef StarSeed::StarSeedStateCallbackParameters StarSeedStateRecord;
+typedef TemperatureRay::StateChangeCallbackParameters TemperatureRayStateRecord;
+typedef IcyHot::StateChangeCallbackParameters IcyHotStateRecord;
+using PuffwickVacuumRecord = PuffwickVacuum::PuffwickVacuumCallbackParameters;
+using CollectibleRecord = Collectible::FoundRecord;
 
 // "Property" children with both attributes; others are skipped and logged.
 void readProperties(_xmlNode* node, Tavrin::PropertyList& list);

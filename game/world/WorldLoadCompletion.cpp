@@ -6,6 +6,7 @@
 #include "engine/core/FileManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/world/GameState.h"
+#include "game/world/WorldTerrain.h"
 
 namespace Varno {
 
@@ -70,8 +71,8 @@ void World::_loadEffects()
 
 void World::loadLevelDone()
 {
-    _setupRenderTextureBuffer();
-    rebuildPolygonsForGrid();
+    mTerrain->setupRenderTexture();
+    mTerrain->rebuildPolygonsForGrid();
     if (!mRequirements.empty() && mGameState)
         mGameState->setAdditionalRequirements(mRequirements);
 }

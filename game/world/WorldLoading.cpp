@@ -2,6 +2,8 @@
 // the chain of loads that ends in the level's done callback.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
+#include "game/world/WorldTouches.h"
 
 #include "engine/core/FileManager.h"
 #include "engine/core/Logger.h"
@@ -64,7 +66,7 @@ void World::loadLevel(std::string const& imageFile, std::string const& xmlFile,
         timer.silence();
     mGoalPreset.clear();
     mFluids.reset();
-    _deleteObjects();
+    mRegistry.deleteAll();
     mRegions.clear();
     mLevelProperties = Tavrin::PropertyList();
     mBonusLevel = false;
@@ -90,17 +92,12 @@ void World::createGridFromFile(std::string const& imageFile)
 
 void World::_failLoad()
 {
-    mGrid.reset();
-    mMaterialGrid.reset();
-    mCellMarks.reset();
-    mVisBlockGrid.reset();
-    mVisBlockRedraw.reset();
+    mTerrain->clear();
     mFluids.reset();
-    mBounds = Tavrin::AABB();
     _finishLoad();
 }
 
-int World::_getMaterialForColor(Tavrin::Color const& c)
+int World::getMaterialForColor(Tavrin::Color const& c)
 {
     float best = 200000.0f;
     int index = 0;
@@ -143,38 +140,20 @@ void World::createGridFromFileDataCallback(void* params)
 
     if (W > mMinGridWidth)
         mMinGridWidth = W;
-    float const hw = float(W) * mCellSize * 0.5f;
-    float const hh = float(H) * mCellSize * 0.5f;
-    mBounds = Tavrin::AABB(Vector2(-hw, -hh), Vector2(hw, hh));
-    mGrid.reset(new Grid(Vector2(mBounds.min.x, mBounds.max.y), mBounds.max.x - mBounds.min.x,
-                         -(mBounds.max.y - mBounds.min.y), W, H));
-    mMaterialGrid.reset(new IndexGrid<MaterialInfo>(W, H));
-    mCellMarks.reset(new IndexGrid<int>(W, H));
-    mCellMarkStamp = 1;
-    if (mEdgeStripCells.empty()) {
-        mEdgeStripCells.resize(size_t(EDGE_STRIP_CAPACITY));
-        mEdgeStripPoints.resize(size_t(EDGE_STRIP_CAPACITY));
-        mEdgeStripCellCount = EDGE_STRIP_CAPACITY;
-    }
-    int const blockColumns = (W >> GC::VIS_BLOCK_SHIFT_SIZE) + 1;
-    int const blockRows = (H >> GC::VIS_BLOCK_SHIFT_SIZE) + 1;
-    Vector2 const cell = mGrid->getAbsCellSize();
-    mVisBlockGrid.reset(new Grid(Vector2(mBounds.min.x, mBounds.max.y), float(blockColumns) * cell.x * BLOCK,
-                                 -(float(BLOCK * blockRows) * cell.y), blockColumns, blockRows));
-    mVisBlockRedraw.reset(new IndexGrid<int>(blockColumns, blockRows));
+    mTerrain->create(W, H, mCellSize);
     mBackgroundUVScale = 1.0f / ((float(mMinGridWidth) + 1.0f) * mCellSize);
     Tavrin::GraphicsGL::checkForError();
 
-    mFluids.reset(new Fluids(GC::NUM_PARTICLES, mBounds));
+    mFluids.reset(new Fluids(GC::NUM_PARTICLES, mTerrain->getBounds()));
     mFrozenParticleCells.clear();
     mAlgaeDots.clear();
     mCoalDots.clear();
 
     for (int j = 0; j < H; ++j) {
         for (int i = 0; i < W; ++i) {
-            int const m = _getMaterialForColor(pixels[size_t(i) + size_t(j) * size_t(stride)]);
+            int const m = getMaterialForColor(pixels[size_t(i) + size_t(j) * size_t(stride)]);
             GridCell const c = cellAt(i, j);
-            Vector2 const centre = mGrid->getCellPos(c);
+            Vector2 const centre = mTerrain->getGrid()->getCellPos(c);
             bool const seeded = i % 3 == j % 3;
             int material = GC::MATERIAL_EMPTY;
             switch (m) {
@@ -232,7 +211,7 @@ void World::createGridFromFileDataCallback(void* params)
             default:
                 break;
             }
-            MaterialInfo& info = mMaterialGrid->at(i, j);
+            MaterialInfo& info = mTerrain->infoAt(i, j);
             info = MaterialInfo();
             info.segmentStart = centre;
             info.nearestEdgeIndex = i + j * W;
@@ -241,18 +220,17 @@ void World::createGridFromFileDataCallback(void* params)
         }
     }
     _setupFluidCollisions();
-    mTouchDug = false;
-    mCutCount = 0;
+    mTouches->resetCuts();
     mLevelTime = 0.0f;
     loadLevelMetaFile();
 }
 
 void World::_addAlgaeDot(GridCell const& cell)
 {
-    if (mGrid == nullptr)
+    if (!mTerrain->hasGrid())
         return;
     AlgaeDot dot;
-    dot.pos = mGrid->getCellPos(cell);
+    dot.pos = mTerrain->getGrid()->getCellPos(cell);
     dot.textureIndex = std::rand() % NUM_ALGAE_TEXTURES;
     dot.baseAngle = float(std::rand() % 360) * DEG_TO_RAD;
     dot.angle = dot.baseAngle;
@@ -303,7 +281,7 @@ void World::loadLevelMetaFileCallback(void* params)
                                mLevelXMLFile.c_str());
 
     mPendingLoads = 1;
-    mPortals.clear();
+    mRegistry.clearList(WorldObjects::OL_PORTALS);
     std::map<std::string, InteractiveObject*> names;
     std::vector<PendingLink> links;
     for (_xmlNode* child = root != nullptr ? root->children : nullptr; child != nullptr; child = child->next) {
@@ -325,11 +303,11 @@ void World::loadLevelMetaFileCallback(void* params)
 
     mHero = nullptr;
     if (mBonusLevel) {
-        for (InteractiveObject* object : mObjects) {
-            if (mBonusBalloon == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
-                mBonusBalloon = object;
-            if (mBonusVacuum == nullptr && object->getObjectType() == InteractiveObject::OT_PUFFWICK_VACUUM)
-                mBonusVacuum = object;
+        for (InteractiveObject* object : mRegistry.all()) {
+            if (mRegistry.bonusBalloon() == nullptr && object->getObjectType() == InteractiveObject::OT_WATER_BALLOON)
+                mRegistry.enter(WorldObjects::OL_BONUS_BALLOON, object);
+            if (mRegistry.bonusVacuum() == nullptr && object->getObjectType() == InteractiveObject::OT_PUFFWICK_VACUUM)
+                mRegistry.enter(WorldObjects::OL_BONUS_VACUUM, object);
         }
     }
 
@@ -350,16 +328,16 @@ void World::loadLevelMetaFileCallback(void* params)
     auto const spoutLinksEnd = std::find_if(links.begin(), links.end(),
                                             [](PendingLink const& link) { return _linkKind(link) != LK_SPOUT; });
     _applyLinks(links.begin(), spoutLinksEnd, names);
-    if (!mPortals.empty() && !mBonusLevel)
+    if (!mRegistry.portals().empty() && !mBonusLevel)
         _setupHero();
     _applyLinks(spoutLinksEnd, links.end(), names);
     _applyRegionVelocities();
 
     // Level rules: the goal portals with the star seeds, else the bonus balloon.
-    if (mGameState && !mPortals.empty())
-        mGameState->init(mPortals, mStarSeeds);
-    else if (mGameState && mBonusBalloon != nullptr)
-        mGameState->init(mBonusBalloon);
+    if (mGameState && !mRegistry.portals().empty())
+        mGameState->init(mRegistry.portals(), mRegistry.starSeeds());
+    else if (mGameState && mRegistry.bonusBalloon() != nullptr)
+        mGameState->init(mRegistry.bonusBalloon());
 
     if (document != nullptr)
         xmlFreeDoc(document);
@@ -371,8 +349,8 @@ void World::loadLevelMetaFileCallback(void* params)
 void World::loadLevelPart2()
 {
     // Buffers of an earlier level go first; their names are still good.
-    _cleanupVboVao();
-    _initializeMaterialVBOs();
+    mTerrain->releaseMeshBuffers();
+    mTerrain->initializeMeshBuffers();
     mDiggableMaterials.assign(1, GC::MATERIAL_DIRT);
     _loadEffects();
     if (mFluids) {
@@ -384,8 +362,7 @@ void World::loadLevelPart2()
             new Tavrin::MemberCallback<World>(this, &World::_drawFluidRefractionAlpha)));
     }
     // Touches that came during the load are dropped.
-    mTouchQueue.clear();
-    mTouchOwners.clear();
+    mTouches->dropTouches();
     mRibbonTexture = Tavrin::TextureManager::getInstancePtr()->getTexture(
         "/Varno/Textures/particle_wind_ribbon_4.png", Tavrin::SharedPtr<Tavrin::Callback>(),
         Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);

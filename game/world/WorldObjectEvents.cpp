@@ -2,9 +2,11 @@
 // balloons, fans, rays, the character and collectibles.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTouches.h"
 
 #include "engine/animation/AnimationEventCallbackParameters.h"
 #include "engine/core/AchievementManager.h"
+#include "engine/core/MemberCallback.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
 #include "engine/particles/FastSqrt.h"
@@ -48,6 +50,40 @@ void addRing(Tavrin::ParticleSet* set, Vector2 const& pos, int n, float radius)
 int balloonSizeClass(int particles) { return particles < 11 ? 0 : (particles < 26 ? 1 : 2); }
 
 } // namespace
+
+World::ReportHandler World::_reportHandler(Report report)
+{
+    static ReportHandler const handlers[] = {
+        &World::_collectibleCollected,
+        &World::_waterBalloonCallback,
+        &World::_puffwickVacuumCallback,
+        &World::_spoutStateChangeCallback,
+        &World::_switchStateChangeCallback,
+        &World::_starSeedStateChangeCallback,
+        &World::_fanCallback,
+        &World::_fanParticleCallback,
+        &World::_icyHotStateChangeCallback,
+        &World::_algaeHiderCallback,
+        &World::_bombStateChangeCallback,
+        &World::_temperatureRayStateChangeCallback,
+        &World::_fluidCollisionCallback_BlackOozeVsBlackOoze,
+        &World::_fluidCollisionCallback_WaterVsBlackOoze,
+        &World::_tolvarChompAnimationCallback,
+        &World::_gotOtherSE,
+        &World::_gotSpoutSE,
+        &World::_gotFanSE,
+        &World::_gotLaserSE,
+    };
+    static_assert(sizeof(handlers) / sizeof(handlers[0]) == REPORT_SOUND_LASER + 1, "one handler per report");
+    return handlers[report];
+}
+
+Tavrin::SharedPtr<Tavrin::Callback> World::reportCallback(Report report)
+{
+    return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, _reportHandler(report)));
+}
+
+void World::receiveReport(Report report, void* record) { (this->*_reportHandler(report))(record); }
 
 void World::_spoutStateChangeCallback(void* record)
 {
@@ -98,16 +134,13 @@ void World::_switchStateChangeCallback(void* record)
     Switch* const object = change->switchObject;
     if (change->state == Switch::SS_PRESSED) {
         restartOrResume(mSwitchSound);
-        if (object != nullptr &&
-            std::find(mPressedSwitches.begin(), mPressedSwitches.end(), object) == mPressedSwitches.end())
-            mPressedSwitches.push_back(object);
+        if (object != nullptr)
+            mRegistry.enter(WorldObjects::OL_PRESSED_SWITCHES, object);
         if (object != nullptr && object->getSwitchMode() == Switch::SM_FLIP)
-            mSwitchAnims[object] = SwitchAnimInfo();
+            mRegistry.enter(WorldObjects::OL_SWITCH_ANIMS, object);
     } else if (change->state == Switch::SS_RELEASED) {
-        auto const found = std::find(mPressedSwitches.begin(), mPressedSwitches.end(), object);
-        if (found != mPressedSwitches.end())
-            mPressedSwitches.erase(found);
-        if (mPressedSwitches.empty())
+        mRegistry.leave(WorldObjects::OL_PRESSED_SWITCHES, object);
+        if (mRegistry.pressedSwitches().empty())
             pauseIfPlaying(mSwitchSound);
     }
     if (mGameState)
@@ -147,9 +180,7 @@ void World::_starSeedStateChangeCallback(void* record)
             }
         }
         sounds->playSoundFromGroup(StarSeed::SOUND_GROUP_DEATH, 1.0f, 1.0f);
-        auto const found = std::find(mStarSeeds.begin(), mStarSeeds.end(), seed->star);
-        if (found != mStarSeeds.end())
-            mStarSeeds.erase(found);
+        mRegistry.leave(WorldObjects::OL_STAR_SEEDS, seed->star);
         if (!Tavrin::DatabaseManager::incrementValue("PlayerData", "EventValue",
                                                      "EventName = " + Tavrin::DatabaseManager::quote("StarSeedsKilled")))
             Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
@@ -212,8 +243,8 @@ void World::_waterBalloonCallback(void* record)
     }
     if (mGameState)
         mGameState->_notifyBalloonCallback(record);
-    if (balloon->balloon != nullptr && balloon->balloon == mBonusBalloon)
-        mBonusBalloon = nullptr;
+    if (balloon->balloon != nullptr)
+        mRegistry.leave(WorldObjects::OL_BONUS_BALLOON, balloon->balloon);
 }
 
 void World::_balloonSpoutDrop(WaterBalloon* balloon)
@@ -352,10 +383,11 @@ void World::_tolvarChompAnimationCallback(void* record)
     auto const* event = static_cast<Tavrin::AnimationEventCallbackParameters const*>(record);
     if (event == nullptr || event->type != Tavrin::AET_MARKER || event->value != 0)
         return;
-    auto const found = std::find_if(mObjects.begin(), mObjects.end(), [](InteractiveObject const* object) {
+    std::vector<InteractiveObject*> const& objects = mRegistry.all();
+    auto const found = std::find_if(objects.begin(), objects.end(), [](InteractiveObject const* object) {
         return object->getObjectType() == InteractiveObject::OT_ALGAE_HIDER;
     });
-    if (found == mObjects.end())
+    if (found == objects.end())
         return;
     InteractiveObject* const hider = *found;
     Vector2 const at = hider->getWorldPosition();
@@ -366,8 +398,8 @@ void World::_tolvarChompAnimationCallback(void* record)
     }
     // Gone as an object deleted in a step goes: out of every list first.
     _removeObjectReferences(hider);
-    mObjects.erase(found);
-    for (InteractiveObject* other : mObjects)
+    mRegistry.remove(hider);
+    for (InteractiveObject* other : mRegistry.all())
         other->notifyObjectDestroyed(hider);
     delete hider;
 }
@@ -380,7 +412,7 @@ void World::setAccelerometer(Vector2 const& tilt)
 
 void World::checkOneTimeAchievements()
 {
-    if (GameSettings::currentStoryline != GC::STORYLINE_VARNO || mSingleCutReported || mCutCount != 1 ||
+    if (GameSettings::currentStoryline != GC::STORYLINE_VARNO || mSingleCutReported || mTouches->getCutCount() != 1 ||
         GameSettings::currentLevelPackIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_PACK_INDEX ||
         GameSettings::currentLevelIndex != GC::SINGLECUT_ACHIEVEMENT_LEVEL_INDEX)
         return;

@@ -2,6 +2,7 @@
 // regions, the character, automatic tracks and what each loaded object sets up.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/animation/CharacterManager.h"
 #include "engine/animation/SkeletonActor.h"
@@ -80,8 +81,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"collectible",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* collectible = new Collectible(position, angle, cellSize);
-             collectible->setFoundCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_collectibleCollected)));
+             collectible->setFoundCallback(world.reportCallback(World::REPORT_COLLECTIBLE_FOUND));
              return collectible;
          }},
         {"floater", [](World&, Vector2 const& position, float angle,
@@ -90,22 +90,19 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* balloon = new WaterBalloon(position, angle, cellSize);
              // At once, so the fill of its InitialParticles is reported too.
-             balloon->setBalloonCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_waterBalloonCallback)));
+             balloon->setBalloonCallback(world.reportCallback(World::REPORT_WATER_BALLOON));
              return balloon;
          }},
         {"puffwickvacuum",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* vacuum = new PuffwickVacuum(position, angle, cellSize);
-             vacuum->setHitCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_puffwickVacuumCallback)));
+             vacuum->setHitCallback(world.reportCallback(World::REPORT_PUFFWICK_VACUUM));
              return vacuum;
          }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
-             spout->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_spoutStateChangeCallback)));
+             spout->setStateCallback(world.reportCallback(World::REPORT_SPOUT_STATE));
              return spout;
          }},
         {"fluidconverter", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -113,15 +110,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"switch",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* button = new Switch(position, angle, cellSize);
-             button->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_switchStateChangeCallback)));
+             button->setStateCallback(world.reportCallback(World::REPORT_SWITCH_STATE));
              return button;
          }},
         {"star",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* star = new StarSeed(position, angle, cellSize);
-             star->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_starSeedStateChangeCallback)));
+             star->setStateCallback(world.reportCallback(World::REPORT_STAR_SEED_STATE));
              if (GameState* rules = world.getGameState())
                  star->setGoalCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<GameState>(rules, &GameState::_starChangeCallback)));
@@ -130,17 +125,14 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"fan",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* fan = new Fan(position, angle, cellSize);
-             fan->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_fanCallback)));
-             fan->setParticleCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_fanParticleCallback)));
+             fan->setStateCallback(world.reportCallback(World::REPORT_FAN_STATE));
+             fan->setParticleCallback(world.reportCallback(World::REPORT_FAN_PARTICLE));
              return fan;
          }},
         {"icyhot",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* icyHot = new IcyHot(position, angle, cellSize, world.getFluids());
-             icyHot->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_icyHotStateChangeCallback)));
+             icyHot->setStateChangeCallback(world.reportCallback(World::REPORT_ICY_HOT_STATE));
              return icyHot;
          }},
         {"grate", [](World&, Vector2 const& position, float angle,
@@ -148,15 +140,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"algaehider",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* hider = new AlgaeHider(position, angle, cellSize);
-             hider->setAlgaeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_algaeHiderCallback)));
+             hider->setAlgaeCallback(world.reportCallback(World::REPORT_ALGAE_HIDER));
              return hider;
          }},
         {"bomb",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* bomb = new Bomb(position, angle, cellSize);
-             bomb->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_bombStateChangeCallback)));
+             bomb->setStateChangeCallback(world.reportCallback(World::REPORT_BOMB_STATE));
              return bomb;
          }},
         {"temperatureball", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -164,8 +154,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"temperatureray",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* ray = new TemperatureRay(position, angle, cellSize, world.getFluids());
-             ray->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                 new Tavrin::MemberCallback<World>(&world, &World::_temperatureRayStateChangeCallback)));
+             ray->setStateCallback(world.reportCallback(World::REPORT_TEMPERATURE_RAY_STATE));
              return ray;
          }},
         {"mirror", [](World&, Vector2 const& position, float angle,
@@ -254,7 +243,7 @@ void World::_noteGoalFeeder(Spout* from, Spout* to)
     }
     if (feeder == nullptr)
         return;
-    mSpouts.push_back(feeder);
+    mRegistry.append(WorldObjects::OL_SPOUTS, feeder);
     if (mGameState)
         feeder->setParticleAddCallback(Tavrin::SharedPtr<Tavrin::Callback>(
             new Tavrin::MemberCallback<GameState>(mGameState.get(), &GameState::_addParticleCallback)));
@@ -328,7 +317,7 @@ void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
     // Within a portal the doors count down from its last to its first, which
     // gets the lowest number; the next portal starts on the last one's number.
     int counter = 0;
-    for (InteractiveObject* object : mPortals) {
+    for (InteractiveObject* object : mRegistry.portals()) {
         auto* portal = dynamic_cast<Portal*>(object);
         if (portal == nullptr)
             continue;
@@ -343,7 +332,7 @@ void World::_adoptPortalDoors(std::map<std::string, InteractiveObject*>& names)
             door->setName(name);
             door->setWorld(this);
             mPendingLoads += 1;
-            mObjects.push_back(door);
+            mRegistry.append(door);
             door->init(Portal::DOOR_FILE, Tavrin::PropertyList(),
                        Tavrin::SharedPtr<Tavrin::Callback>(
                            new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
@@ -358,7 +347,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
 {
     std::string name;
     if (!Tavrin::XML::readAttribute(node, "name", name))
-        name = std::to_string(mObjects.size());
+        name = std::to_string(mRegistry.all().size());
     Vector2 position(0.0f, 0.0f);
     Tavrin::PropertyList properties;
     for (_xmlNode* child = node->children; child != nullptr; child = child->next) {
@@ -369,7 +358,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         if (std::strcmp(element, "GridLocation") == 0) {
             Tavrin::XML::readAttribute(child, "value", value);
             GridCell const c = parseCell(value);
-            position = mGrid != nullptr ? mGrid->getCellPos(c) : Vector2(0.0f, 0.0f);
+            position = mTerrain->hasGrid() ? mTerrain->getGrid()->getCellPos(c) : Vector2(0.0f, 0.0f);
         } else if (std::strcmp(element, "AbsoluteLocation") == 0) {
             Tavrin::XML::readAttribute(child, "value", value);
             float x = 0.0f;
@@ -397,7 +386,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     float angle = 0.0f;
     if (Tavrin::Property const* angleProperty = properties.getValueForKey("Angle"))
         angle = angleProperty->asFloat() * DEG_TO_RAD;
-    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+    Vector2 const cellSize = mTerrain->hasGrid() ? mTerrain->getGrid()->getAbsCellSize() : Vector2(mCellSize, mCellSize);
 
     InteractiveObject* object = nullptr;
     if (ObjectCreator const* creator = findObjectType(type))
@@ -443,9 +432,9 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         addLink("ConnectedConverter", converter->asString(), 1.0f);
     int const objectType = object->getObjectType();
     if (objectType == InteractiveObject::OT_PORTAL)
-        mPortals.push_back(object);
+        mRegistry.append(WorldObjects::OL_PORTALS, object);
     else if (objectType == InteractiveObject::OT_STAR_SEED)
-        mStarSeeds.push_back(object);
+        mRegistry.append(WorldObjects::OL_STAR_SEEDS, object);
     if (objectType == InteractiveObject::OT_WATER_BALLOON || objectType == InteractiveObject::OT_FAN) {
         if (Tavrin::Property const* spout = properties.getValueForKey("ConnectedSpout"))
             addLink("ConnectedSpout", spout->asString(), 1.0f);
@@ -454,7 +443,7 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
     mPendingLoads += 1;
     object->setName(name);
     object->setWorld(this);
-    mObjects.push_back(object);
+    mRegistry.append(object);
     object->init(file, properties,
                  Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<World>(this, &World::interactiveObjectLoaded)));
@@ -483,7 +472,7 @@ void World::_setupHero()
     }
     mHero = hero;
     bool const firstLevel = GameSettings::currentLevelPackIndex == 0 && GameSettings::currentLevelIndex == 0;
-    mHero->init(mPortals.front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
+    mHero->init(mRegistry.portals().front()->getWorldPosition() + GC::BODRICK_OFFSET, firstLevel ? "FirstLevel" : "GeneralLevel",
                 Vector2(0.075f, 0.075f), false);
     mHero->setAngle(0.0f);
     mHero->setColor(Tavrin::Color(255, 255, 255, 255));
@@ -508,13 +497,13 @@ void World::_readRegion(_xmlNode* node)
 
 void World::_applyRegionVelocities()
 {
-    if (mGrid == nullptr || mFluids == nullptr)
+    if (!mTerrain->hasGrid() || mFluids == nullptr)
         return;
-    Vector2 const half = mGrid->getHalfCellSize();
+    Vector2 const half = mTerrain->getGrid()->getHalfCellSize();
     Vector2 const absHalf(std::fabs(half.x), std::fabs(half.y));
     for (RegionInfo const& region : mRegions) {
-        Vector2 const tl = mGrid->getCellPos(region.tlCell);
-        Vector2 const br = mGrid->getCellPos(region.brCell);
+        Vector2 const tl = mTerrain->getGrid()->getCellPos(region.tlCell);
+        Vector2 const br = mTerrain->getGrid()->getCellPos(region.brCell);
         Tavrin::AABB const box(Vector2(tl.x - absHalf.x, br.y - absHalf.y), Vector2(br.x + absHalf.x, tl.y + absHalf.y));
         int type = GC::FLUID_TYPE_WATER;
         if (Tavrin::Property const* fluid = region.properties.getValueForKey("FluidType"))
@@ -559,7 +548,7 @@ void World::_addAutomaticTrack(InteractiveObject* object)
     bool closed = false;
     if (object == nullptr || !object->getMotorPath(points, closed))
         return;
-    Vector2 const cellSize = mGrid != nullptr ? mGrid->getAbsCellSize() : Vector2(mCellSize, mCellSize);
+    Vector2 const cellSize = mTerrain->hasGrid() ? mTerrain->getGrid()->getAbsCellSize() : Vector2(mCellSize, mCellSize);
     Pipe* track = new Pipe(object->getWorldPosition(), object->getWorldAngle(), cellSize);
     mPendingLoads += 1;
     Tavrin::PropertyList properties;
@@ -567,7 +556,7 @@ void World::_addAutomaticTrack(InteractiveObject* object)
     // Named and listed before its load: a load that completes at once finds it in place.
     track->setName(AUTOTRACK_PREFIX + std::to_string(sTrackCount++));
     track->setWorld(this);
-    mObjects.push_back(track);
+    mRegistry.append(track);
     track->init(object->getGravityScale() > 0.0f ? TRACK_FILE_SMOOTH : TRACK_FILE, properties,
                 Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::trackObjectLoaded)));
 }
@@ -581,7 +570,7 @@ void World::trackObjectLoaded(void* params)
         if (Tavrin::Property const* p = track->getProperties().getValueForKey("ReferenceObject"))
             reference = p->asString();
         std::vector<Vector2> points;
-        for (InteractiveObject* object : mObjects) {
+        for (InteractiveObject* object : mRegistry.all()) {
             bool closed = false;
             if (reference != object->getName() || !object->getMotorPath(points, closed))
                 continue;
@@ -643,23 +632,23 @@ void World::_setupLoadedObject(InteractiveObject* object)
     } else if (type == InteractiveObject::OT_ICY_HOT) {
         auto* icyHot = dynamic_cast<IcyHot*>(object);
         if (icyHot != nullptr && icyHot->isColdIcicle())
-            listObject(OL_ICY_HOTS, object);
+            listObject(WorldObjects::OL_ICY_HOTS, object);
     } else if (type == InteractiveObject::OT_ALGAE_HIDER) {
         if (auto* hider = dynamic_cast<AlgaeHider*>(object))
             _addAlgaeHiderAlgaeDots(hider);
     } else if (object->getClearMaterialGrid()) {
-        _fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
+        fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
     }
 }
 
 void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
 {
-    if (mGrid == nullptr || mMaterialGrid == nullptr)
+    if (!mTerrain->hasGrid())
         return;
     int const wanted = hider->getAlgaeCount();
     int placed = 0;
     auto grow = [&](GridCell const& cell) {
-        MaterialInfo& info = _info(cell.x, cell.y);
+        MaterialInfo& info = mTerrain->infoAt(cell.x, cell.y);
         info.material = GC::MATERIAL_ALGAE;
         info.algaeCount = 0;
         _addAlgaeDot(cell);
@@ -667,9 +656,9 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
     };
     Tavrin::AABB const& box = hider->getWorldAABB();
     auto clampCell = [&](Vector2 const& p) {
-        GridCell c = mGrid->getCellForPos(p);
-        c.x = std::min(std::max(c.x, 0), mGrid->getColumns() - 1);
-        c.y = std::min(std::max(c.y, 0), mGrid->getRows() - 1);
+        GridCell c = mTerrain->getGrid()->getCellForPos(p);
+        c.x = std::min(std::max(c.x, 0), mTerrain->getGrid()->getColumns() - 1);
+        c.y = std::min(std::max(c.y, 0), mTerrain->getGrid()->getRows() - 1);
         return c;
     };
     GridCell const first = clampCell(box.min);
@@ -681,7 +670,7 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
         for (int x = std::min(first.x, last.x); x <= std::max(first.x, last.x) && !full; ++x) {
             GridCell const cell = cellAt(x, y);
             int shape = -1;
-            if (_materialAt(x, y) != GC::MATERIAL_EMPTY || !hider->contains(mGrid->getCellPos(cell), shape))
+            if (mTerrain->materialAt(x, y) != GC::MATERIAL_EMPTY || !hider->contains(mTerrain->getGrid()->getCellPos(cell), shape))
                 continue;
             if (!hider->addAlgae(cell))
                 full = true;
@@ -691,9 +680,9 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
         if (y == last.y)
             break;
     }
-    GridCell const centre = mGrid->getCellForPos((box.min + box.max) * 0.5f);
+    GridCell const centre = mTerrain->getGrid()->getCellForPos((box.min + box.max) * 0.5f);
     while (!full && placed < wanted) {
-        GridCell const cell = _getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
+        GridCell const cell = mTerrain->getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
         if (cell == centre || !hider->addAlgae(cell))
             break;
         grow(cell);
@@ -702,12 +691,12 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
 
 void World::_setupObjectParents()
 {
-    for (InteractiveObject* child : mObjects) {
+    for (InteractiveObject* child : mRegistry.all()) {
         std::string const& parentName = child->getParentName();
         if (parentName.empty())
             continue;
         InteractiveObject* parent = nullptr;
-        for (InteractiveObject* candidate : mObjects) {
+        for (InteractiveObject* candidate : mRegistry.all()) {
             if (parentName == candidate->getName()) {
                 parent = candidate;
                 break;

@@ -2,6 +2,7 @@
 // of temperature, and the fluids' reactions with each other.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "engine/core/MemberCallback.h"
 #include "engine/sound/SoundManager.h"
@@ -32,7 +33,7 @@ float mixFactor(int particles)
 
 } // namespace
 
-void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
+void World::findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
 {
     // An explicit stack: a patch may hold every cell of the grid.
     std::vector<GridCell> pending(1, cell);
@@ -44,7 +45,7 @@ void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, s
         GridCell const next[4] = {cellAt(here.x, here.y - 1), cellAt(here.x, here.y + 1), cellAt(here.x - 1, here.y),
                                   cellAt(here.x + 1, here.y)};
         for (GridCell const& n : next) {
-            if (_cellInGrid(n.x, n.y) && _materialAt(n.x, n.y) == material && cells.count(n) == 0)
+            if (mTerrain->cellInGrid(n.x, n.y) && mTerrain->materialAt(n.x, n.y) == material && cells.count(n) == 0)
                 pending.push_back(n);
         }
     }
@@ -53,7 +54,7 @@ void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, s
 int World::_objectTemperatureSources(bool cold)
 {
     int count = 0;
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         int const type = object->getObjectType();
         if (type == InteractiveObject::OT_TEMPERATURE_BALL) {
             auto* ball = dynamic_cast<TemperatureBall*>(object);
@@ -78,7 +79,7 @@ int World::_objectTemperatureSources(bool cold)
 
 int World::coolingElementCount()
 {
-    int count = int(mIcyHots.size()) + _objectTemperatureSources(true);
+    int count = int(mRegistry.icyHots().size()) + _objectTemperatureSources(true);
     Tavrin::FluidParticleSet* ooze = mFluids ? mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE) : nullptr;
     if (ooze != nullptr && ooze->getLiveCount() > 0) {
         for (int32_t i = 0; i <= ooze->getHighestIndex(); ++i)
@@ -115,10 +116,10 @@ void World::_addParticleAndNeighbors(unsigned particle, float hScale, std::set<u
                                      Tavrin::FluidParticleSet* particleSet, Policy policy)
 {
     FluidPoolSearch const search(particleSet, hScale * mFluids->getH(), 2.0f * mCellSize, [this](Vector2 const& p) {
-        if (!mGrid)
+        if (!mTerrain->hasGrid())
             return false;
-        GridCell const cell = mGrid->getCellForPos(p);
-        return _materialAt(cell.x, cell.y) != GC::MATERIAL_EMPTY;
+        GridCell const cell = mTerrain->getGrid()->getCellForPos(p);
+        return mTerrain->materialAt(cell.x, cell.y) != GC::MATERIAL_EMPTY;
     });
     search.addParticleAndNeighbors(particle, pool, policy);
 }
@@ -187,16 +188,16 @@ int World::changePoolTemperature(ParticleDescription const& particle, TempChange
     // Water freezes: ice around each particle, which the ice keeps.
     for (unsigned index : pool) {
         Tavrin::FluidParticle const* p = set->getParticle(int32_t(index));
-        GridCell const own = mGrid->getCellForPos(p->pos);
+        GridCell const own = mTerrain->getGrid()->getCellForPos(p->pos);
         for (int y = own.y - 1; y <= own.y + 1; ++y) {
             for (int x = own.x - 1; x <= own.x + 1; ++x) {
-                int const cx = std::max(0, std::min(x, mGrid->getColumns() - 1));
-                int const cy = std::max(0, std::min(y, mGrid->getRows() - 1));
-                MaterialInfo& info = _info(cx, cy);
+                int const cx = std::max(0, std::min(x, mTerrain->getGrid()->getColumns() - 1));
+                int const cy = std::max(0, std::min(y, mTerrain->getGrid()->getRows() - 1));
+                MaterialInfo& info = mTerrain->infoAt(cx, cy);
                 if (info.material != GC::MATERIAL_EMPTY)
                     continue;
                 info.material = GC::MATERIAL_ICE;
-                _flagCellForRedraw(own);
+                mTerrain->flagCellForRedraw(own);
             }
         }
         ParticleDescription removed;
@@ -280,25 +281,25 @@ void World::_addParticlesOverPool(ParticleDescription const& particle, std::set<
 
 int World::changeMaterialPoolTemperature(GridCell const& cell, TempChange change)
 {
-    if (!_cellInGrid(cell.x, cell.y))
+    if (!mTerrain->cellInGrid(cell.x, cell.y))
         return 0;
-    int const m = _materialAt(cell.x, cell.y);
+    int const m = mTerrain->materialAt(cell.x, cell.y);
     std::set<GridCell> patch;
-    _findMaterialPool(cell, GC::MaterialType(m), patch);
+    findMaterialPool(cell, GC::MaterialType(m), patch);
     if (change != TEMP_HEAT || m != GC::MATERIAL_ICE)
         return int(patch.size());
     for (GridCell const& here : patch) {
         auto frozen = mFrozenParticleCells.find(here);
         if (frozen != mFrozenParticleCells.end()) {
             if (frozen->second > 0 && mFluids) {
-                Vector2 const centre = mGrid->getCellPos(here);
+                Vector2 const centre = mTerrain->getGrid()->getCellPos(here);
                 mFluids->addParticle(GC::FLUID_TYPE_WATER, GC::FluidDescriptions[GC::FLUID_TYPE_WATER].particleMass,
                                      centre, 0.0f);
                 _meltEffects(centre);
             }
             mFrozenParticleCells.erase(frozen);
         }
-        _clearCell(here);
+        clearCell(here);
     }
     if (patch.size() > 7)
         Tavrin::SoundManager::getInstancePtr()->playSoundFromGroup(51, 1.0f, 1.0f);

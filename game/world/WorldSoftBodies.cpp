@@ -2,6 +2,7 @@
 // terrain, each other and objects, and the raycast through the level.
 #include "game/world/World.h"
 #include "game/world/WorldInternal.h"
+#include "game/world/WorldTerrain.h"
 
 #include "game/objects/Bomb.h"
 #include "game/objects/Floater.h"
@@ -29,9 +30,9 @@ Floater* World::_softBody(InteractiveObject* object)
 
 void World::_setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* object)
 {
-    MaterialInfo& info = _info(cell.x, cell.y);
-    Vector2 const centre = mGrid->getCellPos(cell);
-    float const h = std::fabs(mGrid->getHalfCellSize().x);
+    MaterialInfo& info = mTerrain->infoAt(cell.x, cell.y);
+    Vector2 const centre = mTerrain->getGrid()->getCellPos(cell);
+    float const h = std::fabs(mTerrain->getGrid()->getHalfCellSize().x);
     Vector2 const at = object->getWorldPosition();
     float const r = 0.7071f;
     Vector2 u(1.0f, 0.0f);
@@ -68,8 +69,8 @@ void World::_setTemporaryAlgaeEdge(GridCell const& cell, InteractiveObject* obje
 
 bool World::_collideBodyPoint(Floater* body, Tavrin::Particle& point)
 {
-    GridCell const cell = mGrid->getCellForPos(point.pos);
-    MaterialInfo& M = _info(cell.x, cell.y);
+    GridCell const cell = mTerrain->getGrid()->getCellForPos(point.pos);
+    MaterialInfo& M = mTerrain->infoAt(cell.x, cell.y);
     bool const algae = M.material == GC::MATERIAL_ALGAE;
     if (M.collision == COLLISION_NONE && !algae && M.material != GC::MATERIAL_COAL)
         return false;
@@ -85,16 +86,16 @@ bool World::_collideBodyPoint(Floater* body, Tavrin::Particle& point)
         _setTemporaryAlgaeEdge(cell, body);
     } else if (M.collision == COLLISION_SOLID) {
         // Clamped: the old position may lie outside the level.
-        GridCell const from = mGrid->getCellForPos(point.oldPos);
-        MaterialInfo& O = _info(from.x, from.y);
+        GridCell const from = mTerrain->getGrid()->getCellForPos(point.oldPos);
+        MaterialInfo& O = mTerrain->infoAt(from.x, from.y);
         if (O.collision == COLLISION_EDGE) {
             E = &O;
         } else if (O.collision == COLLISION_NONE) {
             point.pos = point.oldPos;
             return true;
-        } else if (O.nearestEdgeIndex >= 0 && mMaterialGrid->contains(O.nearestEdgeIndex) &&
-                   (*mMaterialGrid)[O.nearestEdgeIndex].collision == COLLISION_EDGE) {
-            E = &(*mMaterialGrid)[O.nearestEdgeIndex];
+        } else if (O.nearestEdgeIndex >= 0 && mTerrain->cellsByIndex().contains(O.nearestEdgeIndex) &&
+                   mTerrain->cellsByIndex()[O.nearestEdgeIndex].collision == COLLISION_EDGE) {
+            E = &mTerrain->cellsByIndex()[O.nearestEdgeIndex];
         } else {
             Vector2 const P = point.pos;
             point.pos = point.oldPos;
@@ -124,9 +125,9 @@ bool World::_collideBodyPoint(Floater* body, Tavrin::Particle& point)
 void World::_resolveSoftBodyAgainstTerrain(Floater* body)
 {
     Tavrin::AABB const box = body->getWorldAABB();
-    if (!box.intersects(mBounds)) {
+    if (!box.intersects(mTerrain->getBounds())) {
         float const x = body->getWorldPosition().x;
-        if ((x < mBounds.min.x || x > mBounds.max.x || mBonusLevel) &&
+        if ((x < mTerrain->getBounds().min.x || x > mTerrain->getBounds().max.x || mBonusLevel) &&
             body->getObjectType() != InteractiveObject::OT_WATER_BALLOON)
             body->setRemove(true);
         return;
@@ -137,11 +138,11 @@ void World::_resolveSoftBodyAgainstTerrain(Floater* body)
     bool const balloon = body->getObjectType() == InteractiveObject::OT_WATER_BALLOON;
     for (int32_t i = 0; i < body->getBodySize(); ++i) {
         Tavrin::Particle* point = points->getParticle(i);
-        if (point == nullptr || !mBounds.contains(point->pos))
+        if (point == nullptr || !mTerrain->getBounds().contains(point->pos))
             continue;
         if (balloon && !onCoal) {
-            GridCell const cell = mGrid->getCellForPos(point->pos);
-            onCoal = _info(cell.x, cell.y).material == GC::MATERIAL_COAL;
+            GridCell const cell = mTerrain->getGrid()->getCellForPos(point->pos);
+            onCoal = mTerrain->infoAt(cell.x, cell.y).material == GC::MATERIAL_COAL;
         }
         if (_collideBodyPoint(body, *point))
             moved = true;
@@ -150,15 +151,15 @@ void World::_resolveSoftBodyAgainstTerrain(Floater* body)
         body->_updateGlobalShape(false);
 
     // Terrain corners inside the body push its outline back out.
-    GridCell const a = mGrid->getCellForPos(Vector2(box.min.x, box.max.y));
-    GridCell const b = mGrid->getCellForPos(Vector2(box.max.x, box.min.y));
+    GridCell const a = mTerrain->getGrid()->getCellForPos(Vector2(box.min.x, box.max.y));
+    GridCell const b = mTerrain->getGrid()->getCellForPos(Vector2(box.max.x, box.min.y));
     for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
         for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            MaterialInfo const& info = _info(x, y);
+            MaterialInfo const& info = mTerrain->infoAt(x, y);
             bool const centreOnly = info.material == GC::MATERIAL_ALGAE || info.material == GC::MATERIAL_COAL;
             if (info.collision != COLLISION_EDGE && !centreOnly)
                 continue;
-            Vector2 const corners[2] = {centreOnly ? mGrid->getCellPos(cellAt(x, y)) : info.segmentStart,
+            Vector2 const corners[2] = {centreOnly ? mTerrain->getGrid()->getCellPos(cellAt(x, y)) : info.segmentStart,
                                         info.segmentEnd};
             for (int c = 0; c < (centreOnly ? 1 : 2); ++c) {
                 int shape = 0;
@@ -364,7 +365,7 @@ bool World::raycast(Vector2 const& from, Vector2 const& to, float minDistance, T
     results.distance = best;
     Tavrin::AABB segmentBox(Vector2(std::min(from.x, to.x), std::min(from.y, to.y)),
                             Vector2(std::max(from.x, to.x), std::max(from.y, to.y)));
-    for (InteractiveObject* object : mObjects) {
+    for (InteractiveObject* object : mRegistry.all()) {
         if (!filter.isNull()) {
             RaycastFilterParameters parameters;
             parameters.object = object;
@@ -384,9 +385,9 @@ bool World::raycast(Vector2 const& from, Vector2 const& to, float minDistance, T
             results.normal = normal;
         }
     }
-    if (mGrid != nullptr) {
-        GridCell const a = mGrid->getCellForPosNoClip(from);
-        GridCell const b = mGrid->getCellForPosNoClip(results.hitPoint);
+    if (mTerrain->hasGrid()) {
+        GridCell const a = mTerrain->getGrid()->getCellForPosNoClip(from);
+        GridCell const b = mTerrain->getGrid()->getCellForPosNoClip(results.hitPoint);
         int const dx = b.x - a.x;
         int const dy = b.y - a.y;
         // A ray within one cell still looks at that cell.
@@ -394,13 +395,13 @@ bool World::raycast(Vector2 const& from, Vector2 const& to, float minDistance, T
         for (int s = 0; s < count; ++s) {
             int const x = a.x + int(std::lround(float(dx) * float(s) / float(count)));
             int const y = a.y + int(std::lround(float(dy) * float(s) / float(count)));
-            if (!_cellInGrid(x, y))
+            if (!mTerrain->cellInGrid(x, y))
                 continue;
-            int const material = _materialAt(x, y);
+            int const material = mTerrain->materialAt(x, y);
             if (material == 0 ||
                 std::find(ignoreMaterials.begin(), ignoreMaterials.end(), GC::MaterialType(material)) != ignoreMaterials.end())
                 continue;
-            Vector2 const centre = mGrid->getCellPos(cellAt(x, y));
+            Vector2 const centre = mTerrain->getGrid()->getCellPos(cellAt(x, y));
             float const distance = (centre - from).length();
             if (distance < best && distance >= minDistance) {
                 results.object = nullptr;

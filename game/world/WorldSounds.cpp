@@ -162,7 +162,7 @@ void World::stopSounds()
         stop(sound);
     stop(mVacuumSound);
     stop(mSwitchSound);
-    for (InteractiveObject* object : mObjects)
+    for (InteractiveObject* object : mRegistry.all())
         object->stopSounds();
 }
 

@@ -1,13 +1,17 @@
-// The terrain grid: contour clean-up, edge strips, the collision segments
-// written from them and the queries on cells and materials.
-#include "game/world/World.h"
+// The terrain grid: its making, contour clean-up, edge strips, the collision
+// segments written from them and the queries on cells and materials.
+#include "game/world/WorldTerrain.h"
 #include "game/world/WorldInternal.h"
 
+#include "engine/core/FileManager.h"
 #include "engine/core/VectorTools.h"
+#include "engine/graphics/TextureManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace Varno {
 
@@ -18,20 +22,20 @@ namespace {
 
 GridCell stepCell(GridCell c, int direction)
 {
-    if (direction == World::EDGE_UP)
+    if (direction == WorldTerrain::EDGE_UP)
         --c.y;
-    else if (direction == World::EDGE_RIGHT)
+    else if (direction == WorldTerrain::EDGE_RIGHT)
         ++c.x;
-    else if (direction == World::EDGE_DOWN)
+    else if (direction == WorldTerrain::EDGE_DOWN)
         ++c.y;
     else
         --c.x;
     return c;
 }
 
-int rotate(int direction, World::MovementDirection pass)
+int rotate(int direction, WorldTerrain::MovementDirection pass)
 {
-    if (pass == World::MOVE_FORWARD)
+    if (pass == WorldTerrain::MOVE_FORWARD)
         return direction == 1 ? 8 : direction == 2 ? 1 : direction == 4 ? 2 : 4;
     return direction == 1 ? 2 : direction == 2 ? 4 : direction == 4 ? 8 : 1;
 }
@@ -45,19 +49,127 @@ bool open(int material) { return material == GC::MATERIAL_EMPTY || material == G
 
 } // namespace
 
-int World::_getGridContourValue(GridCell const& c) const
+WorldTerrain::WorldTerrain(CellClearedHook cellCleared) : mCellCleared(std::move(cellCleared)), mUVScale(1, 1)
+{
+    _initLookupTables();
+    mFillVerts.reserve(size_t(GC::MATERIAL_FILL_MAX_VERTS));
+    mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
+}
+
+WorldTerrain::~WorldTerrain() { releaseMeshBuffers(); }
+
+void WorldTerrain::_initLookupTables()
+{
+    int const bits[9] = {1, 2, 4, 8, 0, 16, 32, 64, 128};
+    mContourBits.assign(bits, bits + 9);
+    for (int code = 0; code < 256; ++code) {
+        int count = 0;
+        for (int b = 0; b < 8; ++b)
+            count += (code >> b) & 1;
+        if (count <= 2)
+            mRemovableContours.insert(code);
+    }
+    int const extra[] = {13,  19,  30,  42,  54,  57,  60,  62,  71,  75,  84,  102, 108, 110,
+                         120, 126, 139, 153, 156, 189, 195, 200, 203, 209, 210, 219, 226, 231};
+    mRemovableContours.insert(std::begin(extra), std::end(extra));
+
+    struct Row {
+        int forward;
+        int backward;
+        float sx, sy, ex, ey;
+        int after;
+        int before;
+    };
+    Row const rows[16] = {
+        {1, 1, 1, 1, 1, 1, -1, -1},    {2, 8, -1, 1, 1, 1, 8, 1},     {4, 1, 1, 1, 1, -1, 1, 2},
+        {4, 8, 1, 1, 1, 1, 1, -1},     {8, 2, 1, -1, -1, -1, 2, 4},   {2, 8, -1, 1, 1, 1, 8, 1},
+        {8, 1, 1, -1, 1, -1, 2, -1},   {8, 8, 1, -1, 1, 1, 2, -1},    {1, 4, -1, -1, -1, 1, 4, 8},
+        {2, 4, -1, 1, -1, 1, 8, -1},   {4, 1, 1, 1, 1, -1, 1, -1},    {4, 4, 1, 1, -1, 1, 1, -1},
+        {1, 2, -1, -1, -1, -1, 4, -1}, {2, 2, -1, 1, -1, -1, 8, -1},  {1, 1, -1, -1, 1, -1, 4, -1},
+        {1, 1, 1, 1, 1, 1, -1, -1},
+    };
+    for (int i = 0; i < 16; ++i) {
+        mEdgeTypeInfo[i].forwardDir = rows[i].forward;
+        mEdgeTypeInfo[i].backwardDir = rows[i].backward;
+        mEdgeTypeInfo[i].startCorner = Vector2(rows[i].sx, rows[i].sy);
+        mEdgeTypeInfo[i].endCorner = Vector2(rows[i].ex, rows[i].ey);
+        mEdgeTypeInfo[i].runTypes[0] = rows[i].after;
+        mEdgeTypeInfo[i].runTypes[1] = rows[i].before;
+    }
+
+    mOutlineTextures.assign(4, Tavrin::SharedPtr<Tavrin::Texture>());
+    char const* const outlines[4] = {nullptr, "/Varno/Textures/material_outline_dirt.png",
+                                     "/Varno/Textures/material_outline_rock.png",
+                                     "/Varno/Textures/material_outline_ice.png"};
+    for (int m = 1; m < 4; ++m)
+        mOutlineTextures[size_t(m)] = Tavrin::TextureManager::getInstancePtr()->getTexture(
+            outlines[m], Tavrin::SharedPtr<Tavrin::Callback>(), Tavrin::FileManager::PLATFORM_TAGGED_FIRST, false);
+    mRockUVOffsets[1] = Vector2(-7.2f, 6.0f);
+    mRockUVOffsets[2] = Vector2(12.0f, -8.0f);
+    mRockUVAngles[1] = 0.5f * DEG_TO_RAD;
+    mRockUVAngles[2] = -0.9f * DEG_TO_RAD;
+    mMaterialColors[0] = Tavrin::Color::White;
+    mMaterialColors[1] = Tavrin::Color(140, 140, 140, 255);
+    mMaterialColors[2] = Tavrin::Color(200, 200, 200, 255);
+    mMaterialColors[3] = Tavrin::Color::White;
+}
+
+void WorldTerrain::create(int columns, int rows, float cellSize)
+{
+    int const W = columns;
+    int const H = rows;
+    float const hw = float(W) * cellSize * 0.5f;
+    float const hh = float(H) * cellSize * 0.5f;
+    mBounds = Tavrin::AABB(Vector2(-hw, -hh), Vector2(hw, hh));
+    mGrid.reset(new Grid(Vector2(mBounds.min.x, mBounds.max.y), mBounds.max.x - mBounds.min.x,
+                         -(mBounds.max.y - mBounds.min.y), W, H));
+    mMaterialGrid.reset(new IndexGrid<MaterialInfo>(W, H));
+    mCellMarks.reset(new IndexGrid<int>(W, H));
+    mCellMarkStamp = 1;
+    if (mEdgeStripCells.empty()) {
+        mEdgeStripCells.resize(size_t(EDGE_STRIP_CAPACITY));
+        mEdgeStripPoints.resize(size_t(EDGE_STRIP_CAPACITY));
+        mEdgeStripCellCount = EDGE_STRIP_CAPACITY;
+    }
+    int const blockColumns = (W >> GC::VIS_BLOCK_SHIFT_SIZE) + 1;
+    int const blockRows = (H >> GC::VIS_BLOCK_SHIFT_SIZE) + 1;
+    Vector2 const cell = mGrid->getAbsCellSize();
+    mVisBlockGrid.reset(new Grid(Vector2(mBounds.min.x, mBounds.max.y), float(blockColumns) * cell.x * BLOCK,
+                                 -(float(BLOCK * blockRows) * cell.y), blockColumns, blockRows));
+    mVisBlockRedraw.reset(new IndexGrid<int>(blockColumns, blockRows));
+}
+
+void WorldTerrain::clear()
+{
+    mGrid.reset();
+    mMaterialGrid.reset();
+    mCellMarks.reset();
+    mVisBlockGrid.reset();
+    mVisBlockRedraw.reset();
+    mBounds = Tavrin::AABB();
+}
+
+void WorldTerrain::clearRedrawFlags()
+{
+    if (mVisBlockRedraw) {
+        for (int32_t i = 0; i < mVisBlockRedraw->size(); ++i)
+            (*mVisBlockRedraw)[i] = 0;
+    }
+}
+
+int WorldTerrain::getGridContourValue(GridCell const& c) const
 {
     int sum = 0;
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
-            if (_materialAt(c.x + dx, c.y + dy) != GC::MATERIAL_EMPTY)
+            if (materialAt(c.x + dx, c.y + dy) != GC::MATERIAL_EMPTY)
                 sum += mContourBits[size_t((dx + 1) + 3 * (dy + 1))];
         }
     }
     return sum;
 }
 
-int World::_getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
+int WorldTerrain::getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
 {
     bool const f = direction == MOVE_FORWARD;
     switch (mask) {
@@ -79,7 +191,7 @@ int World::_getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
     }
 }
 
-Vector2 World::_getEdgeStripCellPosition(EdgeStripCell const& entry, Vector2 const& half,
+Vector2 WorldTerrain::_getEdgeStripCellPosition(EdgeStripCell const& entry, Vector2 const& half,
                                          MovementDirection direction) const
 {
     EdgeTypeInfo const& info = mEdgeTypeInfo[entry.edgeType & 15];
@@ -88,14 +200,14 @@ Vector2 World::_getEdgeStripCellPosition(EdgeStripCell const& entry, Vector2 con
 }
 
 template <class Policy>
-void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
                        EdgeTypeFlag layer, int flags, int window)
 {
     _walkStrip<Policy>(start, topLeft, bottomRight, material, layer, mFillVerts, mEdgeVerts, flags, window);
 }
 
 template <class Policy>
-void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
                        EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
                        int flags, int window)
 {
@@ -107,7 +219,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
     bool closed = false;
     Vector2 const hs = mGrid->getHalfCellSize();
     Vector2 const half(std::fabs(hs.x), std::fabs(hs.y));
-    auto inRegion = [&](GridCell const& c) { return Policy::same(_materialAt(c.x, c.y), material); };
+    auto inRegion = [&](GridCell const& c) { return Policy::same(materialAt(c.x, c.y), material); };
     auto mask = [&](GridCell const& c) { return int(mMaterialGrid->at(c.x, c.y).edgeTypes[layer]); };
     auto full = [&]() { return f + (capacity - b) >= capacity; };
     auto store = [&](GridCell const& c, int edgeType, MovementDirection pass) {
@@ -130,7 +242,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
             dir = mEdgeTypeInfo[mask(start) & 15].backwardDir;
             current = stepCell(start, dir);
             if (current.x < topLeft.x || current.x >= bottomRight.x || current.y < topLeft.y ||
-                current.y >= bottomRight.y || !_cellInGrid(current.x, current.y))
+                current.y >= bottomRight.y || !cellInGrid(current.x, current.y))
                 break;
         }
         bool turned = false;
@@ -138,7 +250,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
         while (true) {
             if (!inRegion(current) || _cellMarked(current.x, current.y)) {
                 if (material == GC::MATERIAL_DIRT && (flags & STRIP_COLLISION) == 0 && !full())
-                    store(current, _getEdgeTypeStraightAfterMe(previous, pass), pass);
+                    store(current, getEdgeTypeStraightAfterMe(previous, pass), pass);
                 break;
             }
             int const e = mask(current);
@@ -160,7 +272,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
             }
             GridCell next = stepCell(current, dir);
             if (next.x < topLeft.x - 1 || next.x > bottomRight.x + 1 || next.y < topLeft.y - 1 ||
-                next.y > bottomRight.y + 1 || !_cellInGrid(next.x, next.y))
+                next.y > bottomRight.y + 1 || !cellInGrid(next.x, next.y))
                 break;
             if (e != 0 && inRegion(next)) {
                 int const n = mask(next);
@@ -173,7 +285,7 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
                         dir = rotate(dir, pass);
                         next = stepCell(next, dir);
                         turned = true;
-                        if (!_cellInGrid(next.x, next.y))
+                        if (!cellInGrid(next.x, next.y))
                             break;
                     }
                 }
@@ -240,8 +352,8 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
             continue;
         int L = window;
         if (L == -1) {
-            int const ma = std::min(std::max(_materialAt(A.cell.x, A.cell.y), 0), 6);
-            int const mb = std::min(std::max(_materialAt(B.cell.x, B.cell.y), 0), 6);
+            int const ma = std::min(std::max(materialAt(A.cell.x, A.cell.y), 0), 6);
+            int const mb = std::min(std::max(materialAt(B.cell.x, B.cell.y), 0), 6);
             L = std::min(mSmoothingWindow[mb], mSmoothingWindow[ma]);
         }
         int count0 = 0;
@@ -388,23 +500,23 @@ void World::_walkStrip(GridCell const& start, GridCell const& topLeft, GridCell 
         _appendOutline(outlineVerts, points, material);
 }
 
-template void World::_walkStrip<World::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
+template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
                                                             EdgeTypeFlag, int, int);
-template void World::_walkStrip<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
+template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
                                                                 EdgeTypeFlag, int, int);
-template void World::_walkStrip<World::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
+template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
                                                         EdgeTypeFlag, int, int);
-template void World::_walkStrip<World::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
+template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,
                                                             EdgeTypeFlag, std::vector<TerrainVert>&,
                                                             std::vector<TerrainVert>&, int, int);
-template void World::_walkStrip<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
+template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameRockOutline>(GridCell const&, GridCell const&, GridCell const&, int,
                                                                 EdgeTypeFlag, std::vector<TerrainVert>&,
                                                                 std::vector<TerrainVert>&, int, int);
-template void World::_walkStrip<World::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
+template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameAll>(GridCell const&, GridCell const&, GridCell const&, int,
                                                         EdgeTypeFlag, std::vector<TerrainVert>&,
                                                         std::vector<TerrainVert>&, int, int);
 
-void World::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell const& from, EdgeStripCell const& to)
+void WorldTerrain::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell const& from, EdgeStripCell const& to)
 {
     Vector2 const d = a - b;
     if (dot(d, d) <= 0.01f)
@@ -419,7 +531,7 @@ void World::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell cons
                                      std::min(std::max(from.cell.y, 0), rows - 1));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            MaterialInfo& info = _info(x, y);
+            MaterialInfo& info = infoAt(x, y);
             bool replace = true;
             if (info.collision == COLLISION_EDGE) {
                 Vector2 const c = mGrid->getCellPos(cellAt(x, y));
@@ -432,14 +544,14 @@ void World::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCell cons
             if (replace) {
                 info.segmentStart = a;
                 info.segmentEnd = b;
-                info.segmentMaterial = uint8_t(_materialAt(producer.x, producer.y));
+                info.segmentMaterial = uint8_t(materialAt(producer.x, producer.y));
             }
             info.collision = COLLISION_EDGE;
         }
     }
 }
 
-void World::_flagCellForRedraw(GridCell const& cell)
+void WorldTerrain::flagCellForRedraw(GridCell const& cell)
 {
     if (!mVisBlockRedraw)
         return;
@@ -472,7 +584,7 @@ void World::_flagCellForRedraw(GridCell const& cell)
         mVisBlockRedraw->at(bx + 1, by + 1) = 1;
 }
 
-GridCell World::_getClosestGridCell(GridCell const& cell, int radius, int material) const
+GridCell WorldTerrain::getClosestGridCell(GridCell const& cell, int radius, int material) const
 {
     int const r = std::min(radius, GC::GRID_NEAREST_SEARCH_MAX_RADIUS);
     for (int d = 1; d < r; ++d) {
@@ -480,12 +592,12 @@ GridCell World::_getClosestGridCell(GridCell const& cell, int radius, int materi
             if (dy == -d || dy == d) {
                 for (int k = 0; k <= 2 * d; ++k) {
                     int const dx = k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2));
-                    if (_cellInGrid(cell.x + dx, cell.y + dy) && _materialAt(cell.x + dx, cell.y + dy) == material)
+                    if (cellInGrid(cell.x + dx, cell.y + dy) && materialAt(cell.x + dx, cell.y + dy) == material)
                         return cellAt(cell.x + dx, cell.y + dy);
                 }
             } else {
                 for (int dx : {d, -d}) {
-                    if (_cellInGrid(cell.x + dx, cell.y + dy) && _materialAt(cell.x + dx, cell.y + dy) == material)
+                    if (cellInGrid(cell.x + dx, cell.y + dy) && materialAt(cell.x + dx, cell.y + dy) == material)
                         return cellAt(cell.x + dx, cell.y + dy);
                 }
             }
@@ -494,7 +606,7 @@ GridCell World::_getClosestGridCell(GridCell const& cell, int radius, int materi
     return cell;
 }
 
-GridCell World::_getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const
+GridCell WorldTerrain::_getClosestGridCellFromColStatus(GridCell const& cell, int radius, int status) const
 {
     int const r = std::min(radius, GC::GRID_NEAREST_EDGE_SEARCH_MAX_RADIUS);
     for (int d = 1; d < r; ++d) {
@@ -502,13 +614,13 @@ GridCell World::_getClosestGridCellFromColStatus(GridCell const& cell, int radiu
             if (dy == -d || dy == d) {
                 for (int k = 0; k <= 2 * d; ++k) {
                     int const dx = k == 0 ? 0 : (k % 2 == 1 ? (k + 1) / 2 : -(k / 2));
-                    if (_cellInGrid(cell.x + dx, cell.y + dy) &&
+                    if (cellInGrid(cell.x + dx, cell.y + dy) &&
                         mMaterialGrid->at(cell.x + dx, cell.y + dy).collision == status)
                         return cellAt(cell.x + dx, cell.y + dy);
                 }
             } else {
                 for (int dx : {d, -d}) {
-                    if (_cellInGrid(cell.x + dx, cell.y + dy) &&
+                    if (cellInGrid(cell.x + dx, cell.y + dy) &&
                         mMaterialGrid->at(cell.x + dx, cell.y + dy).collision == status)
                         return cellAt(cell.x + dx, cell.y + dy);
                 }
@@ -518,63 +630,36 @@ GridCell World::_getClosestGridCellFromColStatus(GridCell const& cell, int radiu
     return cell;
 }
 
-int World::getMaterialForPosition(Vector2 const& pos) const
+int WorldTerrain::getMaterialForPosition(Vector2 const& pos) const
 {
     if (mGrid == nullptr)
         return GC::MATERIAL_EMPTY;
     GridCell const c = mGrid->getCellForPos(pos);
-    return _materialAt(c.x, c.y);
+    return materialAt(c.x, c.y);
 }
 
-void World::_clearCell(GridCell const& cell)
+void WorldTerrain::clearCell(GridCell const& cell)
 {
-    if (!_cellInGrid(cell.x, cell.y))
+    if (!cellInGrid(cell.x, cell.y))
         return;
-    MaterialInfo& info = _info(cell.x, cell.y);
-    if (info.material == GC::MATERIAL_ALGAE)
-        mAlgaeDots.erase(cell);
-    else if (info.material == GC::MATERIAL_COAL)
-        mCoalDots.erase(cell);
-    else if (info.material == GC::MATERIAL_ICE)
-        mFrozenParticleCells.erase(cell);
+    MaterialInfo& info = infoAt(cell.x, cell.y);
+    if (mCellCleared)
+        mCellCleared(cell, info.material);
     info.material = GC::MATERIAL_EMPTY;
     info.collision = COLLISION_NONE;
     info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
-    _flagCellForRedraw(cell);
+    flagCellForRedraw(cell);
 }
 
-void World::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
+void WorldTerrain::_clearCellForCleanup(int x, int y) { clearCell(cellAt(x, y)); }
 
-void World::_collectibleIsRevealedCheck(InteractiveObject* object)
+void WorldTerrain::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)
 {
-    auto* collectible = dynamic_cast<Collectible*>(object);
-    if (collectible == nullptr || mGrid == nullptr)
-        return;
-    Tavrin::AABB const& box = object->getWorldAABB();
-    GridCell const a = mGrid->getCellForPos(box.min);
-    GridCell const b = mGrid->getCellForPos(box.max);
-    int covered = 0;
-    int open = 0;
-    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-            int shape = 0;
-            if (!object->contains(mGrid->getCellPos(cellAt(x, y)), shape))
-                continue;
-            ++covered;
-            open += _materialAt(x, y) == GC::MATERIAL_EMPTY ? 1 : 0;
-        }
-    }
-    collectible->setExposed(open == covered ? Collectible::ES_UNCOVERED
-                                            : (open > 0 ? Collectible::ES_PARTLY : Collectible::ES_COVERED));
-}
-
-void World::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)
-{
-    auto solid = [&](int cx, int cy) { return _cellInGrid(cx, cy) && !emptyish(_materialAt(cx, cy)); };
-    auto dirt = [&](int cx, int cy) { return _cellInGrid(cx, cy) && _materialAt(cx, cy) == GC::MATERIAL_DIRT; };
+    auto solid = [&](int cx, int cy) { return cellInGrid(cx, cy) && !emptyish(materialAt(cx, cy)); };
+    auto dirt = [&](int cx, int cy) { return cellInGrid(cx, cy) && materialAt(cx, cy) == GC::MATERIAL_DIRT; };
     int cx = x;
     int cy = y;
-    while (_cellInGrid(cx, cy) && emptyish(_materialAt(cx, cy))) {
+    while (cellInGrid(cx, cy) && emptyish(materialAt(cx, cy))) {
         int ax, ay, bx, by;
         if (direction == EDGE_UP) {
             ax = cx - 1; ay = cy; bx = cx + 1; by = cy;
@@ -603,14 +688,14 @@ void World::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, G
     }
 }
 
-void World::calculateCollisionForGrid(GridCell const& block)
+void WorldTerrain::calculateCollisionForGrid(GridCell const& block)
 {
     _calculateCollisionGrid(cellAt(block.x * BLOCK, block.y * BLOCK),
                             cellAt(std::min((block.x + 1) * BLOCK, mGrid->getColumns()),
                                    std::min((block.y + 1) * BLOCK, mGrid->getRows())));
 }
 
-void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
+void WorldTerrain::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
 {
     int const columns = mGrid->getColumns();
     int const rows = mGrid->getRows();
@@ -621,26 +706,26 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
 
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            int const m = _materialAt(x, y);
+            int const m = materialAt(x, y);
             if (m == GC::MATERIAL_ALGAE || m == GC::MATERIAL_COAL) {
                 bool same = false;
                 for (int dy = -1; dy <= 1 && !same; ++dy)
                     for (int dx = -1; dx <= 1 && !same; ++dx)
-                        same = (dx != 0 || dy != 0) && _cellInGrid(x + dx, y + dy) && _materialAt(x + dx, y + dy) == m;
+                        same = (dx != 0 || dy != 0) && cellInGrid(x + dx, y + dy) && materialAt(x + dx, y + dy) == m;
                 if (!same)
                     _clearCellForCleanup(x, y);
             } else if (m == GC::MATERIAL_EMPTY) {
-                bool const up = _cellInGrid(x, y - 1) && open(_materialAt(x, y - 1));
-                bool const down = _cellInGrid(x, y + 1) && open(_materialAt(x, y + 1));
-                bool const left = _cellInGrid(x - 1, y) && open(_materialAt(x - 1, y));
-                bool const right = _cellInGrid(x + 1, y) && open(_materialAt(x + 1, y));
+                bool const up = cellInGrid(x, y - 1) && open(materialAt(x, y - 1));
+                bool const down = cellInGrid(x, y + 1) && open(materialAt(x, y + 1));
+                bool const left = cellInGrid(x - 1, y) && open(materialAt(x - 1, y));
+                bool const right = cellInGrid(x + 1, y) && open(materialAt(x + 1, y));
                 int const openCount = int(up) + int(down) + int(left) + int(right);
                 int const direction = down ? EDGE_DOWN : left ? EDGE_LEFT : right ? EDGE_RIGHT : EDGE_UP;
                 if (openCount == 0) {
                     bool cleared = false;
                     for (int dy = -1; dy <= 1; ++dy) {
                         for (int dx = -1; dx <= 1; ++dx) {
-                            if (_cellInGrid(x + dx, y + dy) && _materialAt(x + dx, y + dy) == GC::MATERIAL_DIRT) {
+                            if (cellInGrid(x + dx, y + dy) && materialAt(x + dx, y + dy) == GC::MATERIAL_DIRT) {
                                 _clearCellForCleanup(x + dx, y + dy);
                                 cleared = true;
                             }
@@ -659,33 +744,33 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
                         _widenTunnel(x, y, EDGE_LEFT, topLeft, bottomRight);
                 }
             } else if (x > 0 && y > 0 && x < columns - 1 && y < rows - 1) {
-                int const k = _getGridContourValue(cellAt(x, y));
+                int const k = getGridContourValue(cellAt(x, y));
                 bool remove = false;
                 if (m == GC::MATERIAL_DIRT || m == GC::MATERIAL_ROCK || m == GC::MATERIAL_ICE) {
                     if (k == 104)
                         remove = !(x <= 1 || y >= rows - 2) &&
-                                 !(emptyish(_materialAt(x - 2, y)) && emptyish(_materialAt(x, y + 2)));
+                                 !(emptyish(materialAt(x - 2, y)) && emptyish(materialAt(x, y + 2)));
                     else if (k == 11)
                         remove = !(x <= 1 || y <= 1) &&
-                                 !(emptyish(_materialAt(x, y - 2)) && emptyish(_materialAt(x - 2, y)));
+                                 !(emptyish(materialAt(x, y - 2)) && emptyish(materialAt(x - 2, y)));
                     else if (k == 22)
                         remove = !(x >= columns - 2 || y <= 1) &&
-                                 !(emptyish(_materialAt(x + 2, y)) && emptyish(_materialAt(x, y - 2)));
+                                 !(emptyish(materialAt(x + 2, y)) && emptyish(materialAt(x, y - 2)));
                     else if (k == 208) {
                         remove = true;
                         if (m == GC::MATERIAL_DIRT && x < columns - 2 && y < rows - 2 &&
-                            _getGridContourValue(cellAt(x + 1, y)) == 104 &&
-                            _getGridContourValue(cellAt(x, y + 1)) == 22 &&
-                            _getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
-                            _clearCell(cellAt(x, y));
-                            _clearCell(cellAt(x + 1, y));
-                            _clearCell(cellAt(x, y + 1));
-                            _clearCell(cellAt(x + 1, y + 1));
+                            getGridContourValue(cellAt(x + 1, y)) == 104 &&
+                            getGridContourValue(cellAt(x, y + 1)) == 22 &&
+                            getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
+                            clearCell(cellAt(x, y));
+                            clearCell(cellAt(x + 1, y));
+                            clearCell(cellAt(x, y + 1));
+                            clearCell(cellAt(x + 1, y + 1));
                         }
                     }
-                    if (m == GC::MATERIAL_ROCK && _materialAt(x, y - 1) != GC::MATERIAL_ROCK &&
-                        _materialAt(x, y + 1) != GC::MATERIAL_ROCK && _materialAt(x - 1, y) != GC::MATERIAL_ROCK &&
-                        _materialAt(x + 1, y) != GC::MATERIAL_ROCK)
+                    if (m == GC::MATERIAL_ROCK && materialAt(x, y - 1) != GC::MATERIAL_ROCK &&
+                        materialAt(x, y + 1) != GC::MATERIAL_ROCK && materialAt(x - 1, y) != GC::MATERIAL_ROCK &&
+                        materialAt(x + 1, y) != GC::MATERIAL_ROCK)
                         remove = true;
                 }
                 if (mRemovableContours.count(k) != 0 || remove) {
@@ -699,7 +784,7 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
 
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            MaterialInfo& info = _info(x, y);
+            MaterialInfo& info = infoAt(x, y);
             int const m = info.material;
             int masks[3] = {0, 0, 0};
             int const dxs[4] = {0, 1, 0, -1};
@@ -707,9 +792,9 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
             for (int side = 0; side < 4; ++side) {
                 int const nx = x + dxs[side];
                 int const ny = y + dys[side];
-                if (!_cellInGrid(nx, ny))
+                if (!cellInGrid(nx, ny))
                     continue;
-                int const o = _materialAt(nx, ny);
+                int const o = materialAt(nx, ny);
                 int const bit = 1 << side;
                 bool l0 = false;
                 bool l1 = false;
@@ -749,7 +834,7 @@ void World::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRight)
     }
 }
 
-void World::_clearCellMarks()
+void WorldTerrain::_clearCellMarks()
 {
     if (mCellMarkStamp < std::numeric_limits<int>::max()) {
         ++mCellMarkStamp;
@@ -761,7 +846,7 @@ void World::_clearCellMarks()
     mCellMarkStamp = 1;
 }
 
-void World::createCollisionForGrid(GridCell const& block)
+void WorldTerrain::createCollisionForGrid(GridCell const& block)
 {
     _clearCellMarks();
     int const x0 = block.x * BLOCK;
@@ -770,22 +855,22 @@ void World::createCollisionForGrid(GridCell const& block)
     int const yl = std::min((block.y + 1) * BLOCK, mGrid->getRows() - 1);
     for (int x = x0; x <= xl; ++x) {
         for (int y = y0; y <= yl; ++y) {
-            MaterialInfo const& info = _info(x, y);
-            if (isSolid(info.material) && !_cellMarked(x, y) && info.edgeTypes[EDGE_LAYER_COLLISION] != 0)
+            MaterialInfo const& info = infoAt(x, y);
+            if (TerrainCell::isSolid(info.material) && !_cellMarked(x, y) && info.edgeTypes[EDGE_LAYER_COLLISION] != 0)
                 _walkStrip<ConsiderSameAll>(cellAt(x, y), cellAt(x0, y0), cellAt(xl, yl), GC::MATERIAL_DIRT,
                                             EDGE_LAYER_COLLISION, STRIP_COLLISION, -1);
         }
     }
 }
 
-void World::_calculateClosestEdgeCellsForVisBlock(GridCell const& block)
+void WorldTerrain::_calculateClosestEdgeCellsForVisBlock(GridCell const& block)
 {
     int const width = mGrid->getColumns();
     int const x1 = std::min((block.x + 1) * BLOCK, mGrid->getColumns());
     int const y1 = std::min((block.y + 1) * BLOCK, mGrid->getRows());
     for (int y = block.y * BLOCK; y < y1; ++y) {
         for (int x = block.x * BLOCK; x < x1; ++x) {
-            MaterialInfo& info = _info(x, y);
+            MaterialInfo& info = infoAt(x, y);
             if (info.collision != COLLISION_SOLID)
                 continue;
             GridCell const found = _getClosestGridCellFromColStatus(cellAt(x, y), 2, COLLISION_EDGE);
@@ -794,13 +879,13 @@ void World::_calculateClosestEdgeCellsForVisBlock(GridCell const& block)
     }
 }
 
-void World::_resetCollisionForVisBlock(GridCell const& block)
+void WorldTerrain::_resetCollisionForVisBlock(GridCell const& block)
 {
     int const x1 = std::min((block.x + 1) * BLOCK, mGrid->getColumns());
     int const y1 = std::min((block.y + 1) * BLOCK, mGrid->getRows());
     for (int y = block.y * BLOCK; y < y1; ++y) {
         for (int x = block.x * BLOCK; x < x1; ++x) {
-            MaterialInfo& info = _info(x, y);
+            MaterialInfo& info = infoAt(x, y);
             info.collision = info.material != GC::MATERIAL_EMPTY ? COLLISION_SOLID : COLLISION_NONE;
             info.segmentMaterial = 0;
         }

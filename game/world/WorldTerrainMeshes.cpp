@@ -1,6 +1,6 @@
 // The terrain meshes: fill and outline of each material per vis block, built
 // from the grid's quads and smoothing strips and uploaded to buffers.
-#include "game/world/World.h"
+#include "game/world/WorldTerrain.h"
 #include "game/world/WorldInternal.h"
 
 #include "engine/graphics/GraphicsGL.h"
@@ -13,21 +13,21 @@ namespace Varno {
 using Tavrin::Vector2;
 using namespace detail;
 
-void World::rebuildPolygonsForGrid()
+void WorldTerrain::rebuildPolygonsForGrid()
 {
     std::vector<int> const materials = {GC::MATERIAL_DIRT, GC::MATERIAL_ROCK, GC::MATERIAL_ICE};
     createPolygonsForGrid(materials);
 }
 
-void World::createPolygonsForGrid(std::vector<int> const& materials) { _rebuildPass(materials, false); }
+void WorldTerrain::createPolygonsForGrid(std::vector<int> const& materials) { _rebuildPass(materials, false); }
 
-void World::createPolygonsForGrid()
+void WorldTerrain::createPolygonsForGrid()
 {
     static std::vector<int> const materials = {GC::MATERIAL_DIRT, GC::MATERIAL_ROCK, GC::MATERIAL_ICE};
     _rebuildPass(materials, true);
 }
 
-void World::_rebuildPass(std::vector<int> const& materials, bool flaggedOnly)
+void WorldTerrain::_rebuildPass(std::vector<int> const& materials, bool flaggedOnly)
 {
     if (!mGrid || !mVisBlockRedraw)
         return;
@@ -63,7 +63,7 @@ void World::_rebuildPass(std::vector<int> const& materials, bool flaggedOnly)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-Tavrin::SharedPtr<Tavrin::Texture> World::_fillTexture(int material) const
+Tavrin::SharedPtr<Tavrin::Texture> WorldTerrain::_fillTexture(int material) const
 {
     // The owning screen may have installed fewer than three.
     if (material < 1 || material > 3 || size_t(material) > mMaterialTextures.size())
@@ -71,7 +71,7 @@ Tavrin::SharedPtr<Tavrin::Texture> World::_fillTexture(int material) const
     return mMaterialTextures[size_t(material - 1)];
 }
 
-void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
+void WorldTerrain::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
                                   GridCell const& block, int material)
 {
     if (!mGrid)
@@ -88,7 +88,7 @@ void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vect
     for (int y = y0; y < y1; ++y) {
         int x = x0;
         while (x < x1) {
-            if (_materialAt(x, y) == material && !_cellMarked(x, y)) {
+            if (materialAt(x, y) == material && !_cellMarked(x, y)) {
                 int width = 1;
                 int height = 1;
                 _findLargestQuadFromStartingGridCell(cellAt(x, y), material, x1, y1, width, height);
@@ -112,7 +112,7 @@ void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vect
         GridCell const right = cellAt(std::min(columns - 1, bottomRight.x), std::min(rows - 1, bottomRight.y));
         for (int x = left.x; x <= right.x; ++x) {
             for (int y = left.y; y <= right.y; ++y) {
-                MaterialInfo const& info = _info(x, y);
+                MaterialInfo const& info = infoAt(x, y);
                 if (info.material == GC::MATERIAL_ROCK && !_cellMarked(x, y) &&
                     info.edgeTypes[EDGE_LAYER_MATERIAL] != 0)
                     _walkStrip<ConsiderSameDefault>(cellAt(x, y), left, right, GC::MATERIAL_ROCK, EDGE_LAYER_MATERIAL,
@@ -129,7 +129,7 @@ void World::createPolygonsForGrid(std::vector<TerrainVert>& fillVerts, std::vect
         _uploadMesh(&mFillVBOs->at(block.x, block.y), material, fillVerts, GC::MATERIAL_FILL_MAX_VERTS);
 }
 
-void World::_uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts,
+void WorldTerrain::_uploadMesh(std::map<int, VBOData>* entry, int material, std::vector<TerrainVert> const& verts,
                         int capacity)
 {
     auto found = entry->find(material);
@@ -147,7 +147,7 @@ void World::_uploadMesh(std::map<int, VBOData>* entry, int material, std::vector
 }
 
 template <class Policy>
-void World::_processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material,
+void WorldTerrain::_processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material,
                                     EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts,
                                     std::vector<TerrainVert>& outlineVerts, int flags, int window)
 {
@@ -157,21 +157,21 @@ void World::_processSmoothingStrips(GridCell const& topLeft, GridCell const& bot
                                   std::min(mGrid->getRows() - 1, bottomRight.y));
     for (int x = left.x; x <= right.x; ++x) {
         for (int y = left.y; y <= right.y; ++y) {
-            MaterialInfo const& info = _info(x, y);
+            MaterialInfo const& info = infoAt(x, y);
             if (Policy::same(info.material, material) && !_cellMarked(x, y) && info.edgeTypes[layer] != 0)
                 _walkStrip<Policy>(cellAt(x, y), left, right, material, layer, fillVerts, outlineVerts, flags, window);
         }
     }
 }
 
-template void World::_processSmoothingStrips<World::ConsiderSameDefault>(GridCell const&, GridCell const&, int,
+template void WorldTerrain::_processSmoothingStrips<WorldTerrain::ConsiderSameDefault>(GridCell const&, GridCell const&, int,
                                                                          EdgeTypeFlag, std::vector<TerrainVert>&,
                                                                          std::vector<TerrainVert>&, int, int);
-template void World::_processSmoothingStrips<World::ConsiderSameRockOutline>(GridCell const&, GridCell const&, int,
+template void WorldTerrain::_processSmoothingStrips<WorldTerrain::ConsiderSameRockOutline>(GridCell const&, GridCell const&, int,
                                                                              EdgeTypeFlag, std::vector<TerrainVert>&,
                                                                              std::vector<TerrainVert>&, int, int);
 
-void World::_findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY,
+void WorldTerrain::_findLargestQuadFromStartingGridCell(GridCell const& start, int material, int limitX, int limitY,
                                                  int& width, int& height)
 {
     width = 1;
@@ -186,10 +186,10 @@ void World::_findLargestQuadFromStartingGridCell(GridCell const& start, int mate
     }
 }
 
-bool World::_claimCellLine(int x, int y, int dx, int dy, int count, int material)
+bool WorldTerrain::_claimCellLine(int x, int y, int dx, int dy, int count, int material)
 {
     for (int i = 0; i < count; ++i) {
-        if (_materialAt(x + i * dx, y + i * dy) != material || _cellMarked(x + i * dx, y + i * dy))
+        if (materialAt(x + i * dx, y + i * dy) != material || _cellMarked(x + i * dx, y + i * dy))
             return false;
     }
     for (int i = 0; i < count; ++i)
@@ -197,7 +197,7 @@ bool World::_claimCellLine(int x, int y, int dx, int dy, int count, int material
     return true;
 }
 
-bool World::_searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height)
+bool WorldTerrain::_searchRightWithHeight(GridCell const& start, int material, int limitX, int& width, int height)
 {
     int const x = start.x + width;
     if (x >= limitX || !_claimCellLine(x, start.y, 0, 1, height, material))
@@ -206,7 +206,7 @@ bool World::_searchRightWithHeight(GridCell const& start, int material, int limi
     return true;
 }
 
-bool World::_searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height)
+bool WorldTerrain::_searchDownWithWidth(GridCell const& start, int material, int limitY, int width, int& height)
 {
     int const y = start.y + height;
     if (y >= limitY || !_claimCellLine(start.x, y, 1, 0, width, material))
@@ -215,7 +215,7 @@ bool World::_searchDownWithWidth(GridCell const& start, int material, int limitY
     return true;
 }
 
-World::TerrainVert World::_terrainVert(Vector2 const& p, Vector2 const& origin, int material,
+WorldTerrain::TerrainVert WorldTerrain::_terrainVert(Vector2 const& p, Vector2 const& origin, int material,
                                        Tavrin::Texture const* fill, bool outline, Tavrin::Color const& colour,
                                        Vector2 const& rockUVOffset) const
 {
@@ -275,7 +275,7 @@ World::TerrainVert World::_terrainVert(Vector2 const& p, Vector2 const& origin, 
     return v;
 }
 
-void World::_createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+void WorldTerrain::_createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Texture> const& texture,
                                      std::vector<TerrainVert>& fillVerts, GridCell const& topLeft,
                                      GridCell const& bottomRight)
 {
@@ -296,7 +296,7 @@ void World::_createPolyWithGridCells(int material, Tavrin::SharedPtr<Tavrin::Tex
         fillVerts.push_back(_terrainVert(corner, origin, material, fill, false, mMaterialColors[m], mRockUVOffsets[m]));
 }
 
-void World::_addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture,
+void WorldTerrain::_addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& texture,
                                   std::vector<TerrainVert>& fillVerts, Vector2 const& uvOrigin, Vector2 const& p0,
                                   Vector2 const& p1, Vector2 const& p2, Tavrin::Color const& colour,
                                   Vector2 const& rockUVOffset, int material)
@@ -307,7 +307,7 @@ void World::_addSmoothingTriangle(Tavrin::SharedPtr<Tavrin::Texture> const& text
         fillVerts.push_back(_terrainVert(corner, uvOrigin, material, fill, false, colour, rockUVOffset));
 }
 
-void World::_appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material)
+void WorldTerrain::_appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCount, int material)
 {
     if (pointCount < 2)
         return;
@@ -344,14 +344,14 @@ void World::_appendOutline(std::vector<TerrainVert>& outlineVerts, int pointCoun
     }
 }
 
-void World::_initializeMaterialVBOs()
+void WorldTerrain::initializeMeshBuffers()
 {
     if (!mVisBlockRedraw)
         return;
     int const columns = mVisBlockRedraw->getWidth();
     int const rows = mVisBlockRedraw->getHeight();
     if (!mFillVBOs || mFillVBOs->getWidth() != columns || mFillVBOs->getHeight() != rows) {
-        _cleanupVboVao();
+        releaseMeshBuffers();
         mFillVBOs.reset(new IndexGrid<std::map<int, VBOData>>(columns, rows));
         mOutlineVBOs.reset(new IndexGrid<std::map<int, VBOData>>(columns, rows));
     }
@@ -386,7 +386,7 @@ void World::_initializeMaterialVBOs()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void World::_cleanupVboVao()
+void WorldTerrain::releaseMeshBuffers()
 {
     for (IndexGrid<std::map<int, VBOData>>* grid : {mFillVBOs.get(), mOutlineVBOs.get()}) {
         if (grid == nullptr)
@@ -404,7 +404,7 @@ void World::_cleanupVboVao()
     }
 }
 
-int World::getMeshVertexCount(GridCell const& block, int material, bool outline) const
+int WorldTerrain::getMeshVertexCount(GridCell const& block, int material, bool outline) const
 {
     IndexGrid<std::map<int, VBOData>> const* grid = outline ? mOutlineVBOs.get() : mFillVBOs.get();
     if (grid == nullptr || block.x < 0 || block.y < 0 || block.x >= grid->getWidth() || block.y >= grid->getHeight())
@@ -413,7 +413,7 @@ int World::getMeshVertexCount(GridCell const& block, int material, bool outline)
     return found == grid->at(block.x, block.y).end() ? 0 : found->second.vertexCount;
 }
 
-bool World::isVisBlockFlagged(int blockColumn, int blockRow) const
+bool WorldTerrain::isVisBlockFlagged(int blockColumn, int blockRow) const
 {
     if (!mVisBlockRedraw || blockColumn < 0 || blockRow < 0 || blockColumn >= mVisBlockRedraw->getWidth() ||
         blockRow >= mVisBlockRedraw->getHeight())

@@ -308,8 +308,6 @@ private:
     // ---- End of editing, canvas gestures and snapping.
 
 private:
-    friend struct ScreenEditorTestAccess;
-
     // Loading.
     void _recordObject(InteractiveObject* object);
     void _adoptNewPortalDoors(Portal* portal);

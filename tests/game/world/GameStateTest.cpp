@@ -374,13 +374,13 @@ protected:
     void bombExplosion()
     {
         Varno::Bomb* bomb = addBomb(*world, Vector2(-15.0f, -10.0f));
-        World::BombStateRecord record;
+        Varno::Bomb::BombStateCallbackParameters record;
         record.bomb = bomb;
-        record.state = World::BOMB_EXPLODE;
+        record.state = Varno::Bomb::BS_EXPLODING;
         record.position = bomb->getWorldPosition();
         record.radius = 1.0f;
         record.power = 1.0f;
-        world->_bombStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_BOMB_STATE, &record);
     }
     void mixingExplosion() { world->goExplosion(Vector2(15.0f, -10.0f), 1.0f, 1.0f, false, false); }
     void balloonReport(std::string const& name, int reason)

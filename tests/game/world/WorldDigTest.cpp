@@ -4,6 +4,7 @@
 
 #include "engine/sound/ChannelTable.h"
 #include "engine/sound/SoundManager.h"
+#include "game/objects/Collectible.h"
 #include "game/app/GameSettings.h"
 #include "game/world/GameState.h"
 #include "support/ChannelTableScope.h"
@@ -113,7 +114,7 @@ TEST_F(WorldDigTest, Drag_RunsTheDigLoopAndPausesItOnAStrokeRemovingNothing)
     std::unique_ptr<World> world = load("shelf");
     TestSupport::MediaCallLog log;
     Tavrin::SoundManager::SoundEffectInstanceLoadedParameters arrived{1, 0, digLoop(), Tavrin::PropertyList()};
-    world->_gotOtherSE(&arrived);
+    world->receiveReport(World::REPORT_SOUND_OTHER, &arrived);
     Tavrin::SoundEffectInstance* loop = arrived.instance.get();
 
     world->handleTouchDown(1, Vector2(-10.0f, -5.0f));
@@ -287,17 +288,17 @@ TEST_F(WorldDigTest, BombCallback_ListsLitBombsAndExplodesWithoutArmingItself)
     std::unique_ptr<World> world = load("air");
     Varno::Bomb* bomb = addBomb(*world, Vector2(0.0f, 0.0f));
     Varno::Bomb* other = addBomb(*world, Vector2(3.0f, 0.0f));
-    World::BombStateRecord record;
+    Varno::Bomb::BombStateCallbackParameters record;
     record.bomb = bomb;
-    record.state = World::BOMB_FUSE_LIT;
+    record.state = Varno::Bomb::BS_LIT;
     record.position = Vector2(0.0f, 0.0f);
     record.radius = 2.0f;
     record.power = 10.0f;
-    world->_bombStateChangeCallback(&record);
+    world->receiveReport(World::REPORT_BOMB_STATE, &record);
     EXPECT_EQ(std::vector<Varno::Bomb*>{bomb}, world->getLitBombs());
     EXPECT_EQ(Varno::Bomb::BS_IDLE, other->getBombState());
-    record.state = World::BOMB_EXPLODE;
-    world->_bombStateChangeCallback(&record);
+    record.state = Varno::Bomb::BS_EXPLODING;
+    world->receiveReport(World::REPORT_BOMB_STATE, &record);
     EXPECT_EQ(Varno::Bomb::BS_IDLE, bomb->getBombState());
     EXPECT_EQ(Varno::Bomb::BS_LIT, other->getBombState());
     EXPECT_EQ("BOMB_EXPLODE", bombAnimation(*other));
@@ -312,11 +313,11 @@ TEST_F(WorldDigTest, ShapeFill_StampsEmptyCellsUnderTheShapeOrAllWithOverwrite)
     std::unique_ptr<World> world = load("split");
     // Side 2 around the boundary between air and dirt.
     TestObject block(world->getGrid()->getCellPos(cellOf(*world, Vector2(0.0f, 0.0f))), false);
-    world->_fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, false);
+    world->fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, false);
     EXPECT_EQ(GC::MATERIAL_SOLID, world->getMaterialForPosition(block.getWorldPosition() + Vector2(-0.5f, 0.0f)));
     EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialForPosition(block.getWorldPosition() + Vector2(0.5f, 0.0f)));
     EXPECT_EQ(GC::MATERIAL_EMPTY, world->getMaterialForPosition(block.getWorldPosition() + Vector2(-3.0f, 0.0f)));
-    world->_fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, true);
+    world->fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, true);
     EXPECT_EQ(GC::MATERIAL_SOLID, world->getMaterialForPosition(block.getWorldPosition() + Vector2(0.5f, 0.0f)));
 }
 
@@ -333,7 +334,7 @@ TEST_F(WorldDigTest, MaterialPool_FindsTheFourConnectedPatch)
     GridCell start;
     start.x = 11;
     start.y = 10;
-    world->_findMaterialPool(start, GC::MATERIAL_ICE, cells);
+    world->findMaterialPool(start, GC::MATERIAL_ICE, cells);
     EXPECT_EQ(6u, cells.size());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "game/world/GameState.h"
+#include "game/world/WorldTerrain.h"
 #include "support/LogCapture.h"
 #include "support/SolidTexture.h"
 
@@ -343,10 +344,10 @@ TEST_F(WorldDrawTest, NoFills_NoTerrainIsDrawnAndTheRockTextureStaysClear)
     Pixel const shelf = at(cell(106, 54));
     EXPECT_FALSE(looksLikeDirt(shelf)) << describe(shelf);
     EXPECT_LT(int(shelf[0]), 120) << describe(shelf);
-    ASSERT_FALSE(world->getRockRTT().isNull());
-    EXPECT_TRUE(world->getRockRTT()->bind());
+    ASSERT_FALSE(world->getTerrain().getRockRTT().isNull());
+    EXPECT_TRUE(world->getTerrain().getRockRTT()->bind());
     Pixel const cleared = gl().readPixel(4, 4);
-    world->getRockRTT()->unbind();
+    world->getTerrain().getRockRTT()->unbind();
     EXPECT_EQ(0, cleared[0]);
     EXPECT_EQ(0, cleared[1]);
     EXPECT_EQ(0, cleared[2]);
@@ -484,12 +485,12 @@ TEST_F(WorldDrawTest, Recreate_AfterANewContextTheTerrainIsDrawnAgain)
     frame();
     if (HasFatalFailure())
         return;
-    int const fill = world->getMeshVertexCount(Varno::GridCell{3, 1}, GC::MATERIAL_DIRT, false);
+    int const fill = world->getTerrain().getMeshVertexCount(Varno::GridCell{3, 1}, GC::MATERIAL_DIRT, false);
     ASSERT_GT(fill, 0);
     TestSupport::LogCapture log;
     world->recreateGraphicsContext();
     EXPECT_TRUE(log.contains("World::recreateGraphicsContext()"));
-    EXPECT_EQ(fill, world->getMeshVertexCount(Varno::GridCell{3, 1}, GC::MATERIAL_DIRT, false));
+    EXPECT_EQ(fill, world->getTerrain().getMeshVertexCount(Varno::GridCell{3, 1}, GC::MATERIAL_DIRT, false));
     frame();
     if (HasFatalFailure())
         return;

@@ -97,7 +97,7 @@ TEST_F(WorldEditingTest, DeleteObject_TellsTheOthersAndDeletesOnlyWhatItLists)
     auto* b = new TestObject(Vector2(3, 0), false, &deaths, "b");
     world->addObject(a);
     world->addObject(b);
-    world->listObject(Varno::World::OL_STAR_SEEDS, b);
+    world->listObject(Varno::WorldObjects::OL_STAR_SEEDS, b);
 
     EXPECT_TRUE(world->deleteObject(b));
     EXPECT_EQ(deaths, std::vector<std::string>{"b"});

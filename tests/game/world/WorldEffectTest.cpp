@@ -4,6 +4,7 @@
 
 #include "support/AllocationCount.h"
 
+#include "game/objects/Collectible.h"
 #include "engine/particles/RibbonParticleSet.h"
 
 #include <atomic>
@@ -96,8 +97,8 @@ TEST_F(WorldEffectTest, Dig_ASilentCutOrAStrokeOnRockThrowsNothing)
 {
     std::unique_ptr<World> world = loadHalves();
     for (int i = 0; i < 10; ++i)
-        world->_clearMaterialInCapsule(Vector2(-20.0f + 1.5f * float(i), 5.0f), Vector2(-20.0f + 1.5f * float(i), 5.0f),
-                                       4.0f, {GC::MATERIAL_DIRT}, false, false);
+        world->clearMaterialInCapsule(Vector2(-20.0f + 1.5f * float(i), 5.0f), Vector2(-20.0f + 1.5f * float(i), 5.0f),
+                                      4.0f, {GC::MATERIAL_DIRT}, false);
     EXPECT_EQ(0, world->getEffectParticles()->getLiveCount());
     // A finger removes no rock, so it throws no chips either.
     world->handleTouchDown(1, Vector2(10.0f, 0.0f));
@@ -188,11 +189,11 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     auto* button = new TestObject(Vector2(4, 4), true);
     button->setType(Varno::InteractiveObject::OT_SWITCH);
     world->addObject(button);
-    world->listObject(World::OL_SWITCH_ANIMS, button);
+    world->listObject(Varno::WorldObjects::OL_SWITCH_ANIMS, button);
     KindObject gem(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(-7, 3), "gem");
-    World::CollectibleRecord record;
+    Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
-    world->_collectibleCollected(&record);
+    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, &record);
 
     Tavrin::ParticleSet* set = world->getEffectParticles();
     std::vector<size_t> pulses;
@@ -212,7 +213,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     EXPECT_EQ(3u, pulses[74]);
     // The first one's 1.25 s are up and no fourth came.
     EXPECT_EQ(2u, pulses[79]);
-    EXPECT_FALSE(world->isObjectListed(World::OL_SWITCH_ANIMS, button));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, button));
     for (Tavrin::Particle* p : withTextures(set, 50, 50)) {
         EXPECT_EQ(button->getWorldPosition(), p->pos);
         EXPECT_FLOAT_EQ(30.0f * 0.8f, p->growToSize.x);

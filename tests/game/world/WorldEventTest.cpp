@@ -11,6 +11,9 @@
 #include "game/world/GameState.h"
 #include "support/ChannelTableScope.h"
 #include "game/fluids/Fluids.h"
+#include "game/objects/Collectible.h"
+#include "game/objects/IcyHot.h"
+#include "game/objects/PuffwickVacuum.h"
 #include "game/objects/Spout.h"
 #include "game/objects/Switch.h"
 #include "game/objects/TemperatureBall.h"
@@ -178,13 +181,13 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
         steps(0.5f);
         played();
         size_t const before = effectCount();
-        World::SpoutStateRecord record;
+        Varno::Spout::SpoutStateCallbackParameters record;
         record.spout = &spout;
         record.position = Vector2(4, 6);
         record.fluidType = row.fluidType;
         record.silent = row.silent;
         record.suction = row.suction;
-        world->_spoutStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_SPOUT_STATE, &record);
         EXPECT_EQ(row.sounds, played());
         EXPECT_EQ(before + 1, effectCount());
         if (row.vacuum)
@@ -196,17 +199,17 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
     // Within 0.3 s of the last water particle no second start; after it one.
     steps(0.5f);
     played();
-    World::SpoutStateRecord water;
+    Varno::Spout::SpoutStateCallbackParameters water;
     water.spout = &spout;
     water.fluidType = GC::FLUID_TYPE_WATER;
-    world->_spoutStateChangeCallback(&water);
+    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
     steps(0.2f);
-    world->_spoutStateChangeCallback(&water);
+    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
     steps(0.2f);
-    world->_spoutStateChangeCallback(&water);
+    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
     steps(0.35f);
-    world->_spoutStateChangeCallback(&water);
+    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
 }
 
@@ -222,12 +225,12 @@ TEST_F(WorldEventTest, Spout_AnAttachedBalloonOfWaterOrNothingGetsADropAndOneOfS
         SCOPED_TRACE(row.contents.size());
         balloon.contents = row.contents;
         size_t const before = effectCount();
-        World::SpoutStateRecord record;
+        Varno::Spout::SpoutStateCallbackParameters record;
         record.spout = &spout;
         record.position = Vector2(4, 6);
         record.fluidType = GC::FLUID_TYPE_WATER;
         record.balloon = &balloon;
-        world->_spoutStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_SPOUT_STATE, &record);
         EXPECT_EQ(before + row.particles, effectCount());
     }
 }
@@ -244,7 +247,7 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
         Varno::Switch::SwitchCallbackParameters record;
         record.switchObject = object;
         record.state = state;
-        world->_switchStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_SWITCH_STATE, &record);
     };
 
     report(flip, 0);
@@ -252,8 +255,8 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
     report(other, 0);
     EXPECT_EQ((std::vector<InteractiveObject*>{flip, other}), world->getPressedSwitches());
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
-    EXPECT_TRUE(world->isObjectListed(World::OL_SWITCH_ANIMS, flip));
-    EXPECT_FALSE(world->isObjectListed(World::OL_SWITCH_ANIMS, other));
+    EXPECT_TRUE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, flip));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, other));
 
     report(flip, 1);
     EXPECT_EQ((std::vector<InteractiveObject*>{other}), world->getPressedSwitches());
@@ -292,7 +295,7 @@ TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTh
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
     record.state = Varno::Switch::SS_PRESSED;
-    world->_switchStateChangeCallback(&record);
+    world->receiveReport(World::REPORT_SWITCH_STATE, &record);
     auto pulsesAt = [&](Vector2 const& where) {
         int n = 0;
         for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
@@ -325,7 +328,7 @@ TEST_F(WorldEventTest, Switch_ADeletedDrivenObjectGetsNoPulse)
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
     record.state = Varno::Switch::SS_PRESSED;
-    world->_switchStateChangeCallback(&record);
+    world->receiveReport(World::REPORT_SWITCH_STATE, &record);
     driven->setRemove(true);
     world->update(1.0f / 60.0f);
     ASSERT_EQ(std::vector<InteractiveObject*>{button}, world->getObjects());
@@ -358,10 +361,10 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
     };
     // The hatch sound goes by the seed's fluid: steam has its own.
     std::vector<Row> const rows = {
-        {"a steam seed hatches", World::STAR_SEED_HATCHED, GC::FLUID_TYPE_STEAM, 10, 11, false},
-        {"a water seed hatches", World::STAR_SEED_HATCHED, GC::FLUID_TYPE_WATER, 10, 10, false},
+        {"a steam seed hatches", Varno::StarSeed::SS_HATCHED, GC::FLUID_TYPE_STEAM, 10, 11, false},
+        {"a water seed hatches", Varno::StarSeed::SS_HATCHED, GC::FLUID_TYPE_WATER, 10, 10, false},
         {"another state", 2, GC::FLUID_TYPE_STEAM, 3, 13, false},
-        {"it dies", World::STAR_SEED_DEAD, GC::FLUID_TYPE_BLACK_OOZE, 6, 12, true},
+        {"it dies", Varno::StarSeed::SS_DEAD, GC::FLUID_TYPE_BLACK_OOZE, 6, 12, true},
     };
     bool died = false;
     for (Row const& row : rows) {
@@ -371,18 +374,18 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
         died = false;
         world->setStarSeedDeathFlag(&died);
         Varno::StarSeed* seed = addStarSeed(*world, Vector2(10, 10));
-        world->listObject(World::OL_STAR_SEEDS, seed);
+        world->listObject(Varno::WorldObjects::OL_STAR_SEEDS, seed);
         played();
-        World::StarSeedStateRecord record;
+        Varno::StarSeed::StarSeedStateCallbackParameters record;
         record.star = seed;
         record.state = row.state;
         record.position = Vector2(10, 10);
         record.fluidType = row.fluid;
-        world->_starSeedStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_STAR_SEED_STATE, &record);
         EXPECT_EQ(row.particles, effectCount());
         EXPECT_EQ((std::vector<std::pair<int, int>>{{row.group, 0}}), played());
         EXPECT_EQ(row.dead, died);
-        EXPECT_EQ(!row.dead, world->isObjectListed(World::OL_STAR_SEEDS, seed));
+        EXPECT_EQ(!row.dead, world->isObjectListed(Varno::WorldObjects::OL_STAR_SEEDS, seed));
     }
     EXPECT_EQ((std::vector<std::string>{"StarSeedsKilled|5", "Other|9"}),
               TestDatabase::rows(path, "SELECT EventName, EventValue FROM PlayerData ORDER BY ID"));
@@ -391,10 +394,10 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
 
 TEST_F(WorldEventTest, StarSeed_TheHatchRingFliesOutwardAtItsRadius)
 {
-    World::StarSeedStateRecord record;
-    record.state = World::STAR_SEED_HATCHED;
+    Varno::StarSeed::StarSeedStateCallbackParameters record;
+    record.state = Varno::StarSeed::SS_HATCHED;
     record.position = Vector2(10, 10);
-    world->_starSeedStateChangeCallback(&record);
+    world->receiveReport(World::REPORT_STAR_SEED_STATE, &record);
     auto const ring = liveParticles(world->getEffectParticles());
     ASSERT_EQ(10u, ring.size());
     for (Tavrin::Particle const* p : ring) {
@@ -430,13 +433,13 @@ TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
         played();
         auto* balloon = new KindObject(InteractiveObject::OT_WATER_BALLOON, Vector2(10, 10));
         world->addObject(balloon);
-        world->listObject(World::OL_BONUS_BALLOON, balloon);
+        world->listObject(Varno::WorldObjects::OL_BONUS_BALLOON, balloon);
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = row.reason;
         record.contents.assign(size_t(row.water), GC::FLUID_TYPE_WATER);
         record.contents.insert(record.contents.end(), size_t(row.steam), GC::FLUID_TYPE_STEAM);
-        world->_waterBalloonCallback(&record);
+        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
         EXPECT_EQ(row.sounds, played());
         auto const burst = liveParticles(world->getEffectParticles());
         bool const pops = !row.sounds.empty();
@@ -484,7 +487,7 @@ TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWater
         record.balloon = balloon;
         record.reason = row.reason;
         record.contents = balloon->getHeldFluids();
-        world->_waterBalloonCallback(&record);
+        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
         Varno::Fluids* fluids = world->getFluids();
         if (row.water >= 0) {
             EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
@@ -507,7 +510,7 @@ TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
     GameState::BalloonRecord record;
     record.balloon = balloon;
     record.reason = GameState::BALLOON_COLD_RAY;
-    world->_waterBalloonCallback(&record);
+    world->receiveReport(World::REPORT_WATER_BALLOON, &record);
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
 }
@@ -519,7 +522,7 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
     Varno::Spout& spout = *spoutObject;
     auto* balloon = new TestBalloon(Vector2(4, 2));
     world->addObject(balloon);
-    world->listObject(World::OL_BONUS_BALLOON, balloon);
+    world->listObject(Varno::WorldObjects::OL_BONUS_BALLOON, balloon);
     GameState::BalloonRecord record;
     record.balloon = balloon;
     record.reason = GameState::BALLOON_FLUID_FROM_SPOUT;
@@ -527,14 +530,14 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
 
     // A free balloon has no spout to drop at.
     for (int i = 0; i < 20; ++i)
-        world->_waterBalloonCallback(&record);
+        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
     EXPECT_EQ(0u, effectCount());
 
     balloon->attachToSpout(&spout);
     ASSERT_EQ(balloon, spout.getBalloon());
     int const calls = 120;
     for (int i = 0; i < calls; ++i)
-        world->_waterBalloonCallback(&record);
+        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
     auto const drops = liveParticles(world->getEffectParticles());
     EXPECT_GT(drops.size(), size_t(calls / 4));
     EXPECT_LT(drops.size(), size_t(calls * 3 / 4));
@@ -646,7 +649,7 @@ TEST_F(WorldEventTest, TemperatureSources_IcyHotsBallsAndRaysCountAsTheRulesAsk)
         cold.setValueForKey("ObjectType", Tavrin::Property(std::string("icicle")));
         icyHot->init("", cold, Tavrin::SharedPtr<Tavrin::Callback>());
         world->addObject(icyHot);
-        world->listObject(World::OL_ICY_HOTS, icyHot);
+        world->listObject(Varno::WorldObjects::OL_ICY_HOTS, icyHot);
     }
     EXPECT_EQ(2, world->coolingElementCount());
     EXPECT_EQ(0, world->heatingElementCount());
@@ -679,7 +682,7 @@ TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         Tavrin::AnimationEventCallbackParameters event{nullptr, row.marker, row.type};
-        world->_tolvarChompAnimationCallback(&event);
+        world->receiveReport(World::REPORT_HERO_ANIMATION, &event);
         EXPECT_EQ(row.deaths, deaths);
         EXPECT_EQ(5u * row.deaths.size(), effectCount());
     }
@@ -753,7 +756,7 @@ TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
         record.object = &fan;
         record.fromDrain = type;
         record.on = on;
-        world->_fanCallback(&record);
+        world->receiveReport(World::REPORT_FAN_STATE, &record);
     };
     report(1, true);
     EXPECT_EQ(1, world->getFanCount(1));
@@ -800,7 +803,7 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
         record.object = &fan;
         record.fromDrain = row.type;
         for (int i = 0; i < 300; ++i)
-            world->_fanParticleCallback(&record);
+            world->receiveReport(World::REPORT_FAN_PARTICLE, &record);
         size_t const after = liveRibbons(world->getFanRibbons(row.type)).size();
         EXPECT_EQ(row.emits, after > before);
     }
@@ -811,7 +814,7 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
     record.fromDrain = 0;
     size_t const before = liveRibbons(world->getFanRibbons(0)).size();
     for (int i = 0; i < 100; ++i)
-        world->_fanParticleCallback(&record);
+        world->receiveReport(World::REPORT_FAN_PARTICLE, &record);
     EXPECT_EQ(before, liveRibbons(world->getFanRibbons(0)).size());
 }
 
@@ -820,10 +823,10 @@ TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPau
     SoundEffectInstance* cold = world->getLaserSound(World::RAY_COLD);
     ASSERT_NE(nullptr, cold);
     auto report = [&](int type, bool on) {
-        World::TemperatureRayStateRecord record;
+        Varno::TemperatureRay::StateChangeCallbackParameters record;
         record.rayType = type;
         record.on = on;
-        world->_temperatureRayStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_TEMPERATURE_RAY_STATE, &record);
     };
     report(World::RAY_COLD, true);
     report(World::RAY_COLD, true);
@@ -846,10 +849,10 @@ TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPau
 TEST_F(WorldEventTest, IcyHot_OnlyItsFrostingStateDropsOneFrostParticle)
 {
     for (int state : {0, 2, int(World::ICY_HOT_FROSTING)}) {
-        World::IcyHotStateRecord record;
+        Varno::IcyHot::StateChangeCallbackParameters record;
         record.state = state;
         record.position = Vector2(6, 6);
-        world->_icyHotStateChangeCallback(&record);
+        world->receiveReport(World::REPORT_ICY_HOT_STATE, &record);
     }
     auto const frost = liveParticles(world->getTopParticles());
     ASSERT_EQ(1u, frost.size());
@@ -868,21 +871,21 @@ TEST_F(WorldEventTest, Collectible_BurstAtItsPositionAndTheScreensCallbackHearsO
         std::vector<World::CollectibleCollectedRecord> records;
     } heard;
     KindObject gem(InteractiveObject::OT_COLLECTIBLE, Vector2(7, 3), "gem_blue");
-    World::CollectibleRecord record;
+    Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
     // Without a callback only the burst is set.
-    world->_collectibleCollected(&record);
+    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, &record);
     EXPECT_EQ(2, world->getCollectBurstCountdown());
     EXPECT_EQ(Vector2(7, 3), world->getCollectBurstPos());
 
     world->setCollectibleCallback(
         Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
-    world->_collectibleCollected(&record);
+    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, &record);
     ASSERT_EQ(1u, heard.records.size());
     EXPECT_EQ("gem_blue", heard.records[0].imageName);
     EXPECT_EQ(Vector2(7, 3), heard.records[0].position);
     EXPECT_EQ(Vector2(0, 0), heard.records[0].size);
-    world->_collectibleCollected(nullptr);
+    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, nullptr);
     EXPECT_EQ(1u, heard.records.size());
 }
 
@@ -896,15 +899,15 @@ TEST_F(WorldEventTest, PuffwickVacuum_TheTrackedBalloonReachingTheVacuumReachesT
         world->addObject(object);
     ASSERT_NE(nullptr, world->getGameState());
     world->getGameState()->init(balloon);
-    World::PuffwickVacuumRecord record;
+    Varno::PuffwickVacuum::PuffwickVacuumCallbackParameters record;
     record.vacuum = vacuum;
     record.object = other;
-    world->_puffwickVacuumCallback(&record);
+    world->receiveReport(World::REPORT_PUFFWICK_VACUUM, &record);
     EXPECT_EQ(0, other->scaleDowns);
     EXPECT_FALSE(world->getGameState()->isGameWon());
     record.object = balloon;
-    world->_puffwickVacuumCallback(&record);
+    world->receiveReport(World::REPORT_PUFFWICK_VACUUM, &record);
     EXPECT_EQ(1, balloon->scaleDowns);
     EXPECT_TRUE(world->getGameState()->isGameWon());
-    world->_puffwickVacuumCallback(nullptr);
+    world->receiveReport(World::REPORT_PUFFWICK_VACUUM, nullptr);
 }

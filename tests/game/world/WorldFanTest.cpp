@@ -8,6 +8,7 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
 #include "game/objects/Fan.h"
+#include "game/objects/Spout.h"
 #include "support/SolidTexture.h"
 
 #include <filesystem>

@@ -49,7 +49,7 @@ struct Forward {
     void onReport(void* p)
     {
         reasons.push_back(static_cast<WaterBalloon::WaterBalloonCallbackParameters*>(p)->reason);
-        world->_waterBalloonCallback(p);
+        world->receiveReport(World::REPORT_WATER_BALLOON, p);
     }
     World* world = nullptr;
     std::vector<int> reasons;

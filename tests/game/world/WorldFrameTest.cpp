@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include "engine/core/AchievementManager.h"
+#include "game/objects/IcyHot.h"
 #include "support/LogCapture.h"
 
 #include <cstdio>
@@ -142,9 +143,9 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
         bool single;
     };
     std::vector<Row> const rows = {
-        {World::OL_PORTALS, false},       {World::OL_SPOUTS, false},      {World::OL_STAR_SEEDS, false},
-        {World::OL_PRESSED_SWITCHES, false},
-        {World::OL_SWITCH_ANIMS, false},  {World::OL_BONUS_BALLOON, true}, {World::OL_BONUS_VACUUM, true},
+        {Varno::WorldObjects::OL_PORTALS, false},       {Varno::WorldObjects::OL_SPOUTS, false},      {Varno::WorldObjects::OL_STAR_SEEDS, false},
+        {Varno::WorldObjects::OL_PRESSED_SWITCHES, false},
+        {Varno::WorldObjects::OL_SWITCH_ANIMS, false},  {Varno::WorldObjects::OL_BONUS_BALLOON, true}, {Varno::WorldObjects::OL_BONUS_VACUUM, true},
     };
     auto* doomed = new TestObject(Vector2(0, 0), false);
     auto* kept = new TestObject(Vector2(8, 0), false);
@@ -177,9 +178,9 @@ TEST_F(WorldFrameTest, Objects_ADeletedLitBombLeavesTheLitListAndOnlyBombsAreLis
     TestSupport::LogCapture log;
     std::vector<Varno::InteractiveObject*> const offered = {doomed, kept, plain};
     for (Varno::InteractiveObject* object : offered)
-        world->listObject(World::OL_LIT_BOMBS, object);
+        world->listObject(Varno::WorldObjects::OL_LIT_BOMBS, object);
     EXPECT_TRUE(log.contains("is no bomb and is not listed as lit"));
-    EXPECT_FALSE(world->isObjectListed(World::OL_LIT_BOMBS, plain));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_LIT_BOMBS, plain));
     ASSERT_EQ((std::vector<Varno::Bomb*>{doomed, kept}), world->getLitBombs());
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
@@ -190,14 +191,14 @@ TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)
 {
     auto* held = new TestObject(Vector2(0, 0), false);
     world->addObject(held);
-    world->listObject(World::OL_PORTALS, held);
-    world->listObject(World::OL_PORTALS, held);
+    world->listObject(Varno::WorldObjects::OL_PORTALS, held);
+    world->listObject(Varno::WorldObjects::OL_PORTALS, held);
     EXPECT_EQ(1u, world->getPortals().size());
     TestObject stranger(Vector2(0, 0), false);
     TestSupport::LogCapture log;
-    world->listObject(World::OL_LIT_BOMBS, &stranger);
-    world->listObject(World::OL_BONUS_BALLOON, nullptr);
-    EXPECT_FALSE(world->isObjectListed(World::OL_LIT_BOMBS, &stranger));
+    world->listObject(Varno::WorldObjects::OL_LIT_BOMBS, &stranger);
+    world->listObject(Varno::WorldObjects::OL_BONUS_BALLOON, nullptr);
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_LIT_BOMBS, &stranger));
     EXPECT_EQ(nullptr, world->getBonusBalloon());
     EXPECT_TRUE(log.contains("not listed"));
 }
@@ -212,15 +213,15 @@ TEST_F(WorldFrameTest, IcyHots_OnlyRealIcyHotsAreListedAndADeletedOneLeavesTheLi
         world->addObject(object);
     TestSupport::LogCapture log;
     for (Varno::InteractiveObject* object : std::vector<Varno::InteractiveObject*>{doomed, kept, plain, kept})
-        world->listObject(World::OL_ICY_HOTS, object);
+        world->listObject(Varno::WorldObjects::OL_ICY_HOTS, object);
     EXPECT_EQ((std::vector<Varno::IcyHot*>{doomed, kept}), world->getIcyHots());
     EXPECT_TRUE(log.contains("no icy-hot"));
-    EXPECT_FALSE(world->isObjectListed(World::OL_ICY_HOTS, plain));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, plain));
 
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
     EXPECT_EQ(std::vector<Varno::IcyHot*>{kept}, world->getIcyHots());
-    EXPECT_FALSE(world->isObjectListed(World::OL_ICY_HOTS, doomed));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, doomed));
 }
 
 TEST_F(WorldFrameTest, Objects_RemovedAfterTheUpdateLastFirstTheOthersTold)
@@ -361,7 +362,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
                 continue;
             ASSERT_GT(p->pos.y, shelfTop - 0.05f) << "step " << step;
             Varno::GridCell const c = world.getGrid()->getCellForPos(p->pos);
-            ASSERT_FALSE(World::isSolid(world.getMaterialInfo(c.x, c.y)->material)) << "step " << step;
+            ASSERT_FALSE(Varno::TerrainCell::isSolid(world.getMaterialInfo(c.x, c.y)->material)) << "step " << step;
         }
     }
     EXPECT_EQ(start, water->getLiveCount());

@@ -164,9 +164,9 @@ TEST_F(WorldLoadCutTest, IcyHots_OnlyAColdIcicleJoinsTheIcyHotList)
                           objectXml("c", Vector2(0, 0), {{"Type", "icyhot"}, {"TemperatureType", "cold"},
                                                          {"ObjectType", "rock"}}));
     ASSERT_EQ(3u, world->getObjects().size());
-    EXPECT_TRUE(world->isObjectListed(World::OL_ICY_HOTS, world->getObjects()[0]));
-    EXPECT_FALSE(world->isObjectListed(World::OL_ICY_HOTS, world->getObjects()[1]));
-    EXPECT_FALSE(world->isObjectListed(World::OL_ICY_HOTS, world->getObjects()[2]));
+    EXPECT_TRUE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[0]));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[1]));
+    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[2]));
 }
 
 TEST_F(WorldLoadCutTest, AlgaeHider_ShowsOneCellFewerThanItsCountInsideOrNearIt)

@@ -3,6 +3,7 @@
 #include "WorldTestSupport.h"
 
 #include "engine/core/CurveManager.h"
+#include "game/world/WorldTerrain.h"
 #include "support/LogCapture.h"
 
 using namespace WorldTests;
@@ -37,8 +38,8 @@ TEST_F(WorldLoadDoneTest, Done_OnceWithEffectsTexturesAndColoursAndTouchesDroppe
     EXPECT_EQ(std::vector<int>{GC::MATERIAL_DIRT}, world.getDiggableMaterials());
     ASSERT_NE(nullptr, world.getEffectParticles());
     ASSERT_NE(nullptr, world.getTopParticles());
-    ASSERT_FALSE(world.getRockRTT().isNull());
-    EXPECT_EQ(Vector2(512, 256), world.getRockRTT()->getContentSize());
+    ASSERT_FALSE(world.getTerrain().getRockRTT().isNull());
+    EXPECT_EQ(Vector2(512, 256), world.getTerrain().getRockRTT()->getContentSize());
 
     // A second level on the same World keeps the same lists.
     world.loadLevel("/lv.png", done.callback());

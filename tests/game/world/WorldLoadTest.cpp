@@ -4,6 +4,8 @@
 
 #include "engine/animation/CharacterManager.h"
 #include "engine/graphics/TextureManager.h"
+#include "game/objects/Spout.h"
+#include "game/world/WorldTerrain.h"
 #include "support/LogCapture.h"
 
 #include <cmath>
@@ -19,8 +21,8 @@ TEST_F(WorldLoadTest, Lifecycle_AWorldThatNeverLoadedDeletesCleanly)
     std::unique_ptr<World> world(new World(0.8f, 90));
     EXPECT_FALSE(world->hasLevel());
     EXPECT_TRUE(world->getObjects().empty());
-    EXPECT_FLOAT_EQ(1.0f / 72.8f, world->getUVScale().x);
-    EXPECT_FLOAT_EQ(-1.0f / 72.8f, world->getUVScale().y);
+    EXPECT_FLOAT_EQ(1.0f / 72.8f, world->getTerrain().getUVScale().x);
+    EXPECT_FLOAT_EQ(-1.0f / 72.8f, world->getTerrain().getUVScale().y);
     world.reset();
 }
 
@@ -48,7 +50,7 @@ TEST_F(WorldLoadTest, Colours_NearestPaletteIndexWithTiesToTheLower)
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(int(row.colour.r));
-        EXPECT_EQ(row.material, World::_getMaterialForColor(row.colour));
+        EXPECT_EQ(row.material, World::getMaterialForColor(row.colour));
     }
 }
 
@@ -67,8 +69,8 @@ TEST_F(WorldLoadTest, Grid_BoundsCellCentresAndVisBlocks)
     c.y = 7;
     EXPECT_NEAR(-35.6f + 0.8f * 5, world->getGrid()->getCellPos(c).x, 1e-4);
     EXPECT_NEAR(23.6f - 0.8f * 7, world->getGrid()->getCellPos(c).y, 1e-4);
-    EXPECT_EQ(3, world->getVisBlockGrid()->getColumns());
-    EXPECT_EQ(2, world->getVisBlockGrid()->getRows());
+    EXPECT_EQ(3, world->getTerrain().getVisBlockGrid()->getColumns());
+    EXPECT_EQ(2, world->getTerrain().getVisBlockGrid()->getRows());
 }
 
 TEST_F(WorldLoadTest, Grid_SixtyFourWideGivesThreeBlockColumnsAndRaisesTheMinimumWidth)
@@ -76,7 +78,7 @@ TEST_F(WorldLoadTest, Grid_SixtyFourWideGivesThreeBlockColumnsAndRaisesTheMinimu
     writeLevel("lv", filled(64, 8, '.'));
     auto world = load("lv", 0.8f, 40);
     ASSERT_TRUE(world->hasLevel());
-    EXPECT_EQ(3, world->getVisBlockGrid()->getColumns());
+    EXPECT_EQ(3, world->getTerrain().getVisBlockGrid()->getColumns());
     EXPECT_EQ(64, world->getMinGridWidth());
     EXPECT_FLOAT_EQ(1.0f / (65.0f * 0.8f), world->getBackgroundUVScale());
 }

@@ -4,6 +4,7 @@
 
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "game/world/WorldTerrain.h"
 #include "support/SolidTexture.h"
 
 #include <cmath>
@@ -11,6 +12,7 @@
 using namespace WorldTests;
 using Varno::GridCell;
 using Varno::World;
+using Varno::WorldTerrain;
 
 class WorldMeshTest : public WorldFixture {
 protected:
@@ -44,16 +46,16 @@ TEST_F(WorldMeshTest, Flags_AChangeNearABlockBorderMarksTheNeighbourToo)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.column);
         world->preUpdate(1.0f / 60.0f);
-        world->_flagCellForRedraw(GridCell{row.column, 48});
+        world->getTerrain().flagCellForRedraw(GridCell{row.column, 48});
         for (int by = 0; by < 4; ++by) {
             for (int bx = 0; bx < 4; ++bx) {
                 bool const expected = by == 1 && std::find(row.blocks.begin(), row.blocks.end(), bx) != row.blocks.end();
-                EXPECT_EQ(expected, world->isVisBlockFlagged(bx, by)) << bx << "," << by;
+                EXPECT_EQ(expected, world->getTerrain().isVisBlockFlagged(bx, by)) << bx << "," << by;
             }
         }
     }
     world->preUpdate(1.0f / 60.0f);
-    EXPECT_FALSE(world->isVisBlockFlagged(1, 1));
+    EXPECT_FALSE(world->getTerrain().isVisBlockFlagged(1, 1));
 }
 
 TEST_F(WorldMeshTest, Fill_ASolidBlockIsOneRectangleWhateverTexturesAreInstalled)
@@ -63,9 +65,9 @@ TEST_F(WorldMeshTest, Fill_ASolidBlockIsOneRectangleWhateverTexturesAreInstalled
     for (int textures : {0, 1, 3}) {
         SCOPED_TRACE(textures);
         auto world = loadWithTextures("lv", textures);
-        EXPECT_EQ(6, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
-        EXPECT_EQ(0, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, true));
-        EXPECT_EQ(0, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_ROCK, false));
+        EXPECT_EQ(6, world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
+        EXPECT_EQ(0, world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, true));
+        EXPECT_EQ(0, world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_ROCK, false));
     }
 }
 
@@ -77,9 +79,9 @@ TEST_F(WorldMeshTest, Fill_AnLShapeSplitsIntoTwoRectanglesRightThenDown)
     put(rows, 10, 10, 10, 10, 'd');
     writeLevel("lv", rows);
     auto world = loadWithTextures("lv", 3);
-    std::vector<World::TerrainVert> fill;
-    std::vector<World::TerrainVert> outline;
-    world->createPolygonsForGrid(fill, outline, GridCell{0, 0}, GC::MATERIAL_DIRT);
+    std::vector<WorldTerrain::TerrainVert> fill;
+    std::vector<WorldTerrain::TerrainVert> outline;
+    world->getTerrain().createPolygonsForGrid(fill, outline, GridCell{0, 0}, GC::MATERIAL_DIRT);
     ASSERT_EQ(12u, fill.size());
     EXPECT_TRUE(outline.empty());
     // (left, top) twice, (left, bottom), (right, top), (right, bottom) twice.
@@ -96,7 +98,7 @@ TEST_F(WorldMeshTest, Fill_AnLShapeSplitsIntoTwoRectanglesRightThenDown)
         EXPECT_NEAR(c.x, fill[c.index].x, 1e-4);
         EXPECT_NEAR(c.y, fill[c.index].y, 1e-4);
     }
-    EXPECT_EQ(12, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
+    EXPECT_EQ(12, world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
 }
 
 TEST_F(WorldMeshTest, Outline_ADirtFloorGetsAStripAlongItsTopAndAStepAddsTriangles)
@@ -107,23 +109,23 @@ TEST_F(WorldMeshTest, Outline_ADirtFloorGetsAStripAlongItsTopAndAStepAddsTriangl
     put(rows, 16, 11, 16, 1, 'd');
     writeLevel("step", rows);
     auto flat = loadWithTextures("flat", 3);
-    std::vector<World::TerrainVert> fill;
-    std::vector<World::TerrainVert> outline;
-    flat->createPolygonsForGrid(fill, outline, GridCell{0, 0}, GC::MATERIAL_DIRT);
+    std::vector<WorldTerrain::TerrainVert> fill;
+    std::vector<WorldTerrain::TerrainVert> outline;
+    flat->getTerrain().createPolygonsForGrid(fill, outline, GridCell{0, 0}, GC::MATERIAL_DIRT);
     EXPECT_EQ(6u, fill.size());
     ASSERT_GE(outline.size(), 4u);
     // The surface is the top of row 12, at y = 8 - 12 x 0.8; the strip is 0.9 wide.
     float const surface = 8.0f - 12.0f * 0.8f;
-    for (World::TerrainVert const& v : outline) {
+    for (WorldTerrain::TerrainVert const& v : outline) {
         EXPECT_NEAR(surface, v.y, 0.45f + 1e-3f);
         EXPECT_FLOAT_EQ(0.5f, v.u1);
         EXPECT_EQ(140, v.r);
     }
 
     auto step = loadWithTextures("step", 3);
-    std::vector<World::TerrainVert> stepFill;
+    std::vector<WorldTerrain::TerrainVert> stepFill;
     outline.clear();
-    step->createPolygonsForGrid(stepFill, outline, GridCell{0, 0}, GC::MATERIAL_DIRT);
+    step->getTerrain().createPolygonsForGrid(stepFill, outline, GridCell{0, 0}, GC::MATERIAL_DIRT);
     // Two rectangles, then five vertices per smoothing triangle.
     ASSERT_GT(stepFill.size(), 12u);
     EXPECT_EQ(0u, (stepFill.size() - 12u) % 5u);
@@ -135,16 +137,16 @@ TEST_F(WorldMeshTest, Rebuild_AHoleGetsNewMeshesAndSegmentsInThePostUpdate)
     put(rows, 0, 20, 96, 20, 'd');
     writeLevel("lv", rows);
     auto world = loadWithTextures("lv", 3);
-    int const before = world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false);
+    int const before = world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false);
     world->preUpdate(1.0f / 60.0f);
     // A 3 x 3 hole in the surface of block 0.
     for (int y = 20; y < 23; ++y)
         for (int x = 14; x < 17; ++x)
-            world->_clearCell(GridCell{x, y});
+            world->clearCell(GridCell{x, y});
     world->postUpdate(1.0f / 60.0f);
-    EXPECT_NE(before, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
-    EXPECT_EQ(World::COLLISION_NONE, world->getMaterialInfo(15, 21)->collision);
-    EXPECT_EQ(World::COLLISION_EDGE, world->getMaterialInfo(15, 23)->collision);
+    EXPECT_NE(before, world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
+    EXPECT_EQ(Varno::COLLISION_NONE, world->getMaterialInfo(15, 21)->collision);
+    EXPECT_EQ(Varno::COLLISION_EDGE, world->getMaterialInfo(15, 23)->collision);
 }
 
 TEST_F(WorldMeshTest, Fill_AMeshLongerThanItsBufferKeepsItsCountAndDrawsCut)
@@ -156,7 +158,7 @@ TEST_F(WorldMeshTest, Fill_AMeshLongerThanItsBufferKeepsItsCountAndDrawsCut)
             rows[size_t(y)][size_t(x)] = 'd';
     writeLevel("lv", rows);
     auto world = loadWithTextures("lv", 3);
-    EXPECT_EQ(512 * 6, world->getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
+    EXPECT_EQ(512 * 6, world->getTerrain().getMeshVertexCount(GridCell{0, 0}, GC::MATERIAL_DIRT, false));
     Tavrin::SpriteBatch batch;
     Vector2 centre(0, 0);
     Vector2 size(48, 27);

@@ -110,7 +110,7 @@ TEST_F(WorldSpoutTest, Supply_AMouthInTheTerrainTakesItsFluidOffUntilDugFree)
 
     // Dig out the steam spout only.
     Vector2 const mouth = spoutNamed(*world, "buried")->getMouthPosition();
-    world->_clearMaterialInCapsule(mouth, mouth, 4.0f, std::vector<int>{GC::MATERIAL_DIRT}, false, false);
+    world->clearMaterialInCapsule(mouth, mouth, 4.0f, std::vector<int>{GC::MATERIAL_DIRT}, false);
     world->update(STEP);
     EXPECT_FALSE(spoutNamed(*world, "buried")->isMouthBlocked());
     EXPECT_TRUE(world->hasEndlessSpoutFluidType(GC::FLUID_TYPE_STEAM));
@@ -287,10 +287,10 @@ TEST_F(WorldSpoutTest, Content_TwoSpoutsPourThroughTheDugBandIntoTheIntake)
     Varno::Grid const* grid = world.getGrid();
     std::vector<int> const dirt = {GC::MATERIAL_DIRT};
     for (int column : {56, 154})
-        world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{column, 22}),
-                                      grid->getCellPos(Varno::GridCell{column, 50}), 3.2f, dirt, false, false);
-    world._clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{86, 74}), grid->getCellPos(Varno::GridCell{124, 74}),
-                                  4.0f, dirt, false, false);
+        world.clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{column, 22}),
+                                     grid->getCellPos(Varno::GridCell{column, 50}), 3.2f, dirt, false);
+    world.clearMaterialInCapsule(grid->getCellPos(Varno::GridCell{86, 74}), grid->getCellPos(Varno::GridCell{124, 74}),
+                                 4.0f, dirt, false);
     // The goal door collects what the generator counts.
     ASSERT_EQ(1u, generator->getDoors().size());
     Varno::Door const* door = generator->getDoors()[0];

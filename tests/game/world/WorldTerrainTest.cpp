@@ -2,11 +2,13 @@
 #include "WorldTestSupport.h"
 
 #include "game/world/GameState.h"
+#include "game/world/WorldTerrain.h"
 
 #include <cmath>
 
 using namespace WorldTests;
 using Varno::World;
+using Varno::WorldTerrain;
 
 class WorldTerrainTest : public WorldFixture {
 protected:
@@ -50,7 +52,7 @@ TEST_F(WorldTerrainTest, CleanUp_ASquareLosesItsCornersThenIsStable)
     EXPECT_EQ(96, count(*world, GC::MATERIAL_DIRT));
     for (auto corner : {std::pair<int, int>{6, 6}, {15, 6}, {6, 15}, {15, 15}})
         EXPECT_EQ(0, material(*world, corner.first, corner.second));
-    world->rebuildPolygonsForGrid();
+    world->getTerrain().rebuildPolygonsForGrid();
     EXPECT_EQ(96, count(*world, GC::MATERIAL_DIRT));
 }
 
@@ -93,17 +95,17 @@ TEST_F(WorldTerrainTest, CleanUp_AOneCellTunnelEndsThreeWideTwoAtItsBottom)
 
 TEST_F(WorldTerrainTest, Strips_StraightAndCornerCodes)
 {
-    EXPECT_EQ(2, World::_getEdgeTypeStraightAfterMe(3, World::MOVE_FORWARD));
-    EXPECT_EQ(1, World::_getEdgeTypeStraightAfterMe(3, World::MOVE_BACKWARD));
-    EXPECT_EQ(0, World::_getEdgeTypeStraightAfterMe(0, World::MOVE_FORWARD));
-    EXPECT_EQ(0, World::_getEdgeTypeStraightAfterMe(15, World::MOVE_BACKWARD));
+    EXPECT_EQ(2, WorldTerrain::getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_FORWARD));
+    EXPECT_EQ(1, WorldTerrain::getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_BACKWARD));
+    EXPECT_EQ(0, WorldTerrain::getEdgeTypeStraightAfterMe(0, WorldTerrain::MOVE_FORWARD));
+    EXPECT_EQ(0, WorldTerrain::getEdgeTypeStraightAfterMe(15, WorldTerrain::MOVE_BACKWARD));
     std::vector<std::string> rows = filled(8, 8, '.');
     put(rows, 2, 2, 2, 2, 'r');
     rows[3][2] = 'r';
     writeLevel("lv", rows);
     World world(0.8f, 90);
     world.loadLevel("/lv.png", done.callback());
-    EXPECT_EQ(0, world._getGridContourValue(Varno::GridCell{6, 6}));
+    EXPECT_EQ(0, world.getTerrain().getGridContourValue(Varno::GridCell{6, 6}));
 }
 
 TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
@@ -113,7 +115,7 @@ TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
     writeLevel("lv", rows);
     auto world = load("lv");
     World::MaterialInfo const* top = world->getMaterialInfo(8, 6);
-    ASSERT_EQ(World::COLLISION_EDGE, top->collision);
+    ASSERT_EQ(Varno::COLLISION_EDGE, top->collision);
     EXPECT_NEAR(-0.8f, top->segmentStart.y, 1e-4);
     EXPECT_NEAR(-0.8f, top->segmentEnd.y, 1e-4);
     EXPECT_LT(top->segmentStart.x, top->segmentEnd.x);
@@ -150,7 +152,7 @@ TEST_F(WorldParticleTest, Terrain_AtTheRadiusNotMovedIntoItBouncesAtAFifth)
     auto world = load("lv");
     Tavrin::FluidParticle* resting = add(*world, 1, Vector2(0.3f, -0.8f + 0.1f), Vector2(0, 0));
     Tavrin::FluidParticle* falling = add(*world, 1, Vector2(2.3f, -0.85f), Vector2(0.05f, -0.2f));
-    world->_resolveParticleCollisions();
+    world->resolveParticleCollisions();
     EXPECT_NEAR(-0.7f, resting->pos.y, 1e-5);
     EXPECT_NEAR(-0.7f, falling->pos.y, 1e-5);
     EXPECT_NEAR(0.05f, falling->pos.x - falling->oldPos.x, 1e-5);
@@ -161,7 +163,7 @@ TEST_F(WorldParticleTest, Terrain_InsideSolidGoesBackToAFreeTrailPoint)
 {
     auto world = load("lv");
     Tavrin::FluidParticle* p = add(*world, 1, Vector2(0.3f, -2.5f), Vector2(0, -3.0f));
-    world->_resolveParticleCollisions();
+    world->resolveParticleCollisions();
     EXPECT_NEAR(0.5f, p->pos.y, 1e-5);
     EXPECT_EQ(p->pos, p->oldPos);
 }
@@ -195,7 +197,7 @@ TEST_F(WorldParticleTest, Edges_FluidStrayingFarOutsideIsGivenUpWhatStaysNearCom
         auto world = load("lv");
         world->setShowTopEdge(false, row.screenTop);
         add(*world, row.type, row.pos, Vector2(0, 0));
-        world->_resolveParticleCollisions();
+        world->resolveParticleCollisions();
         EXPECT_EQ(row.kept ? 1 : 0, world->getFluids()->getParticlesForFluid(row.type)->getLiveCount());
     }
 }
@@ -233,12 +235,12 @@ TEST_F(WorldParticleTest, Edges_RightSideRemovesSteamBelowStaysUnlessBonus)
     EXPECT_GT(world->getSideExitTime(), 0.0f);
     add(*world, 1, Vector2(8.5f, 2.0f), Vector2(0, 0));
     add(*world, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
-    world->_resolveParticleCollisions();
+    world->resolveParticleCollisions();
     EXPECT_EQ(0.0f, world->getSideExitTime());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(1)->getLiveCount());
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(0)->getLiveCount());
     auto bonus = load("bonus");
     add(*bonus, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
-    bonus->_resolveParticleCollisions();
+    bonus->resolveParticleCollisions();
     EXPECT_EQ(0, bonus->getFluids()->getParticlesForFluid(0)->getLiveCount());
 }

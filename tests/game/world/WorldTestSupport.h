@@ -271,8 +271,7 @@ inline Varno::Bomb* addBomb(Varno::World& world, Vector2 const& at,
     sprite->addAnimation(TestSupport::framedAnimation("BOMB_FLASH", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
     sprite->addAnimation(TestSupport::framedAnimation("BOMB_EXPLODE", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
     bomb->addSprite(sprite, Vector2(0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f), true, Varno::InteractiveObject::DL_BACK);
-    bomb->setStateChangeCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-        new Tavrin::MemberCallback<Varno::World>(&world, &Varno::World::_bombStateChangeCallback)));
+    bomb->setStateChangeCallback(world.reportCallback(Varno::World::REPORT_BOMB_STATE));
     bomb->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
     world.addObject(bomb);
     return bomb;
@@ -294,8 +293,7 @@ inline Varno::TemperatureRay* addTemperatureRay(Varno::World& world, Vector2 con
                                                 Tavrin::PropertyList properties = Tavrin::PropertyList())
 {
     auto* ray = new Varno::TemperatureRay(at, 0.0f, Vector2(1.0f, 1.0f), world.getFluids());
-    ray->setStateCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-        new Tavrin::MemberCallback<Varno::World>(&world, &Varno::World::_temperatureRayStateChangeCallback)));
+    ray->setStateCallback(world.reportCallback(Varno::World::REPORT_TEMPERATURE_RAY_STATE));
     Tavrin::PropertyList list;
     list.setValueForKey("TemperatureType", Tavrin::Property(std::string(temperature)));
     list.setValueForKey("RayAngle", Tavrin::Property(angleDegrees));

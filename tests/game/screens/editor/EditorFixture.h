@@ -5,6 +5,8 @@
 
 #include "engine/core/FileManager.h"
 #include "engine/core/PropertyList.h"
+#include "engine/core/ScreenCoord.h"
+#include "engine/widgets/Widget_Canvas.h"
 #include "game/app/GameSettings.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/screens/editor/Screen_Editor.h"
@@ -23,20 +25,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace Varno {
-
-// What the tests set that the screen's own operations would: the selection
-// and the groups.
-struct ScreenEditorTestAccess {
-    static Screen_Editor::Selection& selection(Screen_Editor& editor) { return editor.mSelection; }
-    static std::vector<Screen_Editor::Group>& groups(Screen_Editor& editor) { return editor.mGroups; }
-};
-
-} // namespace Varno
 
 namespace EditorTests {
 
@@ -135,15 +127,55 @@ protected:
     }
     InteractiveObject* named(std::string const& name) const { return editor->_getObject(name); }
 
+    // A tap on the canvas at a world point, as the canvas reports it: it picks
+    // the topmost object there with its group, and a miss clears the selection.
+    void tapAt(Vector2 const& world)
+    {
+        Vector2 const screen(1280.0f, 720.0f);
+        Vector2 const camera = editor->getCameraPos();
+        Vector2 const view = editor->getCameraSize();
+        Tavrin::Widget::WidgetActionRet tap;
+        tap.intValue1 = Tavrin::Widget_Canvas::EVENT_TAP;
+        tap.floatValue1 = (world.x - camera.x + view.x / 2.0f) / view.x * screen.x;
+        tap.floatValue2 = (camera.y + view.y / 2.0f - world.y) / view.y * screen.y;
+        Vector2 const saved = Tavrin::ScreenCoord::sScreenSize;
+        Tavrin::ScreenCoord::sScreenSize = screen;
+        editor->handleEvent(Screen_Editor::WIDGET_CANVAS, tap, nullptr);
+        Tavrin::ScreenCoord::sScreenSize = saved;
+    }
+    // A tap where no level object is.
+    void tapNothing() { tapAt(Vector2(1.0e5f, 1.0e5f)); }
+    // A tool-panel button pressed.
+    void press(int widgetId) { editor->handleEvent(widgetId, Tavrin::Widget::WidgetActionRet(), nullptr); }
+
+    // The selection made by tapping each named object at its position.
     void select(std::vector<std::string> const& names)
     {
-        Screen_Editor::Selection& selection = Varno::ScreenEditorTestAccess::selection(*editor);
-        selection.clear();
+        tapNothing();
         for (std::string const& name : names) {
             InteractiveObject* o = named(name);
             ASSERT_NE(nullptr, o) << name;
-            selection[o] = Screen_Editor::SelectedObjData();
+            tapAt(o->getWorldPosition());
         }
+        std::set<InteractiveObject*> selected;
+        for (auto const& entry : editor->getSelection())
+            selected.insert(entry.first);
+        std::set<InteractiveObject*> wanted;
+        for (std::string const& name : names)
+            wanted.insert(named(name));
+        ASSERT_EQ(wanted, selected) << "the taps picked other objects";
+    }
+    // Groups made as the group button makes them: each selected by taps and
+    // grouped, the selection cleared at the end.
+    void group(std::vector<std::vector<std::string>> const& groups)
+    {
+        for (auto const& names : groups) {
+            select(names);
+            if (HasFatalFailure())
+                return;
+            press(Screen_Editor::WIDGET_GROUP);
+        }
+        tapNothing();
     }
 
     static std::string read(std::string const& path)

@@ -14,7 +14,6 @@
 #include <cmath>
 
 using namespace EditorTests;
-using Varno::ScreenEditorTestAccess;
 
 namespace {
 
@@ -72,17 +71,6 @@ protected:
         for (InteractiveObject* o : editor->getWorld()->getObjects())
             names.push_back(o->getName());
         return names;
-    }
-    void group(std::vector<std::vector<std::string>> const& groups)
-    {
-        std::vector<Screen_Editor::Group>& list = ScreenEditorTestAccess::groups(*editor);
-        list.clear();
-        for (auto const& names : groups) {
-            Screen_Editor::Group g;
-            for (std::string const& name : names)
-                g.insert(named(name));
-            list.push_back(g);
-        }
     }
     std::vector<std::vector<std::string>> groupNames() const
     {
@@ -189,7 +177,7 @@ TEST_F(Screen_EditorEditingTest, GroupButtonGroupsOrUngroups)
         {"part of a group", {{"a", "b", "c"}}, {"a", "b"}, {{"c"}, {"a", "b"}}},
         {"one whole group", {{"a", "b"}, {"c", "d"}}, {"c", "d"}, {{"a", "b"}}},
         {"several whole groups", {{"a", "b"}, {"c"}, {"d"}}, {"a", "b", "c"}, {{"d"}}},
-        {"an empty group counts as whole", {{}, {"a", "b"}}, {"a"}, {{"a", "b"}}},
+        {"an empty group counts as whole", {{"a", "b"}, {}}, {"a"}, {{"a", "b"}}},
         {"members of two groups", {{"a", "b"}, {"c", "d"}}, {"b", "c"}, {{"a"}, {"d"}, {"b", "c"}}},
     };
     for (Row const& row : rows) {

@@ -118,8 +118,6 @@ protected:
         return written;
     }
 
-    std::vector<Screen_Editor::Group>& groups() { return Varno::ScreenEditorTestAccess::groups(*editor); }
-
     // Three boxes a, b and c of a definition whose defaults these are.
     std::string writeBoxes(std::vector<std::pair<std::string, std::string>> const& defaults,
                            std::vector<std::pair<std::string, std::string>> const& aProperties = {})
@@ -310,7 +308,7 @@ TEST_F(Screen_EditorWritingTest, TheGroupsGoToTheMetafileAndReadBack)
 {
     std::string const level = writeBoxes({{"Shade", "red"}});
     open(level);
-    groups() = {{named("a"), named("b")}, {named("c")}};
+    group({{"a", "b"}, {"c"}});
     bool metafile = false;
     ASSERT_TRUE(editor->saveLevel(store("Varno/Levels/boxes.xml"), metafile));
     EXPECT_TRUE(metafile);
@@ -365,7 +363,7 @@ TEST_F(Screen_EditorWritingTest, ASaveWritesIntoTheUserStoreAndAsksForTheCopy)
     EXPECT_EQ(store("Varno/Levels/boxes.xml"), messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("src")->asString());
     EXPECT_EQ("Content/Varno/Levels/a/b/boxes.xml", messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("dest")->asString());
 
-    groups() = {{named("a")}};
+    group({{"a"}});
     ASSERT_TRUE(editor->saveToUserStore());
     ASSERT_EQ(3u, messages.count(Screen_Editor::COPY_MESSAGE_ID));
     EXPECT_EQ(store("Varno/Levels/boxes.editordata"), messages.last(Screen_Editor::COPY_MESSAGE_ID)->getValueForKey("src")->asString());
@@ -375,7 +373,7 @@ TEST_F(Screen_EditorWritingTest, ASaveWritesIntoTheUserStoreAndAsksForTheCopy)
 TEST_F(Screen_EditorWritingTest, ATestPlayWritesBothTempFilesAndAsksForNoCopy)
 {
     open(writeBoxes({{"Shade", "red"}}));
-    groups() = {{named("a"), named("b")}};
+    group({{"a", "b"}});
     TestSupport::GameMessageLog messages;
     ASSERT_TRUE(editor->saveForTestPlay());
     EXPECT_TRUE(std::filesystem::exists(store("metaTemp.xml")));

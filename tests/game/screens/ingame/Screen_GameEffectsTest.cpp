@@ -60,7 +60,7 @@ protected:
         Varno::Collectible* found = collectibleOf(screen);
         ASSERT_NE(nullptr, found);
         Vector2 const at = found->getWorldPosition();
-        screen.getWorld()->_clearMaterialInCapsule(at, at, 4.0f, {GC::MATERIAL_DIRT}, false, false);
+        screen.getWorld()->clearMaterialInCapsule(at, at, 4.0f, {GC::MATERIAL_DIRT}, false);
         for (int i = 0; i < 10 && screen.getCollectibleTimer() <= 0.0f; ++i)
             screen.update(kFrame, true);
     }
