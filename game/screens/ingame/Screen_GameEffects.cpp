@@ -12,6 +12,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameConstants.h"
+#include "game/objects/InteractiveObject.h"
 #include "game/world/World.h"
 
 #include <algorithm>
