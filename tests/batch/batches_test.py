@@ -169,13 +169,18 @@ class AloneTest(unittest.TestCase):
                 lists[name.replace(".list", "")] = [line.split(" ", 1)[1] for line in handle.read().splitlines()]
         with open(ctest_file) as handle:
             text = handle.read()
-        found = re.findall(r"set_tests_properties\(\[=\[lister\.(batch\d+)\]=\] PROPERTIES .* COST ([0-9.]+) ", text)
-        return lists, {batch: float(cost) for batch, cost in found}, text
+        found = re.findall(r"set_tests_properties\(\[=\[lister\.(batch\d+|alone\.\S+)\]=\] PROPERTIES .* COST ([0-9.]+) ", text)
+        # The list files go by number; a test alone's process by its name.
+        alone = {"alone." + members[0]: batch for batch, members in lists.items() if len(members) == 1}
+        return lists, {alone.get(batch, batch): float(cost) for batch, cost in found}, text
 
     def test_tests_named_alone_run_one_to_a_batch_that_starts_before_the_others(self):
         lists, costs, _ = self.discover("--alone", r"^Long/Play\.")
         self.assertEqual(sorted(lists.values()),
                          [["Long/Play.Runs/0"], ["Long/Play.Runs/1"], ["Plain.One", "Plain.Two", "Plain.Three", "Longer.Tail"]])
+        # A pattern that picks a test alone picks its process by the same name.
+        _, _, text = self.discover("--alone", r"^Long/Play\.")
+        self.assertIn("add_test([=[lister.alone.Long/Play.Runs/0]=]", text)
         grouped = [batch for batch, members in lists.items() if len(members) > 1][0]
         self.assertEqual(len(costs), 3)
         for batch, cost in costs.items():

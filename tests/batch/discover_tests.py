@@ -122,7 +122,12 @@ def main():
     for number, members in enumerate(batches):
         if not members:
             continue
-        batch = "%s.batch%02d" % (program, number + 1)
+        # A test alone names its process after itself, so a pattern that picks
+        # the test (.ci/run's) picks its process too.
+        if members[0] in singles:
+            batch = "%s.alone.%s" % (program, tests[members[0]][1])
+        else:
+            batch = "%s.batch%02d" % (program, number + 1)
         listed = os.path.join(options.batch_dir, "batch%02d.list" % (number + 1))
         with open(listed, "w") as handle:
             for index in members:
