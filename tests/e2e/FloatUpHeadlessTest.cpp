@@ -42,12 +42,6 @@ protected:
                              std::string("UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '") + kLevel + "'"}));
     }
 
-    std::string levelRow(std::string const& columns)
-    {
-        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
-            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '" + kLevel + "'");
-        return rows.empty() ? std::string("no row") : rows[0];
-    }
 
     // The level's button: the pack's rows stand in ID order, five to a row of buttons.
     std::string levelButtonTap(unsigned frame)
@@ -80,7 +74,7 @@ TEST_F(FloatUpHeadlessTest, TwoCutsSendTheBalloonIntoTheVacuumAndTheLevelIsWon)
 {
     int played = 0;
     int finished = 0;
-    ASSERT_EQ(2, std::sscanf(levelRow("TimesPlayed, TimesFinished").c_str(), "%d|%d", &played, &finished));
+    ASSERT_EQ(2, std::sscanf(levelRow(kLevel, "TimesPlayed, TimesFinished").c_str(), "%d|%d", &played, &finished));
     std::string const script = mDir.write(
         "input.txt", intoTheLevel() + E2E::capture(kLevelReady - 5, "start") + cutTheWay(kLevelReady) +
                          E2E::capture(kLevelReady + 40, "cut") +
@@ -101,10 +95,10 @@ TEST_F(FloatUpHeadlessTest, TwoCutsSendTheBalloonIntoTheVacuumAndTheLevelIsWon)
 
     int playedAfter = 0;
     int finishedAfter = 0;
-    ASSERT_EQ(2, std::sscanf(levelRow("TimesPlayed, TimesFinished").c_str(), "%d|%d", &playedAfter, &finishedAfter));
+    ASSERT_EQ(2, std::sscanf(levelRow(kLevel, "TimesPlayed, TimesFinished").c_str(), "%d|%d", &playedAfter, &finishedAfter));
     EXPECT_EQ(played + 1, playedAfter);
     EXPECT_EQ(finished + 1, finishedAfter) << "the row reads won";
-    EXPECT_EQ("0", levelRow("Stars")) << "a balloon level has no star seeds";
+    EXPECT_EQ("0", levelRow(kLevel, "Stars")) << "a balloon level has no star seeds";
 }
 
 } // namespace

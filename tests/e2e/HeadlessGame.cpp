@@ -158,6 +158,13 @@ std::string HeadlessGameTest::userDatabase() const
     return mDir.file(".ovapp_user_data/user_varno.db");
 }
 
+std::string HeadlessGameTest::levelRow(std::string const& level, std::string const& columns) const
+{
+    std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
+        userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '" + level + "'");
+    return rows.empty() ? std::string("no row") : rows[0];
+}
+
 std::string HeadlessGameTest::sampleStoreOption() { return std::string("--store=") + VARNO_STORE_DIR; }
 
 std::string const& firstPlayScript()

@@ -71,6 +71,9 @@ protected:
     // The script's capture NAME under --capture-dir=frames.
     std::string shotPath(std::string const& name) const;
     std::string userDatabase() const;
+    // The save's LevelInfo COLUMNS of LEVEL (its file name without the
+    // extension), "|"-joined, or "no row".
+    std::string levelRow(std::string const& level, std::string const& columns) const;
     // The option that names the sample store the build makes, as a folder.
     static std::string sampleStoreOption();
 

@@ -32,12 +32,6 @@ protected:
                              "UPDATE LevelInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
     }
 
-    std::string levelRow(std::string const& columns)
-    {
-        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
-            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '" + kLevel + "'");
-        return rows.empty() ? std::string("no row") : rows[0];
-    }
 };
 
 } // namespace
@@ -72,5 +66,5 @@ TEST_F(LossHeadlessTest, SievesWallCutLosesTheLevelAndItStartsAgain)
     };
     EXPECT_FALSE(dirt(ruined));
     EXPECT_TRUE(dirt(again));
-    EXPECT_EQ("0", levelRow("TimesFinished"));
+    EXPECT_EQ("0", levelRow(kLevel, "TimesFinished"));
 }

@@ -32,12 +32,6 @@ protected:
                                                     {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
     }
 
-    std::string levelRow(std::string const& columns)
-    {
-        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
-            userDatabase(), "SELECT " + columns + " FROM LevelInfo WHERE Filename = '" + kLevel + "'");
-        return rows.empty() ? std::string("no row") : rows[0];
-    }
 
     // A stroke from one screen point to another in eight moves.
     static std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
@@ -82,7 +76,7 @@ TEST_F(SluiceWorksHeadlessTest, TheCorkLevelIsWonWithThreeStarsFromThePacksTile)
     ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
     EXPECT_TRUE(E2E::Frame(shotPath("start")).loaded());
     EXPECT_TRUE(E2E::Frame(shotPath("results")).loaded());
-    EXPECT_EQ("1|3", levelRow("TimesFinished, Stars"));
+    EXPECT_EQ("1|3", levelRow(kLevel, "TimesFinished, Stars"));
 }
 
 TEST_F(SluiceWorksHeadlessTest, ThePacksLastLevelLeadsToItsPayoffShow)
