@@ -105,9 +105,19 @@ void addPicture(Tavrin::BitmapFont* normal, Tavrin::BitmapFont* outlined, Pictur
 Tavrin::BitmapFont* gStandInNormal = nullptr;
 std::string gStandInFace;
 
-// Registers under name the first of the files that reads, the language's own
-// file first; each file that does not read is reported once by the font
-// manager. Null when none reads.
+// A page whose picture did not load would leave holes in every label that
+// uses its glyphs. Checked as the fonts are read, so drawing costs no more.
+bool hasEveryPage(Tavrin::BitmapFont const& font)
+{
+    for (size_t page = 0; page < font.mPageFileNames.size(); ++page)
+        if (page >= font.mPageTextures.size() || font.mPageTextures[page].isNull() || font.mPageTextures[page]->mGLName < 0)
+            return false;
+    return true;
+}
+
+// Registers under name the first of the files that reads with all its pages,
+// the language's own file first; each file that does not read is reported
+// once, by the font manager or the texture of the page. Null when none reads.
 Tavrin::BitmapFont* addReadableFont(std::string const& name, std::vector<char const*> const& files, bool& standsIn)
 {
     Tavrin::FontManager* fonts = Tavrin::FontManager::getInstancePtr();
@@ -115,7 +125,7 @@ Tavrin::BitmapFont* addReadableFont(std::string const& name, std::vector<char co
     for (char const* file : files) {
         fonts->addFont(name, std::string(kFontFolder) + file);
         Tavrin::BitmapFont* font = fonts->getFont(name);
-        if (font == nullptr || font->mGlyphs.empty())
+        if (font == nullptr || font->mGlyphs.empty() || !hasEveryPage(*font))
             continue;
         standsIn = file != files.front();
         if (standsIn)

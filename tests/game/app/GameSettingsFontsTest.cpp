@@ -8,13 +8,15 @@
 #include "engine/core/Logger.h"
 #include "engine/core/TextManager.h"
 #include "engine/graphics/FontManager.h"
+#include "engine/graphics/SpriteBatch.h"
 #include "engine/graphics/TextureManager.h"
 #include "game/app/GameConstants.h"
 #include "support/FileSearchFront.h"
+#include "support/FileSearchScope.h"
 #include "support/FileText.h"
-#include "support/GLTest.h"
 #include "support/ImageFiles.h"
 #include "support/LogCapture.h"
+#include "support/PixelTest.h"
 #include "support/TempDir.h"
 #include "support/TextTableRows.h"
 
@@ -45,11 +47,11 @@ void countReload(void*)
     ++gReloadsTold;
 }
 
-class GameSettingsFontsTest : public TestSupport::GLTest {
+class GameSettingsFontsTest : public TestSupport::PixelTest {
 protected:
     void SetUp() override
     {
-        TestSupport::GLTest::SetUp();
+        TestSupport::PixelTest::SetUp();
         mPrefix = VARNO_CONTENT_BUILD_DIR;
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->addSearchPrefix(1, mPrefix);
         FontManager::getInstancePtr()->removeAllFonts();
@@ -64,6 +66,7 @@ protected:
         FontManager::getInstancePtr()->removeAllFonts();
         TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
         Tavrin::FileManager::getInstancePtr()->getDefaultHandler()->removeSearchPrefix(mPrefix);
+        TestSupport::PixelTest::TearDown();
     }
 
     static BitmapFont* font(char const* name) { return FontManager::getInstancePtr()->getFont(name); }
@@ -377,7 +380,8 @@ TEST_F(GameSettingsFontsTest, FluidTexturesGoInTheDescriptionsAndAReloadKeepsThe
 
 namespace {
 
-// The shipped fonts with one file of the English pair damaged in front of them.
+// The shipped fonts with damaged files in front of them, each test starting
+// and ending with an empty texture cache.
 class DamagedFontTest : public GameSettingsFontsTest {
 protected:
     void SetUp() override
@@ -392,6 +396,25 @@ protected:
         FontManager::getInstancePtr()->removeAllFonts();
         Tavrin::TextureManager::getInstancePtr()->clearCache();
         GameSettingsFontsTest::TearDown();
+    }
+
+    // The text drawn in white from pen as a label draws it, on black.
+    void drawText(BitmapFont* font, std::string const& text, Tavrin::Vector2 const& pen)
+    {
+        freshStateCache();
+        Tavrin::SpriteBatch::setDefaultProjectionMatrix();
+        glClear(GL_COLOR_BUFFER_BIT);
+        Tavrin::SpriteBatch batch;
+        batch.start();
+        batch.drawString(font, text, pen, 0.0f, 1.0f, Tavrin::Color::White, Tavrin::SpriteBatch::JUSTIFY_LEFT);
+        batch.flush();
+    }
+
+    // The screen's pixels after drawText, rows bottom up.
+    std::vector<uint8_t> drawnText(BitmapFont* font, std::string const& text, Tavrin::Vector2 const& pen)
+    {
+        drawText(font, text, pen);
+        return gl().readPixels(0, 0, TestSupport::GLContext::WIDTH, TestSupport::GLContext::HEIGHT);
     }
 
     TestSupport::TempDir mDamaged;
@@ -433,14 +456,16 @@ TEST_F(DamagedFontTest, AFontFileThatCannotBeReadGivesWayToTheOtherOfItsPairRepo
     EXPECT_EQ("BlocTT", font("normal")->mFace);
 }
 
-// A page cut short draws nothing of its glyphs; a label drawn every frame says so once.
+// Read by the font manager alone, with nothing to give way to, a page cut
+// short draws nothing of its glyphs; a label drawn every frame says so once.
 TEST_F(DamagedFontTest, APageCutShortIsReportedOnceHoweverOftenItsGlyphsAreDrawn)
 {
     std::string const page = TestSupport::readWholeFile(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/LasVegas-42_0.png");
     ASSERT_GT(page.size(), 100u);
     mDamaged.write("Varno/Fonts/LasVegas-42_0.png", page.substr(0, page.size() / 2));
     TestSupport::LogCapture log;
-    reloadIn(Tavrin::LANGUAGE_ENGLISH_NTSC);
+    FontManager::getInstancePtr()->mFontFolder = "/Varno/Fonts/";
+    FontManager::getInstancePtr()->addFont("normal", "/Varno/Fonts/LasVegas-42.fnt");
     BitmapFont* normal = font("normal");
     ASSERT_NE(nullptr, normal);
     for (int frame = 0; frame < 200; ++frame) {
@@ -453,6 +478,120 @@ TEST_F(DamagedFontTest, APageCutShortIsReportedOnceHoweverOftenItsGlyphsAreDrawn
     EXPECT_EQ(1u, undrawn) << log.text();
     EXPECT_TRUE(log.contains("LasVegas-42_0.png' does not decode")) << log.text();
     EXPECT_EQ(2u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+}
+
+// Any pixel not black in the screen rectangle [left, right) x [top, bottom).
+bool anyLit(std::vector<uint8_t> const& pixels, int left, int right, int top, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            size_t const at = (size_t(TestSupport::GLContext::HEIGHT - 1 - y) * TestSupport::GLContext::WIDTH + size_t(x)) * 4;
+            if (pixels[at] != 0 || pixels[at + 1] != 0 || pixels[at + 2] != 0)
+                return true;
+        }
+    return false;
+}
+
+size_t differingPixels(std::vector<uint8_t> const& a, std::vector<uint8_t> const& b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        count += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2] ? 1 : 0;
+    return count;
+}
+
+// A font whose description reads but one of whose pages does not load gives
+// way as an unreadable file does: the label is drawn, pixel for pixel, by the
+// next file of the list that has all its pages, each damaged page is said
+// once, and drawing and reloading say nothing more. An undamaged font draws
+// as its own file read alone does.
+TEST_F(DamagedFontTest, APageThatCannotBeLoadedGivesWayToTheNextFontThatHasAllItsPages)
+{
+    struct Row {
+        char const* name;
+        Language language;
+        std::string text;
+        std::vector<std::string> cut;     // written back as their first half
+        std::vector<std::string> missing; // taken out of the copy
+        char const* own;                  // the file "normal" reads in that language
+        char const* drawnLike;            // the file whose glyphs the label shows
+    };
+    std::string const built = std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Fonts/";
+    Tavrin::Vector2 const pen(100.0f, 100.0f);
+    // イウ, both on the second page of the Japanese pair.
+    std::string const katakana = "\xE3\x82\xA4\xE3\x82\xA6";
+    for (Row const& row : {
+             Row{"undamaged", Tavrin::LANGUAGE_ENGLISH_NTSC, "Play", {}, {}, "LasVegas-42.fnt", "LasVegas-42.fnt"},
+             Row{"its page cut short", Tavrin::LANGUAGE_ENGLISH_NTSC, "Play", {"LasVegas-42_0.png"}, {}, "LasVegas-42.fnt",
+                 "LasVegas-42-outline.fnt"},
+             Row{"its page missing", Tavrin::LANGUAGE_ENGLISH_NTSC, "Play", {}, {"LasVegas-42_0.png"}, "LasVegas-42.fnt",
+                 "LasVegas-42-outline.fnt"},
+             Row{"the pages of both of the pair cut short", Tavrin::LANGUAGE_ENGLISH_NTSC, "Play",
+                 {"LasVegas-42_0.png", "LasVegas-42-outline_0.png"}, {}, "LasVegas-42.fnt", "HeiSeiGothic-26.fnt"},
+             Row{"a later page cut short", Tavrin::LANGUAGE_JAPANESE, katakana, {"HeiSeiGothic-26_1.png"}, {},
+                 "HeiSeiGothic-26.fnt", "HeiSeiGothic-26-outline.fnt"},
+         }) {
+        SCOPED_TRACE(row.name);
+        FontManager::getInstancePtr()->removeAllFonts();
+        Tavrin::TextureManager::getInstancePtr()->clearCache();
+        TestSupport::TempDir content;
+        std::filesystem::create_directories(content.file("Varno"));
+        std::filesystem::copy(built, content.file("Varno/Fonts"), std::filesystem::copy_options::recursive);
+        for (std::string const& page : row.cut) {
+            std::string const whole = TestSupport::readWholeFile(built + page);
+            ASSERT_GT(whole.size(), 100u) << page;
+            content.write("Varno/Fonts/" + page, whole.substr(0, whole.size() / 2));
+        }
+        for (std::string const& page : row.missing)
+            ASSERT_TRUE(std::filesystem::remove(content.file("Varno/Fonts/" + page))) << page;
+        TestSupport::FileSearchScope search(content.path());
+
+        TestSupport::LogCapture log;
+        reloadIn(row.language);
+        BitmapFont* normal = font("normal");
+        ASSERT_NE(nullptr, normal);
+        std::vector<uint8_t> const drawn = drawnText(normal, row.text, pen);
+
+        std::vector<std::string> damaged = row.cut;
+        damaged.insert(damaged.end(), row.missing.begin(), row.missing.end());
+        EXPECT_EQ(damaged.size(), log.countAtLeast(Tavrin::Logger::LOG_ERROR)) << log.text();
+        for (std::string const& page : damaged) {
+            size_t said = 0;
+            for (TestSupport::LogCapture::Line const& line : log.mLines)
+                said += line.severity >= Tavrin::Logger::LOG_ERROR && line.text.find(page) != std::string::npos ? 1 : 0;
+            EXPECT_EQ(1u, said) << page << "\n" << log.text();
+        }
+        std::string const standIn = std::string("font 'normal' reads /Varno/Fonts/") + row.drawnLike + " in place of /Varno/Fonts/" + row.own;
+        if (damaged.empty())
+            EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+        else
+            EXPECT_TRUE(log.contains(standIn)) << log.text();
+
+        // Drawn every frame and reloaded by the screens, it says nothing more.
+        log.clear();
+        for (int frame = 0; frame < 60; ++frame)
+            drawText(normal, row.text, pen);
+        reloadIn(row.language);
+        EXPECT_EQ(normal, font("normal"));
+        EXPECT_EQ(0u, log.countAtLeast(Tavrin::Logger::LOG_NOTICE)) << log.text();
+
+        // The same pixels as the file it reads gives alone, and some in every letter's place.
+        FontManager::getInstancePtr()->addFont("alone", std::string("/Varno/Fonts/") + row.drawnLike);
+        BitmapFont* alone = font("alone");
+        ASSERT_NE(nullptr, alone);
+        std::vector<uint8_t> const expected = drawnText(alone, row.text, pen);
+        EXPECT_EQ(0u, differingPixels(expected, drawn));
+        float from = pen.x;
+        for (unsigned int i = 0; i < row.text.size(); ++i) {
+            unsigned int end = i;
+            normal->_getGlyphKey(end, row.text);
+            float const to = pen.x + normal->measureString(row.text.substr(0, end + 1), 1.0f).x;
+            EXPECT_TRUE(anyLit(drawn, int(from), int(to), int(pen.y), int(pen.y + normal->mLineHeight)))
+                << "letter at byte " << i << ", x " << from << " to " << to;
+            from = to;
+            i = end;
+        }
+    }
 }
 
 } // namespace
