@@ -366,7 +366,10 @@ void initGame()
     Tavrin::ValueTweaker::loadFromFile(Varno::GameSettings::ContentBasePath + "/Varno/Data/tweakables.csv");
     Tavrin::ScreenManager::mLayerCount = 2;
 
-    _screenLoader = new Varno::ScreenLoader();
+    // Stateless and needed until the process ends; a second start (as the
+    // tests make) finds the same one instead of leaving the first behind.
+    static Varno::ScreenLoader screenLoader;
+    _screenLoader = &screenLoader;
     Tavrin::ScreenManager::addScreenLoader(
         kScreenLoaderPriority, Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Varno::ScreenLoader>(
                                    _screenLoader, &Varno::ScreenLoader::screenFromName)));

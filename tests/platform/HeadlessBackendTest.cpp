@@ -8,6 +8,7 @@
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -512,12 +513,21 @@ TEST_F(HeadlessPlatform, WithoutADateOrAStartedPlatformTheClocksAreTheWallClocks
     ASSERT_EQ(0, OVTV_SYSTEM_Finalize());
 
     expectWall();
+    // time() may read a coarse clock a tick behind the precise one, so the
+    // milliseconds are bracketed by the precise clock itself.
+    auto wallMilliseconds = []() {
+        return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+    };
     int64_t const before = static_cast<int64_t>(std::time(nullptr));
+    int64_t const beforeMs = wallMilliseconds();
     int64_t const milliseconds = OVTV_SYSTEM_GetTimeMilliseconds();
+    int64_t const afterMs = wallMilliseconds();
     uint32_t const seed = OVTV_SYSTEM_GetRandomSeed();
     int64_t const after = static_cast<int64_t>(std::time(nullptr));
-    EXPECT_LE(before * 1000, milliseconds);
-    EXPECT_GT((after + 1) * 1000, milliseconds);
+    EXPECT_LE(beforeMs, milliseconds);
+    EXPECT_GE(afterMs, milliseconds);
     EXPECT_LE(static_cast<uint32_t>(before), seed);
     EXPECT_GE(static_cast<uint32_t>(after), seed);
 }
