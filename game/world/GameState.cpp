@@ -4,6 +4,7 @@
 
 #include "engine/core/Logger.h"
 #include "engine/core/StringHelper.h"
+#include "game/objects/Bomb.h"
 #include "game/objects/IcyHot.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Pipe.h"
@@ -234,20 +235,85 @@ bool GameState::_levelKeepsFluidWhereItRuns() const
         case InteractiveObject::OT_COLLECTIBLE:
         case InteractiveObject::OT_SWITCH:
         case InteractiveObject::OT_PLAIN:
+        // Obstacles, and what turns fluid to another state or steers a beam:
+        // none of them carries a drop past rock.
+        case InteractiveObject::OT_ALGAE_HIDER:
+        case InteractiveObject::OT_FLOATER:
+        case InteractiveObject::OT_GRATE:
+        case InteractiveObject::OT_ICY_HOT:
+        case InteractiveObject::OT_MIRROR:
+        case InteractiveObject::OT_MIRROR_STOPPER:
+        case InteractiveObject::OT_TEMPERATURE_BALL:
+        case InteractiveObject::OT_TEMPERATURE_RAY:
+        // A walled pipe and a bomb still to go off open their own cells only.
+        case InteractiveObject::OT_PIPE:
+        case InteractiveObject::OT_BOMB:
             break;
-        case InteractiveObject::OT_PIPE: {
-            // A pipe with walls may lead fluid through rock.
-            auto const* pipe = dynamic_cast<Pipe const*>(object);
-            if (pipe == nullptr || pipe->generatesCollision())
-                return false;
-            break;
-        }
         default:
-            // Fans, bombs, rays, balloons and the like move fluid or open rock.
+            // Fans, balloons, converters and vacuums move fluid anywhere.
             return false;
         }
     }
     return true;
+}
+
+void GameState::_markOpenedCells()
+{
+    Grid const* grid = mWorld->getGrid();
+    int const columns = grid->getColumns();
+    int const rows = grid->getRows();
+    mOpenedMap.assign(size_t(columns) * size_t(rows), 0);
+    auto open = [&](Tavrin::Vector2 const& low, Tavrin::Vector2 const& high, Tavrin::Vector2 const* centre, float radius) {
+        GridCell const a = grid->getCellForPos(low);
+        GridCell const b = grid->getCellForPos(high);
+        for (int y = std::max(0, std::min(a.y, b.y)); y <= std::min(rows - 1, std::max(a.y, b.y)); ++y)
+            for (int x = std::max(0, std::min(a.x, b.x)); x <= std::min(columns - 1, std::max(a.x, b.x)); ++x) {
+                if (centre == nullptr || (grid->getCellPos(GridCell{x, y}) - *centre).length() <= radius)
+                    mOpenedMap[size_t(y) * size_t(columns) + size_t(x)] = 1;
+            }
+    };
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        if (object->getObjectType() == InteractiveObject::OT_BOMB) {
+            // Its blast clears rock and throws the fluid about within its radius.
+            auto const* bomb = dynamic_cast<Bomb const*>(object);
+            if (bomb == nullptr || bomb->getBombState() == Bomb::BS_DONE)
+                continue;
+            Tavrin::Vector2 const centre = object->getWorldPosition();
+            float const r = bomb->getBlastRadius();
+            open(centre - Tavrin::Vector2(r, r), centre + Tavrin::Vector2(r, r), &centre, r);
+        } else if (object->getObjectType() == InteractiveObject::OT_PIPE) {
+            auto const* pipe = dynamic_cast<Pipe const*>(object);
+            if (pipe == nullptr || !pipe->generatesCollision())
+                continue;
+            // Its walls may lead fluid through rock: every cell of its outline's box.
+            for (std::vector<Tavrin::Vector2> const& shape : object->getShapes()) {
+                if (shape.empty())
+                    continue;
+                Tavrin::Vector2 low = shape.front();
+                Tavrin::Vector2 high = shape.front();
+                for (Tavrin::Vector2 const& p : shape) {
+                    low = Tavrin::Vector2(std::min(low.x, p.x), std::min(low.y, p.y));
+                    high = Tavrin::Vector2(std::max(high.x, p.x), std::max(high.y, p.y));
+                }
+                open(low, high, nullptr, 0.0f);
+            }
+        }
+    }
+}
+
+bool GameState::_openedAt(int x, int y) const
+{
+    Grid const* grid = mWorld->getGrid();
+    return x >= 0 && y >= 0 && x < grid->getColumns() && y < grid->getRows() &&
+           mOpenedMap[size_t(y) * size_t(grid->getColumns()) + size_t(x)] != 0;
+}
+
+bool GameState::_lastingAt(int x, int y) const
+{
+    if (_openedAt(x, y))
+        return false;
+    World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+    return info != nullptr && FluidReach::isLasting(info->material);
 }
 
 void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set)
@@ -279,7 +345,8 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
             for (int y = c.y - 1; y <= c.y + 1 && !held; ++y)
                 for (int x = c.x - 1; x <= c.x + 1 && !held; ++x) {
                     World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
-                    held = info != nullptr && info->material != GC::MATERIAL_EMPTY && !FluidReach::isLasting(info->material);
+                    held = _openedAt(x, y) || (info != nullptr && info->material != GC::MATERIAL_EMPTY &&
+                                               !FluidReach::isLasting(info->material));
                 }
             mHeld[i] = held ? 1 : 0;
         }
@@ -351,8 +418,7 @@ bool GameState::_fallsIntoIntake(GridCell const& from, int fall) const
         for (int y = from.y; y >= 0 && y < rows; y += fall) {
             if (mIntakeMap[size_t(y) * size_t(columns) + size_t(x)] != 0)
                 return true;
-            World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
-            if (info != nullptr && FluidReach::isLasting(info->material))
+            if (_lastingAt(x, y))
                 break;
         }
     }
@@ -415,11 +481,8 @@ int GameState::_fluidThatCanArrive(int limit)
     mIntakeMap.assign(size_t(grid->getColumns()) * size_t(grid->getRows()), 0);
     for (GridCell const& c : mIntakeCells)
         mIntakeMap[size_t(c.y) * size_t(grid->getColumns()) + size_t(c.x)] = 1;
-    World const* world = mWorld;
-    auto material = [world](int x, int y) {
-        World::MaterialInfo const* info = world->getMaterialInfo(x, y);
-        return info != nullptr ? int(info->material) : int(GC::MATERIAL_EMPTY);
-    };
+    _markOpenedCells();
+    auto material = [this](int x, int y) { return _lastingAt(x, y) ? int(GC::MATERIAL_ROCK) : int(GC::MATERIAL_EMPTY); };
     bool const rowsDown = grid->getCellSize().y < 0.0f;
     // Every fluid's still drops are looked at, so each look compares with the one before.
     for (int T = GC::FLUID_TYPE_STEAM; T <= GC::FLUID_TYPE_BLACK_OOZE; ++T) {

@@ -111,9 +111,14 @@ private:
     bool _tooLittleFluidLeft();
     // Of the live particles of the goals' fluids, those that can still run into
     // a goal's intake, counted up to limit; limit itself when the level holds
-    // something that may carry fluid where it could not run by itself.
+    // something that may carry fluid anywhere (a fan, a balloon, a converter).
     int _fluidThatCanArrive(int limit);
     bool _levelKeepsFluidWhereItRuns() const;
+    // The cells a bomb still to go off or a walled pipe may open to fluid, whatever their material.
+    void _markOpenedCells();
+    bool _openedAt(int x, int y) const;
+    // Whether the cell holds rock or solid that nothing in the level can open.
+    bool _lastingAt(int x, int y) const;
     // Marks the still pools of a set that nothing can move again: every drop
     // of the pool has stayed within half a cell since the last look, none is
     // in an intake's pull, and no cell beside it can be dug or melt away, or
@@ -177,6 +182,7 @@ private:
     std::vector<Intake> mIntakes;
     std::vector<GridCell> mIntakeCells;
     std::vector<uint8_t> mIntakeMap;
+    std::vector<uint8_t> mOpenedMap;
     // A pool at rest of no more than this many drops to a column it covers is a film.
     static constexpr int FILM_DEPTH = 2;
     std::vector<uint8_t> mColumnSeen;

@@ -93,6 +93,36 @@ TEST_F(ShippedFirstDropsTest, Stranded_LostWhenWhatIsLeftLiesStillAndCannotFillT
     }
 }
 
+// What turns a fluid to another state or steers a beam carries no drop past
+// rock: with one deep in the level's rock the same stranded drops still lose
+// it; a fan may blow them anywhere, so with one the rules leave it open.
+TEST_F(ShippedFirstDropsTest, Stranded_AnObjectThatCarriesNoFluidPastRockLeavesTheLossStanding)
+{
+    struct Row {
+        char const* name;
+        int type;
+        bool lost;
+    };
+    using IO = Varno::InteractiveObject;
+    for (Row const& row : {Row{"a temperature ray", IO::OT_TEMPERATURE_RAY, true},
+                           Row{"a mirror", IO::OT_MIRROR, true}, Row{"a fan", IO::OT_FAN, false}}) {
+        SCOPED_TRACE(row.name);
+        startWithTheSideWallCut();
+        ASSERT_FALSE(HasFatalFailure());
+        world->addObject(new KindObject(row.type, cell(20, 100)));
+        ASSERT_TRUE(undecidedFor(1000)) << "reason " << rules->getLossReason();
+        stroke(133, 49, 133, 58);
+        int lostAt = -1;
+        for (int i = 0; i < 4000 && lostAt < 0; ++i) {
+            step();
+            ASSERT_FALSE(rules->isGameWon());
+            if (rules->isGameOver())
+                lostAt = i;
+        }
+        EXPECT_EQ(row.lost, lostAt >= 0) << liveWater() << " drops live, " << door->getParticlesNeeded() << " needed";
+    }
+}
+
 TEST_F(ShippedFirstDropsTest, Touches_TwoFingersCuttingDirtAtOnceEarnTheEfficientCutAndOneNever)
 {
     struct Row {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace WorldTests;
@@ -30,6 +32,8 @@ struct Move {
 };
 
 struct Ruin {
+    // The row's name in the test's, and what the player did.
+    char const* name;
     char const* label;
     char const* level;
     std::vector<Move> moves;
@@ -104,48 +108,61 @@ protected:
 Move const kWallFoot{135, 49, 141, 49, 4000};
 Move const kWallMiddle{135, 47, 141, 47, 4000};
 
+std::vector<Ruin> const kRuins = {
+    {"FirstDrops_WallFoot_ShelfBesideTheIntake", "first_drops: the wall's foot, the shelf beside the intake",
+     "/Varno/Levels/LP_ONE/first_drops.png", {kWallFoot, {95, 48, 95, 58, 0}}},
+    {"FirstDrops_WallFoot_ShelfLeftEnd", "first_drops: the wall's foot, the shelf's left end",
+     "/Varno/Levels/LP_ONE/first_drops.png", {kWallFoot, {80, 48, 80, 58, 0}}},
+    {"FirstDrops_WallMiddle_ShelfFarEnd", "first_drops: the wall's middle, the shelf's far end",
+     "/Varno/Levels/LP_ONE/first_drops.png", {kWallMiddle, {132, 48, 132, 58, 0}}},
+    {"Floodgate_ReservoirFloorFarEnd", "floodgate: the reservoir's floor cut at its far end, off the gate's channel",
+     "/Varno/Levels/LP_TWO/floodgate.png", {{76, 29, 76, 36, 0}}},
+    {"WeedBed_FloorIntoTheAlgae", "weed_bed: the floor under the pond, down into the algae",
+     "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
+    {"OozeDrum_FloorWhileTheDrumGivesWater",
+     "ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine",
+     "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
+    {"Sieve_PoolSideWall",
+     "sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
+     "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},
+    // Left of the slide the water falls past it into the pit: the drain takes
+    // what comes near it, the rest lies on the pit's rock floor, and the
+    // slide's walls lead nothing out of it.
+    {"ValvePuzzle_LeftOfTheSlide", "valve_puzzle: the pool's floor cut left of the slide, into the drain's pit",
+     "/Varno/Levels/LP_TWO/valve_puzzle.png", {{41, 21, 41, 28, 0}}},
+};
+
+// A failing row says what the player did.
+void PrintTo(Ruin const& ruin, std::ostream* os) { *os << ruin.label; }
+
+class ShippedLossRuinTest : public ShippedLossTest, public ::testing::WithParamInterface<Ruin> {};
+
 } // namespace
 
-TEST_F(ShippedLossTest, Ruined_LostSoonAfterTheFluidComesToRest)
+TEST_P(ShippedLossRuinTest, LostSoonAfterTheFluidComesToRest)
 {
-    std::vector<Ruin> const ruins = {
-        {"first_drops: the wall's foot, the shelf beside the intake", "/Varno/Levels/LP_ONE/first_drops.png",
-         {kWallFoot, {95, 48, 95, 58, 0}}},
-        {"first_drops: the wall's foot, the shelf's left end", "/Varno/Levels/LP_ONE/first_drops.png",
-         {kWallFoot, {80, 48, 80, 58, 0}}},
-        {"first_drops: the wall's middle, the shelf's far end", "/Varno/Levels/LP_ONE/first_drops.png",
-         {kWallMiddle, {132, 48, 132, 58, 0}}},
-        {"floodgate: the reservoir's floor cut at its far end, off the gate's channel",
-         "/Varno/Levels/LP_TWO/floodgate.png", {{76, 29, 76, 36, 0}}},
-        {"weed_bed: the floor under the pond, down into the algae", "/Varno/Levels/LP_THREE/weed_bed.png",
-         {{31, 40, 31, 45, 0}}},
-        {"ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine", "/Varno/Levels/LP_THREE/ooze_drum.png",
-         {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
-        {"sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
-         "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},
-    };
-    for (Ruin const& ruin : ruins) {
-        SCOPED_TRACE(ruin.label);
-        loadShipped(ruin.level);
-        ASSERT_FALSE(HasFatalFailure());
-        for (std::vector<Vector2>& last : mLast)
-            last.clear();
-        makeMoves(ruin.moves);
-        int restAt = 0;
-        int lostAt = -1;
-        for (int i = 0; i < SETTLE_STEPS && lostAt < 0; ++i) {
-            step();
-            ASSERT_FALSE(rules->isGameWon());
-            if (i % REST_LOOK_STEPS == 0 && fluidMoved())
-                restAt = i;
-            if (rules->isGameOver())
-                lostAt = i;
-        }
-        ASSERT_GE(lostAt, 0) << "still undecided, at rest since step " << restAt;
-        EXPECT_EQ(ruin.reason, rules->getLossReason());
-        EXPECT_LE(lostAt - restAt, LOSS_BOUND_STEPS);
+    Ruin const& ruin = GetParam();
+    SCOPED_TRACE(ruin.label);
+    loadShipped(ruin.level);
+    ASSERT_FALSE(HasFatalFailure());
+    makeMoves(ruin.moves);
+    int restAt = 0;
+    int lostAt = -1;
+    for (int i = 0; i < SETTLE_STEPS && lostAt < 0; ++i) {
+        step();
+        ASSERT_FALSE(rules->isGameWon());
+        if (i % REST_LOOK_STEPS == 0 && fluidMoved())
+            restAt = i;
+        if (rules->isGameOver())
+            lostAt = i;
     }
+    ASSERT_GE(lostAt, 0) << "still undecided, at rest since step " << restAt;
+    EXPECT_EQ(ruin.reason, rules->getLossReason());
+    EXPECT_LE(lostAt - restAt, LOSS_BOUND_STEPS);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ruined, ShippedLossRuinTest, ::testing::ValuesIn(kRuins),
+                         [](::testing::TestParamInfo<Ruin> const& info) { return std::string(info.param.name); });
 
 // cork with only its plug cut: the water pools behind the dirt beside the
 // cork, which a player can still dig, and trickles on until it wins.
