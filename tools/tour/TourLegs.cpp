@@ -208,6 +208,25 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                            shot(100, "results_subtitle") + shot(250, "results_first_drops") +
                            shot(400, "results_notice") + quit(401)});
     }
+    // The finds opened from the pause menu, whose buttons are wider and
+    // taller than the world select's: the pressed button becomes the list's tab.
+    if (LevelRow const* first = find(levels, "/Varno/Levels/LP_ONE/first_drops"))
+        all.push_back({"finds_from_pause", kProgress,
+                       toLevel(*first) + back(90) + wait("[Screen_MenuOverlay] enter") + tap(70, 890, 560) +
+                           wait("[Screen_Collectibles] _finishedLoadingWidgets") + shot(60, "finds_from_pause") +
+                           quit(61)});
+    // The garden opened by the first pack's row of finds, won as the bonus
+    // pack's end-to-end run wins it; its results' find button opens the finds
+    // while the garden's trophy notice shows.
+    all.push_back({"finds_from_results",
+                   std::string(kProgress) + "UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName IN ('shell', 'lantern');",
+                   toWorldSelect() + tap(120, 920, 60) + wait("[Screen_Collectibles] _finishedLoadingWidgets") +
+                       tap(40, 920, 368) + wait("[Screen_Game] loading /Varno/Levels/LP_BONUS/ooze_garden") +
+                       stroke(100, 198, 156, 252, 156) + stroke(115, 384, 474, 378, 540) +
+                       stroke(130, 390, 186, 390, 228) + wait("_publishLevelResultsToFacebook()") +
+                       shot(150, "results_ooze_garden") + tap(160, 1085, 216) +
+                       wait("[Screen_Collectibles] _finishedLoadingWidgets") + shot(20, "finds_from_results") +
+                       shot(60, "finds_from_results_settled") + quit(61)});
     if (LevelRow const* gate = find(levels, "/Varno/Levels/LP_TWO/floodgate"))
         all.push_back({"results_floodgate", "",
                        toLevel(*gate) + stroke(100, 375, 177, 375, 225) + wait("_publishLevelResultsToFacebook()") +

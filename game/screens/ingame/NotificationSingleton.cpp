@@ -24,6 +24,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ScreenTypes.h"
 #include "game/app/VoiceController.h"
 #include "game/screens/ingame/Notification.h"
 
@@ -61,6 +62,15 @@ int const kHeroCharacterId = 1000;
 Tavrin::Vector2 screenSize()
 {
     return Tavrin::ScreenCoord::sScreenSize;
+}
+
+// A puppet show has nothing over it but its subtitles, and the header bar of
+// the finds' and trophies' lists spans the top edge the panel stands on: while
+// either is up the notices wait, the one on screen held undrawn where it is.
+bool noticesWait()
+{
+    return Varno::GameSettings::inPuppetShow ||
+           Tavrin::ScreenManager::getScreenWithName(Varno::ST_SCROLL_GROUP) != nullptr;
 }
 
 uint8_t alphaByte(float alpha)
@@ -276,13 +286,10 @@ void NotificationSingleton::update(void* record)
 {
     float const dt = record != nullptr ? *static_cast<float*>(record) : 0.0f;
 
-    // A puppet show has nothing over it but its subtitles: the notices wait,
-    // the one on screen held where it is, until the show ends.
-    bool const noticesWait = GameSettings::inPuppetShow;
-    if (!noticesWait && mCurrentNotification != nullptr
-        && mCurrentNotification->update(dt) == Notification::NS_HIDDEN)
+    bool const waiting = noticesWait();
+    if (!waiting && mCurrentNotification != nullptr && mCurrentNotification->update(dt) == Notification::NS_HIDDEN)
         _endCurrentNotice();
-    if (!noticesWait && mCurrentNotification == nullptr && mSubtitleFinished)
+    if (!waiting && mCurrentNotification == nullptr && mSubtitleFinished)
         _startNextNotice();
 
     float const step = dt > 0.0f ? std::min(dt, kLongestTimerStep) : 0.0f;
@@ -322,7 +329,7 @@ void NotificationSingleton::draw(void*)
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     mSpriteBatch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
-    if (mCurrentNotification != nullptr && !GameSettings::inPuppetShow)
+    if (mCurrentNotification != nullptr && !noticesWait())
         mCurrentNotification->draw(mSpriteBatch);
     if (mBusyActive || mBusyTimer < kBusyDrawnUntil)
         mSpriteBatch.drawQuad(kBusyLayer, mBusyTexture, mBusyPosition, mBusyAngle, mBusySize, Tavrin::Color::White,
@@ -370,7 +377,7 @@ void NotificationSingleton::_serveReloadRequest()
 
 void NotificationSingleton::touchFirstResponder(void* record)
 {
-    if (record == nullptr || mCurrentNotification == nullptr || GameSettings::inPuppetShow)
+    if (record == nullptr || mCurrentNotification == nullptr || noticesWait())
         return;
     auto* touch = static_cast<Tavrin::ScreenManager::FirstResponderCallbackParameters*>(record);
     switch (touch->touchType) {

@@ -25,6 +25,7 @@ class Node;
 class SkeletonActor;
 class Widget;
 class Widget_Label;
+class WidgetManager;
 } // namespace Tavrin
 
 namespace Varno {
@@ -126,6 +127,11 @@ public:
 
     Screen_Popup();
     ~Screen_Popup() override;
+
+    // The captions' and counters' boxes of a built results layout, lowered for
+    // the scripts with tall glyphs in the current language, never below their
+    // font's line.
+    static void fitCaptionBoxes(Tavrin::WidgetManager& widgets);
 
     void enter() override;
     void exit() override;

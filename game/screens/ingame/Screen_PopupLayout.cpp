@@ -11,7 +11,9 @@
 #include "engine/core/PlatformManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
+#include "engine/graphics/BitmapFont.h"
 #include "engine/widgets/WidgetHelper.h"
+#include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "game/app/GameConstants.h"
@@ -42,6 +44,26 @@ bool isLanguage(std::initializer_list<Tavrin::Language> languages)
 }
 
 } // namespace
+
+void Screen_Popup::fitCaptionBoxes(Tavrin::WidgetManager& widgets)
+{
+    if (!isLanguage({Tavrin::LANGUAGE_JAPANESE, Tavrin::LANGUAGE_KOREAN, Tavrin::LANGUAGE_CHINESE_SIMPLIFIED,
+                     Tavrin::LANGUAGE_CHINESE_TRADITIONAL}))
+        return;
+    // Our pages draw these scripts in the 42-pixel line of the Latin fonts: a
+    // box lower than its font's line would shrink the text inside it.
+    for (int first : {int(PW_CAPTION_FIRST), int(PW_SCORE_TIME)})
+        for (int id = first; id < first + 4; ++id) {
+            Tavrin::Widget* widget = widgets.getWidget(id);
+            if (widget == nullptr)
+                continue;
+            float const height = widget->getBaseSize().y;
+            Tavrin::BitmapFont const* font = widget->getFont();
+            float const line = font != nullptr ? font->mLineHeight : 0.0f;
+            float const lowered = std::max(kShrunkCaptionHeight * height, std::min(height, line));
+            widget->setBaseSize(Vector2(widget->getBaseSize().x, lowered));
+        }
+}
 
 void Screen_Popup::_buildUI()
 {
@@ -87,15 +109,7 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
             setWidgetText(widget, std::string());
 
     // 3. Captions of scripts with tall glyphs.
-    using Tavrin::Language;
-    if (isLanguage({Tavrin::LANGUAGE_JAPANESE, Tavrin::LANGUAGE_KOREAN, Tavrin::LANGUAGE_CHINESE_SIMPLIFIED,
-                    Tavrin::LANGUAGE_CHINESE_TRADITIONAL})) {
-        for (int first : {int(PW_CAPTION_FIRST), int(PW_SCORE_TIME)})
-            for (int id = first; id < first + 4; ++id)
-                if (Tavrin::Widget* widget = _widget(id))
-                    widget->setBaseSize(
-                        Vector2(widget->getBaseSize().x, kShrunkCaptionHeight * widget->getBaseSize().y));
-    }
+    fitCaptionBoxes(widgetManager());
 
     // 4. The like pair, where its text runs long.
     if (isLanguage({Tavrin::LANGUAGE_JAPANESE, Tavrin::LANGUAGE_GERMAN, Tavrin::LANGUAGE_RUSSIAN,

@@ -79,6 +79,11 @@ void Screen_ScrollGroup::_setupHost()
     }
     Tavrin::Vector2 const pressedSize = mPressedWidget->getBaseSize();
     copy->setBaseSize(pressedSize);
+    // The copy rests at the foot as the list's tab; a button taller than the
+    // strip below that point (the pause menu's, the results' find button)
+    // rests higher, so the tab stands whole on the screen.
+    float const screenHeight = Tavrin::ScreenCoord::sScreenSize.y;
+    mV3.y = std::min(mV3.y, screenHeight - copy->getDrawnSize().y / 2.0f);
     Tavrin::Vector2 const headerSize = header->getBaseSize();
     float const headerHeight = headerSize.x != 0.0f ? pressedSize.x * headerSize.y / headerSize.x * 0.5f : 0.0f;
     header->setBaseSize(Tavrin::Vector2(pressedSize.x, headerHeight));

@@ -9,6 +9,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ScreenTypes.h"
 #include "support/ProbeScreen.h"
 #include "support/LogCapture.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -298,10 +300,28 @@ TEST_F(NotificationSingletonTest, ThePanelIsDrawnOverTheScreens)
     EXPECT_TRUE(isColour(screenPixel(Tavrin::Vector2(640.0f, 400.0f)), Tavrin::Color::Black));
 }
 
-// While a puppet show plays, the notice on screen is neither drawn, stepped
-// nor touched, and queued ones wait; both carry on once the show has ended.
-TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlays)
+// While a puppet show plays, or the finds' or trophies' list (whose header
+// bar spans the top edge) is open, the notice on screen is neither drawn,
+// stepped nor touched, and queued ones wait; both carry on once it has gone.
+TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlaysOrAListIsOpen)
 {
+    Tavrin::SharedPtr<Tavrin::Callback> loader(new Tavrin::Callback(&loadPlainScreen));
+    Tavrin::ScreenManager::addScreenLoader(50, loader);
+    struct Case {
+        char const* name;
+        std::function<void(bool)> hold;
+    };
+    std::vector<Case> const cases = {
+        {"a puppet show", [](bool on) { GameSettings::inPuppetShow = on; }},
+        {"a list", [](bool on) {
+             if (on)
+                 Tavrin::ScreenManager::pushScreen(Varno::ST_SCROLL_GROUP);
+             else
+                 Tavrin::ScreenManager::popScreen();
+             Tavrin::ScreenManager::commitScreenChanges();
+             Tavrin::ScreenManager::update(0.0f);
+         }},
+    };
     Tavrin::Vector2 const inPanel(500.0f, 60.0f);
     auto panelDrawn = [&] {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -309,35 +329,43 @@ TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlays)
         return screenPixel(inPanel)[0] > 200;
     };
     overlay()->addTemplate("standard", OverlayTest::plainTemplate());
-    overlay()->notify("on screen", "standard", 0.5f, 1);
-    step(0.1f);
-    ASSERT_TRUE(panelDrawn());
-    overlay()->notify("queued", "standard", 0.5f, 1);
-
-    GameSettings::inPuppetShow = true;
-    Notification* const held = overlay()->getCurrentNotification();
-    int const heldState = held->getState();
-    for (int frame = 0; frame < 50; ++frame)
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        overlay()->notify("on screen", "standard", 0.5f, 1);
         step(0.1f);
-    EXPECT_EQ(held, overlay()->getCurrentNotification());
-    EXPECT_EQ(heldState, held->getState());
-    EXPECT_EQ("on screen", held->getLabel()->getText());
-    EXPECT_EQ(1u, overlay()->getQueueSize());
-    EXPECT_FALSE(panelDrawn());
-    auto record = touch(Tavrin::ScreenManager::TOUCH_DOWN, Tavrin::Vector2(640.0f, 90.0f));
-    overlay()->touchFirstResponder(&record);
-    EXPECT_FALSE(record.consumed) << "the show takes the touch";
+        ASSERT_TRUE(panelDrawn());
+        overlay()->notify("queued", "standard", 0.5f, 1);
 
-    GameSettings::inPuppetShow = false;
-    EXPECT_TRUE(panelDrawn());
-    std::vector<std::string> texts;
-    for (int frame = 0; frame < 30; ++frame) {
-        step(0.1f);
-        if (Notification* current = overlay()->getCurrentNotification())
-            if (texts.empty() || texts.back() != current->getLabel()->getText())
-                texts.push_back(current->getLabel()->getText());
+        c.hold(true);
+        Notification* const held = overlay()->getCurrentNotification();
+        ASSERT_NE(nullptr, held);
+        int const heldState = held->getState();
+        for (int frame = 0; frame < 50; ++frame)
+            step(0.1f);
+        EXPECT_EQ(held, overlay()->getCurrentNotification());
+        EXPECT_EQ(heldState, held->getState());
+        EXPECT_EQ("on screen", held->getLabel()->getText());
+        EXPECT_EQ(1u, overlay()->getQueueSize());
+        EXPECT_FALSE(panelDrawn());
+        auto record = touch(Tavrin::ScreenManager::TOUCH_DOWN, Tavrin::Vector2(640.0f, 90.0f));
+        overlay()->touchFirstResponder(&record);
+        EXPECT_FALSE(record.consumed) << "the screen below takes the touch";
+
+        c.hold(false);
+        EXPECT_TRUE(panelDrawn());
+        std::vector<std::string> texts;
+        for (int frame = 0; frame < 30; ++frame) {
+            step(0.1f);
+            if (Notification* current = overlay()->getCurrentNotification())
+                if (texts.empty() || texts.back() != current->getLabel()->getText())
+                    texts.push_back(current->getLabel()->getText());
+        }
+        EXPECT_EQ(std::vector<std::string>({"on screen", "queued"}), texts);
+        EXPECT_EQ(nullptr, overlay()->getCurrentNotification());
     }
-    EXPECT_EQ(std::vector<std::string>({"on screen", "queued"}), texts);
+    Tavrin::ScreenManager::deleteAllScreens();
+    Tavrin::ScreenManager::removeScreenLoader(loader);
+    Tavrin::ScreenManager::update(0.0f);
 }
 
 TEST_F(NotificationSingletonTest, AFontReloadRebuildsTheDownloadWidgetsWithTheNewFont)

@@ -430,8 +430,9 @@ TEST_F(Screen_PopupTest, LongScriptsShrinkTheCaptionsAndRearrangeTheLikePair)
         SCOPED_TRACE(int(row.language));
         Tavrin::TextManager::setCurrentLanguage(row.language);
         std::unique_ptr<Screen_Popup> popup = open(list({{"IsBonus", Property(1)}}));
-        EXPECT_FLOAT_EQ(row.shrunk ? 0.675f * 44.0f : 44.0f, widget(*popup, 140)->getBaseSize().y);
-        EXPECT_FLOAT_EQ(row.shrunk ? 0.675f * 44.0f : 44.0f, widget(*popup, 153)->getBaseSize().y);
+        // Lowered, but no lower than the font's 42-pixel line, so the text keeps its size.
+        EXPECT_FLOAT_EQ(row.shrunk ? 42.0f : 44.0f, widget(*popup, 140)->getBaseSize().y);
+        EXPECT_FLOAT_EQ(row.shrunk ? 42.0f : 44.0f, widget(*popup, 153)->getBaseSize().y);
         EXPECT_FLOAT_EQ(260.0f, widget(*popup, 140)->getBaseSize().x);
         EXPECT_FLOAT_EQ(row.rearranged ? 1.8f : 1.0f, widget(*popup, 180)->getLocalScale().x);
         EXPECT_FLOAT_EQ(row.rearranged ? 1.8f : 1.0f, widget(*popup, 181)->getLocalScale().x);

@@ -1,15 +1,18 @@
 // The shipped results pop-ups keep their pieces apart: no widget stands over
 // another, and the subtitle band at the bottom, however many lines the
-// longest voice line of any language wraps to, ends below the buttons.
+// longest voice line of any language wraps to, ends below the buttons. The
+// captions and counters read as tall in every language as in English.
 #include "engine/core/Callback.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/core/TextManager.h"
+#include "engine/graphics/BitmapFont.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameSettings.h"
+#include "game/screens/ingame/Screen_Popup.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -231,6 +236,80 @@ TEST_F(ShippedResultsLayoutTest, TheSubtitleBandEndsBelowTheResultsButtonsInEver
         }
         EXPECT_EQ("", found) << Tavrin::TextManager::languageToString(language) << ", the buttons end at "
                              << lowestButton;
+    }
+}
+
+// The height of a label's letters as drawn, from the top of the tallest
+// glyph of its text to the bottom of the lowest, in screen pixels.
+float drawnLetterHeight(Tavrin::Widget_Label& label)
+{
+    Tavrin::BitmapFont const* font = label.getFont();
+    std::string const& text = label.getText();
+    if (font == nullptr || text.empty())
+        return 0.0f;
+    float top = 1e9f;
+    float bottom = -1e9f;
+    for (unsigned int i = 0; i < text.size(); ++i) {
+        auto const glyph = font->mGlyphs.find(font->_getGlyphKey(i, text));
+        if (glyph == font->mGlyphs.end() || glyph->second.size.y <= 0.0f)
+            continue;
+        top = std::min(top, glyph->second.offset.y);
+        bottom = std::max(bottom, glyph->second.offset.y + glyph->second.size.y);
+    }
+    Vector2 const scale = label.getLocalScale();
+    return bottom > top ? (bottom - top) * std::min(scale.x, scale.y) * label.getTextScale() : 0.0f;
+}
+
+// The score captions (140 to 143) and counters (150 to 153) of every pop-up,
+// lowered for the scripts with tall glyphs as the pop-up lowers them, draw
+// their letters at least 0.9 of the English ones' height, unless the text
+// fills its box's width and can be no taller there.
+TEST_F(ShippedResultsLayoutTest, TheCaptionsAndCountersOfEveryLanguageReadAsTallAsTheEnglishOnes)
+{
+    float const share = 0.9f;
+    std::vector<int> ids;
+    for (int id = Varno::Screen_Popup::PW_CAPTION_FIRST; id < Varno::Screen_Popup::PW_CAPTION_FIRST + 4; ++id)
+        ids.push_back(id);
+    for (int id = Varno::Screen_Popup::PW_SCORE_TIME; id <= Varno::Screen_Popup::PW_SCORE_TOTAL; ++id)
+        ids.push_back(id);
+    auto measure = [&](char const* layout) {
+        std::map<int, std::pair<float, bool>> heights; // letters' height, width filled
+        if (!build(layout))
+            return heights;
+        Varno::Screen_Popup::fitCaptionBoxes(*mManager);
+        for (int id : ids) {
+            auto* label = dynamic_cast<Tavrin::Widget_Label*>(mManager->getWidget(id));
+            if (label == nullptr)
+                continue;
+            // The counters as the count leaves them, a total of four figures.
+            if (id >= Varno::Screen_Popup::PW_SCORE_TIME)
+                label->setText("2740");
+            Vector2 const scale = label->getLocalScale();
+            float const room = label->getBaseSize().x * scale.x - label->getPaddingLeft() - label->getPaddingRight();
+            float const width = label->getTextSize().x * std::min(scale.x, scale.y) * label->getTextScale();
+            heights[id] = {drawnLetterHeight(*label), width >= room - 1.0f};
+        }
+        return heights;
+    };
+    ASSERT_GE(mLanguages.size(), 5u);
+    for (char const* layout : kPopUps) {
+        SCOPED_TRACE(layout);
+        useLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
+        std::map<int, std::pair<float, bool>> const english = measure(layout);
+        ASSERT_EQ(ids.size(), english.size());
+        for (Tavrin::Language language : mLanguages) {
+            useLanguage(language);
+            std::map<int, std::pair<float, bool>> const heights = measure(layout);
+            ASSERT_EQ(ids.size(), heights.size()) << Tavrin::TextManager::languageToString(language);
+            std::string found;
+            for (auto const& entry : heights) {
+                float const wanted = share * english.at(entry.first).first;
+                if (entry.second.first < wanted && !entry.second.second)
+                    found += std::to_string(entry.first) + ": " + std::to_string(entry.second.first) +
+                             " pixels, below " + std::to_string(wanted) + "\n";
+            }
+            EXPECT_EQ("", found) << Tavrin::TextManager::languageToString(language);
+        }
     }
 }
 

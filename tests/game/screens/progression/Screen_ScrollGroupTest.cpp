@@ -1,6 +1,7 @@
 // The list host and the list base: the ramps and the colour blend, the host's
 // push of its list and the two closings, the pressed button's copy, the fades
 // of widgets from 100 up, the arrows and the jiggle.
+#include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "tests/game/screens/progression/ListScreenFixture.h"
@@ -17,6 +18,30 @@ using Varno::ST_ACHIEVEMENTS;
 using Varno::ST_COLLECTIBLES;
 using Varno::ST_SCROLL_GROUP;
 using Varno::ST_WORLD_SELECT;
+
+// A screen that opens the lists, built from one of the shipped layouts.
+std::string gCallerLayout;
+
+class LayoutCaller : public Varno::ZephScreen {
+public:
+    explicit LayoutCaller(unsigned int type) : ZephScreen(type) {}
+    void enter() override
+    {
+        Tavrin::WidgetHelper::loadWidgetsXML(gCallerLayout, &widgetManager(), Tavrin::SharedPtr<Tavrin::Callback>());
+    }
+    void exit() override {}
+    void update(float, bool) override {}
+    void draw(int) override {}
+};
+
+void makeLayoutCaller(void* data)
+{
+    auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
+    bool const caller = record->name == Varno::ST_WORLD_SELECT || record->name == Varno::ST_MENU_OVERLAY ||
+                        record->name == Varno::ST_POPUP;
+    if (caller && !gCallerLayout.empty())
+        record->screen = new LayoutCaller(record->name);
+}
 
 class Screen_ScrollGroupTest : public ListScreenFixture {
 protected:
@@ -258,6 +283,61 @@ TEST_F(Screen_ScrollGroupTest, APressedButtonJigglesForHalfASecondAndStaysInTheT
     EXPECT_NE(squashed.x, squashed.y);
     run(1.0f);
     EXPECT_FLOAT_EQ(0.0f, list->jiggleTimeLeft(pebble));
+}
+
+// The pressed button becomes the list's tab at the screen's foot, at the
+// button's size: whichever button opened the list, the world select's slim
+// ones, the pause menus' wide ones or the results' square find button, the
+// tab stands whole on the screen once the list is open.
+TEST_F(Screen_ScrollGroupTest, TheTabStandsWholeOnTheScreenWhicheverButtonOpenedTheList)
+{
+    struct WayIn {
+        char const* layout;
+        unsigned int type;
+        int button;
+    };
+    std::vector<WayIn> const ways = {
+        {"SN_WorldSelect.xml", ST_WORLD_SELECT, 210},        {"SN_WorldSelect.xml", ST_WORLD_SELECT, 211},
+        {"SN_MenuOverlay.xml", Varno::ST_MENU_OVERLAY, 504}, {"SN_MenuOverlay_Bonus.xml", Varno::ST_MENU_OVERLAY, 504},
+        {"SN_MenuOverlay_Secret.xml", Varno::ST_MENU_OVERLAY, 504}, {"SN_Popup.xml", Varno::ST_POPUP, 303},
+        {"SN_Popup_Bonus.xml", Varno::ST_POPUP, 303},        {"SN_Popup_Secret.xml", Varno::ST_POPUP, 303},
+    };
+    Tavrin::SharedPtr<Tavrin::Callback> callers(new Tavrin::Callback(&makeLayoutCaller));
+    ScreenManager::addScreenLoader(30, callers);
+    float const tolerance = 0.5f;
+    for (WayIn const& way : ways) {
+        SCOPED_TRACE(std::string(way.layout) + " " + std::to_string(way.button));
+        gCallerLayout = std::string("/Varno/Data/") + way.layout;
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+        ScreenManager::pushScreen(way.type);
+        ScreenManager::commitScreenChanges();
+        ScreenManager::update(0.0f);
+        if (way.button == 211)
+            Varno::ScreenSettings::goAchievements(way.button);
+        else
+            Varno::ScreenSettings::goCollectibles(way.button);
+        ScreenManager::update(0.0f);
+        Screen_ScrollGroup* scrollHost = host();
+        ASSERT_NE(nullptr, scrollHost);
+        Tavrin::Widget* pressed = scrollHost->pressedWidget();
+        ASSERT_NE(nullptr, pressed);
+        run(0.5f);
+        ASSERT_TRUE(onStack(way.button == 211 ? ST_ACHIEVEMENTS : ST_COLLECTIBLES));
+        Tavrin::Widget* tab = scrollHost->widget(Screen_ScrollGroup::HW_BUTTON_COPY);
+        ASSERT_NE(nullptr, tab);
+        EXPECT_FLOAT_EQ(pressed->getBaseSize().y, tab->getDrawnSize().y);
+        Tavrin::Vector2 const centre = tab->getWorldPosition();
+        Tavrin::Vector2 const half = tab->getDrawnSize() * 0.5f;
+        EXPECT_GE(centre.y - half.y, 540.0f) << "the tab stands at the foot";
+        EXPECT_LE(centre.y + half.y, 720.0f + tolerance);
+        EXPECT_GE(centre.x - half.x, -tolerance);
+        EXPECT_LE(centre.x + half.x, 1280.0f + tolerance);
+    }
+    gCallerLayout.clear();
+    ScreenManager::deleteAllScreens();
+    ScreenManager::removeScreenLoader(callers);
+    ScreenManager::update(0.0f);
 }
 
 } // namespace
