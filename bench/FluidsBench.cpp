@@ -1,7 +1,9 @@
 // What a fluid step, its constraint passes, the six vertex fills and uploads
 // of a frame and a drawn frame cost: a dam break of N particles per fluid type
-// in a closed box, on the headless software GL. Also counts the allocations
-// made once warm, which must be none.
+// in a closed box, on the headless software GL, settled or in its first second.
+// Also counts the allocations made once warm, which must be none, and the
+// pairs a full table dropped: 3 x 400 fills it, settled or not; 3 x 300 stays
+// below it once settled, not in its first second; 3 x 200 stays below it.
 #include "engine/core/PlatformManager.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
@@ -15,11 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 // The benchmarks run on the main thread: count its allocations throughout.
@@ -30,7 +36,18 @@ namespace {
 
 using Tavrin::AABB;
 using Tavrin::Vector2;
-using Clock = std::chrono::steady_clock;
+// The thread's processor time, not the wall clock: the machines these run on
+// are shared, and a step's wall time there counts the other work too.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+    }
+};
 
 float const DT = 1.0f / 60.0f;
 AABB const LEVEL(Vector2(0, 0), Vector2(120, 70));
@@ -72,24 +89,91 @@ int liveParticles(Varno::Fluids& fluids)
     return live;
 }
 
-enum Part { PART_STEP, PART_CONSTRAINTS };
+// Every pair the step would find with room for all: of one type within its
+// radius, of two the lower type's radius, steam only with cold ooze and never
+// with water. Swept along x over the particles sorted by it.
+class PairCount {
+public:
+    unsigned count(Varno::Fluids& fluids)
+    {
+        mDrops.clear();
+        float reach = 0.0f;
+        for (int type = 0; type < 3; ++type) {
+            Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(type);
+            mRadiusSqr[type] = fluids.getFluid(type)->description.hSqr;
+            reach = std::max(reach, std::sqrt(mRadiusSqr[type]));
+            for (int i = 0; i <= set.getHighestIndex(); ++i) {
+                Tavrin::FluidParticle const& p = *set.getParticle(i);
+                if (p.alive)
+                    mDrops.push_back(Drop{p.pos.x, p.pos.y, p.temperature, type});
+            }
+        }
+        std::sort(mDrops.begin(), mDrops.end(), [](Drop const& a, Drop const& b) { return a.x < b.x; });
+        unsigned pairs = 0;
+        for (size_t i = 0; i < mDrops.size(); ++i) {
+            for (size_t j = i + 1; j < mDrops.size() && mDrops[j].x - mDrops[i].x <= reach; ++j) {
+                Drop const& a = mDrops[i].type <= mDrops[j].type ? mDrops[i] : mDrops[j];
+                Drop const& b = mDrops[i].type <= mDrops[j].type ? mDrops[j] : mDrops[i];
+                if (a.type == GC::FLUID_TYPE_STEAM && b.type == GC::FLUID_TYPE_WATER)
+                    continue;
+                if (a.type == GC::FLUID_TYPE_STEAM && b.type == GC::FLUID_TYPE_BLACK_OOZE && !(b.temperature < 0.0f))
+                    continue;
+                float const dx = b.x - a.x;
+                float const dy = b.y - a.y;
+                pairs += dx * dx + dy * dy < mRadiusSqr[a.type] ? 1u : 0u;
+            }
+        }
+        return pairs;
+    }
 
-void fluidStep(benchmark::State& state, Part part)
+private:
+    struct Drop {
+        float x;
+        float y;
+        float temperature;
+        int type;
+    };
+    std::vector<Drop> mDrops;
+    float mRadiusSqr[3] = {};
+};
+
+enum Part { PART_STEP, PART_CONSTRAINTS };
+// A settled pool, or the first second after the blocks are let go, the pool
+// made again for every second timed.
+enum Pool { POOL_SETTLED, POOL_RELEASED };
+int const RELEASED_STEPS = 60;
+
+void fluidStep(benchmark::State& state, Part part, Pool pool)
 {
     if (!Bench::prepareGLContext(state))
         return;
-    std::unique_ptr<Varno::Fluids> fluids = damBreak(int(state.range(0)));
-    for (int i = 0; i < 240; ++i)
+    int const perType = int(state.range(0));
+    std::unique_ptr<Varno::Fluids> fluids = damBreak(perType);
+    // The released pool's first step grows the step's arrays; it is not timed.
+    int const warmSteps = pool == POOL_SETTLED ? 240 : 1;
+    for (int i = 0; i < warmSteps; ++i)
         worldStep(*fluids);
+    int sinceRelease = warmSteps;
+    PairCount allPairs;
     double pairs = 0.0;
+    double dropped = 0.0;
+    double fullSteps = 0.0;
     double particleSteps = 0.0;
     long long stepAllocations = 0;
     for (auto _ : state) {
+        if (pool == POOL_RELEASED && sinceRelease == RELEASED_STEPS) {
+            fluids = damBreak(perType);
+            worldStep(*fluids);
+            sinceRelease = 1;
+        }
+        ++sinceRelease;
         fluids->updatePerFrame(DT);
+        unsigned const wanted = allPairs.count(*fluids);
         long long const allocationsAtStep = TestSupport::allocationCount();
         Clock::time_point const start = Clock::now();
         fluids->update(DT);
         Clock::time_point const middle = Clock::now();
+        unsigned const found = fluids->getNumPairs();
         // The two constraint passes, each followed by the walls as the world's terrain pass.
         double constraintSeconds = 0.0;
         for (int pass = 0; pass < 2; ++pass) {
@@ -102,11 +186,15 @@ void fluidStep(benchmark::State& state, Part part)
             part == PART_STEP ? std::chrono::duration<double>(middle - start).count() : constraintSeconds;
         stepAllocations += TestSupport::allocationCount() - allocationsAtStep;
         state.SetIterationTime(seconds);
-        pairs += fluids->getNumPairs();
+        pairs += found;
+        dropped += wanted > found ? wanted - found : 0;
+        fullSteps += found == Varno::Fluids::MAX_PAIRS ? 1.0 : 0.0;
         particleSteps += liveParticles(*fluids);
     }
     double const steps = double(state.iterations());
     state.counters["pairs_per_step"] = pairs / steps;
+    state.counters["dropped_per_step"] = dropped / steps;
+    state.counters["full_steps"] = fullSteps / steps;
     state.counters["particles"] = particleSteps / steps;
     state.counters["us_per_particle_step"] =
         benchmark::Counter(particleSteps * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -114,8 +202,10 @@ void fluidStep(benchmark::State& state, Part part)
     state.counters["allocs_per_step"] = double(stepAllocations) / steps;
 }
 
-void BM_FluidStep(benchmark::State& state) { fluidStep(state, PART_STEP); }
-void BM_FluidConstraints(benchmark::State& state) { fluidStep(state, PART_CONSTRAINTS); }
+void BM_FluidStep(benchmark::State& state) { fluidStep(state, PART_STEP, POOL_SETTLED); }
+void BM_FluidConstraints(benchmark::State& state) { fluidStep(state, PART_CONSTRAINTS, POOL_SETTLED); }
+void BM_FluidStepReleased(benchmark::State& state) { fluidStep(state, PART_STEP, POOL_RELEASED); }
+void BM_FluidConstraintsReleased(benchmark::State& state) { fluidStep(state, PART_CONSTRAINTS, POOL_RELEASED); }
 
 void BM_FluidFills(benchmark::State& state)
 {
@@ -164,8 +254,16 @@ void BM_FluidDraw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FluidStep)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_FluidConstraints)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A fixed count of steps, forty seconds of the released pool's first second:
+// the constraint passes' time alone would ask for many more steps of the whole.
+void fluidSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(100)->Arg(200)->Arg(300)->Arg(400)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(40 * 59);
+}
+BENCHMARK(BM_FluidStep)->Apply(fluidSizes);
+BENCHMARK(BM_FluidConstraints)->Apply(fluidSizes);
+BENCHMARK(BM_FluidStepReleased)->Apply(fluidSizes);
+BENCHMARK(BM_FluidConstraintsReleased)->Apply(fluidSizes);
 BENCHMARK(BM_FluidFills)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FluidDraw)->Arg(1024)->Arg(128)->Arg(64)->Unit(benchmark::kMillisecond);
 

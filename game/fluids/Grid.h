@@ -22,13 +22,15 @@ public:
     GridCell getCellForPos(Tavrin::Vector2 const& pos) const
     {
         GridCell cell;
-        // Held in float first: a far position must not overflow the conversion.
+        // Compared in float first: a far position must not overflow the
+        // conversion. The conversion truncates, and against whole numbers a
+        // quotient compares as its truncation does, NaN failing both.
         if (mCellSize.x != 0.0f) {
-            float const x = std::trunc((pos.x - mOrigin.x) / mCellSize.x);
+            float const x = (pos.x - mOrigin.x) / mCellSize.x;
             cell.x = x >= float(mColumns - 1) ? mColumns - 1 : (x > 0.0f ? int32_t(x) : 0);
         }
         if (mCellSize.y != 0.0f) {
-            float const y = std::trunc((pos.y - mOrigin.y) / mCellSize.y);
+            float const y = (pos.y - mOrigin.y) / mCellSize.y;
             cell.y = y >= float(mRows - 1) ? mRows - 1 : (y > 0.0f ? int32_t(y) : 0);
         }
         cell.x = cell.x > 0 ? cell.x : 0;

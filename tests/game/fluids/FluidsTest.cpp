@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace FluidsTests {
@@ -688,6 +689,71 @@ TEST_F(FluidsTest, DamBreak_AllThreeTypesSettleAndSteamRisesThroughWater)
     EXPECT_GT(steam.meanY, water.meanY + 10.0);
     EXPECT_LT(water.kinetic / water.count, 0.5);
     EXPECT_LT(ooze.kinetic / ooze.count, 5.0);
+    EXPECT_FALSE(log.batches.empty());
+}
+
+// FNV-1a over the bits of every live particle's state, in slot order.
+uint64_t stateHash(Fluids& fluids)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](void const* data, size_t size) {
+        unsigned char const* bytes = static_cast<unsigned char const*>(data);
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    for (int type = 0; type < 3; ++type) {
+        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(type);
+        for (int i = 0; i <= set.getHighestIndex(); ++i) {
+            Tavrin::FluidParticle const& p = *set.getParticle(i);
+            if (!p.alive)
+                continue;
+            float const fields[] = {p.pos.x,   p.pos.y,   p.oldPos.x, p.oldPos.y,     p.vel.x,
+                                    p.vel.y,   p.size.x,  p.density,  p.nearDensity, p.orphanTime};
+            mix(&type, sizeof type);
+            mix(&i, sizeof i);
+            mix(fields, sizeof fields);
+        }
+    }
+    return h;
+}
+
+// Changes to how the step is computed must not change what it computes: a
+// crowded break of all three types, cold ooze among them and a reaction
+// heard, so that the table fills, steam pairs with ooze and contacts are
+// recorded, hashed to the bit after the blocks fall and once they have met.
+// The figures hold where floats are multiplied and added one rounding at a
+// time, as on x86-64; a compiler that fuses them gives other bits.
+TEST_F(FluidsTest, DamBreak_StepsToTheSameBitsAsBefore)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the hashes are those of x86-64's float arithmetic";
+#endif
+    AABB const box(Vector2(1, 1), Vector2(59, 39));
+    makeFluids(AABB(Vector2(0, 0), Vector2(60, 40)));
+    ContactLog log;
+    auto* behaviour = new Fluids::CollisionBehavior();
+    behaviour->callback = log.callback();
+    fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+    block(STEAM, Vector2(3, 2), 14, 8, 1.5f);
+    block(WATER, Vector2(2, 15), 20, 20, 0.8f);
+    block(OOZE, Vector2(30, 2), 12, 12, 0.9f);
+    for (int i = 0; i < 40; ++i)
+        add(OOZE, Vector2(45.0f + float(i % 8), 20.0f + float(i / 8)), -1.0f);
+    struct Row {
+        int steps;
+        uint64_t hash;
+    };
+    int done = 0;
+    bool filled = false;
+    for (Row const& row : {Row{30, 0x187bcba8b418aa7full}, Row{300, 0x453daadb88f2d3e2ull}}) {
+        for (; done < row.steps; ++done) {
+            worldStep(box);
+            filled = filled || fluids->getNumPairs() == Fluids::MAX_PAIRS;
+        }
+        SCOPED_TRACE(row.steps);
+        EXPECT_EQ(row.hash, stateHash(*fluids));
+    }
+    EXPECT_TRUE(filled) << "the table filled on some step";
     EXPECT_FALSE(log.batches.empty());
 }
 
