@@ -8,7 +8,6 @@
 #include "game/objects/StarSeed.h"
 #include "game/world/GameState.h"
 #include "game/world/World.h"
-#include "support/ChannelTableScope.h"
 #include "ShippedLevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +25,13 @@ namespace {
 // Long enough for the water to fall, the chain to go off and the goal to fill.
 constexpr int PLAY_STEPS = 3600;
 
-class ShippedBlastChainTest : public ShippedLevelFixture {
+class ShippedBlastChainTest : public ShippedSoundLevelFixture {
 protected:
     void SetUp() override
     {
-        ShippedLevelFixture::SetUp();
+        ShippedSoundLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mSound.reset(new TestSupport::ChannelTableScope());
         loadLevel();
     }
     void loadLevel()
@@ -46,12 +44,6 @@ protected:
             bombs.push_back(named<Bomb>(name));
             ASSERT_NE(nullptr, bombs.back()) << name;
         }
-    }
-    void TearDown() override
-    {
-        world.reset();
-        mSound.reset();
-        ShippedLevelFixture::TearDown();
     }
 
     // The cut the level asks for: down through the reservoir's floor.
@@ -74,7 +66,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
     std::vector<Bomb*> bombs;
     int firstLitAt = -1;
 };

@@ -8,6 +8,7 @@
 #include "game/world/GameState.h"
 #include "game/world/World.h"
 #include "WorldTestSupport.h"
+#include "support/ChannelTableScope.h"
 #include "support/LevelPlaying.h"
 
 #include <cstdlib>
@@ -105,6 +106,30 @@ protected:
 
 private:
     char const* mLevel = nullptr;
+};
+
+
+// A shipped level whose objects sound: they play on a channel table of the
+// test's own, gone with the World before the table.
+class ShippedSoundLevelFixture : public ShippedLevelFixture {
+protected:
+    using ShippedLevelFixture::ShippedLevelFixture;
+
+    void SetUp() override
+    {
+        ShippedLevelFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        mSound.reset(new TestSupport::ChannelTableScope());
+    }
+    void TearDown() override
+    {
+        world.reset();
+        mSound.reset();
+        ShippedLevelFixture::TearDown();
+    }
+
+    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 } // namespace WorldTests

@@ -3,7 +3,6 @@
 // come to rest, the level is lost within a bound of game time; and a level
 // whose water still waits behind dirt a player can dig is not lost.
 #include "ShippedLevelFixture.h"
-#include "support/ChannelTableScope.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +39,8 @@ struct Ruin {
     int reason = GameState::LOSS_NO_FLUID;
 };
 
-class ShippedLossTest : public ShippedLevelFixture {
+class ShippedLossTest : public ShippedSoundLevelFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        mSound.reset(new TestSupport::ChannelTableScope());
-    }
-    void TearDown() override
-    {
-        world.reset();
-        mSound.reset();
-        ShippedLevelFixture::TearDown();
-    }
-
     void makeMoves(std::vector<Move> const& moves)
     {
         for (int i = 0; i < 60; ++i)
@@ -97,7 +82,6 @@ protected:
         return moved;
     }
 
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
     std::vector<Vector2> mLast[3];
 };
 

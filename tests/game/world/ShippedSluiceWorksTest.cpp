@@ -6,7 +6,6 @@
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/TemperatureBall.h"
-#include "support/ChannelTableScope.h"
 #include "ShippedLevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,22 +39,8 @@ struct Plan {
     int seeds = 3;
 };
 
-class ShippedSluiceWorksTest : public ShippedLevelFixture {
+class ShippedSluiceWorksTest : public ShippedSoundLevelFixture {
 protected:
-    void SetUp() override
-    {
-        ShippedLevelFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        mSound.reset(new TestSupport::ChannelTableScope());
-    }
-    void TearDown() override
-    {
-        world.reset();
-        mSound.reset();
-        ShippedLevelFixture::TearDown();
-    }
-
     void play(Plan const& plan)
     {
         SCOPED_TRACE(plan.label);
@@ -85,7 +70,6 @@ protected:
         EXPECT_EQ(plan.seedsDead, rules->getNumSecondaryGoalFailures(-1));
     }
 
-    std::unique_ptr<TestSupport::ChannelTableScope> mSound;
 };
 
 char const* const kCork = "/Varno/Levels/LP_THREE/cork.png";
