@@ -18,7 +18,7 @@
 #include "game/app/GameSettings.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
-#include "support/ShippedContentScope.h"
+#include "game/screens/ShippedLayoutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,8 @@
 
 namespace {
 
+using ScreenTests::Box;
+using ScreenTests::describe;
 using Tavrin::Vector2;
 
 std::string const kContent = VARNO_CONTENT_BUILD_DIR;
@@ -98,21 +100,12 @@ std::string missingGlyphs(Tavrin::BitmapFont const& font, std::string const& tex
     return missing.str();
 }
 
-struct Box {
-    float left, top, right, bottom;
-};
 
 Box boxAround(Vector2 const& centre, Vector2 const& size)
 {
     return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f, centre.y + size.y * 0.5f};
 }
 
-std::string describe(Box const& box)
-{
-    std::ostringstream text;
-    text << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
-    return text.str();
-}
 
 // Where a label draws its text, from its anchor and its alignment.
 Box labelTextBox(Tavrin::Widget_Label& label)
@@ -129,54 +122,8 @@ Box labelTextBox(Tavrin::Widget_Label& label)
     return {left, at.y, left + size.x, at.y + size.y};
 }
 
-class ShippedLayoutTextTest : public TestSupport::GLTest {
+class ShippedLayoutTextTest : public ScreenTests::ShippedLayoutFixture {
 protected:
-    void SetUp() override
-    {
-        TestSupport::GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mSavedSize = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(kScreenWidth, kScreenHeight);
-        mContent.reset(new TestSupport::ShippedContentScope(kContent));
-        std::vector<Tavrin::Language> every;
-        for (int l = 0; l < Tavrin::LANGUAGE_UNKNOWN; ++l)
-            every.push_back(Tavrin::Language(l));
-        Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", every);
-        Tavrin::TextManager::getAvailableLanguages(mLanguages);
-    }
-
-    void TearDown() override
-    {
-        mManager.reset();
-        Tavrin::FontManager::getInstancePtr()->removeAllFonts();
-        Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
-        mContent.reset();
-        Tavrin::ScreenCoord::sScreenSize = mSavedSize;
-    }
-
-    void useLanguage(Tavrin::Language language)
-    {
-        Tavrin::TextManager::setCurrentLanguage(language);
-        Varno::GameSettings::reloadGameFonts();
-    }
-
-    // The layout built afresh in the current language; false when it did not build.
-    bool build(std::string const& layout)
-    {
-        mManager.reset(new Tavrin::WidgetManager(nullptr, Vector2(kScreenWidth, kScreenHeight)));
-        mBuilt = false;
-        Tavrin::WidgetHelper::loadWidgetsXML(
-            layout, mManager.get(),
-            Tavrin::SharedPtr<Tavrin::Callback>(
-                new Tavrin::MemberCallback<ShippedLayoutTextTest>(this, &ShippedLayoutTextTest::onBuilt)));
-        return mBuilt;
-    }
-
-    void onBuilt(void* built) { mBuilt = built != nullptr && *static_cast<bool*>(built); }
-
     // Every fault of one widget's text, one line each; empty when it is drawn whole.
     static std::string faults(Tavrin::Widget& widget)
     {
@@ -222,14 +169,6 @@ protected:
             out << "\"" << text << "\": drawn " << lineHeight << " pixels a line, below " << kReadableLineHeight << "\n";
         return out.str();
     }
-
-    std::vector<Tavrin::Language> mLanguages;
-    std::unique_ptr<Tavrin::WidgetManager> mManager;
-    bool mBuilt = false;
-
-private:
-    Vector2 mSavedSize;
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 // Widgets a screen keeps below the screen until it slides them in, checked

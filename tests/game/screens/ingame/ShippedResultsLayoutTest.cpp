@@ -16,7 +16,7 @@
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
-#include "support/ShippedContentScope.h"
+#include "game/screens/ShippedLayoutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@
 
 namespace {
 
+using ScreenTests::Box;
+using ScreenTests::describe;
 using Tavrin::Vector2;
 
 std::string const kContent = VARNO_CONTENT_BUILD_DIR;
@@ -44,25 +46,6 @@ int const kLastButton = 305;
 int const kCollectiblesButton = 303;
 int const kCollectibleIcon = 310;
 
-struct Box {
-    float left, top, right, bottom;
-
-    bool overlaps(Box const& other) const
-    {
-        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-    }
-    bool holds(Box const& other) const
-    {
-        return other.left >= left && other.right <= right && other.top >= top && other.bottom <= bottom;
-    }
-};
-
-std::string describe(Box const& box)
-{
-    std::ostringstream text;
-    text << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
-    return text.str();
-}
 
 Box boxOf(Tavrin::Widget& widget)
 {
@@ -87,24 +70,15 @@ bool isPiece(int id)
     return (id >= kBoard && id < 180) || isButton(id) || id == kCollectiblesButton || id == kCollectibleIcon;
 }
 
-class ShippedResultsLayoutTest : public TestSupport::GLTest {
+class ShippedResultsLayoutTest : public ScreenTests::ShippedLayoutFixture {
 protected:
     void SetUp() override
     {
-        TestSupport::GLTest::SetUp();
+        ScreenTests::ShippedLayoutFixture::SetUp();
         if (HasFatalFailure())
             return;
-        mSavedSize = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(kScreenWidth, kScreenHeight);
-        mContent.reset(new TestSupport::ShippedContentScope(kContent));
-        std::vector<Tavrin::Language> every;
-        for (int l = 0; l < Tavrin::LANGUAGE_UNKNOWN; ++l)
-            every.push_back(Tavrin::Language(l));
-        Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", every);
         Tavrin::TextManager::clearSubtitles();
-        Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", every);
-        Tavrin::TextManager::getAvailableLanguages(mLanguages);
+        Tavrin::TextManager::loadSubtitlesFromTSV("/Varno/Script/VO.txt", mEvery);
         Varno::GameSettings::subtitlesOn = true;
         Varno::NotificationSingleton::destroyInstance();
     }
@@ -113,33 +87,9 @@ protected:
     {
         Varno::NotificationSingleton::destroyInstance();
         mManager.reset();
-        Tavrin::FontManager::getInstancePtr()->removeAllFonts();
-        Tavrin::TextManager::clearAll();
         Tavrin::TextManager::clearSubtitles();
-        Tavrin::TextManager::setCurrentLanguage(Tavrin::LANGUAGE_ENGLISH_NTSC);
-        mContent.reset();
-        Tavrin::ScreenCoord::sScreenSize = mSavedSize;
+        ScreenTests::ShippedLayoutFixture::TearDown();
     }
-
-    void useLanguage(Tavrin::Language language)
-    {
-        Tavrin::TextManager::setCurrentLanguage(language);
-        Varno::GameSettings::reloadGameFonts();
-    }
-
-    // The layout built afresh; false when it did not build.
-    bool build(std::string const& layout)
-    {
-        mManager.reset(new Tavrin::WidgetManager(nullptr, Vector2(kScreenWidth, kScreenHeight)));
-        mBuilt = false;
-        Tavrin::WidgetHelper::loadWidgetsXML(
-            layout, mManager.get(),
-            Tavrin::SharedPtr<Tavrin::Callback>(
-                new Tavrin::MemberCallback<ShippedResultsLayoutTest>(this, &ShippedResultsLayoutTest::onBuilt)));
-        return mBuilt;
-    }
-
-    void onBuilt(void* built) { mBuilt = built != nullptr && *static_cast<bool*>(built); }
 
     // The shown widgets of the built layout whose ids pass the test, by id.
     template <class Pass>
@@ -169,13 +119,6 @@ protected:
         return ids;
     }
 
-    std::unique_ptr<Tavrin::WidgetManager> mManager;
-    std::vector<Tavrin::Language> mLanguages;
-    bool mBuilt = false;
-
-private:
-    Vector2 mSavedSize;
-    std::unique_ptr<TestSupport::ShippedContentScope> mContent;
 };
 
 TEST_F(ShippedResultsLayoutTest, NoPieceOfAResultsPopUpStandsOverAnother)
