@@ -473,7 +473,7 @@ void BitmapFont::flush()
             continue;
         // A page without a GL texture would draw as plain blocks.
         if (i >= mPageTextures.size() || mPageTextures[i].isNull() || mPageTextures[i]->mGLName < 0) {
-            if (mPagesReported.insert(i).second)
+            if (firstReportOfMissingPage(i))
                 Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
                                "Font '%s': page %u (%s) has no texture; its glyphs are not drawn", mFace.c_str(),
                                static_cast<unsigned>(i), i < mPageFileNames.size() ? mPageFileNames[i].c_str() : "not listed");

@@ -131,10 +131,13 @@ public:
     // The corners of one glyph in the direct drawing path.
     static PositionTextureColorVert mVerts[4];
 
+    // True the first time a drawing path finds the page without its texture,
+    // so a label drawn every frame, by either path, says so once.
+    bool firstReportOfMissingPage(size_t page) const { return mPagesReported.insert(page).second; }
+
 private:
-    // Pages already reported without a texture: a label drawn every frame
-    // says so once.
-    std::set<size_t> mPagesReported;
+    // Bookkeeping of what the log was told, not of the font itself.
+    mutable std::set<size_t> mPagesReported;
 };
 
 } // namespace Tavrin

@@ -714,7 +714,7 @@ SpriteBatch::DrawAction* SpriteBatch::_glyphAction(TextRun& run, BitmapFont::Gly
                          && !pages[static_cast<size_t>(glyph.page)].isNull()
                          && pages[static_cast<size_t>(glyph.page)]->mGLName >= 0;
     if (!hasPage) {
-        if (!run.reportedMissingPage)
+        if (!run.reportedMissingPage && run.font->firstReportOfMissingPage(static_cast<size_t>(glyph.page)))
             Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "SpriteBatch: font '%s' has no texture for page %d; its glyphs are not drawn",
                            run.font->mFace.c_str(), static_cast<int>(glyph.page));
         run.reportedMissingPage = true;

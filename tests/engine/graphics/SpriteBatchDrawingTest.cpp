@@ -817,6 +817,27 @@ TEST_F(SpriteBatchDrawingTest, FontsWithoutPagesOrGlyphsDrawNothing)
     }
 }
 
+// A label drawn every frame on a page whose texture is gone says so once, not
+// once a text and frame.
+TEST_F(SpriteBatchDrawingTest, APageWithoutItsTextureIsReportedOnceHoweverOftenItIsDrawn)
+{
+    BitmapFont unloadedPage;
+    TestSupport::feedFont(unloadedPage, FontXml::tiny().text());
+    unloadedPage.mPageTextures.push_back(Tavrin::static_pointer_cast<Texture>(Tavrin::createTexture2D("/none.png")));
+    TestSupport::LogCapture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        SpriteBatch batch;
+        batch.start();
+        for (int text = 0; text < 4; ++text)
+            batch.drawString(&unloadedPage, "AB", Vector2(100, 100), 0, 4, Color::White, LEFT);
+        batch.flush();
+    }
+    size_t said = 0;
+    for (TestSupport::LogCapture::Line const& line : log.mLines)
+        said += line.text.find("has no texture for page 0") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1u, said) << log.text();
+}
+
 TEST_F(SpriteBatchDrawingTest, DrawingOperationsBeforeStartRecordNothing)
 {
     Vector2 const positions[3] = {{0, 0}, {10, 0}, {0, 10}};
