@@ -35,7 +35,16 @@ TEST(FastSqrtTest, ExactForPowersOfFourAndHighBetween)
     }
 }
 
-class FluidsTest : public FluidsFixture {};
+class FluidsTest : public FluidsFixture {
+protected:
+    // Water meeting ooze is reported into log.
+    void logWaterOozeContacts(ContactLog& log)
+    {
+        auto* behaviour = new Fluids::CollisionBehavior();
+        behaviour->callback = log.callback();
+        fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+    }
+};
 
 TEST_F(FluidsTest, Construction_GridOverTheLevelFromItsTopLeftCorner)
 {
@@ -185,9 +194,7 @@ TEST_F(FluidsTest, Contacts_OnlyPairsCloserThanTheCollisionDistanceAreReported)
         SCOPED_TRACE(row.distance);
         makeFluids();
         ContactLog log;
-        auto* behaviour = new Fluids::CollisionBehavior();
-        behaviour->callback = log.callback();
-        fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+        logWaterOozeContacts(log);
         add(WATER, Vector2(50, 30));
         add(OOZE, Vector2(50 + row.distance, 30));
         fluids->update(DT);
@@ -201,9 +208,7 @@ TEST_F(FluidsTest, Contacts_OneRecordPerParticleForTheFirstNeighbourVisited)
 {
     makeFluids();
     ContactLog log;
-    auto* behaviour = new Fluids::CollisionBehavior();
-    behaviour->callback = log.callback();
-    fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+    logWaterOozeContacts(log);
     int const water = add(WATER, Vector2(51, 31));
     // The far one stands in a column visited before the near one's.
     int const far = add(OOZE, Vector2(49.0f, 31));
@@ -243,9 +248,7 @@ TEST_F(FluidsTest, Contacts_WaterBesideWaterGivesNoRecord)
 {
     makeFluids();
     ContactLog log;
-    auto* behaviour = new Fluids::CollisionBehavior();
-    behaviour->callback = log.callback();
-    fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+    logWaterOozeContacts(log);
     add(WATER, Vector2(50, 30));
     add(WATER, Vector2(51, 30));
     fluids->update(DT);
@@ -667,9 +670,7 @@ TEST_F(FluidsTest, DamBreak_AllThreeTypesSettleAndSteamRisesThroughWater)
     AABB const box(Vector2(1, 1), Vector2(59, 39));
     makeFluids(AABB(Vector2(0, 0), Vector2(60, 40)));
     ContactLog log;
-    auto* behaviour = new Fluids::CollisionBehavior();
-    behaviour->callback = log.callback();
-    fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+    logWaterOozeContacts(log);
     block(STEAM, Vector2(3, 2), 10, 6, 1.5f);
     block(WATER, Vector2(2, 12), 14, 14, 1.0f);
     block(OOZE, Vector2(40, 2), 10, 10, 1.0f);
@@ -731,9 +732,7 @@ TEST_F(FluidsTest, DamBreak_StepsToTheSameBitsAsBefore)
     AABB const box(Vector2(1, 1), Vector2(59, 39));
     makeFluids(AABB(Vector2(0, 0), Vector2(60, 40)));
     ContactLog log;
-    auto* behaviour = new Fluids::CollisionBehavior();
-    behaviour->callback = log.callback();
-    fluids->addCollisionBehavior(WATER, OOZE, behaviour);
+    logWaterOozeContacts(log);
     block(STEAM, Vector2(3, 2), 14, 8, 1.5f);
     block(WATER, Vector2(2, 15), 20, 20, 0.8f);
     block(OOZE, Vector2(30, 2), 12, 12, 0.9f);
