@@ -45,6 +45,10 @@ Kind kindOf(unsigned int code)
     return WORD;
 }
 
+bool isDigit(unsigned int code) { return inRange(code, '0', '9') || inRange(code, 0xFF10, 0xFF19); }
+
+bool isKanaOrIdeograph(Kind kind) { return kind == HIRAGANA || kind == KATAKANA || kind == IDEOGRAPH; }
+
 } // namespace
 
 bool isSpace(unsigned int code) { return code == ' ' || code == 0x3000 || code == '\t'; }
@@ -89,6 +93,12 @@ int breakCost(unsigned int before, unsigned int after)
     Kind const b = kindOf(after);
     if (a == SPACE || a == PUNCTUATION || b == OPENING)
         return 0;
+    // A number stays with the counter after it (13個, 3章) and with the 第
+    // before it; a break there is the last resort short of a forced one.
+    if (isDigit(before) && isDigit(after))
+        return FORBIDDEN;
+    if ((isDigit(before) && isKanaOrIdeograph(b)) || (before == 0x7B2C && isDigit(after)))
+        return NUMBER_AND_COUNTER;
     if (a == WORD && b == WORD)
         return FORBIDDEN; // inside a word of a script written with spaces
     if (a == WORD || b == WORD)

@@ -14,6 +14,8 @@ namespace LineBreaking {
 // The cost of a break between two characters (code points): 0 the best, a
 // higher number a worse place; FORBIDDEN where the rules allow none.
 int const FORBIDDEN = 1000;
+// Between a number and its counter: allowed, but worse than any other place.
+int const NUMBER_AND_COUNTER = 6;
 int breakCost(unsigned int before, unsigned int after);
 
 bool isSpace(unsigned int code);

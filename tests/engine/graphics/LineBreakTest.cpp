@@ -17,13 +17,15 @@ using Tavrin::BitmapFont;
 
 namespace {
 
-// Every character below 10 wide, a space 5 (the Latin letters 5, a full stop 2).
+// Every character below 10 wide, a space 5 (the Latin letters and digits 5, a full stop 2).
 void loadFont(BitmapFont& font, std::string const& characters)
 {
     TestSupport::FontXml xml;
     xml.advance(' ', 5).advance('.', 2);
     for (char c = 'a'; c <= 'z'; ++c)
         xml.advance(c, 5).advance(c - 'a' + 'A', 5);
+    for (char c = '0'; c <= '9'; ++c)
+        xml.advance(c, 5);
     for (size_t i = 0; i < characters.size(); ++i) {
         unsigned int index = static_cast<unsigned int>(i);
         unsigned int const code = font._getGlyphKey(index, characters);
@@ -71,6 +73,9 @@ TEST(LineBreakTest, JapaneseAndChineseBreakBetweenCharactersWhereTheRulesAllow)
          "我找到了\n齿轮。"},
         {"Chinese", "a Latin word stays whole", "打开Varno吧", 50, "打开\nVarno吧"},
         {"Chinese", "text that fits is left alone", "锁住了", 40, "锁住了"},
+        {"Japanese", "a count keeps its counter (not 13|個)", "あと13個", 35, "あと\n13個"},
+        {"Japanese", "a chapter's number keeps its 第 and its 章 (not 第3|章)", "この第3章", 35, "この\n第3章"},
+        {"Chinese", "a count keeps its counter (not 13|颗)", "还要13颗星", 35, "还要\n13颗星"},
     });
 }
 
@@ -113,9 +118,13 @@ TEST(LineBreakTest, TheRulesByCharacter)
                                            {' ', 0xD55C, true},
                                            {0x3002, 0x6C34, true},
                                            {0x6C34, 0x6C34, true},
-                                           {0x3092, 0x898B, true}}) {
+                                           {0x3092, 0x898B, true},
+                                           {'1', '3', false},
+                                           {0xFF11, 0xFF13, false}, // １|３
+                                           {'3', 0x500B, true}}) { // 3|個, though at a cost
         SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.after));
         EXPECT_EQ(c.allowed, breakCost(c.before, c.after) < FORBIDDEN);
     }
     EXPECT_LT(breakCost(0x3092, 0x898B), breakCost(0x898B, 0x3064)) << "を|見 reads better than 見|つ";
+    EXPECT_LT(breakCost(0x898B, 0x3064), breakCost('3', 0x500B)) << "見|つ reads better than 3|個";
 }
