@@ -106,6 +106,10 @@ std::vector<Ruin> const kRuins = {
     {"OozeDrum_FloorWhileTheDrumGivesWater",
      "ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine",
      "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
+    // Two presses while the pump runs: the icicle's water and then the
+    // waterfall's are blown across the shaft into the drain.
+    {"PumpRoom_BothThawsWhileThePumpRuns", "pump_room: the ray pressed twice while the pump runs",
+     "/Varno/Levels/LP_THREE/pump_room.png", {{44, 19, 44, 19, 140}, {44, 19, 44, 19, 0}}},
     {"Sieve_PoolSideWall",
      "sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
      "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},
