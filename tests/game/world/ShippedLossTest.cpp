@@ -110,6 +110,9 @@ std::vector<Ruin> const kRuins = {
     // waterfall's are blown across the shaft into the drain.
     {"PumpRoom_BothThawsWhileThePumpRuns", "pump_room: the ray pressed twice while the pump runs",
      "/Varno/Levels/LP_THREE/pump_room.png", {{44, 19, 44, 19, 140}, {44, 19, 44, 19, 0}}},
+    // Both plugs cut: the second beam meets the thawed water and boils it.
+    {"MirrorThaw_BothPlugs", "mirror_thaw: both rays' plugs cut, the mirrors' one first",
+     "/Varno/Levels/LP_TWO/mirror_thaw.png", {{25, 90, 35, 90, 30}, {99, 65, 109, 65, 0}}},
     {"Sieve_PoolSideWall",
      "sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
      "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},
