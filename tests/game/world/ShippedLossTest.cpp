@@ -105,7 +105,7 @@ std::vector<Ruin> const kRuins = {
      "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
     {"OozeDrum_FloorWhileTheDrumGivesWater",
      "ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine",
-     "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
+     "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 38, 40, 43, 0}}, GameState::LOSS_GENERATOR_KILLED},
     // Two presses while the pump runs: the icicle's water and then the
     // waterfall's are blown across the shaft into the drain.
     {"PumpRoom_BothThawsWhileThePumpRuns", "pump_room: the ray pressed twice while the pump runs",
