@@ -1,12 +1,13 @@
 // The pump room level as shipped, played through a real World and its rules:
 // a touch on the hot ray's button fires the beam along the hall, which thaws
-// the first ice on its way: the icicle first, its little water sliding down
-// the pit into the shaft, and on a second press the frozen waterfall over the
-// shaft. Across the shaft the pump runs eight seconds and rests six: the fan,
-// linked to the drain, turns with it and blows the falling water into the
-// drain, past the seed in the drain's recess. The icicle's water wants the
-// pump running, for that seed; the waterfall wants it resting, or the drain
-// takes it all.
+// the first ice on its way: the icicle first, its water running down the
+// chute of its pit into the shaft, and on a second press the frozen
+// waterfall over the shaft. Across the shaft the pump runs eight seconds and
+// rests six: the fan, linked to the drain, turns with it and blows the
+// falling water into the drain, past the seed in the drain's recess. One thaw
+// wants the pump running, for that seed, and the other resting, for the seed
+// below the pump and the goal; both while it runs, and the drain takes too
+// much.
 #include "game/objects/Fan.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
@@ -52,23 +53,24 @@ protected:
         world->handleTouchUp(1, ray->getWorldPosition());
         step();
     }
-    // Steps until the fan has stopped; false when it never did.
-    bool untilTheFanStops()
+    // Steps until the fan has stopped (or started); false when it never did.
+    bool untilTheFanTurns(bool on)
     {
         for (int i = 0; i < CYCLE_STEPS; ++i) {
             bool const was = fan->isFanOn();
             step();
-            if (was && !fan->isFanOn())
+            if (was != on && fan->isFanOn() == on)
                 return true;
         }
         return false;
     }
+    bool untilTheFanStops() { return untilTheFanTurns(false); }
     void wait(int steps)
     {
         for (int i = 0; i < steps; ++i)
             step();
     }
-    bool icicleHolds() const { return material(*world, 130, 20) == GC::MATERIAL_ICE; }
+    bool icicleHolds() const { return material(*world, 146, 20) == GC::MATERIAL_ICE; }
     bool waterfallHolds() const { return material(*world, 158, 26) == GC::MATERIAL_ICE; }
     // Hatched, whether it is still fading out or gone; no beam here kills one.
     bool hatched(char const* name) const
@@ -167,9 +169,28 @@ TEST_F(ShippedPumpRoomTest, Play_BothThawsWhileThePumpRestsWinWithTwoStars)
     EXPECT_FALSE(hatched("star_wind"));
 }
 
-// The waterfall thawed while the pump runs: the fan holds the water over the
-// shaft and blows it into the drain, which takes too much for the goal.
-TEST_F(ShippedPumpRoomTest, Play_TheWaterfallWhileThePumpRunsFeedsTheDrainAndIsLost)
+// Three stars the other way round: the icicle while the pump rests, its
+// water falling past the seed below the pump; the waterfall once it runs
+// again, blown across into the recess's seed while the icicle's water is
+// already in the goal.
+TEST_F(ShippedPumpRoomTest, Play_TheIcicleWhileThePumpRestsAndTheWaterfallWhileItRunsWinsWithThreeStars)
+{
+    ASSERT_TRUE(untilTheFanStops());
+    press();
+    ASSERT_TRUE(untilTheFanTurns(true));
+    EXPECT_TRUE(hatched("star_fall")) << "the icicle's water fell past the resting fan";
+    EXPECT_FALSE(hatched("star_wind"));
+    wait(60);
+    press();
+    int const wonAt = playOut(PLAY_STEPS);
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    wait(120);
+    EXPECT_EQ(3, starsHatched());
+}
+
+// Both thaws while the pump runs: the fan holds the water over the shaft and
+// blows it into the drain, which takes too much for the goal.
+TEST_F(ShippedPumpRoomTest, Play_BothThawsWhileThePumpRunsFeedTheDrainAndAreLost)
 {
     step();
     press();
