@@ -120,6 +120,7 @@ TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
         {"cork: without the pocket", kCork, {kCorkPlug, kCorkBypass}, true, 2, 0},
         {"cork: the plug alone, the cork holds the drain shut", kCork, {kCorkPlug}, false, 1, 0},
         {"drum: ooze first, then the floor and the pocket's wall", kDrum, {kDrumTap, kDrumFloor, kDrumWall}, true, 3, 0},
+        {"drum: ooze first, then the floor, the pocket left behind its wall", kDrum, {kDrumTap, kDrumFloor}, true, 2, 0},
         {"drum: the drum left on water kills both poison seeds", kDrum, {kDrumFloor, kDrumWall}, false, 0, 2},
         {"hot ball: the ledge and the pocket's lid", kHot, {kHotLedge, kHotPocket}, true, 3, 0},
         {"hot ball: without the pocket", kHot, {kHotLedge}, true, 2, 0},
