@@ -134,11 +134,13 @@ TEST_F(EditorHeadlessTest, AnObjectPickedThePanelPagedAndTestPlayedComesBackUnse
 TEST_F(EditorHeadlessTest, ASpoutAddedFromThePaletteIsSavedIntoTheUserStoreAndTestPlayed)
 {
     // "Add object" opens the palette; two flicks bring its third screen, whose
-    // first preview is the spout; the pick closes the palette and selects the
-    // new spout at the view's centre. Then "Save", then test play and back.
+    // lower row shows the spout second (the previews before it, the drawn
+    // large converter among them, are as large as their objects); the pick
+    // closes the palette and selects the new spout at the view's centre. Then
+    // "Save", then test play and back.
     std::string script = openFirstDropsInTheEditor() + E2E::tap(90, 1155, 120);
     script += E2E::waitFor("[Screen_EditorObjectSelect] enter") + flickUp(20) + flickUp(170) +
-              E2E::capture(320, "palette") + E2E::tap(330, 120, 200);
+              E2E::capture(320, "palette") + E2E::tap(330, 600, 520);
     script += E2E::waitFor("[Screen_Editor] on top again") + E2E::capture(20, "added") + E2E::tap(30, 1155, 480) +
               E2E::tap(60, 295, 40) + testPlayAndBack();
     std::string const output = play(script);

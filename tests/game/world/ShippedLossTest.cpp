@@ -105,7 +105,18 @@ std::vector<Ruin> const kRuins = {
      "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
     {"OozeDrum_FloorWhileTheDrumGivesWater",
      "ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine",
-     "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
+     "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 38, 40, 43, 0}}, GameState::LOSS_GENERATOR_KILLED},
+    // Two presses while the pump runs: the icicle's water and then the
+    // waterfall's are blown across the shaft into the drain.
+    {"PumpRoom_BothThawsWhileThePumpRuns", "pump_room: the ray pressed twice while the pump runs",
+     "/Varno/Levels/LP_THREE/pump_room.png", {{44, 19, 44, 19, 140}, {44, 19, 44, 19, 0}}},
+    // Both plugs cut: the second beam meets the thawed water and boils it.
+    {"MirrorThaw_BothPlugs", "mirror_thaw: both rays' plugs cut, the mirrors' one first",
+     "/Varno/Levels/LP_TWO/mirror_thaw.png", {{25, 90, 35, 90, 30}, {99, 65, 109, 65, 0}}},
+    // The plug alone: the one cold shot turns the puff behind the pane to a
+    // little water, and the dome keeps its steam.
+    {"FrostBeam_ThePlugAlone", "frost_beam: the plug cut, and not the dirt between the puff and the dome",
+     "/Varno/Levels/LP_THREE/frost_beam.png", {{30, 24, 40, 24, 0}}},
     {"Sieve_PoolSideWall",
      "sieve: the pool's side wall, so its ooze runs down the shaft with the water and kills the machine",
      "/Varno/Levels/LP_THREE/sieve.png", {{132, 26, 138, 26, 0}}, GameState::LOSS_GENERATOR_KILLED},

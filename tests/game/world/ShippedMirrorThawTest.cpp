@@ -1,9 +1,10 @@
 // The mirror thaw level as shipped, played through a real World and its
-// rules: the hot ray's beam, turned by two mirrors, is stopped by the dirt
-// plug in the corridor until a cut goes through it; then it reaches the ice
-// plug under the reservoir, the ice melts and the water runs down past the
-// mirror and into the goal. Without the cut the ice holds and the level is
-// not won.
+// rules: two hot one-shot rays wait from the start behind dirt plugs, and
+// either thaws the frozen reservoir at its first touch, then fires off. Ray
+// A's beam goes straight up the shaft under the reservoir and burns the seed
+// in it on its way; ray B's goes round by two mirrors onto the reservoir's
+// top and spares it. With both plugs cut the second beam boils the thawed
+// water, and the steam has nothing to cool it.
 #include "game/objects/Mirror.h"
 #include "game/objects/StarSeed.h"
 #include "game/objects/TemperatureRay.h"
@@ -17,7 +18,7 @@
 #include <vector>
 
 using namespace WorldTests;
-using Varno::InteractiveObject;
+using Varno::GameState;
 using Varno::TemperatureRay;
 using Varno::World;
 
@@ -31,88 +32,128 @@ protected:
     ShippedMirrorThawTest() : ShippedLevelFixture("/Varno/Levels/LP_TWO/mirror_thaw.png") {}
     void found() override
     {
-        ray = named<TemperatureRay>("ray");
-        ASSERT_NE(nullptr, ray);
-        ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_a"));
-        ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_b"));
+        rayA = named<TemperatureRay>("ray_a");
+        rayB = named<TemperatureRay>("ray_b");
+        ASSERT_NE(nullptr, rayA);
+        ASSERT_NE(nullptr, rayB);
+        ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_1"));
+        ASSERT_NE(nullptr, named<Varno::Mirror>("mirror_2"));
+        for (char const* seed : {"star_shaft", "star_slide", "star_fall"})
+            ASSERT_NE(nullptr, named<Varno::StarSeed>(seed)) << seed;
     }
 
+    // The plugs across ray B's tunnel and under the shaft, over ray A.
+    void cutPlugB() { stroke(25, 90, 35, 90); }
+    void cutPlugA() { stroke(99, 65, 109, 65); }
 
-
-    // The cut the level asks for: along the corridor through the dirt plug.
-    void cutThePlug() { stroke(130, 52, 141, 52); }
-
-    bool iceHolds() const { return material(*world, 115, 35) == GC::MATERIAL_ICE; }
-
+    bool iceHolds() const { return material(*world, 104, 30) == GC::MATERIAL_ICE; }
+    bool seedLeft(char const* name) const { return named<Varno::StarSeed>(name) != nullptr; }
+    // Steps until the ice is gone, or -1.
+    int untilThawed(int steps)
+    {
+        for (int i = 0; i < steps; ++i) {
+            step();
+            if (!iceHolds())
+                return i;
+        }
+        return -1;
+    }
     int playOut() { return ShippedLevelFixture::playOut(PLAY_STEPS); }
 
-
-    TemperatureRay* ray = nullptr;
+    TemperatureRay* rayA = nullptr;
+    TemperatureRay* rayB = nullptr;
 };
 
 } // namespace
 
-TEST_F(ShippedMirrorThawTest, Load_AHotOneShotRayShootingAtTheDirtPlugThroughTheFirstMirror)
+TEST_F(ShippedMirrorThawTest, Load_TwoHotOneShotRaysEachStoppedByItsPlug)
 {
-    EXPECT_EQ(TemperatureRay::TT_HOT, ray->getTemperatureType());
-    EXPECT_EQ(TemperatureRay::BT_ONE_SHOT, ray->getBeamType());
-    EXPECT_TRUE(ray->isOn());
-    EXPECT_EQ(1, world->getLaserCount(World::RAY_HOT));
+    for (TemperatureRay* ray : {rayA, rayB}) {
+        EXPECT_EQ(TemperatureRay::TT_HOT, ray->getTemperatureType());
+        EXPECT_EQ(TemperatureRay::BT_ONE_SHOT, ray->getBeamType());
+        EXPECT_TRUE(ray->isOn());
+    }
+    EXPECT_EQ(2, world->getLaserCount(World::RAY_HOT));
     EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(Varno::StarSeed::ST_NORMAL));
     step();
-    // Up the shaft, left along the corridor, stopped by the plug's dirt.
-    std::vector<Vector2> const& points = ray->getRayPoints();
-    ASSERT_EQ(3u, points.size());
-    EXPECT_LT(points[2].x, points[1].x);
-    // The plug spans columns 132 to 139: the beam ends a half width short of its last column.
-    EXPECT_GT(points[2].x, cell(139, 52).x) << "the beam ends at the plug";
-    EXPECT_LT(points[2].x, cell(140, 52).x) << "the beam ends at the plug";
-    EXPECT_TRUE(ray->isOn());
+    // Each beam straight up from its muzzle to its plug's dirt.
+    std::vector<Vector2> const& a = rayA->getRayPoints();
+    std::vector<Vector2> const& b = rayB->getRayPoints();
+    ASSERT_EQ(2u, a.size());
+    ASSERT_EQ(2u, b.size());
+    // The world's y runs up: the beams rise, and end below the plugs' last rows.
+    EXPECT_GT(a[1].y, a[0].y);
+    EXPECT_GT(b[1].y, b[0].y);
+    EXPECT_LT(a[1].y, cell(104, 67).y) << "ray A's beam ends under its plug";
+    EXPECT_LT(b[1].y, cell(30, 93).y) << "ray B's beam ends under its plug";
+    for (int i = 0; i < 600; ++i)
+        step();
     EXPECT_TRUE(iceHolds());
+    EXPECT_TRUE(rayA->isOn() && rayB->isOn()) << "both beams still wait at their plugs";
+    EXPECT_FALSE(rules->isGameWon());
+    EXPECT_FALSE(rules->isGameOver());
 }
 
-TEST_F(ShippedMirrorThawTest, Play_TheCutThroughThePlugLetsTheBeamThawTheIceAndTheWaterWins)
+// Three stars: plug B cut, the beam turned by both mirrors thaws the
+// reservoir from above, and the water runs down past all three seeds.
+TEST_F(ShippedMirrorThawTest, Play_ThePlugBeforeTheMirrorsThawsTheReservoirAndWinsWithThreeStars)
 {
     for (int i = 0; i < 60; ++i)
         step();
-    EXPECT_TRUE(iceHolds());
-    cutThePlug();
-    int thawedAt = -1;
-    for (int i = 0; i < 120 && thawedAt < 0; ++i) {
-        step();
-        if (!iceHolds())
-            thawedAt = i;
-    }
-    ASSERT_GE(thawedAt, 0) << "the beam never reached the ice: " << ray->getRayPoints().size() << " points";
-    // Both mirrors turned it: the muzzle, two bounces and the end under the ice.
-    EXPECT_EQ(4u, ray->getRayPoints().size());
+    cutPlugB();
+    ASSERT_GE(untilThawed(120), 0) << "the beam never reached the ice: " << rayB->getRayPoints().size() << " points";
+    // The muzzle, a bounce off each mirror and the end on the ice.
+    EXPECT_EQ(4u, rayB->getRayPoints().size());
     step();
-    EXPECT_FALSE(ray->isOn()) << "it fired off after melting the ice";
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_HOT));
+    EXPECT_FALSE(rayB->isOn()) << "it fired off after melting the ice";
+    EXPECT_TRUE(rayA->isOn()) << "ray A still waits at its plug";
+    EXPECT_TRUE(seedLeft("star_shaft"));
     int const wonAt = playOut();
     ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
-    // The seeds in the shaft, the hole and the fall all lie on the water's way.
     for (int i = 0; i < 120; ++i)
         step();
     EXPECT_EQ(3, starsHatched());
 }
 
-TEST_F(ShippedMirrorThawTest, Play_WithoutTheCutTheIceHoldsAndTheLevelIsNotWon)
+// The plain cut: plug A, whose beam goes straight up the shaft, burns the
+// seed in it and then thaws the reservoir; the level is won with two stars.
+TEST_F(ShippedMirrorThawTest, Play_ThePlugUnderTheShaftBurnsItsSeedAndWinsWithTwoStars)
 {
-    struct Case {
-        char const* name;
-        bool cut;
-    };
-    // A cut beside the corridor, in the reservoir's dirt bank, frees nothing.
-    for (Case const& c : {Case{"no cut", false}, Case{"a cut in the bank", true}}) {
-        SCOPED_TRACE(c.name);
+    for (int i = 0; i < 60; ++i)
+        step();
+    cutPlugA();
+    ASSERT_GE(untilThawed(120), 0);
+    EXPECT_FALSE(seedLeft("star_shaft")) << "the beam burnt the seed on its way";
+    EXPECT_EQ(1, rules->getNumSecondaryGoalFailures(Varno::StarSeed::ST_NORMAL));
+    step();
+    EXPECT_FALSE(rayA->isOn());
+    EXPECT_TRUE(rayB->isOn());
+    int const wonAt = playOut();
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    for (int i = 0; i < 120; ++i)
+        step();
+    EXPECT_EQ(2, starsHatched());
+}
+
+// Both plugs cut, either way about: the first beam thaws the reservoir, the
+// second meets its water and boils it all, and the level is lost.
+TEST_F(ShippedMirrorThawTest, Play_BothPlugsCutBoilTheThawedWaterAndLose)
+{
+    for (bool bFirst : {true, false}) {
+        SCOPED_TRACE(bFirst ? "plug B first" : "plug A first");
         ASSERT_NO_FATAL_FAILURE(loadLevel());
-        if (c.cut)
-            stroke(96, 20, 97, 30);
+        for (int i = 0; i < 60; ++i)
+            step();
+        if (bFirst) {
+            cutPlugB();
+            cutPlugA();
+        } else {
+            cutPlugA();
+            cutPlugB();
+        }
         EXPECT_LT(playOut(), 0);
-        EXPECT_TRUE(iceHolds());
-        EXPECT_TRUE(ray->isOn()) << "the beam still waits at the plug";
-        EXPECT_FALSE(rules->isGameWon());
-        EXPECT_EQ(0, starsHatched());
+        EXPECT_TRUE(rules->isGameOver());
+        EXPECT_EQ(GameState::LOSS_NO_FLUID, rules->getLossReason());
+        EXPECT_EQ(0, live(GC::FLUID_TYPE_WATER)) << "all of it boiled";
     }
 }

@@ -1,10 +1,13 @@
 // The pump room level as shipped, played through a real World and its rules:
-// the reservoir freezes onto its ice plug, and a touch on the hot ray's
-// button fires the beam that thaws it. Below, the pump across the shaft runs
-// eight seconds and rests six: the fan, linked to the drain, turns with it
-// and blows the falling water into it. A press as the fan stops lets the water
-// fall past into the goal with all three seeds; a press while the pump runs,
-// or just before it starts again, feeds the drain.
+// a touch on the hot ray's button fires the beam along the hall, which thaws
+// the first ice on its way: the icicle first, its water running down the
+// chute of its pit into the shaft, and on a second press the frozen
+// waterfall over the shaft. Across the shaft the pump runs eight seconds and
+// rests six: the fan, linked to the drain, turns with it and blows the
+// falling water into the drain, past the seed in the drain's recess. One thaw
+// wants the pump running, for that seed, and the other resting, for the seed
+// below the pump and the goal; both while it runs, and the drain takes too
+// much.
 #include "game/objects/Fan.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
@@ -25,6 +28,8 @@ namespace {
 constexpr int PLAY_STEPS = 3600;
 // Steps of one whole pump cycle, eight seconds on and six off.
 constexpr int CYCLE_STEPS = 14 * 60;
+// Steps for a beam to cross the hall and thaw what it meets.
+constexpr int BEAM_STEPS = 60;
 
 class ShippedPumpRoomTest : public ShippedLevelFixture {
 protected:
@@ -37,6 +42,8 @@ protected:
         ASSERT_NE(nullptr, ray);
         ASSERT_NE(nullptr, fan);
         ASSERT_NE(nullptr, drain);
+        for (char const* seed : {"star_hall", "star_wind", "star_fall"})
+            ASSERT_NE(nullptr, named<Varno::StarSeed>(seed)) << seed;
     }
     // A tap on the ray's button, as a finger gives it.
     void press()
@@ -46,18 +53,31 @@ protected:
         world->handleTouchUp(1, ray->getWorldPosition());
         step();
     }
-    // Steps until the fan has stopped; false when it never did.
-    bool untilTheFanStops()
+    // Steps until the fan has stopped (or started); false when it never did.
+    bool untilTheFanTurns(bool on)
     {
         for (int i = 0; i < CYCLE_STEPS; ++i) {
             bool const was = fan->isFanOn();
             step();
-            if (was && !fan->isFanOn())
+            if (was != on && fan->isFanOn() == on)
                 return true;
         }
         return false;
     }
-    bool plugHolds() const { return material(*world, 162, 27) == GC::MATERIAL_ICE; }
+    bool untilTheFanStops() { return untilTheFanTurns(false); }
+    void wait(int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+            step();
+    }
+    bool icicleHolds() const { return material(*world, 146, 20) == GC::MATERIAL_ICE; }
+    bool waterfallHolds() const { return material(*world, 158, 26) == GC::MATERIAL_ICE; }
+    // Hatched, whether it is still fading out or gone; no beam here kills one.
+    bool hatched(char const* name) const
+    {
+        auto* seed = named<Varno::StarSeed>(name);
+        return seed == nullptr || seed->getState() == Varno::StarSeed::SS_HATCHED;
+    }
 
     TemperatureRay* ray = nullptr;
     Varno::Fan* fan = nullptr;
@@ -92,57 +112,93 @@ TEST_F(ShippedPumpRoomTest, Load_TheFanTurnsWithItsDrainAndTheRayWaitsForATouch)
     EXPECT_NEAR(2 * 6 * 60, off, 4);
     EXPECT_EQ(4, changes);
     EXPECT_FALSE(ray->isOn());
-    EXPECT_TRUE(plugHolds()) << "nothing thaws the plug untouched";
+    EXPECT_TRUE(icicleHolds() && waterfallHolds()) << "nothing thaws the ice untouched";
     EXPECT_FALSE(rules->isGameWon());
+    EXPECT_FALSE(rules->isGameOver());
 }
 
-TEST_F(ShippedPumpRoomTest, Play_APressAsTheFanStopsWinsWithThreeStars)
+TEST_F(ShippedPumpRoomTest, Play_TheFirstPressThawsTheIcicleOnlyAndTheSecondTheWaterfall)
 {
-    ASSERT_TRUE(untilTheFanStops());
+    step();
     press();
-    int thawedAt = -1;
-    for (int i = 0; i < 60 && thawedAt < 0; ++i) {
-        step();
-        if (!plugHolds())
-            thawedAt = i;
-    }
-    ASSERT_GE(thawedAt, 0) << "the beam never reached the plug";
+    wait(BEAM_STEPS);
+    EXPECT_FALSE(icicleHolds());
+    EXPECT_TRUE(waterfallHolds()) << "the beam stops at the first ice it thaws";
     EXPECT_FALSE(ray->isOn()) << "it fired off after the thaw";
+    // Well after the icicle's water has gone down the pit.
+    wait(4 * 60);
+    press();
+    wait(BEAM_STEPS);
+    EXPECT_FALSE(waterfallHolds());
     EXPECT_TRUE(world->getFrozenParticleCells().empty());
+}
+
+// Three stars: the icicle while the pump runs, its water blown across the
+// shaft into the recess's seed; the waterfall as the fan stops, falling past
+// the seeds under it and below the pump into the goal.
+TEST_F(ShippedPumpRoomTest, Play_TheIcicleWhileThePumpRunsAndTheWaterfallAsItStopsWinsWithThreeStars)
+{
+    step();
+    ASSERT_TRUE(fan->isFanOn());
+    press();
+    ASSERT_TRUE(untilTheFanStops());
+    EXPECT_TRUE(hatched("star_wind")) << "the fan blew the icicle's water across the shaft";
+    EXPECT_FALSE(hatched("star_fall")) << "none of it fell past the running fan";
+    press();
     int const wonAt = playOut(PLAY_STEPS);
     ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
-    for (int i = 0; i < 120; ++i)
-        step();
+    wait(120);
     EXPECT_EQ(3, starsHatched());
 }
 
-TEST_F(ShippedPumpRoomTest, Play_APressAtTheWrongTimeFeedsTheDrain)
+// Both thaws while the pump rests: all the water falls straight down the
+// shaft, and none reaches the seed in the drain's recess.
+TEST_F(ShippedPumpRoomTest, Play_BothThawsWhileThePumpRestsWinWithTwoStars)
 {
-    struct Case {
-        char const* name;
-        int stepsAfterTheStop;
-        bool won;
-        int stars;
-    };
-    // -1: pressed at once, while the pump runs from the start.
-    for (Case const& c : {Case{"at once", -1, true, 2}, Case{"just before it starts again", 5 * 60, false, 2}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(loadLevel());
-        if (c.stepsAfterTheStop >= 0) {
-            ASSERT_TRUE(untilTheFanStops());
-            for (int i = 0; i < c.stepsAfterTheStop; ++i)
-                step();
-        } else {
-            EXPECT_TRUE(drain->isVacuumOn());
-        }
-        press();
-        int const wonAt = playOut(PLAY_STEPS);
-        EXPECT_EQ(c.won, wonAt >= 0);
-        if (!c.won) {
-            EXPECT_EQ(GameState::LOSS_NO_FLUID, rules->getLossReason());
-        }
-        for (int i = 0; i < 120; ++i)
-            step();
-        EXPECT_EQ(c.stars, starsHatched());
-    }
+    ASSERT_TRUE(untilTheFanStops());
+    press();
+    wait(150);
+    ASSERT_FALSE(fan->isFanOn());
+    press();
+    int const wonAt = playOut(PLAY_STEPS);
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    wait(120);
+    EXPECT_EQ(2, starsHatched());
+    EXPECT_TRUE(hatched("star_hall"));
+    EXPECT_TRUE(hatched("star_fall"));
+    EXPECT_FALSE(hatched("star_wind"));
+}
+
+// Three stars the other way round: the icicle while the pump rests, its
+// water falling past the seed below the pump; the waterfall once it runs
+// again, blown across into the recess's seed while the icicle's water is
+// already in the goal.
+TEST_F(ShippedPumpRoomTest, Play_TheIcicleWhileThePumpRestsAndTheWaterfallWhileItRunsWinsWithThreeStars)
+{
+    ASSERT_TRUE(untilTheFanStops());
+    press();
+    ASSERT_TRUE(untilTheFanTurns(true));
+    EXPECT_TRUE(hatched("star_fall")) << "the icicle's water fell past the resting fan";
+    EXPECT_FALSE(hatched("star_wind"));
+    wait(60);
+    press();
+    int const wonAt = playOut(PLAY_STEPS);
+    ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
+    wait(120);
+    EXPECT_EQ(3, starsHatched());
+}
+
+// Both thaws while the pump runs: the fan holds the water over the shaft and
+// blows it into the drain, which takes too much for the goal.
+TEST_F(ShippedPumpRoomTest, Play_BothThawsWhileThePumpRunsFeedTheDrainAndAreLost)
+{
+    step();
+    press();
+    wait(140);
+    ASSERT_TRUE(fan->isFanOn());
+    press();
+    int const wonAt = playOut(PLAY_STEPS);
+    EXPECT_LT(wonAt, 0);
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_EQ(GameState::LOSS_NO_FLUID, rules->getLossReason());
 }

@@ -81,9 +81,9 @@ char const* const kCold = "/Varno/Levels/LP_THREE/cold_snap.png";
 Move const kCorkPlug{98, 38, 106, 38, 240};
 Move const kCorkBypass{160, 46, 160, 64, 0};
 Move const kCorkPocket{48, 39, 48, 45, 0};
-Move const kDrumTap{124, 14, 124, 14, 90};
-Move const kDrumFloor{44, 29, 44, 36, 0};
-Move const kDrumWall{12, 26, 21, 26, 0};
+Move const kDrumTap{124, 24, 124, 24, 90};
+Move const kDrumFloor{44, 37, 44, 44, 0};
+Move const kDrumWall{12, 34, 21, 34, 0};
 Move const kHotLedge{43, 17, 57, 17, 240};
 Move const kHotPocket{78, 39, 78, 49, 0};
 Move const kColdPlug{99, 12, 99, 17, 240};
@@ -120,6 +120,7 @@ TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
         {"cork: without the pocket", kCork, {kCorkPlug, kCorkBypass}, true, 2, 0},
         {"cork: the plug alone, the cork holds the drain shut", kCork, {kCorkPlug}, false, 1, 0},
         {"drum: ooze first, then the floor and the pocket's wall", kDrum, {kDrumTap, kDrumFloor, kDrumWall}, true, 3, 0},
+        {"drum: ooze first, then the floor, the pocket left behind its wall", kDrum, {kDrumTap, kDrumFloor}, true, 2, 0},
         {"drum: the drum left on water kills both poison seeds", kDrum, {kDrumFloor, kDrumWall}, false, 0, 2},
         {"hot ball: the ledge and the pocket's lid", kHot, {kHotLedge, kHotPocket}, true, 3, 0},
         {"hot ball: without the pocket", kHot, {kHotLedge}, true, 2, 0},
@@ -130,4 +131,35 @@ TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
     };
     for (Plan const& plan : plans)
         play(plan);
+}
+
+// ooze_drum's drum stands large beside the tap: a tap anywhere on it, the
+// handle's knob or the body's corner, pulls the handle and turns the tap to
+// ooze; a tap beside it does nothing.
+TEST_F(ShippedSluiceWorksTest, OozeDrum_ATapOnTheDrumOrItsHandlePullsIt)
+{
+    struct Case {
+        char const* name;
+        int x, y;
+        bool pulls;
+    };
+    for (Case const& c : {Case{"the handle's knob", 124, 13, true}, Case{"the body's lower corner", 120, 28, true},
+                          Case{"beside the drum", 112, 24, false}}) {
+        SCOPED_TRACE(c.name);
+        loadShipped(kDrum);
+        ASSERT_FALSE(HasFatalFailure());
+        auto* drum = named<Varno::FluidConverter>("drum");
+        ASSERT_NE(nullptr, drum);
+        for (int i = 0; i < 60; ++i)
+            step();
+        ASSERT_EQ(Varno::FluidConverter::CS_IDLE, drum->getConverterState());
+        world->handleTouchDown(1, cell(c.x, c.y));
+        step();
+        world->handleTouchUp(1, cell(c.x, c.y));
+        step();
+        EXPECT_EQ(c.pulls, drum->getConverterState() != Varno::FluidConverter::CS_IDLE);
+        for (int i = 0; i < 300; ++i)
+            step();
+        EXPECT_EQ(c.pulls ? GC::FLUID_TYPE_BLACK_OOZE : GC::FLUID_TYPE_WATER, drum->getCurrentFluid());
+    }
 }
