@@ -93,6 +93,10 @@ Move const kWallFoot{135, 49, 141, 49, 4000};
 Move const kWallMiddle{135, 47, 141, 47, 4000};
 
 std::vector<Ruin> const kRuins = {
+    // The cork still lies dry at the well's foot, so its switch never slides
+    // the lid over the drain's pit: the drain takes the chute's water.
+    {"Cork_ChuteWhileTheDrainIsOpen", "cork: the reservoir's right wall cut into the chute before the well's plug",
+     "/Varno/Levels/LP_THREE/cork.png", {{55, 32, 61, 32, 0}}},
     {"FirstDrops_WallFoot_ShelfBesideTheIntake", "first_drops: the wall's foot, the shelf beside the intake",
      "/Varno/Levels/LP_ONE/first_drops.png", {kWallFoot, {95, 48, 95, 58, 0}}},
     {"FirstDrops_WallFoot_ShelfLeftEnd", "first_drops: the wall's foot, the shelf's left end",
@@ -148,13 +152,13 @@ TEST_P(ShippedLossRuinTest, LostSoonAfterTheFluidComesToRest)
 INSTANTIATE_TEST_SUITE_P(Ruined, ShippedLossRuinTest, ::testing::ValuesIn(kRuins),
                          [](::testing::TestParamInfo<Ruin> const& info) { return std::string(info.param.name); });
 
-// cork with only its plug cut: the water pools behind the dirt beside the
-// cork, which a player can still dig, and trickles on until it wins.
+// cork untouched: its reservoir lies behind the well's plug and the chute's
+// wall, dirt a player can still dig, so however long it waits it is not lost.
 TEST_F(ShippedLossTest, WaterPooledBehindDiggableDirt_NotLost)
 {
     loadShipped("/Varno/Levels/LP_THREE/cork.png");
     ASSERT_FALSE(HasFatalFailure());
-    makeMoves({{98, 38, 106, 38, 240}});
+    makeMoves({});
     for (int i = 0; i < SETTLE_STEPS && !rules->isGameWon(); ++i) {
         step();
         ASSERT_FALSE(rules->isGameOver()) << "lost at step " << i << ", reason " << rules->getLossReason();

@@ -5,6 +5,7 @@
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/Switch.h"
 #include "game/objects/TemperatureBall.h"
 #include "ShippedLevelFixture.h"
 
@@ -78,9 +79,8 @@ char const* const kHot = "/Varno/Levels/LP_THREE/hot_ball.png";
 char const* const kCold = "/Varno/Levels/LP_THREE/cold_snap.png";
 
 // The cuts the levels ask for, by cell.
-Move const kCorkPlug{98, 38, 106, 38, 240};
-Move const kCorkBypass{160, 46, 160, 64, 0};
-Move const kCorkPocket{48, 39, 48, 45, 0};
+Move const kCorkWell{42, 36, 44, 36, 340};
+Move const kCorkChute{55, 32, 61, 32, 0};
 Move const kDrumTap{124, 14, 124, 14, 90};
 Move const kDrumFloor{44, 29, 44, 36, 0};
 Move const kDrumWall{12, 26, 21, 26, 0};
@@ -95,6 +95,9 @@ TEST_F(ShippedSluiceWorksTest, Load_EachLevelHoldsItsKindAndSeedKinds)
 {
     loadShipped(kCork);
     EXPECT_EQ(Varno::InteractiveObject::OT_FLOATER, named<Varno::InteractiveObject>("cork")->getObjectType());
+    auto* floatSwitch = named<Varno::Switch>("float_switch");
+    ASSERT_NE(nullptr, floatSwitch);
+    EXPECT_EQ(Varno::Switch::SM_MOMENTARY, floatSwitch->getSwitchMode());
     loadShipped(kDrum);
     auto* drum = named<Varno::FluidConverter>("drum");
     ASSERT_NE(nullptr, drum);
@@ -115,10 +118,9 @@ TEST_F(ShippedSluiceWorksTest, Load_EachLevelHoldsItsKindAndSeedKinds)
 TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
 {
     std::vector<Plan> const plans = {
-        {"cork: the plug, the dirt beside the corked drain and the pocket's lid", kCork,
-         {kCorkPlug, kCorkBypass, kCorkPocket}, true, 3, 0},
-        {"cork: without the pocket", kCork, {kCorkPlug, kCorkBypass}, true, 2, 0},
-        {"cork: the plug alone, the cork holds the drain shut", kCork, {kCorkPlug}, false, 1, 0},
+        {"cork: the well's plug, then, the drain shut, the chute's wall", kCork, {kCorkWell, kCorkChute}, true, 3, 0},
+        {"cork: the well's plug alone, the chute's seed left dry", kCork, {kCorkWell}, true, 2, 0},
+        {"cork: the chute's wall alone, the open drain takes the water", kCork, {kCorkChute}, false, 1, 0},
         {"drum: ooze first, then the floor and the pocket's wall", kDrum, {kDrumTap, kDrumFloor, kDrumWall}, true, 3, 0},
         {"drum: the drum left on water kills both poison seeds", kDrum, {kDrumFloor, kDrumWall}, false, 0, 2},
         {"hot ball: the ledge and the pocket's lid", kHot, {kHotLedge, kHotPocket}, true, 3, 0},
