@@ -105,6 +105,10 @@ std::vector<Ruin> const kRuins = {
      "/Varno/Levels/LP_ONE/first_drops.png", {kWallMiddle, {132, 48, 132, 58, 0}}},
     {"Floodgate_ReservoirFloorFarEnd", "floodgate: the reservoir's floor cut at its far end, off the gate's channel",
      "/Varno/Levels/LP_TWO/floodgate.png", {{76, 29, 76, 36, 0}}},
+    // The ball's heat goes on the puddle's water, which boils off up the cut
+    // and out of the level; the reservoir stays ice with nothing left to thaw it.
+    {"HotBall_StraightDownIntoThePuddle", "hot_ball: the dirt cut straight down from the ball, into the puddle under it",
+     "/Varno/Levels/LP_THREE/hot_ball.png", {{52, 16, 52, 29, 0}}},
     {"WeedBed_FloorIntoTheAlgae", "weed_bed: the floor under the pond, down into the algae",
      "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
     {"OozeDrum_FloorWhileTheDrumGivesWater",

@@ -84,8 +84,9 @@ Move const kCorkChute{55, 32, 61, 32, 0};
 Move const kDrumTap{124, 14, 124, 14, 90};
 Move const kDrumFloor{44, 29, 44, 36, 0};
 Move const kDrumWall{12, 26, 21, 26, 0};
-Move const kHotLedge{43, 17, 57, 17, 240};
-Move const kHotPocket{78, 39, 78, 49, 0};
+Move const kHotSlope{53, 15, 102, 47, 170};
+Move const kHotDrop{52, 16, 52, 29, 0};
+Move const kHotPocket{96, 53, 96, 59, 0};
 Move const kColdPlug{99, 12, 99, 17, 240};
 Move const kColdPocket{66, 34, 66, 43, 0};
 
@@ -123,9 +124,9 @@ TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
         {"cork: the chute's wall alone, the open drain takes the water", kCork, {kCorkChute}, false, 1, 0},
         {"drum: ooze first, then the floor and the pocket's wall", kDrum, {kDrumTap, kDrumFloor, kDrumWall}, true, 3, 0},
         {"drum: the drum left on water kills both poison seeds", kDrum, {kDrumFloor, kDrumWall}, false, 0, 2},
-        {"hot ball: the ledge and the pocket's lid", kHot, {kHotLedge, kHotPocket}, true, 3, 0},
-        {"hot ball: without the pocket", kHot, {kHotLedge}, true, 2, 0},
-        {"hot ball: the pool stays frozen without the ball", kHot, {kHotPocket}, false, 0, 0},
+        {"hot ball: a slope down to the ice, and the pocket's lid", kHot, {kHotSlope, kHotPocket}, true, 3, 0},
+        {"hot ball: without the pocket", kHot, {kHotSlope}, true, 2, 0},
+        {"hot ball: dropped straight into the puddle, it boils that and the ice stays", kHot, {kHotDrop}, false, 0, 0},
         {"cold snap: the plug and the pocket's lid", kCold, {kColdPlug, kColdPocket}, true, 3, 0},
         {"cold snap: without the pocket", kCold, {kColdPlug}, true, 2, 0},
         {"cold snap: the steam stays steam without the ball", kCold, {kColdPocket}, false, 0, 0},
