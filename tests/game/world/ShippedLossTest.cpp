@@ -109,6 +109,11 @@ std::vector<Ruin> const kRuins = {
     // and out of the level; the reservoir stays ice with nothing left to thaw it.
     {"HotBall_StraightDownIntoThePuddle", "hot_ball: the dirt cut straight down from the ball, into the puddle under it",
      "/Varno/Levels/LP_THREE/hot_ball.png", {{52, 16, 52, 29, 0}}},
+    // Dropped before the steam is let up, the ball falls through the empty
+    // dome and down the flue onto the plug, and rains the steam down into
+    // its own pit once the plug is cut.
+    {"ColdSnap_TheBallBeforeTheSteam", "cold_snap: the ball's niche cut first, then the steam's plug",
+     "/Varno/Levels/LP_THREE/cold_snap.png", {{57, 12, 63, 12, 140}, {55, 57, 65, 57, 0}}},
     {"WeedBed_FloorIntoTheAlgae", "weed_bed: the floor under the pond, down into the algae",
      "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
     {"OozeDrum_FloorWhileTheDrumGivesWater",

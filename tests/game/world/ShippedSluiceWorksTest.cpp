@@ -87,8 +87,10 @@ Move const kDrumWall{12, 26, 21, 26, 0};
 Move const kHotSlope{53, 15, 102, 47, 170};
 Move const kHotDrop{52, 16, 52, 29, 0};
 Move const kHotPocket{96, 53, 96, 59, 0};
-Move const kColdPlug{99, 12, 99, 17, 240};
-Move const kColdPocket{66, 34, 66, 43, 0};
+Move const kColdVent{55, 57, 65, 57, 870};
+Move const kColdVentNow{55, 57, 65, 57, 0};
+Move const kColdDrop{57, 12, 63, 12, 0};
+Move const kColdDropFirst{57, 12, 63, 12, 140};
 
 } // namespace
 
@@ -127,9 +129,12 @@ TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
         {"hot ball: a slope down to the ice, and the pocket's lid", kHot, {kHotSlope, kHotPocket}, true, 3, 0},
         {"hot ball: without the pocket", kHot, {kHotSlope}, true, 2, 0},
         {"hot ball: dropped straight into the puddle, it boils that and the ice stays", kHot, {kHotDrop}, false, 0, 0},
-        {"cold snap: the plug and the pocket's lid", kCold, {kColdPlug, kColdPocket}, true, 3, 0},
-        {"cold snap: without the pocket", kCold, {kColdPlug}, true, 2, 0},
-        {"cold snap: the steam stays steam without the ball", kCold, {kColdPocket}, false, 0, 0},
+        {"cold snap: the steam let up into the dome, then the ball dropped into it", kCold, {kColdVent, kColdDrop}, true, 3,
+         0},
+        {"cold snap: the ball dropped as the steam is let out, it rains in the flue", kCold, {kColdVentNow, kColdDrop},
+         false, 0, 0},
+        {"cold snap: the ball dropped first, down the flue onto the plug", kCold, {kColdDropFirst, kColdVentNow}, false, 0,
+         0},
     };
     for (Plan const& plan : plans)
         play(plan);
