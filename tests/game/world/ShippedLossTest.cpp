@@ -114,8 +114,10 @@ std::vector<Ruin> const kRuins = {
     // its own pit once the plug is cut.
     {"ColdSnap_TheBallBeforeTheSteam", "cold_snap: the ball's niche cut first, then the steam's plug",
      "/Varno/Levels/LP_THREE/cold_snap.png", {{57, 12, 63, 12, 140}, {55, 57, 65, 57, 0}}},
-    {"WeedBed_FloorIntoTheAlgae", "weed_bed: the floor under the pond, down into the algae",
-     "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
+    {"WeedBed_FloorIntoTheAlgae", "weed_bed: the reservoir's floor cut down into the weed under it",
+     "/Varno/Levels/LP_THREE/weed_bed.png", {{38, 31, 38, 39, 0}}},
+    {"WeedBed_StraightAcrossTheWeed", "weed_bed: one cut straight from the reservoir to the shaft, through the weed",
+     "/Varno/Levels/LP_THREE/weed_bed.png", {{45, 27, 157, 50, 0}}},
     {"OozeDrum_FloorWhileTheDrumGivesWater",
      "ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine",
      "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 30, 40, 35, 0}}, GameState::LOSS_GENERATOR_KILLED},
