@@ -69,7 +69,7 @@ protected:
 TEST_F(ShippedWeedBedTest, Load_TheHidersCoverTheThreeHollowsWithWeedAndNothingElse)
 {
     std::vector<Varno::AlgaeHider*> const all = hiders();
-    ASSERT_EQ(21u, all.size());
+    ASSERT_EQ(23u, all.size());
     // A hider shows every cell it holds but the one whose offer filled it,
     // when one did: the later hiders of a bed run out of room first.
     std::set<std::pair<int, int>> shown;
@@ -86,7 +86,7 @@ TEST_F(ShippedWeedBedTest, Load_TheHidersCoverTheThreeHollowsWithWeedAndNothingE
     struct Bed {
         int x0, y0, x1, y1;
     };
-    std::vector<Bed> const beds = {{24, 38, 62, 52}, {80, 20, 104, 42}, {96, 57, 130, 66}};
+    std::vector<Bed> const beds = {{24, 38, 63, 53}, {80, 19, 103, 42}, {96, 58, 127, 65}};
     for (auto const& c : shown) {
         bool inBed = false;
         for (Bed const& b : beds)
