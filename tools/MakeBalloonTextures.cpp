@@ -1,7 +1,7 @@
 // Writes the soft bodies' atlas "balloons.png" into a textures folder: a row
-// of 64-pixel tiles that balloons.imagelist names (the floater's pad, the
+// of 64-pixel tiles that balloons.imagelist names (the floater's cork, the
 // water balloon's skin, and its mouth as a knot and as the neck on a spout);
-// and the editor palette's pictures of the pad and the skin, cut round
+// and the editor palette's pictures of the cork and the skin, cut round
 // ("palette_floater.png", "palette_balloon.png"), which the palette shows in
 // place of the mesh a soft body is drawn as; and the palette's picture of the
 // balloon's goal, a tube mouth ("Puffwick_tube_texture.png").
@@ -29,17 +29,25 @@ Colour const CLEAR = {0, 0, 0, 0};
 
 std::vector<Tile> tiles()
 {
-    Colour const pad = {60, 170, 80, 255};
-    Colour const vein = {40, 120, 60, 255};
+    Colour const cork = {200, 150, 95, 255};
+    Colour const pore = {140, 95, 55, 255};
+    Colour const bark = {165, 115, 70, 255};
     Colour const skin = {220, 60, 90, 255};
     Colour const shine = {250, 180, 200, 255};
     Colour const knot = {180, 40, 70, 255};
     return {
-        // 0 floater: a round pad with veins from its middle; it fills the tile
-        // so the mesh's rim shows no gap.
+        // 0 floater: a cork seen end on, a darker rim and a few pores on its
+        // face; it fills the tile so the mesh's rim shows no gap.
         [=](float u, float v) {
-            float const a = std::atan2(v - 0.5f, u - 0.5f);
-            return std::cos(6.0f * a) > 0.97f && distance(u, v, 0.5f, 0.5f) > 0.1f ? vein : pad;
+            if (distance(u, v, 0.5f, 0.5f) > 0.42f)
+                return bark;
+            static float const pores[][2] = {{0.30f, 0.42f}, {0.64f, 0.60f}, {0.42f, 0.72f},
+                                             {0.70f, 0.36f}, {0.55f, 0.48f}, {0.33f, 0.62f}};
+            for (auto const& p : pores) {
+                if (distance(u, v, p[0], p[1]) < 0.035f)
+                    return pore;
+            }
+            return cork;
         },
         // 1 balloon: the skin with a highlight up and left.
         [=](float u, float v) { return distance(u, v, 0.35f, 0.3f) < 0.1f ? shine : skin; },

@@ -1,8 +1,9 @@
 // The third pack end to end: the real game headless on a save where the pack
 // is open, from the main menu through the world select (its tile is the
 // fourth, so the strip is swiped first) into the pack's level select and its
-// first level; the cuts through the plug, beside the corked drain and through
-// the pocket's lid win it, the results come, and the save holds three stars.
+// first level; the cuts through the cork's well's plug and, once the floating
+// cork has slid the lid over the drain, through the chute's wall win it, the
+// results come, and the save holds three stars.
 // From the pack's last level the pause menu's next level plays its payoff.
 #include "HeadlessGame.h"
 
@@ -54,12 +55,11 @@ protected:
                E2E::waitFor("[Screen_Game] loading " + file);
     }
 
-    // Six pixels a cell: through the plug (row 38), down the dirt beside the
-    // drain (column 160), and through the pocket's lid (column 48).
+    // Six pixels a cell: through the well's plug (row 36), then through the
+    // reservoir's right wall into the chute (row 32).
     static std::string cutTheWay(unsigned frame)
     {
-        return stroke(frame, 591, 231, 639, 231) + stroke(frame + 100, 963, 279, 963, 387) +
-               stroke(frame + 115, 291, 237, 291, 273);
+        return stroke(frame, 255, 219, 267, 219) + stroke(frame + 100, 333, 195, 369, 195);
     }
 };
 

@@ -1,5 +1,5 @@
 <InteractiveObject>
-    <!-- a floating pad: twelve point masses, drawn as a mesh over them -->
+    <!-- a floating cork: twelve point masses, drawn as a mesh over them -->
     <Shapes>
         <Shape>
             <Point pos="0 2"/>

@@ -1,4 +1,4 @@
-// What the player sees of the shipped soft bodies: the floater's pad as a mesh
+// What the player sees of the shipped soft bodies: the floater's cork as a mesh
 // that follows its point masses, a tied balloon's neck into its spout, and the
 // balloon's string, drawn with the first layer only.
 #include "ObjectTestSupport.h"
@@ -46,13 +46,13 @@ protected:
     TestSupport::GLContext::Pixel at(Vector2 const& world) { return worldPixel(world * PIXELS); }
 };
 
-Tavrin::Color const PAD(60, 170, 80);
+Tavrin::Color const CORK(200, 150, 95);
 Tavrin::Color const SKIN(220, 60, 90);
 Tavrin::Color const BLACK(0, 0, 0);
 
 } // namespace
 
-TEST_F(FloaterDrawingTest, Floater_ThePadIsDrawnOverThePointMassesAndFollowsThem)
+TEST_F(FloaterDrawingTest, Floater_TheCorkIsDrawnOverThePointMassesAndFollowsThem)
 {
     Varno::Floater floater(Vector2(0, 0), 0.0f, Vector2(1, 1));
     Completion done;
@@ -61,15 +61,15 @@ TEST_F(FloaterDrawingTest, Floater_ThePadIsDrawnOverThePointMassesAndFollowsThem
     ASSERT_EQ(12, floater.getBodySize());
     ASSERT_EQ(25u, floater.getVertIndices().size());
     drawFrame(floater);
-    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.0f)), PAD)) << describe(at(Vector2(0.0f, 1.0f)));
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 1.0f)), CORK)) << describe(at(Vector2(0.0f, 1.0f)));
     EXPECT_TRUE(isColour(at(Vector2(0.0f, 3.0f)), BLACK)) << describe(at(Vector2(0.0f, 3.0f)));
     // The hidden sprite is not drawn as a square beside the mesh.
     EXPECT_TRUE(isColour(at(Vector2(1.9f, 1.9f)), BLACK)) << describe(at(Vector2(1.9f, 1.9f)));
 
-    // The top point mass pulled up: the pad stretches after it.
+    // The top point mass pulled up: the cork stretches after it.
     floater.getBody()->getParticle(0)->pos = Vector2(0.0f, 4.0f);
     drawFrame(floater);
-    EXPECT_TRUE(isColour(at(Vector2(0.0f, 3.0f)), PAD)) << describe(at(Vector2(0.0f, 3.0f)));
+    EXPECT_TRUE(isColour(at(Vector2(0.0f, 3.0f)), CORK)) << describe(at(Vector2(0.0f, 3.0f)));
 }
 
 TEST_F(FloaterDrawingTest, Balloon_TiedItDrawsANeckDownIntoTheSpoutAndFreeItDoesNot)

@@ -93,6 +93,10 @@ Move const kWallFoot{135, 49, 141, 49, 4000};
 Move const kWallMiddle{135, 47, 141, 47, 4000};
 
 std::vector<Ruin> const kRuins = {
+    // The cork still lies dry at the well's foot, so its switch never slides
+    // the lid over the drain's pit: the drain takes the chute's water.
+    {"Cork_ChuteWhileTheDrainIsOpen", "cork: the reservoir's right wall cut into the chute before the well's plug",
+     "/Varno/Levels/LP_THREE/cork.png", {{55, 32, 61, 32, 0}}},
     {"FirstDrops_WallFoot_ShelfBesideTheIntake", "first_drops: the wall's foot, the shelf beside the intake",
      "/Varno/Levels/LP_ONE/first_drops.png", {kWallFoot, {95, 48, 95, 58, 0}}},
     {"FirstDrops_WallFoot_ShelfLeftEnd", "first_drops: the wall's foot, the shelf's left end",
@@ -101,8 +105,19 @@ std::vector<Ruin> const kRuins = {
      "/Varno/Levels/LP_ONE/first_drops.png", {kWallMiddle, {132, 48, 132, 58, 0}}},
     {"Floodgate_ReservoirFloorFarEnd", "floodgate: the reservoir's floor cut at its far end, off the gate's channel",
      "/Varno/Levels/LP_TWO/floodgate.png", {{76, 29, 76, 36, 0}}},
-    {"WeedBed_FloorIntoTheAlgae", "weed_bed: the floor under the pond, down into the algae",
-     "/Varno/Levels/LP_THREE/weed_bed.png", {{31, 40, 31, 45, 0}}},
+    // The ball's heat goes on the puddle's water, which boils off up the cut
+    // and out of the level; the reservoir stays ice with nothing left to thaw it.
+    {"HotBall_StraightDownIntoThePuddle", "hot_ball: the dirt cut straight down from the ball, into the puddle under it",
+     "/Varno/Levels/LP_THREE/hot_ball.png", {{52, 16, 52, 29, 0}}},
+    // Dropped before the steam is let up, the ball falls through the empty
+    // dome and down the flue onto the plug, and rains the steam down into
+    // its own pit once the plug is cut.
+    {"ColdSnap_TheBallBeforeTheSteam", "cold_snap: the ball's niche cut first, then the steam's plug",
+     "/Varno/Levels/LP_THREE/cold_snap.png", {{57, 12, 63, 12, 140}, {55, 57, 65, 57, 0}}},
+    {"WeedBed_FloorIntoTheAlgae", "weed_bed: the reservoir's floor cut down into the weed under it",
+     "/Varno/Levels/LP_THREE/weed_bed.png", {{38, 31, 38, 39, 0}}},
+    {"WeedBed_StraightAcrossTheWeed", "weed_bed: one cut straight from the reservoir to the shaft, through the weed",
+     "/Varno/Levels/LP_THREE/weed_bed.png", {{45, 27, 157, 50, 0}}},
     {"OozeDrum_FloorWhileTheDrumGivesWater",
      "ooze_drum: the floor cut while the drum still gives water, which kills the ooze machine",
      "/Varno/Levels/LP_THREE/ooze_drum.png", {{40, 38, 40, 43, 0}}, GameState::LOSS_GENERATOR_KILLED},
@@ -159,13 +174,13 @@ TEST_P(ShippedLossRuinTest, LostSoonAfterTheFluidComesToRest)
 INSTANTIATE_TEST_SUITE_P(Ruined, ShippedLossRuinTest, ::testing::ValuesIn(kRuins),
                          [](::testing::TestParamInfo<Ruin> const& info) { return std::string(info.param.name); });
 
-// cork with only its plug cut: the water pools behind the dirt beside the
-// cork, which a player can still dig, and trickles on until it wins.
+// cork untouched: its reservoir lies behind the well's plug and the chute's
+// wall, dirt a player can still dig, so however long it waits it is not lost.
 TEST_F(ShippedLossTest, WaterPooledBehindDiggableDirt_NotLost)
 {
     loadShipped("/Varno/Levels/LP_THREE/cork.png");
     ASSERT_FALSE(HasFatalFailure());
-    makeMoves({{98, 38, 106, 38, 240}});
+    makeMoves({});
     for (int i = 0; i < SETTLE_STEPS && !rules->isGameWon(); ++i) {
         step();
         ASSERT_FALSE(rules->isGameOver()) << "lost at step " << i << ", reason " << rules->getLossReason();

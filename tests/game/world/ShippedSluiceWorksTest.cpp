@@ -5,6 +5,7 @@
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/Switch.h"
 #include "game/objects/TemperatureBall.h"
 #include "ShippedLevelFixture.h"
 
@@ -78,16 +79,18 @@ char const* const kHot = "/Varno/Levels/LP_THREE/hot_ball.png";
 char const* const kCold = "/Varno/Levels/LP_THREE/cold_snap.png";
 
 // The cuts the levels ask for, by cell.
-Move const kCorkPlug{98, 38, 106, 38, 240};
-Move const kCorkBypass{160, 46, 160, 64, 0};
-Move const kCorkPocket{48, 39, 48, 45, 0};
+Move const kCorkWell{42, 36, 44, 36, 340};
+Move const kCorkChute{55, 32, 61, 32, 0};
 Move const kDrumTap{124, 24, 124, 24, 90};
 Move const kDrumFloor{44, 37, 44, 44, 0};
 Move const kDrumWall{12, 34, 21, 34, 0};
-Move const kHotLedge{43, 17, 57, 17, 240};
-Move const kHotPocket{78, 39, 78, 49, 0};
-Move const kColdPlug{99, 12, 99, 17, 240};
-Move const kColdPocket{66, 34, 66, 43, 0};
+Move const kHotSlope{53, 15, 102, 47, 170};
+Move const kHotDrop{52, 16, 52, 29, 0};
+Move const kHotPocket{96, 53, 96, 59, 0};
+Move const kColdVent{55, 57, 65, 57, 870};
+Move const kColdVentNow{55, 57, 65, 57, 0};
+Move const kColdDrop{57, 12, 63, 12, 0};
+Move const kColdDropFirst{57, 12, 63, 12, 140};
 
 } // namespace
 
@@ -95,6 +98,9 @@ TEST_F(ShippedSluiceWorksTest, Load_EachLevelHoldsItsKindAndSeedKinds)
 {
     loadShipped(kCork);
     EXPECT_EQ(Varno::InteractiveObject::OT_FLOATER, named<Varno::InteractiveObject>("cork")->getObjectType());
+    auto* floatSwitch = named<Varno::Switch>("float_switch");
+    ASSERT_NE(nullptr, floatSwitch);
+    EXPECT_EQ(Varno::Switch::SM_MOMENTARY, floatSwitch->getSwitchMode());
     loadShipped(kDrum);
     auto* drum = named<Varno::FluidConverter>("drum");
     ASSERT_NE(nullptr, drum);
@@ -115,19 +121,21 @@ TEST_F(ShippedSluiceWorksTest, Load_EachLevelHoldsItsKindAndSeedKinds)
 TEST_F(ShippedSluiceWorksTest, Play_EachPlanWinsWhatItEarns)
 {
     std::vector<Plan> const plans = {
-        {"cork: the plug, the dirt beside the corked drain and the pocket's lid", kCork,
-         {kCorkPlug, kCorkBypass, kCorkPocket}, true, 3, 0},
-        {"cork: without the pocket", kCork, {kCorkPlug, kCorkBypass}, true, 2, 0},
-        {"cork: the plug alone, the cork holds the drain shut", kCork, {kCorkPlug}, false, 1, 0},
+        {"cork: the well's plug, then, the drain shut, the chute's wall", kCork, {kCorkWell, kCorkChute}, true, 3, 0},
+        {"cork: the well's plug alone, the chute's seed left dry", kCork, {kCorkWell}, true, 2, 0},
+        {"cork: the chute's wall alone, the open drain takes the water", kCork, {kCorkChute}, false, 1, 0},
         {"drum: ooze first, then the floor and the pocket's wall", kDrum, {kDrumTap, kDrumFloor, kDrumWall}, true, 3, 0},
         {"drum: ooze first, then the floor, the pocket left behind its wall", kDrum, {kDrumTap, kDrumFloor}, true, 2, 0},
         {"drum: the drum left on water kills both poison seeds", kDrum, {kDrumFloor, kDrumWall}, false, 0, 2},
-        {"hot ball: the ledge and the pocket's lid", kHot, {kHotLedge, kHotPocket}, true, 3, 0},
-        {"hot ball: without the pocket", kHot, {kHotLedge}, true, 2, 0},
-        {"hot ball: the pool stays frozen without the ball", kHot, {kHotPocket}, false, 0, 0},
-        {"cold snap: the plug and the pocket's lid", kCold, {kColdPlug, kColdPocket}, true, 3, 0},
-        {"cold snap: without the pocket", kCold, {kColdPlug}, true, 2, 0},
-        {"cold snap: the steam stays steam without the ball", kCold, {kColdPocket}, false, 0, 0},
+        {"hot ball: a slope down to the ice, and the pocket's lid", kHot, {kHotSlope, kHotPocket}, true, 3, 0},
+        {"hot ball: without the pocket", kHot, {kHotSlope}, true, 2, 0},
+        {"hot ball: dropped straight into the puddle, it boils that and the ice stays", kHot, {kHotDrop}, false, 0, 0},
+        {"cold snap: the steam let up into the dome, then the ball dropped into it", kCold, {kColdVent, kColdDrop}, true, 3,
+         0},
+        {"cold snap: the ball dropped as the steam is let out, it rains in the flue", kCold, {kColdVentNow, kColdDrop},
+         false, 0, 0},
+        {"cold snap: the ball dropped first, down the flue onto the plug", kCold, {kColdDropFirst, kColdVentNow}, false, 0,
+         0},
     };
     for (Plan const& plan : plans)
         play(plan);

@@ -1,9 +1,11 @@
 // The weed bed level as shipped, played through a real World and its rules:
-// algae hiders cover the hollow under the reservoir's dirt floor with weed
-// when the level loads. The cut through the right bank sends the water along
-// the channel and down the shaft into the goal, and a cut through the
-// pocket's lid hatches the third seed; a cut through the floor drops the
-// water onto the weed, which eats it, and the level is lost.
+// algae hiders cover three hollows in the dirt field with weed when the level
+// loads, one under the reservoir, one across the straight way to the goal's
+// shaft and one along the field's foot. The way dug round them, out through
+// the reservoir's right wall, down between the first two beds and along
+// between the last two, wins with a seed hatched in each reach; a cut through
+// the reservoir's floor, or straight across to the shaft, feeds the water to
+// the weed, which eats it, and the level is lost.
 #include "game/objects/AlgaeHider.h"
 #include "game/objects/StarSeed.h"
 #include "game/world/GameState.h"
@@ -47,20 +49,27 @@ protected:
     }
     int water() const { return world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount(); }
 
-    // The cuts the level asks for: through the right bank into the channel,
-    // and down through the pocket's lid (not through its floor).
-    void cutTheBank() { stroke(57, 36, 66, 36); }
-    void cutTheLid() { stroke(104, 39, 104, 45); }
-    // The cut it warns against: down through the reservoir's floor.
-    void cutTheFloor() { stroke(30, 40, 30, 47); }
+    // The way round the weed, in three strokes: out through the reservoir's
+    // right wall over the first bed, down between the first two beds, and
+    // along between the last two into the shaft.
+    void cutTheWayRound()
+    {
+        stroke(45, 27, 70, 30);
+        stroke(71, 30, 71, 48);
+        stroke(71, 48, 157, 51);
+    }
+    // The cuts the weed punishes: down through the reservoir's floor, and
+    // straight across from the reservoir to the shaft.
+    void cutTheFloor() { stroke(38, 31, 38, 39); }
+    void cutStraightAcross() { stroke(45, 27, 157, 50); }
 };
 
 } // namespace
 
-TEST_F(ShippedWeedBedTest, Load_TheHidersCoverBothHollowsWithWeedAndNothingElse)
+TEST_F(ShippedWeedBedTest, Load_TheHidersCoverTheThreeHollowsWithWeedAndNothingElse)
 {
     std::vector<Varno::AlgaeHider*> const all = hiders();
-    ASSERT_EQ(12u, all.size());
+    ASSERT_EQ(23u, all.size());
     // A hider shows every cell it holds but the one whose offer filled it,
     // when one did: the later hiders of a bed run out of room first.
     std::set<std::pair<int, int>> shown;
@@ -72,28 +81,30 @@ TEST_F(ShippedWeedBedTest, Load_TheHidersCoverBothHollowsWithWeedAndNothingElse)
             EXPECT_TRUE(shown.insert({cells[i].x, cells[i].y}).second) << cells[i].x << ", " << cells[i].y;
     }
     EXPECT_EQ(shown, algaeCells());
-    // All of it lies in the two hollows the drawing leaves empty.
+    // All of it lies in the three hollows the drawing leaves empty, and each
+    // is covered whole: no gap lets water past the weed.
+    struct Bed {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Bed> const beds = {{24, 38, 63, 53}, {80, 19, 103, 42}, {96, 58, 127, 65}};
     for (auto const& c : shown) {
-        bool const bed = c.first >= 12 && c.first <= 62 && c.second >= 45 && c.second <= 72;
-        bool const second = c.first >= 94 && c.first <= 114 && c.second >= 55 && c.second <= 66;
-        EXPECT_TRUE(bed || second) << c.first << ", " << c.second;
+        bool inBed = false;
+        for (Bed const& b : beds)
+            inBed = inBed || (c.first >= b.x0 && c.first <= b.x1 && c.second >= b.y0 && c.second <= b.y1);
+        EXPECT_TRUE(inBed) << c.first << ", " << c.second;
     }
-    // Both beds are covered whole: no gap lets water past the weed.
     int gaps = 0;
-    for (int y = 45; y <= 72; ++y)
-        for (int x = 12; x <= 62; ++x)
-            gaps += material(*world, x, y) == GC::MATERIAL_ALGAE ? 0 : 1;
-    for (int y = 55; y <= 66; ++y)
-        for (int x = 94; x <= 114; ++x)
-            gaps += material(*world, x, y) == GC::MATERIAL_ALGAE ? 0 : 1;
+    for (Bed const& b : beds)
+        for (int y = b.y0; y <= b.y1; ++y)
+            for (int x = b.x0; x <= b.x1; ++x)
+                gaps += material(*world, x, y) == GC::MATERIAL_ALGAE ? 0 : 1;
     EXPECT_EQ(0, gaps);
 }
 
-TEST_F(ShippedWeedBedTest, Play_TheBankAndLidCutsWinWithThreeStarsAndTheWeedNeverGrows)
+TEST_F(ShippedWeedBedTest, Play_TheWayRoundTheWeedWinsWithThreeStarsAndTheWeedNeverGrows)
 {
     size_t const weed = algaeCells().size();
-    cutTheBank();
-    cutTheLid();
+    cutTheWayRound();
     int const wonAt = playOut(PLAY_STEPS);
     ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
     for (int i = 0; i < 120; ++i)
@@ -102,21 +113,22 @@ TEST_F(ShippedWeedBedTest, Play_TheBankAndLidCutsWinWithThreeStarsAndTheWeedNeve
     EXPECT_EQ(weed, algaeCells().size()) << "the water touched the weed";
 }
 
-TEST_F(ShippedWeedBedTest, Play_AWrongPlanWinsLessOrLoses)
+TEST_F(ShippedWeedBedTest, Play_ACutIntoTheWeedLoses)
 {
     struct Case {
         char const* name;
-        bool bank;
-        bool lid;
         bool floor;
+        bool straight;
+        bool wayRound;
         bool won;
         int stars;
     };
-    // The floor's cut feeds the weed: it eats the water, fewer drops than
-    // the goal needs are left and the rules call it lost.
-    for (Case const& c : {Case{"the bank alone", true, false, false, true, 2},
-                          Case{"the floor", false, false, true, false, 0},
-                          Case{"the floor and then the bank", true, false, true, false, 0}}) {
+    // Either cut feeds the weed: it eats the water, fewer drops than the
+    // goal needs are left and the rules call it lost. The straight cut runs
+    // through the first reach's seed before it meets the weed.
+    for (Case const& c : {Case{"the floor", true, false, false, false, 0},
+                          Case{"straight across", false, true, false, false, 1},
+                          Case{"the floor and then the way round", true, false, true, false, 0}}) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(loadLevel());
         int const before = water();
@@ -125,10 +137,10 @@ TEST_F(ShippedWeedBedTest, Play_AWrongPlanWinsLessOrLoses)
             for (int i = 0; i < 120; ++i)
                 step();
         }
-        if (c.bank)
-            cutTheBank();
-        if (c.lid)
-            cutTheLid();
+        if (c.straight)
+            cutStraightAcross();
+        if (c.wayRound)
+            cutTheWayRound();
         int const wonAt = playOut(PLAY_STEPS);
         EXPECT_EQ(c.won, wonAt >= 0);
         if (!c.won) {
