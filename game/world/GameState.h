@@ -7,6 +7,7 @@
 #include "game/objects/StarSeed.h"
 #include "game/objects/WaterBalloon.h"
 #include "game/world/FluidReach.h"
+#include "game/world/IntakeChain.h"
 
 #include <map>
 #include <set>
@@ -110,15 +111,27 @@ private:
     // Only live particles can still reach the goals, and fewer than they still need.
     bool _tooLittleFluidLeft();
     // Of the live particles of the goals' fluids, those that can still run into
-    // a goal's intake, counted up to limit; limit itself when the level holds
-    // something that may carry fluid anywhere (a fan, a balloon, a converter).
+    // a goal's intake, each weighed by how often the intakes it reaches count
+    // it; limit itself when the level holds something that may carry fluid
+    // anywhere (a balloon, a converter), or a drop can come round to count again.
     int _fluidThatCanArrive(int limit);
     bool _levelKeepsFluidWhereItRuns() const;
+    // The forwarding intakes: where each takes drops, whether it feeds a goal,
+    // and where the spouts it hands them to let them out.
+    void _collectIntakes(float cell);
     // The cells a bomb still to go off or a walled pipe may open to fluid, whatever their material.
     void _markOpenedCells();
     bool _openedAt(int x, int y) const;
-    // Whether the cell holds rock or solid that nothing in the level can open.
+    // The cells a fan's wind may blow a drop across, a zone a fan.
+    void _markWindZones(float cell);
+    bool _inWindAt(GridCell const& c) const;
+    // Whether the cell holds what nothing in the level can open: rock, solid,
+    // and ice where no heat can thaw it.
     bool _lastingAt(int x, int y) const;
+    // A reach map to the targets, grown by every fan's wind that leads to them;
+    // the targets it ended with are left in mReachTargets.
+    void _buildReach(FluidReach& reach, bool rising, std::vector<GridCell> const& targets);
+    static bool _reachedBy(FluidReach const& reach, GridCell const& c);
     // Marks the still pools of a set that nothing can move again: every drop
     // of the pool has stayed within half a cell since the last look, none is
     // in an intake's pull, and no cell beside it can be dug or melt away, or
@@ -172,17 +185,36 @@ private:
     int mStrandCheckCountdown = 0;
     FluidReach mFallingReach;
     FluidReach mRisingReach;
-    // Where an intake takes drops: its pull's polygon, or a small disc round it.
+    // Where an intake takes drops: its pull's polygon, or a small disc round
+    // it, and the cells that covers; whether it feeds a goal's generator; the
+    // mouths of the spouts it hands drops on to.
     struct Intake {
         std::vector<Tavrin::Vector2> const* pull = nullptr;
         Tavrin::Vector2 position;
         float radius = 0.0f;
+        std::vector<GridCell> cells;
+        bool feeds = false;
+        std::vector<GridCell> mouths;
         bool contains(Tavrin::Vector2 const& p) const;
     };
     std::vector<Intake> mIntakes;
+    // Per intake, its own map, followed from a relay's mouths.
+    std::vector<FluidReach> mIntakeReach;
+    IntakeChain mChain;
+    // The cells of the intakes whose drops still count.
     std::vector<GridCell> mIntakeCells;
+    // What a film may fall straight into, for the fluid looked at and by way.
     std::vector<uint8_t> mIntakeMap;
+    std::vector<uint8_t> mFallingTargetMap;
+    std::vector<uint8_t> mRisingTargetMap;
     std::vector<uint8_t> mOpenedMap;
+    bool mIceLasts = false;
+    // Cells past a fan's wind that a blown drop may still fly to.
+    static constexpr float WIND_MARGIN_CELLS = 3.0f;
+    std::vector<std::vector<GridCell>> mZones;
+    std::vector<uint8_t> mZoneMap;
+    std::vector<uint8_t> mZoneDelivers;
+    std::vector<GridCell> mReachTargets;
     // A pool at rest of no more than this many drops to a column it covers is a film.
     static constexpr int FILM_DEPTH = 2;
     std::vector<uint8_t> mColumnSeen;

@@ -294,6 +294,11 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
     (22, 'vo_idle_osric', 'Osric', 'IdleBark', NULL, NULL, 0, 0, NULL),
     (23, 'vo_idle_vilm', 'Vilm', 'IdleBark', 'varno-0-0', NULL, 0, 0, NULL);
 
+-- down_the_chute's intro line, by its level tag: the helper spout pours only while held.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (24, 'vo_intro_down_the_chute', 'Osric', 'LevelIntro', 'down_the_chute', NULL, 0, 0, NULL);
+
 -- The second pack's steam level: a fan drives the rising steam to an icicle, whose drips fill the goal.
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus) VALUES

@@ -209,22 +209,102 @@ TEST_F(GameStateTest, TooFew_LostWhenOnlyLiveParticlesRemainAndTheyCannotFillThe
     }
 }
 
-// Ice may thaw into water the count does not see: no loss by the count.
-TEST_F(GameStateTest, TooFew_FrozenWaterInTheLevelHoldsTheCountBack)
+// Ice thaws into water only by heat: with a heating element in the level (a
+// coal seam) the frozen water may still come, so the count holds back; with
+// none it never will, and one drop for a goal of five is a loss.
+TEST_F(GameStateTest, TooFew_FrozenWaterHoldsTheCountBackOnlyWhereHeatCanThawIt)
 {
-    std::vector<std::string> rows = filled(40, 30, '.');
-    for (int y = 24; y <= 27; ++y)
-        rows[size_t(y)].replace(10, 6, "iiiiii");
-    writeLevel("icy", rows);
-    world = load("icy");
-    rules = world->getGameState();
-    ASSERT_FALSE(world->getFrozenParticleCells().empty());
-    KindObject* goal = waterGoal(5);
-    goal->tellsNeed = true;
-    particle(GC::FLUID_TYPE_WATER, Vector2(-10.0f, 5.0f));
-    rules->init({goal}, {});
-    steps(1);
-    EXPECT_FALSE(rules->isGameOver());
+    struct Row {
+        char const* name;
+        bool coal;
+        bool lost;
+    };
+    for (Row const& row : {Row{"no heat in the level", false, true}, Row{"a coal seam", true, false}}) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> rows = filled(40, 30, '.');
+        for (int y = 24; y <= 27; ++y)
+            rows[size_t(y)].replace(10, 6, "iiiiii");
+        if (row.coal) {
+            for (int y = 10; y <= 12; ++y)
+                rows[size_t(y)].replace(30, 4, "cccc");
+        }
+        std::string const name = row.coal ? "icy_coal" : "icy";
+        writeLevel(name, rows);
+        world = load(name);
+        rules = world->getGameState();
+        ASSERT_FALSE(world->getFrozenParticleCells().empty());
+        ASSERT_EQ(row.coal, world->heatingElementCount() > 0);
+        KindObject* goal = waterGoal(5);
+        goal->tellsNeed = true;
+        particle(GC::FLUID_TYPE_WATER, Vector2(-10.0f, 5.0f));
+        rules->init({goal}, {});
+        steps(1);
+        EXPECT_EQ(row.lost, rules->isGameOver());
+    }
+}
+
+// Three pockets sealed in rock: in the first an intake, whose spout pours
+// into the second over the goal's intake, or into the third with none, or
+// back into the first. A drop counts at every intake feeding the goal that
+// it can pass: once by a lift, twice where the first intake feeds the goal
+// too and hands on to the second, without end where it comes back round.
+TEST_F(GameStateTest, TooFew_DropsHandedOnByAnIntakeCountWhereTheSpoutPoursThem)
+{
+    struct Row {
+        char const* name;
+        bool firstFeeds;
+        char const* mouth;
+        int drops;
+        int need;
+        bool lost;
+    };
+    char const* const SECOND = "20,19";
+    char const* const SEALED = "32,19";
+    char const* const FIRST = "9,19";
+    std::vector<Row> const rows = {
+        {"a lift to the goal's intake", false, SECOND, 5, 5, false},
+        {"a lift to the goal's intake, one drop short", false, SECOND, 4, 5, true},
+        {"a lift into the sealed pocket", false, SEALED, 5, 5, true},
+        {"a feeding intake handing on to the goal's", true, SECOND, 3, 5, false},
+        {"a feeding intake handing on to the goal's, two drops", true, SECOND, 2, 5, true},
+        {"a feeding intake handing on into the sealed pocket", true, SEALED, 3, 5, true},
+        {"a feeding intake pouring back into its own pocket", true, FIRST, 1, 5, false},
+    };
+    writeSpoutOutline();
+    std::vector<std::string> image = filled(40, 30, 'r');
+    for (int y = 18; y <= 25; ++y) {
+        for (int x : {4, 16, 28})
+            image[size_t(y)].replace(size_t(x), 8, "........");
+    }
+    int level = 0;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string const generator = propertyLine("ConnectedGenerator0", "gen");
+        std::string const xml =
+            "<Objects>" +
+            spoutLine("first", "5,24",
+                      propertyLine("SpoutType", "forwarder") + propertyLine("ConnectedSpout0", "out") +
+                          (row.firstFeeds ? generator : std::string())) +
+            spoutLine("out", row.mouth,
+                      propertyLine("ExpulsionAngle", "-90") + propertyLine("OffsetToMouth", "0 -1.5")) +
+            spoutLine("second", "20,24", propertyLine("SpoutType", "forwarder") + generator) +
+            "<Object name='gen'><GridLocation value='36,4'/><Properties>"
+            "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
+            "</Properties></Object></Objects>";
+        std::string const name = "pockets" + std::to_string(level++);
+        writeLevel(name, image, xml);
+        world = load(name);
+        rules = world->getGameState();
+        KindObject* goal = waterGoal(row.need);
+        goal->tellsNeed = true;
+        Varno::Grid const* grid = world->getGrid();
+        // On the first pocket's floor, away from its intake.
+        for (int i = 0; i < row.drops; ++i)
+            particle(GC::FLUID_TYPE_WATER, grid->getCellPos(Varno::GridCell{9 + i % 3, 25 - i / 3}));
+        rules->init({goal}, {});
+        steps(1);
+        EXPECT_EQ(row.lost, rules->isGameOver());
+    }
 }
 
 TEST_F(GameStateTest, Generator_AKilledOneLosesByItsKillTemperatureWhileWaterRemains)

@@ -95,21 +95,32 @@ TEST_F(ShippedFirstDropsTest, Stranded_LostWhenWhatIsLeftLiesStillAndCannotFillT
 
 // What turns a fluid to another state or steers a beam carries no drop past
 // rock: with one deep in the level's rock the same stranded drops still lose
-// it; a fan may blow them anywhere, so with one the rules leave it open.
+// it; so does a fan whose wind blows only through rock. A fan whose wind
+// sweeps the chamber floor may blow them on to the intake: the rules leave it open.
 TEST_F(ShippedFirstDropsTest, Stranded_AnObjectThatCarriesNoFluidPastRockLeavesTheLossStanding)
 {
     struct Row {
         char const* name;
         int type;
+        int x, y;
         bool lost;
     };
     using IO = Varno::InteractiveObject;
-    for (Row const& row : {Row{"a temperature ray", IO::OT_TEMPERATURE_RAY, true},
-                           Row{"a mirror", IO::OT_MIRROR, true}, Row{"a fan", IO::OT_FAN, false}}) {
+    for (Row const& row : {Row{"a temperature ray", IO::OT_TEMPERATURE_RAY, 20, 100, true},
+                           Row{"a mirror", IO::OT_MIRROR, 20, 100, true},
+                           Row{"a fan whose wind is in the rock", IO::OT_FAN, 20, 100, true},
+                           Row{"a fan whose wind sweeps the chamber floor", IO::OT_FAN, 106, 76, false}}) {
         SCOPED_TRACE(row.name);
         startWithTheSideWallCut();
         ASSERT_FALSE(HasFatalFailure());
-        world->addObject(new KindObject(row.type, cell(20, 100)));
+        auto* object = new KindObject(row.type, cell(row.x, row.y));
+        if (row.type == IO::OT_FAN) {
+            // Its wind: 60 cells wide and 10 high (0.8 a cell), centred on it.
+            object->setOutlines({{Vector2(-1, -1), Vector2(-1, 1), Vector2(1, 1), Vector2(1, -1)},
+                                 {Vector2(-24, -4), Vector2(-24, 4), Vector2(24, 4), Vector2(24, -4)}});
+            object->makeVacuum(1, true);
+        }
+        world->addObject(object);
         ASSERT_TRUE(undecidedFor(1000)) << "reason " << rules->getLossReason();
         stroke(133, 49, 133, 58);
         int lostAt = -1;

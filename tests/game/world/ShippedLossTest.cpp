@@ -85,11 +85,11 @@ protected:
     std::vector<Vector2> mLast[3];
 };
 
-// first_drops: the basin's side wall cut at its foot lets the water run off
-// the level and leaves a film on the shelf; cutting the shelf away from the
-// intake then drops the film to the chamber floor, or part of it past the
-// intake, and the door fills only partly.
-Move const kWallFoot{135, 49, 141, 49, 4000};
+// first_drops: the basin's side wall cut half way down lets the water above
+// the cut run off the level and leaves a film on the shelf and in the deep
+// end beside the wall; cutting the shelf away from the intake then drops the
+// shelf's film to the chamber floor, or part of it past the intake, and the
+// door fills only partly. Cut at its foot, the wall lets all the water go.
 Move const kWallMiddle{135, 47, 141, 47, 4000};
 
 std::vector<Ruin> const kRuins = {
@@ -97,12 +97,14 @@ std::vector<Ruin> const kRuins = {
     // the lid over the drain's pit: the drain takes the chute's water.
     {"Cork_ChuteWhileTheDrainIsOpen", "cork: the reservoir's right wall cut into the chute before the well's plug",
      "/Varno/Levels/LP_THREE/cork.png", {{55, 32, 61, 32, 0}}},
-    {"FirstDrops_WallFoot_ShelfBesideTheIntake", "first_drops: the wall's foot, the shelf beside the intake",
-     "/Varno/Levels/LP_ONE/first_drops.png", {kWallFoot, {95, 48, 95, 58, 0}}},
-    {"FirstDrops_WallFoot_ShelfLeftEnd", "first_drops: the wall's foot, the shelf's left end",
-     "/Varno/Levels/LP_ONE/first_drops.png", {kWallFoot, {80, 48, 80, 58, 0}}},
+    {"FirstDrops_WallMiddle_ShelfBesideTheIntake", "first_drops: the wall's middle, the shelf beside the intake",
+     "/Varno/Levels/LP_ONE/first_drops.png", {kWallMiddle, {95, 48, 95, 58, 0}}},
+    {"FirstDrops_WallMiddle_ShelfLeftEnd", "first_drops: the wall's middle, the shelf's left end",
+     "/Varno/Levels/LP_ONE/first_drops.png", {kWallMiddle, {80, 48, 80, 58, 0}}},
     {"FirstDrops_WallMiddle_ShelfFarEnd", "first_drops: the wall's middle, the shelf's far end",
      "/Varno/Levels/LP_ONE/first_drops.png", {kWallMiddle, {132, 48, 132, 58, 0}}},
+    {"FirstDrops_WallFoot", "first_drops: the wall's foot by the deep end, before the shelf",
+     "/Varno/Levels/LP_ONE/first_drops.png", {{135, 52, 141, 52, 0}}},
     {"Floodgate_ReservoirFloorFarEnd", "floodgate: the reservoir's floor cut at its far end, off the gate's channel",
      "/Varno/Levels/LP_TWO/floodgate.png", {{76, 29, 76, 36, 0}}},
     // The ball's heat goes on the puddle's water, which boils off up the cut

@@ -184,10 +184,11 @@ protected:
         Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(GetParam());
         makeWorld(true);
         ASSERT_TRUE(world->hasLevel());
-        // The goal on the chamber floor, taking more than half of the water.
+        // The goal on the chamber floor, taking more than half of the water
+        // (of 200 drops, some 13 rest in the deep end by the side wall).
         goal = new KindObject(Varno::InteractiveObject::OT_PORTAL, cell(106, 78) + Vector2(0.0f, -0.2f), "goal");
         goal->accepts = {GC::FLUID_TYPE_WATER};
-        goal->need = 120;
+        goal->need = 105;
         goal->tellsNeed = true;
         world->addObject(goal);
         world->getGameState()->init({goal}, {});
@@ -305,9 +306,14 @@ TEST_P(WorldPlayTest, FirstDrops_ACutThroughThePlugLetsTheWaterOutAndLoses)
         for (int x = 136; x <= 139; ++x)
             EXPECT_EQ(GC::MATERIAL_EMPTY, material(*world, x, y)) << x << ", " << y;
     EXPECT_FALSE(looksLikeDirt(at(cell(138, 46)))) << describe(at(cell(138, 46)));
-    // The shelf under the basin is whole.
+    // The shelf under the basin is whole, as is the deep end's floor and the
+    // wall beside it, below the plug's cut.
     for (int y = 50; y <= 57; ++y)
+        EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, 124, y)) << "row " << y;
+    for (int y = 54; y <= 57; ++y)
         EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, 135, y)) << "row " << y;
+    for (int x = 136; x <= 139; ++x)
+        EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, x, 53)) << "column " << x;
 
     bool outOfTheBasin = false;
     for (int i = 0; i < 1800 && !rules->isGameOver() && !HasFatalFailure(); ++i) {

@@ -274,6 +274,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     int const start = water->getLiveCount();
     EXPECT_EQ(200, start);
     float const shelfTop = 48.0f - 0.8f * 50.0f;
+    float const deepEndFloor = 48.0f - 0.8f * 54.0f;
 
     auto dirtCells = [&]() {
         int count = 0;
@@ -360,8 +361,10 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
             Tavrin::FluidParticle const* p = water->getParticle(i);
             if (!p->alive)
                 continue;
-            ASSERT_GT(p->pos.y, shelfTop - 0.05f) << "step " << step;
             Varno::GridCell const c = world.getGrid()->getCellForPos(p->pos);
+            // Above the shelf, or in the deep end by the side wall (columns 125 to 135, rows 50 to 53).
+            bool const inDeepEnd = c.x >= 125 && c.x <= 135 && p->pos.y > deepEndFloor - 0.05f;
+            ASSERT_TRUE(p->pos.y > shelfTop - 0.05f || inDeepEnd) << "step " << step << ", cell " << c.x << ", " << c.y;
             ASSERT_FALSE(Varno::TerrainCell::isSolid(world.getMaterialInfo(c.x, c.y)->material)) << "step " << step;
         }
     }

@@ -26,22 +26,7 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
-        content.write("Varno/Objects/sp.hs",
-                      "<InteractiveObject><Shapes><Shape><Point pos='-1 -1'/><Point pos='-1 1'/><Point pos='1 1'/>"
-                      "<Point pos='1 -1'/></Shape></Shapes></InteractiveObject>");
-    }
-
-    // An object line of the level file: a spout at a grid cell with its properties.
-    static std::string spoutAt(std::string const& name, std::string const& cell, std::string const& properties)
-    {
-        return "<Object name='" + name + "'><GridLocation value='" + cell +
-               "'/><Properties><Property name='Type' value='Spout'/>"
-               "<Property name='Filename' value='/Varno/Objects/sp.hs'/>" +
-               properties + "</Properties></Object>";
-    }
-    static std::string property(std::string const& key, std::string const& value)
-    {
-        return "<Property name='" + key + "' value='" + value + "'/>";
+        writeSpoutOutline();
     }
 
     static Spout* spoutNamed(Varno::World& world, std::string const& name)
@@ -60,10 +45,10 @@ TEST_F(WorldSpoutTest, Factory_ASpoutPoursIntoTheWorldsFluidAndReports)
 {
     writeLevel("lv", filled(30, 30, '.'),
                "<Objects>" +
-                   spoutAt("open", "15,10",
-                           property("SpoutType", "openspout") + property("FluidType", "water") +
-                               property("ParticlesPerSecond", "10") + property("ExpulsionAngle", "-90") +
-                               property("OffsetToMouth", "0 -1.5")) +
+                   spoutLine("open", "15,10",
+                           propertyLine("SpoutType", "openspout") + propertyLine("FluidType", "water") +
+                               propertyLine("ParticlesPerSecond", "10") + propertyLine("ExpulsionAngle", "-90") +
+                               propertyLine("OffsetToMouth", "0 -1.5")) +
                    "</Objects>");
     auto world = load("lv");
     ASSERT_EQ(1, done.count);
@@ -89,11 +74,11 @@ TEST_F(WorldSpoutTest, Supply_AMouthInTheTerrainTakesItsFluidOffUntilDugFree)
         rows[size_t(y)] = std::string(30, 'd');
     writeLevel("lv", rows,
                "<Objects>" +
-                   spoutAt("buried", "10,22", property("SpoutType", "openspout") + property("FluidType", "steam")) +
-                   spoutAt("held", "20,22", property("SpoutType", "touchspout") + property("FluidType", "blackooze")) +
-                   spoutAt("finite", "25,5",
-                           property("SpoutType", "openspout") + property("FluidType", "water") +
-                               property("NumberParticles", "3")) +
+                   spoutLine("buried", "10,22", propertyLine("SpoutType", "openspout") + propertyLine("FluidType", "steam")) +
+                   spoutLine("held", "20,22", propertyLine("SpoutType", "touchspout") + propertyLine("FluidType", "blackooze")) +
+                   spoutLine("finite", "25,5",
+                           propertyLine("SpoutType", "openspout") + propertyLine("FluidType", "water") +
+                               propertyLine("NumberParticles", "3")) +
                    "</Objects>");
     auto world = load("lv");
     ASSERT_EQ(1, done.count);
@@ -122,12 +107,12 @@ TEST_F(WorldSpoutTest, Links_ConnectedSpoutsTakeTheirSharesAndOtherTargetsAreSki
     TestSupport::LogCapture log;
     writeLevel("lv", filled(30, 30, '.'),
                "<Objects>" +
-                   spoutAt("fwd", "5,5",
-                           property("SpoutType", "forwarder") + property("ConnectedSpout0", "a") +
-                               property("ConnectedSpoutProbability0", "0.33") + property("ConnectedSpout1", "b") +
-                               property("ConnectedSpoutProbability1", "0.33") + property("ConnectedSpout2", "c") +
-                               property("ConnectedSpoutProbability2", "0.33") + property("ConnectedSpout3", "box")) +
-                   spoutAt("a", "10,5", "") + spoutAt("b", "15,5", "") + spoutAt("c", "20,5", "") +
+                   spoutLine("fwd", "5,5",
+                           propertyLine("SpoutType", "forwarder") + propertyLine("ConnectedSpout0", "a") +
+                               propertyLine("ConnectedSpoutProbability0", "0.33") + propertyLine("ConnectedSpout1", "b") +
+                               propertyLine("ConnectedSpoutProbability1", "0.33") + propertyLine("ConnectedSpout2", "c") +
+                               propertyLine("ConnectedSpoutProbability2", "0.33") + propertyLine("ConnectedSpout3", "box")) +
+                   spoutLine("a", "10,5", "") + spoutLine("b", "15,5", "") + spoutLine("c", "20,5", "") +
                    "<Object name='box'><Properties/></Object></Objects>");
     auto world = load("lv");
     ASSERT_EQ(1, done.count);
@@ -151,17 +136,17 @@ TEST_F(WorldSpoutTest, Links_ASpoutFeedingAGoalSpoutIsListedWithTheGoalsPreset)
         char const* feeder;
         char const* preset;
     };
-    std::string const goal = property("Goal", "1") + property("GoalPreset", "Tolvar");
+    std::string const goal = propertyLine("Goal", "1") + propertyLine("GoalPreset", "Tolvar");
     std::vector<Case> const cases = {
-        {"to a goal", property("SpoutType", "forwarder"), goal, "from", "Tolvar"},
+        {"to a goal", propertyLine("SpoutType", "forwarder"), goal, "from", "Tolvar"},
         {"from a goal", goal, "", "to", "Tolvar"},
-        {"no goal", property("SpoutType", "forwarder"), "", nullptr, ""},
+        {"no goal", propertyLine("SpoutType", "forwarder"), "", nullptr, ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         writeLevel("lv", filled(30, 30, '.'),
-                   "<Objects>" + spoutAt("from", "5,5", c.fromProperties + property("ConnectedSpout0", "to")) +
-                       spoutAt("to", "20,5", c.toProperties) + "</Objects>");
+                   "<Objects>" + spoutLine("from", "5,5", c.fromProperties + propertyLine("ConnectedSpout0", "to")) +
+                       spoutLine("to", "20,5", c.toProperties) + "</Objects>");
         done.count = 0;
         auto world = load("lv");
         ASSERT_EQ(1, done.count);
@@ -185,10 +170,10 @@ TEST_F(WorldSpoutTest, Links_ASpoutFeedingAGoalSpoutIsListedWithTheGoalsPreset)
 // not of the file: two feeders of one goal are listed by name.
 TEST_F(WorldSpoutTest, Links_OfOneKindAreAppliedInTheOrderOfTheLinkingNames)
 {
-    std::string const feeds = property("SpoutType", "forwarder") + property("ConnectedSpout0", "goal");
+    std::string const feeds = propertyLine("SpoutType", "forwarder") + propertyLine("ConnectedSpout0", "goal");
     writeLevel("lv", filled(40, 30, '.'),
-               "<Objects>" + spoutAt("zeta", "5,5", feeds) + spoutAt("mid", "10,5", feeds) + spoutAt("alpha", "15,5", feeds) +
-                   spoutAt("goal", "30,5", property("Goal", "1")) + "</Objects>");
+               "<Objects>" + spoutLine("zeta", "5,5", feeds) + spoutLine("mid", "10,5", feeds) + spoutLine("alpha", "15,5", feeds) +
+                   spoutLine("goal", "30,5", propertyLine("Goal", "1")) + "</Objects>");
     auto world = load("lv");
     ASSERT_EQ(1, done.count);
     EXPECT_EQ((std::vector<Varno::InteractiveObject*>{spoutNamed(*world, "alpha"), spoutNamed(*world, "mid"),
@@ -200,11 +185,11 @@ TEST_F(WorldSpoutTest, Links_ASpoutTheWorldRemovesLeavesAGap)
 {
     writeLevel("lv", filled(40, 30, '.'),
                "<Objects>" +
-                   spoutAt("fwd", "5,5",
-                           property("SpoutType", "forwarder") + property("ConnectedSpout0", "a") +
-                               property("ConnectedSpoutProbability0", "0.5") + property("ConnectedSpout1", "b") +
-                               property("ConnectedSpoutProbability1", "0.5")) +
-                   spoutAt("a", "30,20", "") + spoutAt("b", "10,5", "") + "</Objects>");
+                   spoutLine("fwd", "5,5",
+                           propertyLine("SpoutType", "forwarder") + propertyLine("ConnectedSpout0", "a") +
+                               propertyLine("ConnectedSpoutProbability0", "0.5") + propertyLine("ConnectedSpout1", "b") +
+                               propertyLine("ConnectedSpoutProbability1", "0.5")) +
+                   spoutLine("a", "30,20", "") + spoutLine("b", "10,5", "") + "</Objects>");
     auto world = load("lv");
     ASSERT_EQ(1, done.count);
     Spout* a = spoutNamed(*world, "a");
@@ -223,10 +208,10 @@ TEST_F(WorldSpoutTest, Links_APouredParticleReachesTheForwardersGenerator)
 {
     writeLevel("lv", filled(30, 30, '.'),
                "<Objects>" +
-                   spoutAt("open", "15,8",
-                           property("FluidType", "water") + property("ParticlesPerSecond", "20") +
-                               property("ExpulsionAngle", "-90") + property("OffsetToMouth", "0 -1.5")) +
-                   spoutAt("intake", "15,14", property("SpoutType", "forwarder") + property("ConnectedGenerator0", "gen")) +
+                   spoutLine("open", "15,8",
+                           propertyLine("FluidType", "water") + propertyLine("ParticlesPerSecond", "20") +
+                               propertyLine("ExpulsionAngle", "-90") + propertyLine("OffsetToMouth", "0 -1.5")) +
+                   spoutLine("intake", "15,14", propertyLine("SpoutType", "forwarder") + propertyLine("ConnectedGenerator0", "gen")) +
                    "<Object name='gen'><AbsoluteLocation value='-8 8'/><Properties>"
                    "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
                    "</Properties></Object></Objects>");
@@ -318,23 +303,23 @@ TEST_F(WorldSpoutTest, TemperatureSources_ColdAndHotSpoutsCountByKindAndQueue)
         int heating;
     };
     std::vector<Row> const rows = {
-        {"cold touch spout of water", property("SpoutType", "touchspout") + property("FluidTemperature", "cold") +
-                                          property("FluidType", "water"), 1, 0},
-        {"hot touch spout", property("SpoutType", "touchspout") + property("FluidTemperature", "hot") +
-                                property("FluidType", "water"), 0, 1},
-        {"endless open spout of cold ooze", property("SpoutType", "openspout") + property("FluidTemperature", "cold") +
-                                                property("FluidType", "blackooze"), unlimited, 0},
-        {"finite open spout of hot ooze", property("SpoutType", "openspout") + property("FluidTemperature", "hot") +
-                                              property("FluidType", "blackooze") + property("NumberParticles", "5"),
+        {"cold touch spout of water", propertyLine("SpoutType", "touchspout") + propertyLine("FluidTemperature", "cold") +
+                                          propertyLine("FluidType", "water"), 1, 0},
+        {"hot touch spout", propertyLine("SpoutType", "touchspout") + propertyLine("FluidTemperature", "hot") +
+                                propertyLine("FluidType", "water"), 0, 1},
+        {"endless open spout of cold ooze", propertyLine("SpoutType", "openspout") + propertyLine("FluidTemperature", "cold") +
+                                                propertyLine("FluidType", "blackooze"), unlimited, 0},
+        {"finite open spout of hot ooze", propertyLine("SpoutType", "openspout") + propertyLine("FluidTemperature", "hot") +
+                                              propertyLine("FluidType", "blackooze") + propertyLine("NumberParticles", "5"),
          0, 1},
-        {"endless open spout of cold water", property("SpoutType", "openspout") +
-                                                 property("FluidTemperature", "cold") + property("FluidType", "water"),
+        {"endless open spout of cold water", propertyLine("SpoutType", "openspout") +
+                                                 propertyLine("FluidTemperature", "cold") + propertyLine("FluidType", "water"),
          0, 0},
-        {"touch spout of neutral water", property("SpoutType", "touchspout") + property("FluidType", "water"), 0, 0},
+        {"touch spout of neutral water", propertyLine("SpoutType", "touchspout") + propertyLine("FluidType", "water"), 0, 0},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
-        writeLevel("lv", filled(30, 30, '.'), "<Objects>" + spoutAt("s", "15,10", row.properties) + "</Objects>");
+        writeLevel("lv", filled(30, 30, '.'), "<Objects>" + spoutLine("s", "15,10", row.properties) + "</Objects>");
         std::unique_ptr<World> world = load("lv");
         ASSERT_NE(nullptr, spoutNamed(*world, "s"));
         EXPECT_EQ(row.cooling, world->coolingElementCount());

@@ -78,6 +78,8 @@ public:
     void objectHasCollided(int, Varno::InteractiveObject* other) override { hitBy.push_back(other); }
     void applyVacuumForce(Tavrin::BaseParticle*) override { ++vacuumPulls; }
     void makeVacuum(int32_t shape, bool on) { setVacuum(shape, on); }
+    // Polygons around its position in place of its square, a vacuum zone among them.
+    void setOutlines(std::vector<std::vector<Vector2>> const& shapes) { setLocalShapes(shapes); }
     void stopSounds() override { ++soundStops; }
     void moveAt(Vector2 const& velocity) { setVelocity(velocity); }
     void takeParticles()
@@ -305,6 +307,20 @@ inline Varno::TemperatureRay* addTemperatureRay(Varno::World& world, Vector2 con
     return ray;
 }
 
+// An object line of a level file: a spout at a grid cell (column, row from
+// the top) with the square outline writeSpoutOutline gives it, and its properties.
+inline std::string propertyLine(std::string const& key, std::string const& value)
+{
+    return "<Property name='" + key + "' value='" + value + "'/>";
+}
+inline std::string spoutLine(std::string const& name, std::string const& cell, std::string const& properties)
+{
+    return "<Object name='" + name + "'><GridLocation value='" + cell +
+           "'/><Properties><Property name='Type' value='Spout'/>"
+           "<Property name='Filename' value='/Varno/Objects/sp.hs'/>" +
+           properties + "</Properties></Object>";
+}
+
 using TestSupport::strokeWorld;
 
 class WorldFixture : public TestSupport::TextureFixture {
@@ -325,6 +341,14 @@ protected:
             fs::create_directories(here / folder);
             fs::copy(built / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
+    }
+
+    // The two-unit square the spouts of spoutLine are drawn with.
+    void writeSpoutOutline()
+    {
+        content.write("Varno/Objects/sp.hs",
+                      "<InteractiveObject><Shapes><Shape><Point pos='-1 -1'/><Point pos='-1 1'/><Point pos='1 1'/>"
+                      "<Point pos='1 -1'/></Shape></Shapes></InteractiveObject>");
     }
 
     // One character per cell: . d r i a c s w v o h k (materials 0 to 11).
