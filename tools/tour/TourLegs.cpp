@@ -152,7 +152,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
         }
     // One leg a run of a pack's buttons: the first level from its button, each
     // next one through the pause menu's Next level, pictured once its title
-    // card (three seconds from the start) has gone. A button apart, as a dated
+    // card and its opening zoom from the goal have gone. A button apart, as a dated
     // level between them makes, starts a leg of its own. Next on a pack's last
     // level plays the chapter's payoff show; the first chapter's show then
     // plays the intro from its top left corner.
@@ -165,7 +165,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
         if (chapters.empty() || chapters.back() != levels[first].pack)
             chapters.push_back(levels[first].pack);
         std::string script = toLevel(levels[first]);
-        unsigned frame = 60;
+        unsigned frame = 90;
         for (size_t at = first; at <= last; ++at) {
             std::string const name = levels[at].file.substr(levels[at].file.rfind('/') + 1);
             script += shot(frame, "level_" + name);
