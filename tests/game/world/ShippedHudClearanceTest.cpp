@@ -103,17 +103,13 @@ protected:
 
 TEST_F(ShippedHudClearanceTest, NoGoalSeedSourceOrTouchedObjectStandsUnderTheHudsButtons)
 {
-    namespace fs = std::filesystem;
     std::map<int, Rect> const boxes = hudBoxes();
     for (HudButton const& button : kButtons)
         ASSERT_EQ(1u, boxes.count(button.id)) << button.name;
 
-    fs::path const sources(VARNO_LEVEL_SOURCES_DIR);
-    int levels = 0;
-    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(sources)) {
-        if (entry.path().extension() != ".txt")
-            continue;
-        std::string const level = fs::relative(entry.path(), sources).replace_extension().generic_string();
+    std::vector<std::string> const levels = shippedLevelSources();
+    ASSERT_FALSE(levels.empty());
+    for (std::string const& level : levels) {
         SCOPED_TRACE(level);
         done = DoneCounter();
         std::unique_ptr<Varno::World> world(new Varno::World(0.8f, 90));
@@ -163,7 +159,5 @@ TEST_F(ShippedHudClearanceTest, NoGoalSeedSourceOrTouchedObjectStandsUnderTheHud
             }
             EXPECT_EQ(0, under) << under << " drops of fluid " << fluid << " start under the HUD, as under " << which;
         }
-        ++levels;
     }
-    EXPECT_GT(levels, 0);
 }

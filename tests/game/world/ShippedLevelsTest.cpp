@@ -99,21 +99,17 @@ TEST_F(ShippedLevelsTest, OozeGardenIsABonusLevelWithAnOozeFedGoal)
 // The level sources the build draws, found on disk: a new level joins by itself.
 TEST_F(ShippedLevelsTest, EveryLevelsMaterialGridIsTheOneItsTextDraws)
 {
-    namespace fs = std::filesystem;
     // The text's characters by material; fluid seeds leave their cells empty.
     char const* const keys = ".driacswvohk";
     int const materials[] = {GC::MATERIAL_EMPTY, GC::MATERIAL_DIRT,  GC::MATERIAL_ROCK,  GC::MATERIAL_ICE,
                              GC::MATERIAL_ALGAE, GC::MATERIAL_COAL,  GC::MATERIAL_SOLID, GC::MATERIAL_EMPTY,
                              GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY};
-    fs::path const sources(VARNO_LEVEL_SOURCES_DIR);
-    int levels = 0;
-    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(sources)) {
-        if (entry.path().extension() != ".txt")
-            continue;
-        std::string const level = fs::relative(entry.path(), sources).replace_extension().generic_string();
+    std::vector<std::string> const levels = shippedLevelSources();
+    ASSERT_FALSE(levels.empty());
+    for (std::string const& level : levels) {
         SCOPED_TRACE(level);
         std::vector<std::string> rows;
-        std::ifstream in(entry.path());
+        std::ifstream in(std::filesystem::path(VARNO_LEVEL_SOURCES_DIR) / (level + ".txt"));
         for (std::string line; std::getline(in, line);) {
             if (!line.empty())
                 rows.push_back(line);
@@ -152,9 +148,7 @@ TEST_F(ShippedLevelsTest, EveryLevelsMaterialGridIsTheOneItsTextDraws)
             }
         }
         EXPECT_EQ(0, wrong);
-        ++levels;
     }
-    EXPECT_GT(levels, 0);
 }
 
 } // namespace

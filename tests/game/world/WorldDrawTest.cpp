@@ -422,16 +422,12 @@ TEST_F(WorldDrawTest, Flags_WithoutTheTerrainBitTheShelfShowsTheBackdrop)
 // it. Algae and coal are drawn as their dots, with or without the bit.
 TEST_F(WorldDrawTest, ShippedLevels_EverySolidCellDrawnShowsTerrain)
 {
-    namespace fs = std::filesystem;
     Tavrin::PlatformManager::getInstancePtr()->setGraphicsLevel(64);
     int const w = TestSupport::GLContext::WIDTH;
     int const h = TestSupport::GLContext::HEIGHT;
-    fs::path const sources(VARNO_LEVEL_SOURCES_DIR);
-    int levels = 0;
-    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(sources)) {
-        if (entry.path().extension() != ".txt")
-            continue;
-        std::string const level = fs::relative(entry.path(), sources).replace_extension().generic_string();
+    std::vector<std::string> const levels = shippedLevelSources();
+    ASSERT_FALSE(levels.empty());
+    for (std::string const& level : levels) {
         SCOPED_TRACE(level);
         done = DoneCounter();
         makeWorld(true, "/Varno/Levels/" + level + ".png");
@@ -478,9 +474,7 @@ TEST_F(WorldDrawTest, ShippedLevels_EverySolidCellDrawnShowsTerrain)
             }
         }
         EXPECT_EQ(0, unseen);
-        ++levels;
     }
-    EXPECT_GT(levels, 0);
 }
 
 TEST_F(WorldDrawTest, Recreate_AfterANewContextTheTerrainIsDrawnAgain)

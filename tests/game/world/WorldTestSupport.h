@@ -409,4 +409,21 @@ protected:
     DoneCounter done;
 };
 
+#ifdef VARNO_LEVEL_SOURCES_DIR
+// Every shipped level's drawing in tools/levels, named as its folder and
+// file without the ending ("LP_ONE/first_drops"), in name order.
+inline std::vector<std::string> shippedLevelSources()
+{
+    namespace fs = std::filesystem;
+    fs::path const sources(VARNO_LEVEL_SOURCES_DIR);
+    std::vector<std::string> levels;
+    for (fs::directory_entry const& entry : fs::recursive_directory_iterator(sources)) {
+        if (entry.path().extension() == ".txt")
+            levels.push_back(fs::relative(entry.path(), sources).replace_extension().generic_string());
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+#endif
+
 } // namespace WorldTests
