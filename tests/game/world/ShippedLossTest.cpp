@@ -142,6 +142,11 @@ std::vector<Ruin> const kRuins = {
     // slide's walls lead nothing out of it.
     {"ValvePuzzle_LeftOfTheSlide", "valve_puzzle: the pool's floor cut left of the slide, into the drain's pit",
      "/Varno/Levels/LP_TWO/valve_puzzle.png", {{41, 21, 41, 28, 0}}},
+    // The plug alone: the full balloon comes off its spout and rests under the
+    // cap, and a tap meant to push it on up pops it.
+    {"FloatUp_TheBalloonTappedUnderTheCap", "float_up: the plug cut, not the cap, and the balloon tapped under it",
+     "/Varno/Levels/LP_TWO/float_up.png", {{42, 44, 42, 63, 1500}, {104, 66, 104, 66, 0}},
+     GameState::LOSS_BALLOON_POPPED},
 };
 
 // A failing row says what the player did.
