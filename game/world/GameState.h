@@ -137,9 +137,14 @@ private:
     // in an intake's pull, and no cell beside it can be dug or melt away, or
     // the pool is a film that could only fall from where it rests, and falls
     // into no intake from there.
-    void _markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set);
-    // Whether a drop let fall straight from the cell, or a cell beside it, meets an intake before lasting rock.
-    bool _fallsIntoIntake(GridCell const& from, int fall) const;
+    void _markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set, FluidReach const& ways);
+    // Whether a drop let fall straight from the cell, or a cell beside it,
+    // meets an intake before lasting rock, or, let through what is dug under
+    // it, lands on a step of rock it runs off towards one.
+    bool _fallsIntoIntake(GridCell const& from, int fall, FluidReach const& reach) const;
+    // Whether open air beside a landed drop drops away within FILM_RUN_CELLS,
+    // to a cell the reach map leads from to an intake.
+    bool _runsOffStep(GridCell const& landing, int fall, FluidReach const& reach) const;
     // Live particles, a spout, converter, balloon or generator that gives the type.
     bool _fluidCanBeHad(int fluidType) const;
     int _clampedCount(int count) const { return count < 0 ? 0 : (count > NUM_SECONDARY_GOALS ? NUM_SECONDARY_GOALS : count); }
@@ -217,6 +222,9 @@ private:
     std::vector<GridCell> mReachTargets;
     // A pool at rest of no more than this many drops to a column it covers is a film.
     static constexpr int FILM_DEPTH = 2;
+    // A film let fall runs on from where it lands only off a step this near:
+    // a staircase of rock carries it down, a floor keeps it.
+    static constexpr int FILM_RUN_CELLS = 3;
     std::vector<uint8_t> mColumnSeen;
     // Per fluid, where each slot's drop was at the last look (NaN for none).
     std::vector<Tavrin::Vector2> mLastLook[3];

@@ -229,7 +229,7 @@ void GameState::_buildReach(FluidReach& reach, bool rising, std::vector<GridCell
     }
 }
 
-void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set)
+void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& set, FluidReach const& ways)
 {
     Grid const* grid = mWorld->getGrid();
     Tavrin::Vector2 const size = grid->getAbsCellSize();
@@ -295,7 +295,7 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
                     mColumnSeen[size_t(c.x)] = 1;
                     ++columns;
                 }
-                fallsIn = fallsIn || (mHeld[size_t(i)] != 0 && _fallsIntoIntake(c, fall));
+                fallsIn = fallsIn || (mHeld[size_t(i)] != 0 && _fallsIntoIntake(c, fall, ways));
             }
             for (size_t j = 0; j < slots; ++j) {
                 Tavrin::FluidParticle const* b = set.getParticle(int32_t(j));
@@ -320,7 +320,7 @@ void GameState::_markStuckPools(int fluidType, Tavrin::FluidParticleSet const& s
     }
 }
 
-bool GameState::_fallsIntoIntake(GridCell const& from, int fall) const
+bool GameState::_fallsIntoIntake(GridCell const& from, int fall, FluidReach const& reach) const
 {
     Grid const* grid = mWorld->getGrid();
     int const columns = grid->getColumns();
@@ -329,11 +329,46 @@ bool GameState::_fallsIntoIntake(GridCell const& from, int fall) const
     for (int x = from.x - 1; x <= from.x + 1; ++x) {
         if (x < 0 || x >= columns)
             continue;
+        // Only a drop let fall through what is dug under it lands moving; one
+        // with nothing but air down to the rock rests on it already.
+        bool dug = false;
         for (int y = from.y; y >= 0 && y < rows; y += fall) {
             if (mIntakeMap[size_t(y) * size_t(columns) + size_t(x)] != 0)
                 return true;
-            if (_lastingAt(x, y))
+            if (_lastingAt(x, y)) {
+                if (dug && _runsOffStep(GridCell{x, y - fall}, fall, reach))
+                    return true;
                 break;
+            }
+            World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+            dug = dug || (info != nullptr && info->material != GC::MATERIAL_EMPTY);
+        }
+    }
+    return false;
+}
+
+bool GameState::_runsOffStep(GridCell const& landing, int fall, FluidReach const& reach) const
+{
+    Grid const* grid = mWorld->getGrid();
+    int const below = landing.y + fall;
+    if (below < 0 || below >= grid->getRows())
+        return false;
+    // Only open cells: a film does not run sideways into a hole dug beside it.
+    auto open = [this](int x, int y) {
+        World::MaterialInfo const* info = mWorld->getMaterialInfo(x, y);
+        return info != nullptr && info->material == GC::MATERIAL_EMPTY;
+    };
+    for (int side = -1; side <= 1; side += 2) {
+        for (int d = 1; d <= FILM_RUN_CELLS; ++d) {
+            int const x = landing.x + side * d;
+            if (x < 0 || x >= grid->getColumns() || !open(x, landing.y))
+                break;
+            // Off the step's edge the film is water on the move, no longer at rest.
+            if (open(x, below)) {
+                if (_reachedBy(reach, GridCell{x, below}))
+                    return true;
+                break;
+            }
         }
     }
     return false;
@@ -472,7 +507,7 @@ int GameState::_fluidThatCanArrive(int limit)
             built = true;
         }
         mIntakeMap = rising ? mRisingTargetMap : mFallingTargetMap;
-        _markStuckPools(T, *set);
+        _markStuckPools(T, *set, reach);
         for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
             Tavrin::FluidParticle const* p = set->getParticle(i);
             if (p == nullptr || !p->alive)

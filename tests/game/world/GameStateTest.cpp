@@ -307,6 +307,56 @@ TEST_F(GameStateTest, TooFew_DropsHandedOnByAnIntakeCountWhereTheSpoutPoursThem)
     }
 }
 
+// A film of drops at rest on a dirt band, in a pocket far to the left of the
+// goal's intake in the right corner of the hollow below. Dug under, the film falls onto what lies
+// beneath: a staircase of rock runs it down into the intake, a flat floor
+// keeps it where it lands.
+TEST_F(GameStateTest, TooFew_AFilmOnDirtCountsWhereItsFallRunsDownASlopeToAnIntake)
+{
+    struct Row {
+        char const* name;
+        bool slope;
+        bool lost;
+    };
+    writeSpoutOutline();
+    int level = 0;
+    std::vector<Row> const rows = {{"a staircase under the band", true, false}, {"a flat floor under the band", false, true}};
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> image = filled(40, 30, 'r');
+        for (int y = 2; y <= 9; ++y)
+            image[size_t(y)].replace(2, 12, std::string(12, '.'));
+        for (int y = 10; y <= 12; ++y)
+            image[size_t(y)].replace(2, 36, std::string(36, 'd'));
+        // Steps two cells wide, one down: the rock slopes from the band's left end to the corner.
+        for (int y = 13; y <= 27; ++y) {
+            int const left = row.slope ? 2 + 2 * (y - 13) : 2;
+            image[size_t(y)].replace(size_t(left), size_t(38 - left), std::string(size_t(38 - left), '.'));
+        }
+        std::string const xml = "<Objects>" +
+                                spoutLine("intake", "35,26",
+                                          propertyLine("SpoutType", "forwarder") +
+                                              propertyLine("ConnectedGenerator0", "gen")) +
+                                "<Object name='gen'><GridLocation value='36,4'/><Properties>"
+                                "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
+                                "</Properties></Object></Objects>";
+        std::string const name = "band" + std::to_string(level++);
+        writeLevel(name, image, xml);
+        world = load(name);
+        rules = world->getGameState();
+        KindObject* goal = waterGoal(5);
+        goal->tellsNeed = true;
+        Varno::Grid const* grid = world->getGrid();
+        for (int x = 4; x <= 9; ++x)
+            particle(GC::FLUID_TYPE_WATER, grid->getCellPos(Varno::GridCell{x, 9}));
+        rules->init({goal}, {});
+        // Time for the drops to settle and for the rules to see them at rest.
+        steps(900);
+        ASSERT_EQ(6, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
+        EXPECT_EQ(row.lost, rules->isGameOver());
+    }
+}
+
 TEST_F(GameStateTest, Generator_AKilledOneLosesByItsKillTemperatureWhileWaterRemains)
 {
     struct Row {

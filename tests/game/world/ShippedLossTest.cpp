@@ -82,6 +82,8 @@ protected:
         return moved;
     }
 
+    void waitUntouched(char const* level);
+
     std::vector<Vector2> mLast[3];
 };
 
@@ -142,6 +144,11 @@ std::vector<Ruin> const kRuins = {
     // slide's walls lead nothing out of it.
     {"ValvePuzzle_LeftOfTheSlide", "valve_puzzle: the pool's floor cut left of the slide, into the drain's pit",
      "/Varno/Levels/LP_TWO/valve_puzzle.png", {{41, 21, 41, 28, 0}}},
+    // The plug alone: the full balloon comes off its spout and rests under the
+    // cap, and a tap meant to push it on up pops it.
+    {"FloatUp_TheBalloonTappedUnderTheCap", "float_up: the plug cut, not the cap, and the balloon tapped under it",
+     "/Varno/Levels/LP_TWO/float_up.png", {{42, 44, 42, 63, 1500}, {104, 66, 104, 66, 0}},
+     GameState::LOSS_BALLOON_POPPED},
 };
 
 // A failing row says what the player did.
@@ -176,15 +183,35 @@ TEST_P(ShippedLossRuinTest, LostSoonAfterTheFluidComesToRest)
 INSTANTIATE_TEST_SUITE_P(Ruined, ShippedLossRuinTest, ::testing::ValuesIn(kRuins),
                          [](::testing::TestParamInfo<Ruin> const& info) { return std::string(info.param.name); });
 
-// cork untouched: its reservoir lies behind the well's plug and the chute's
-// wall, dirt a player can still dig, so however long it waits it is not lost.
-TEST_F(ShippedLossTest, WaterPooledBehindDiggableDirt_NotLost)
+// Waits untouched for as long as a ruin is given to run out; never lost.
+void ShippedLossTest::waitUntouched(char const* level)
 {
-    loadShipped("/Varno/Levels/LP_THREE/cork.png");
+    loadShipped(level);
     ASSERT_FALSE(HasFatalFailure());
     makeMoves({});
     for (int i = 0; i < SETTLE_STEPS && !rules->isGameWon(); ++i) {
         step();
         ASSERT_FALSE(rules->isGameOver()) << "lost at step " << i << ", reason " << rules->getLossReason();
     }
+}
+
+// cork untouched: its reservoir lies behind the well's plug and the chute's
+// wall, dirt a player can still dig, so however long it waits it is not lost.
+TEST_F(ShippedLossTest, WaterPooledBehindDiggableDirt_NotLost) { waitUntouched("/Varno/Levels/LP_THREE/cork.png"); }
+
+// two_spouts untouched: the spouts' water spills over the lips and thins to a
+// film on the rock and on each spout's dirt. Dug out from under it, the film
+// on the dirt falls onto the funnel's stepped sides, which run it down to
+// the neck: the level is not lost, and still won.
+TEST_F(ShippedLossTest, FilmOnDirtOverTheFunnel_NotLostAndStillWon)
+{
+    waitUntouched("/Varno/Levels/LP_ONE/two_spouts.png");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(rules->isGameWon());
+    for (int y = 25; y <= 49; y += 4) {
+        stroke(40, y, 73, y);
+        stroke(130, y, 163, y);
+    }
+    stroke(106, 71, 106, 80);
+    EXPECT_GE(playOut(SETTLE_STEPS), 0) << "loss reason " << rules->getLossReason();
 }
