@@ -32,6 +32,21 @@ void fillStarts(int32_t* first, int32_t* last, int32_t value)
     for (; first < last; ++first)
         *first = value;
 }
+
+// A visited particle's run taken four pairs at a time: the lanes past the
+// run's end are padding, each naming a spare entry of its own past the real ones.
+Ints4 const LANES = {0, 1, 2, 3};
+
+Ints4 runLanes(unsigned n, unsigned last) { return LANES < (Ints4{} + int32_t(last - n)); }
+
+Ints4 partners(int32_t const* pairB, unsigned n, Ints4 valid, Ints4 spare)
+{
+    Ints4 b;
+    std::memcpy(&b, pairB + n, sizeof b);
+    return (b & valid) | (spare & ~valid);
+}
+
+Floats4 gather(float const* values, Ints4 b) { return Floats4{values[b[0]], values[b[1]], values[b[2]], values[b[3]]}; }
 } // namespace
 
 void Fluids::_fillNeighborGrid()
@@ -212,9 +227,11 @@ void Fluids::_flattenCellLists()
     size_t const n = size_t(running);
     mCellKeys.resize(n);
     mCellRecords.resize(n);
-    // The pair search reads four at a time, up to three past the last.
-    mCellX.resize(n + 3);
-    mCellY.resize(n + 3);
+    // The pair search reads four at a time, up to three past the last, and
+    // the pair geometry's padding reads the spare entries there.
+    size_t const padded = n + SPARE_ENTRIES;
+    mCellX.resize(padded);
+    mCellY.resize(padded);
     mCellVelX.resize(n);
     mCellVelY.resize(n);
     mCellMass.resize(n);
@@ -225,6 +242,10 @@ void Fluids::_flattenCellLists()
     mCellForceX.assign(n, 0.0f);
     mCellForceY.assign(n, 0.0f);
     mCellRecorded.assign(n, 0);
+    for (size_t e = n; e < padded; ++e) {
+        mCellX[e] = 0.0f;
+        mCellY[e] = 0.0f;
+    }
     mRunEntry.resize(n);
     mRunEnd.resize(n);
     for (size_t w = 0; w < words; ++w) {
@@ -425,20 +446,28 @@ void Fluids::_pairGeometry()
     float* const normalX = mPairNormalX.data();
     float* const normalY = mPairNormalY.data();
     float* const pairQ = mPairQ.data();
-    // The offsets and squared distances, partner by partner...
+    // The offsets and squared distances, four partners at a time, so that a
+    // run's end costs no guess of its length: what the padding writes past a
+    // run's end the next run writes over, and past the last run lies the room
+    // behind the table...
     unsigned const runs = mTypeRunEnd[NUM_FLUID_TYPES - 1];
-    unsigned n = 0;
+    Ints4 const spare = Ints4{} + int32_t(mCellRecords.size()) + LANES;
+    unsigned first = 0;
     for (unsigned r = 0; r < runs; ++r) {
         int32_t const a = runEntry[r];
         float const ax = xs[a];
         float const ay = ys[a];
-        for (unsigned const last = runEnd[r]; n < last; ++n) {
-            float const dx = xs[pairB[n]] - ax;
-            float const dy = ys[pairB[n]] - ay;
-            normalX[n] = dx;
-            normalY[n] = dy;
-            distance[n] = dx * dx + dy * dy;
+        unsigned const last = runEnd[r];
+        for (unsigned n = first; n < last; n += 4) {
+            Ints4 const b = partners(pairB, n, runLanes(n, last), spare);
+            Floats4 const dx = gather(xs, b) - ax;
+            Floats4 const dy = gather(ys, b) - ay;
+            Floats4 const squared = dx * dx + dy * dy;
+            std::memcpy(normalX + n, &dx, sizeof dx);
+            std::memcpy(normalY + n, &dy, sizeof dy);
+            std::memcpy(distance + n, &squared, sizeof squared);
         }
+        first = last;
     }
     // ...then the roots, normals and weights four pairs at a time, up to the
     // room past the table's end.
