@@ -338,6 +338,8 @@ private:
     std::vector<float> mCellForceX;
     std::vector<float> mCellForceY;
     std::vector<uint8_t> mCellRecorded;
+    // Set for the entries faster than the spray speed of the type whose runs the density pass is in.
+    std::vector<uint8_t> mCellFast;
     std::list<CustomParticleDamping> mDampingList;
     SprayRandom mSprayRandom;
 

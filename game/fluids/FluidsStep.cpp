@@ -514,6 +514,8 @@ void Fluids::_sumDensities()
     int32_t const cells = mParticleGrid->size();
     int32_t const typeStart[NUM_FLUID_TYPES + 1] = {0, mCellStarts[size_t(cells)], mCellStarts[size_t(2 * cells)],
                                                     mCellStarts[size_t(3 * cells)]};
+    size_t const entries = mCellRecords.size();
+    mCellFast.resize(entries);
     unsigned firstRun = 0;
     unsigned n = 0;
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
@@ -526,6 +528,13 @@ void Fluids::_sumDensities()
         for (int b = a; b < NUM_FLUID_TYPES; ++b)
             contacts = contacts || mCollisionBehaviorGrid[size_t(a * 3 + b)] != nullptr;
         unsigned const lastRun = mTypeRunEnd[a];
+        // Which entries move fast enough for this type's spray, once for all
+        // its runs: most pairs then cost the spray a byte, not two speeds.
+        uint8_t* const fast = mCellFast.data();
+        if (spray && lastRun > firstRun) {
+            for (size_t k = 0; k < entries; ++k)
+                fast[k] = velX[k] * velX[k] + velY[k] * velY[k] > sprayLimit ? 1 : 0;
+        }
         for (unsigned r = firstRun; r < lastRun; ++r) {
             int32_t const e = runEntry[r];
             unsigned const first = n;
@@ -557,13 +566,11 @@ void Fluids::_sumDensities()
             if (spray) {
                 float const ownVelX = velX[e];
                 float const ownVelY = velY[e];
-                float const ownSpeedSqr = ownVelX * ownVelX + ownVelY * ownVelY;
+                // Squared speeds order as the speeds do, so no root is taken for every pair.
+                bool const ownFast = sprayAtAnySpeed || fast[e] != 0;
                 for (unsigned m = first; m < last; ++m) {
                     int32_t const eb = pairB[m];
-                    float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
-                    // Squared speeds order as the speeds do, so no root is taken for every pair.
-                    if ((sprayAtAnySpeed || ownSpeedSqr > sprayLimit || sB > sprayLimit)
-                        && !(ownVelX * velX[eb] + ownVelY * velY[eb] > 0.0f))
+                    if ((ownFast || fast[eb] != 0) && !(ownVelX * velX[eb] + ownVelY * velY[eb] > 0.0f))
                         _spray(a, e, eb);
                 }
             }
