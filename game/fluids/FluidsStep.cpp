@@ -793,11 +793,13 @@ void Fluids::_update_orphans(float dt)
 
 namespace {
 // sin(pi u) for u in -0.5..0.5 by its odd series to the ninth power: within
-// 4e-6 of the library's sine there, and no call per particle.
-float sinQuarterTurns(float u)
+// 4e-6 of the library's sine there, and no call per particle. Of a float or
+// of four lanes, each worked alike.
+template <typename Value>
+Value sinQuarterTurns(Value u)
 {
-    float const x = u * 3.1415927f;
-    float const x2 = x * x;
+    Value const x = u * 3.1415927f;
+    Value const x2 = x * x;
     return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
 }
 } // namespace
@@ -806,7 +808,39 @@ void Fluids::_easeSizes(int type)
 {
     FluidParticleSet& set = *mFluids[size_t(type)].particles;
     GC::FluidDescription const& desc = mFluids[size_t(type)].description;
-    for (int32_t i = 0; i <= set.getHighestIndex(); ++i) {
+    int32_t const count = set.getHighestIndex() + 1;
+    int32_t i = 0;
+    float const low = mParticleSizeDensityMin;
+    float const high = mParticleSizeDensityMax;
+    // Four slots at a time, each lane worked as the loop below works one slot
+    // (the range weight's clamps are std::max's and std::min's comparisons).
+    if (high > low && count >= 4) {
+        FluidParticle* const slots = set.getParticle(0);
+        float const span = high - low;
+        float const sizeMin = desc.particleSizeMin;
+        float const sizeSpan = desc.particleSizeMax - desc.particleSizeMin;
+        Floats4 const zero = {};
+        Floats4 const one = zero + 1.0f;
+        for (; i + 4 <= count; i += 4) {
+            FluidParticle* const p = slots + i;
+            Floats4 const density = {p[0].density, p[1].density, p[2].density, p[3].density};
+            Floats4 t = (density - low) / span;
+            t = zero < t ? t : zero;
+            t = t < one ? t : one;
+            Floats4 const w = 0.5f + 0.5f * sinQuarterTurns(t - 0.5f);
+            Floats4 const target = sizeMin + sizeSpan * w;
+            Floats4 sx = {p[0].size.x, p[1].size.x, p[2].size.x, p[3].size.x};
+            Floats4 sy = {p[0].size.y, p[1].size.y, p[2].size.y, p[3].size.y};
+            sx += (target - sx) * 0.2f;
+            sy += (target - sy) * 0.2f;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) {
+                p[k].size.x = sx[k];
+                p[k].size.y = sy[k];
+            }
+        }
+    }
+    for (; i < count; ++i) {
         FluidParticle& p = *set.getParticle(i);
         float const t = FluidParticleSet::rangeWeight(p.density, mParticleSizeDensityMin, mParticleSizeDensityMax);
         float const w = 0.5f + 0.5f * sinQuarterTurns(t - 0.5f);
