@@ -137,7 +137,9 @@ private:
     float mRadiusSqr[3] = {};
 };
 
-enum Part { PART_STEP, PART_CONSTRAINTS };
+// The step alone, its two constraint passes alone, or the two together as
+// the world's fixed step runs them (the walls between them untimed).
+enum Part { PART_STEP, PART_CONSTRAINTS, PART_BOTH };
 // A settled pool, or the first second after the blocks are let go, the pool
 // made again for every second timed.
 enum Pool { POOL_SETTLED, POOL_RELEASED };
@@ -182,8 +184,10 @@ void fluidStep(benchmark::State& state, Part part, Pool pool)
             constraintSeconds += std::chrono::duration<double>(Clock::now() - before).count();
             walls(*fluids);
         }
-        double const seconds =
-            part == PART_STEP ? std::chrono::duration<double>(middle - start).count() : constraintSeconds;
+        double const stepSeconds = std::chrono::duration<double>(middle - start).count();
+        double const seconds = part == PART_STEP ? stepSeconds
+                               : part == PART_CONSTRAINTS ? constraintSeconds
+                                                          : stepSeconds + constraintSeconds;
         stepAllocations += TestSupport::allocationCount() - allocationsAtStep;
         state.SetIterationTime(seconds);
         pairs += found;
@@ -204,8 +208,10 @@ void fluidStep(benchmark::State& state, Part part, Pool pool)
 
 void BM_FluidStep(benchmark::State& state) { fluidStep(state, PART_STEP, POOL_SETTLED); }
 void BM_FluidConstraints(benchmark::State& state) { fluidStep(state, PART_CONSTRAINTS, POOL_SETTLED); }
+void BM_FluidStepAndConstraints(benchmark::State& state) { fluidStep(state, PART_BOTH, POOL_SETTLED); }
 void BM_FluidStepReleased(benchmark::State& state) { fluidStep(state, PART_STEP, POOL_RELEASED); }
 void BM_FluidConstraintsReleased(benchmark::State& state) { fluidStep(state, PART_CONSTRAINTS, POOL_RELEASED); }
+void BM_FluidStepAndConstraintsReleased(benchmark::State& state) { fluidStep(state, PART_BOTH, POOL_RELEASED); }
 
 void BM_FluidFills(benchmark::State& state)
 {
@@ -262,8 +268,10 @@ void fluidSizes(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_FluidStep)->Apply(fluidSizes);
 BENCHMARK(BM_FluidConstraints)->Apply(fluidSizes);
+BENCHMARK(BM_FluidStepAndConstraints)->Apply(fluidSizes);
 BENCHMARK(BM_FluidStepReleased)->Apply(fluidSizes);
 BENCHMARK(BM_FluidConstraintsReleased)->Apply(fluidSizes);
+BENCHMARK(BM_FluidStepAndConstraintsReleased)->Apply(fluidSizes);
 BENCHMARK(BM_FluidFills)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FluidDraw)->Arg(1024)->Arg(128)->Arg(64)->Unit(benchmark::kMillisecond);
 

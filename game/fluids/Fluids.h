@@ -210,6 +210,8 @@ private:
     void _spray(int a, int32_t entryA, int32_t entryB);
     void _removeFromCellList(int32_t cell, ParticleDescription const& particle);
     static constexpr int HIT_CHUNK = 64;
+    // Entries past the last that the pair geometry's padding lanes name, one a lane.
+    static constexpr size_t SPARE_ENTRIES = 4;
     static int32_t _pairKey(int fluidType, int32_t index) { return (fluidType << 24) | index; }
 
     // Particles.
@@ -336,6 +338,8 @@ private:
     std::vector<float> mCellForceX;
     std::vector<float> mCellForceY;
     std::vector<uint8_t> mCellRecorded;
+    // Set for the entries faster than the spray speed of the type whose runs the density pass is in.
+    std::vector<uint8_t> mCellFast;
     std::list<CustomParticleDamping> mDampingList;
     SprayRandom mSprayRandom;
 

@@ -32,6 +32,21 @@ void fillStarts(int32_t* first, int32_t* last, int32_t value)
     for (; first < last; ++first)
         *first = value;
 }
+
+// A visited particle's run taken four pairs at a time: the lanes past the
+// run's end are padding, each naming a spare entry of its own past the real ones.
+Ints4 const LANES = {0, 1, 2, 3};
+
+Ints4 runLanes(unsigned n, unsigned last) { return LANES < (Ints4{} + int32_t(last - n)); }
+
+Ints4 partners(int32_t const* pairB, unsigned n, Ints4 valid, Ints4 spare)
+{
+    Ints4 b;
+    std::memcpy(&b, pairB + n, sizeof b);
+    return (b & valid) | (spare & ~valid);
+}
+
+Floats4 gather(float const* values, Ints4 b) { return Floats4{values[b[0]], values[b[1]], values[b[2]], values[b[3]]}; }
 } // namespace
 
 void Fluids::_fillNeighborGrid()
@@ -212,9 +227,11 @@ void Fluids::_flattenCellLists()
     size_t const n = size_t(running);
     mCellKeys.resize(n);
     mCellRecords.resize(n);
-    // The pair search reads four at a time, up to three past the last.
-    mCellX.resize(n + 3);
-    mCellY.resize(n + 3);
+    // The pair search reads four at a time, up to three past the last, and
+    // the pair geometry's padding reads the spare entries there.
+    size_t const padded = n + SPARE_ENTRIES;
+    mCellX.resize(padded);
+    mCellY.resize(padded);
     mCellVelX.resize(n);
     mCellVelY.resize(n);
     mCellMass.resize(n);
@@ -225,6 +242,10 @@ void Fluids::_flattenCellLists()
     mCellForceX.assign(n, 0.0f);
     mCellForceY.assign(n, 0.0f);
     mCellRecorded.assign(n, 0);
+    for (size_t e = n; e < padded; ++e) {
+        mCellX[e] = 0.0f;
+        mCellY[e] = 0.0f;
+    }
     mRunEntry.resize(n);
     mRunEnd.resize(n);
     for (size_t w = 0; w < words; ++w) {
@@ -425,20 +446,28 @@ void Fluids::_pairGeometry()
     float* const normalX = mPairNormalX.data();
     float* const normalY = mPairNormalY.data();
     float* const pairQ = mPairQ.data();
-    // The offsets and squared distances, partner by partner...
+    // The offsets and squared distances, four partners at a time, so that a
+    // run's end costs no guess of its length: what the padding writes past a
+    // run's end the next run writes over, and past the last run lies the room
+    // behind the table...
     unsigned const runs = mTypeRunEnd[NUM_FLUID_TYPES - 1];
-    unsigned n = 0;
+    Ints4 const spare = Ints4{} + int32_t(mCellRecords.size()) + LANES;
+    unsigned first = 0;
     for (unsigned r = 0; r < runs; ++r) {
         int32_t const a = runEntry[r];
         float const ax = xs[a];
         float const ay = ys[a];
-        for (unsigned const last = runEnd[r]; n < last; ++n) {
-            float const dx = xs[pairB[n]] - ax;
-            float const dy = ys[pairB[n]] - ay;
-            normalX[n] = dx;
-            normalY[n] = dy;
-            distance[n] = dx * dx + dy * dy;
+        unsigned const last = runEnd[r];
+        for (unsigned n = first; n < last; n += 4) {
+            Ints4 const b = partners(pairB, n, runLanes(n, last), spare);
+            Floats4 const dx = gather(xs, b) - ax;
+            Floats4 const dy = gather(ys, b) - ay;
+            Floats4 const squared = dx * dx + dy * dy;
+            std::memcpy(normalX + n, &dx, sizeof dx);
+            std::memcpy(normalY + n, &dy, sizeof dy);
+            std::memcpy(distance + n, &squared, sizeof squared);
         }
+        first = last;
     }
     // ...then the roots, normals and weights four pairs at a time, up to the
     // room past the table's end.
@@ -485,6 +514,8 @@ void Fluids::_sumDensities()
     int32_t const cells = mParticleGrid->size();
     int32_t const typeStart[NUM_FLUID_TYPES + 1] = {0, mCellStarts[size_t(cells)], mCellStarts[size_t(2 * cells)],
                                                     mCellStarts[size_t(3 * cells)]};
+    size_t const entries = mCellRecords.size();
+    mCellFast.resize(entries);
     unsigned firstRun = 0;
     unsigned n = 0;
     for (int a = 0; a < NUM_FLUID_TYPES; ++a) {
@@ -497,6 +528,13 @@ void Fluids::_sumDensities()
         for (int b = a; b < NUM_FLUID_TYPES; ++b)
             contacts = contacts || mCollisionBehaviorGrid[size_t(a * 3 + b)] != nullptr;
         unsigned const lastRun = mTypeRunEnd[a];
+        // Which entries move fast enough for this type's spray, once for all
+        // its runs: most pairs then cost the spray a byte, not two speeds.
+        uint8_t* const fast = mCellFast.data();
+        if (spray && lastRun > firstRun) {
+            for (size_t k = 0; k < entries; ++k)
+                fast[k] = velX[k] * velX[k] + velY[k] * velY[k] > sprayLimit ? 1 : 0;
+        }
         for (unsigned r = firstRun; r < lastRun; ++r) {
             int32_t const e = runEntry[r];
             unsigned const first = n;
@@ -528,13 +566,11 @@ void Fluids::_sumDensities()
             if (spray) {
                 float const ownVelX = velX[e];
                 float const ownVelY = velY[e];
-                float const ownSpeedSqr = ownVelX * ownVelX + ownVelY * ownVelY;
+                // Squared speeds order as the speeds do, so no root is taken for every pair.
+                bool const ownFast = sprayAtAnySpeed || fast[e] != 0;
                 for (unsigned m = first; m < last; ++m) {
                     int32_t const eb = pairB[m];
-                    float const sB = velX[eb] * velX[eb] + velY[eb] * velY[eb];
-                    // Squared speeds order as the speeds do, so no root is taken for every pair.
-                    if ((sprayAtAnySpeed || ownSpeedSqr > sprayLimit || sB > sprayLimit)
-                        && !(ownVelX * velX[eb] + ownVelY * velY[eb] > 0.0f))
+                    if ((ownFast || fast[eb] != 0) && !(ownVelX * velX[eb] + ownVelY * velY[eb] > 0.0f))
                         _spray(a, e, eb);
                 }
             }
@@ -757,11 +793,13 @@ void Fluids::_update_orphans(float dt)
 
 namespace {
 // sin(pi u) for u in -0.5..0.5 by its odd series to the ninth power: within
-// 4e-6 of the library's sine there, and no call per particle.
-float sinQuarterTurns(float u)
+// 4e-6 of the library's sine there, and no call per particle. Of a float or
+// of four lanes, each worked alike.
+template <typename Value>
+Value sinQuarterTurns(Value u)
 {
-    float const x = u * 3.1415927f;
-    float const x2 = x * x;
+    Value const x = u * 3.1415927f;
+    Value const x2 = x * x;
     return x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f)))));
 }
 } // namespace
@@ -770,7 +808,39 @@ void Fluids::_easeSizes(int type)
 {
     FluidParticleSet& set = *mFluids[size_t(type)].particles;
     GC::FluidDescription const& desc = mFluids[size_t(type)].description;
-    for (int32_t i = 0; i <= set.getHighestIndex(); ++i) {
+    int32_t const count = set.getHighestIndex() + 1;
+    int32_t i = 0;
+    float const low = mParticleSizeDensityMin;
+    float const high = mParticleSizeDensityMax;
+    // Four slots at a time, each lane worked as the loop below works one slot
+    // (the range weight's clamps are std::max's and std::min's comparisons).
+    if (high > low && count >= 4) {
+        FluidParticle* const slots = set.getParticle(0);
+        float const span = high - low;
+        float const sizeMin = desc.particleSizeMin;
+        float const sizeSpan = desc.particleSizeMax - desc.particleSizeMin;
+        Floats4 const zero = {};
+        Floats4 const one = zero + 1.0f;
+        for (; i + 4 <= count; i += 4) {
+            FluidParticle* const p = slots + i;
+            Floats4 const density = {p[0].density, p[1].density, p[2].density, p[3].density};
+            Floats4 t = (density - low) / span;
+            t = zero < t ? t : zero;
+            t = t < one ? t : one;
+            Floats4 const w = 0.5f + 0.5f * sinQuarterTurns(t - 0.5f);
+            Floats4 const target = sizeMin + sizeSpan * w;
+            Floats4 sx = {p[0].size.x, p[1].size.x, p[2].size.x, p[3].size.x};
+            Floats4 sy = {p[0].size.y, p[1].size.y, p[2].size.y, p[3].size.y};
+            sx += (target - sx) * 0.2f;
+            sy += (target - sy) * 0.2f;
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k) {
+                p[k].size.x = sx[k];
+                p[k].size.y = sy[k];
+            }
+        }
+    }
+    for (; i < count; ++i) {
         FluidParticle& p = *set.getParticle(i);
         float const t = FluidParticleSet::rangeWeight(p.density, mParticleSizeDensityMin, mParticleSizeDensityMax);
         float const w = 0.5f + 0.5f * sinQuarterTurns(t - 0.5f);

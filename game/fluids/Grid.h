@@ -24,7 +24,9 @@ public:
         GridCell cell;
         // Compared in float first: a far position must not overflow the
         // conversion. The conversion truncates, and against whole numbers a
-        // quotient compares as its truncation does, NaN failing both.
+        // quotient compares as its truncation does, NaN failing both. A
+        // divide, not a product with the reciprocal: on cells of 0.8 that
+        // puts positions a rounding short of a line into the next cell.
         if (mCellSize.x != 0.0f) {
             float const x = (pos.x - mOrigin.x) / mCellSize.x;
             cell.x = x >= float(mColumns - 1) ? mColumns - 1 : (x > 0.0f ? int32_t(x) : 0);

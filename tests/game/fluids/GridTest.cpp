@@ -62,6 +62,19 @@ TEST(GridTest, GetCellForPos_CellsOfADownwardGridClampedToItsEdges)
                       });
 }
 
+TEST(GridTest, GetCellForPos_JustBeforeALineStaysInTheCellBefore)
+{
+    // The world's cells of 0.8: these positions lie a rounding short of a
+    // line, where the quotient stays below the whole number; times the
+    // cell size's reciprocal they would land in the next cell.
+    Grid const grid(Vector2(0.0f, 0.0f), 72.0f, 72.0f, 90, 90);
+    expectCells(grid, {
+                          {Vector2(0x1.4cccccp+3f, 0x1.b33332p+3f), 12, 16},
+                          {Vector2(0x1.b33332p+4f, 0x1.4cccccp+5f), 33, 51},
+                          {Vector2(0x1.1cccccp+6f, 0x1.0cccccp+6f), 88, 83},
+                      });
+}
+
 TEST(GridTest, GetCellForPos_AOneCellGridGivesItsCellEverywhere)
 {
     Grid const grid(Vector2(0.0f, 0.0f), 2.0f, 2.0f, 1, 1);
