@@ -15,6 +15,11 @@ using Varno::World;
 
 namespace {
 
+// The water machine "gen", up out of the way, that the forwarding intakes feed.
+std::string const kWaterMachine = "<Object name='gen'><GridLocation value='36,4'/><Properties>"
+                                  "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
+                                  "</Properties></Object>";
+
 constexpr float STEP = 1.0f / 60.0f;
 
 } // namespace
@@ -288,9 +293,7 @@ TEST_F(GameStateTest, TooFew_DropsHandedOnByAnIntakeCountWhereTheSpoutPoursThem)
             spoutLine("out", row.mouth,
                       propertyLine("ExpulsionAngle", "-90") + propertyLine("OffsetToMouth", "0 -1.5")) +
             spoutLine("second", "20,24", propertyLine("SpoutType", "forwarder") + generator) +
-            "<Object name='gen'><GridLocation value='36,4'/><Properties>"
-            "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
-            "</Properties></Object></Objects>";
+            kWaterMachine + "</Objects>";
         std::string const name = "pockets" + std::to_string(level++);
         writeLevel(name, image, xml);
         world = load(name);
@@ -337,9 +340,7 @@ TEST_F(GameStateTest, TooFew_AFilmOnDirtCountsWhereItsFallRunsDownASlopeToAnInta
                                 spoutLine("intake", "35,26",
                                           propertyLine("SpoutType", "forwarder") +
                                               propertyLine("ConnectedGenerator0", "gen")) +
-                                "<Object name='gen'><GridLocation value='36,4'/><Properties>"
-                                "<Property name='Type' value='Generator'/><Property name='AllowedFluids' value='water'/>"
-                                "</Properties></Object></Objects>";
+                                kWaterMachine + "</Objects>";
         std::string const name = "band" + std::to_string(level++);
         writeLevel(name, image, xml);
         world = load(name);
