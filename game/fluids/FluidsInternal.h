@@ -1,5 +1,5 @@
-// What several parts of the fluid share: the refraction grid's size and the
-// random draws of the decor.
+// What several parts of the fluid share: the refraction grid's size, the
+// random draws of the decor and the four-lane vectors of the step's passes.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,11 @@
 
 namespace Varno {
 namespace detail {
+
+// Four floats or ints worked at once, as GCC's vector types, so the same code
+// builds for the television's processor.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef int32_t Ints4 __attribute__((vector_size(16)));
 
 int const REFRACTION_COLUMNS = 16;
 int const REFRACTION_ROWS = 25;
