@@ -112,7 +112,10 @@ TEST_F(ReproducibleRunHeadlessTest, AWinOfFirstDropsIsTheSameOnAnIdleAndOnABusyM
     unsigned long long turns = 0;
     TestSupport::ProgramRun busy;
     {
-        TestSupport::BusyLoad load;
+        // The second win on two cores, both kept spinning: the game gets about
+        // one core's time for all its threads, however many the machine has,
+        // and the rest of the machine stays free for the other tests.
+        TestSupport::BusyLoad load(600.0, 2);
         busy = winIn(mSecond);
         turns = load.turns();
     }

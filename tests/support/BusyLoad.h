@@ -5,6 +5,8 @@
 
 #include "engine/core/Noncopyable.h"
 
+#include <sched.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -14,7 +16,12 @@ namespace TestSupport {
 class BusyLoad : private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     // The spinning threads stop by themselves after maxSeconds at the latest.
-    explicit BusyLoad(double maxSeconds = 600.0);
+    // With cores above 0, the load keeps to that many of the cores the process
+    // may use, one thread pinned to each, and the calling thread, with every
+    // program it starts, keeps to the same cores until the load is dropped: a
+    // machine of that many cores, all of them busy, without the spinning taking
+    // the rest of the machine from whatever else runs on it.
+    explicit BusyLoad(double maxSeconds = 600.0, unsigned cores = 0);
     ~BusyLoad();
 
     unsigned threads() const { return static_cast<unsigned>(mThreads.size()); }
@@ -28,6 +35,9 @@ private:
     std::atomic<bool> mStop{false};
     std::atomic<unsigned long long> mTurns{0};
     std::vector<std::thread> mThreads;
+    // The calling thread's cores before it was confined, to give back.
+    bool mConfined = false;
+    cpu_set_t mCallerCores;
 };
 
 } // namespace TestSupport
