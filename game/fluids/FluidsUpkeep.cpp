@@ -57,13 +57,13 @@ void Fluids::_easeSizes(int type)
     int32_t i = 0;
     float const low = mParticleSizeDensityMin;
     float const high = mParticleSizeDensityMax;
+    float const sizeMin = desc.particleSizeMin;
+    float const sizeSpan = desc.particleSizeMax - desc.particleSizeMin;
     // Four slots at a time, each lane worked as the loop below works one slot
     // (the range weight's clamps are std::max's and std::min's comparisons).
     if (high > low && count >= 4) {
         FluidParticle* const slots = set.getParticle(0);
         float const span = high - low;
-        float const sizeMin = desc.particleSizeMin;
-        float const sizeSpan = desc.particleSizeMax - desc.particleSizeMin;
         Floats4 const zero = {};
         Floats4 const one = zero + 1.0f;
         for (; i + 4 <= count; i += 4) {
@@ -87,9 +87,9 @@ void Fluids::_easeSizes(int type)
     }
     for (; i < count; ++i) {
         FluidParticle& p = *set.getParticle(i);
-        float const t = FluidParticleSet::rangeWeight(p.density, mParticleSizeDensityMin, mParticleSizeDensityMax);
+        float const t = FluidParticleSet::rangeWeight(p.density, low, high);
         float const w = 0.5f + 0.5f * sinQuarterTurns(t - 0.5f);
-        float const target = desc.particleSizeMin + (desc.particleSizeMax - desc.particleSizeMin) * w;
+        float const target = sizeMin + sizeSpan * w;
         p.size.x += (target - p.size.x) * 0.2f;
         p.size.y += (target - p.size.y) * 0.2f;
     }

@@ -1,6 +1,7 @@
-// Keeps every core the process may use busy while it lives: one thread per core
-// spinning until the load is dropped or its time bound passes, so a test can
-// show that what it checks does not depend on how busy the machine is.
+// Keeps the cores the process may use, or a few of them, busy while it lives:
+// one thread per core spinning until the load is dropped or its time bound
+// passes, so a test can show that what it checks does not depend on how busy
+// the machine is.
 #pragma once
 
 #include "engine/core/Noncopyable.h"

@@ -165,15 +165,15 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
         if (chapters.empty() || chapters.back() != levels[first].pack)
             chapters.push_back(levels[first].pack);
         std::string script = toLevel(levels[first]);
-        unsigned frame = 90;
+        unsigned const pictured = 90;
         for (size_t at = first; at <= last; ++at) {
             std::string const name = levels[at].file.substr(levels[at].file.rfind('/') + 1);
-            script += shot(frame, "level_" + name);
+            script += shot(pictured, "level_" + name);
             if (at < last)
-                script += back(frame + 1) + wait("[Screen_MenuOverlay] enter") + tap(40, 890, 490) +
+                script += back(pictured + 1) + wait("[Screen_MenuOverlay] enter") + tap(40, 890, 490) +
                           wait("[Screen_Game] loading " + levels[at + 1].file);
-            frame = 90;
         }
+        unsigned frame = pictured;
         bool const packsLast = last + 1 == levels.size() || levels[last + 1].pack != levels[last].pack;
         size_t const chapter = chapters.size() - 1;
         if (packsLast && chapter <= 2) {
