@@ -23,6 +23,13 @@ OUTSIDE = {
     'sqlite3.h': 'SQLite::SQLite3',
     'png.h': 'PNG::PNG',
     'jpeglib.h': 'JPEG::JPEG',
+    'GLES/': 'PkgConfig::GLES',
+    'EGL/': 'PkgConfig::EGL',
+    'SDL': 'PkgConfig::SDL2',
+    'zlib.h': 'ZLIB::ZLIB',
+    'zip.h': 'PkgConfig::MINIZIP',
+    'unzip.h': 'PkgConfig::MINIZIP',
+    'minizip/': 'PkgConfig::MINIZIP',
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
@@ -116,7 +123,7 @@ def self_test():
               'target_link_libraries(tavrin_sound PUBLIC tavrin_core)\n')
         write('engine/core/A.h', '#pragma once\n#include <sqlite3.h>\n')
         write('engine/graphics/B.cpp', '#include "engine/core/A.h"\n#include "engine/sound/C.h"\n'
-              '#include <sqlite3.h>\n#include <libxml/tree.h>\n')
+              '#include <sqlite3.h>\n#include <libxml/tree.h>\n#include <GLES/gl.h>\n')
         write('engine/sound/C.h', '#include "engine/graphics/B.h"\n')
         write('engine/core/D.cpp', '#include "engine/graphics/B.h"\n#include "game/app/G.h"\n')
         # A family in a folder of its own, known to the check only through its CMake file.
@@ -138,6 +145,7 @@ def self_test():
         expected = [
             'engine/core/D.cpp includes engine/graphics/B.h, a library above its own',
             'engine/core/D.cpp includes game/app/G.h, but engine/ sits below game/',
+            'engine/graphics/B.cpp includes <GLES/gl.h>, but tavrin_graphics does not link PkgConfig::GLES',
             'engine/graphics/B.cpp includes <libxml/tree.h>, but tavrin_graphics does not link LibXml2::LibXml2',
             'engine/graphics/B.cpp includes <sqlite3.h>, but tavrin_graphics does not link SQLite::SQLite3',
             'engine/graphics/B.cpp includes engine/sound/C.h, but tavrin_graphics does not link tavrin_sound',
