@@ -769,7 +769,7 @@ std::string fontXml(FontPair const& font, bool outlined, std::vector<Glyph> cons
 
 // ---- Picture glyphs: plain shapes of our own ----
 
-struct Picture {
+struct PictureGlyph {
     char const* file;
     int width;
     int height;
@@ -778,7 +778,7 @@ struct Picture {
     bool outlined;
 };
 
-Picture const PICTURES[] = {
+PictureGlyph const PICTURES[] = {
     {"gnome_char.png", 29, 42, 'f', 240, 160, 40, false},
     {"file_char.png", 38, 40, 'd', 230, 230, 210, false},
     {"twitter_char_white.png", 50, 36, 'b', 255, 255, 255, false},
@@ -835,7 +835,7 @@ bool inShape(char shape, float u, float v)
     }
 }
 
-std::vector<uint8_t> drawPicture(Picture const& picture)
+std::vector<uint8_t> drawPicture(PictureGlyph const& picture)
 {
     std::vector<uint8_t> rgba(size_t(picture.width) * picture.height * 4, 0);
     auto litAt = [&picture](int x, int y) {
@@ -902,7 +902,7 @@ int main(int argc, char** argv)
             ok = bool(xml) && ok;
         }
     }
-    for (Picture const& picture : PICTURES) {
+    for (PictureGlyph const& picture : PICTURES) {
         std::vector<uint8_t> const rgba = drawPicture(picture);
         ok = Ovtv::PngWriter::save(folder + "/" + picture.file, picture.width, picture.height, rgba.data()) && ok;
     }

@@ -85,19 +85,19 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const folder = argv[1] + std::string("/");
-    struct Picture {
+    struct HudPicture {
         char const* name;
         int width;
         int height;
         Rgba (*paint)(float, float);
     };
-    Picture const pictures[] = {
+    HudPicture const pictures[] = {
         {"gnome_hud_head_empty.png", 32, 32, emptyHead}, {"gnome_hud_head.png", 32, 32, fullHead},
         {"gnome_hud_skull.png", 32, 32, skull},          {"hud_pause.png", 32, 32, pauseButton},
         {"hud_retry.png", 32, 32, retryButton},          {"hud_slider_track.png", 64, 8, sliderTrack},
         {"hud_slider_handle.png", 16, 16, sliderHandle},
     };
-    for (Picture const& picture : pictures) {
+    for (HudPicture const& picture : pictures) {
         std::vector<uint8_t> const rgba = draw(picture.width, picture.height, picture.paint);
         if (!TextureDrawing::savePng(folder + picture.name, picture.width, picture.height, rgba))
             return 1;

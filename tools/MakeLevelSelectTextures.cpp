@@ -11,51 +11,13 @@
 
 namespace {
 
-struct Picture {
-    int width;
-    int height;
-    std::vector<uint8_t> rgba;
-
-    Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
-
-    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        TextureDrawing::putTexel(rgba, width, x, y, TextureDrawing::Rgba{r, g, b, a});
-    }
-    void fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                set(x, y, r, g, b, a);
-    }
-    void disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b)
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                float const dx = x + 0.5f - cx;
-                float const dy = y + 0.5f - cy;
-                if (dx * dx + dy * dy <= radius * radius)
-                    set(x, y, r, g, b);
-            }
-    }
-    void paste(Picture const& other, int x0, int y0)
-    {
-        for (int y = 0; y < other.height; ++y)
-            for (int x = 0; x < other.width; ++x) {
-                uint8_t const* t = &other.rgba[(size_t(y) * other.width + x) * 4];
-                set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
-            }
-    }
-    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
-};
+using TextureDrawing::Canvas;
 
 // A round level button with one gold dot per star along its lower edge;
 // held, it is lighter.
-Picture drawLevelButton(int stars, bool held)
+Canvas drawLevelButton(int stars, bool held)
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     uint8_t const shade = held ? 60 : 0;
     picture.disc(32, 32, 31, 20, 60, 110);
     picture.disc(32, 32, 27, uint8_t(50 + shade), uint8_t(120 + shade), uint8_t(190 + shade / 2));
@@ -67,9 +29,9 @@ Picture drawLevelButton(int stars, bool held)
 }
 
 // A grey button with a padlock.
-Picture drawLockedButton(bool held)
+Canvas drawLockedButton(bool held)
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     uint8_t const grey = held ? 150 : 110;
     picture.disc(32, 32, 31, 50, 50, 60);
     picture.disc(32, 32, 27, grey, grey, uint8_t(grey + 10));
@@ -88,10 +50,10 @@ int calendarHeight(int kind)
     return 80 - 4 * kind;
 }
 
-Picture drawCalendar(int kind, int frame)
+Canvas drawCalendar(int kind, int frame)
 {
     static uint8_t const colours[3][3] = {{240, 230, 200}, {200, 230, 240}, {230, 210, 240}};
-    Picture picture(64, calendarHeight(kind));
+    Canvas picture(64, calendarHeight(kind));
     uint8_t const* c = colours[kind];
     int const lift = frame * 6;
     picture.fill(4, 16, 56, calendarHeight(kind) - 20, c[0], c[1], c[2]);
@@ -107,9 +69,9 @@ Picture drawCalendar(int kind, int frame)
     return picture;
 }
 
-Picture drawGift(uint8_t r, uint8_t g, uint8_t b, bool ribbon)
+Canvas drawGift(uint8_t r, uint8_t g, uint8_t b, bool ribbon)
 {
-    Picture picture(16, 16);
+    Canvas picture(16, 16);
     picture.fill(2, 2, 12, 12, r, g, b);
     if (ribbon) {
         picture.fill(7, 2, 2, 12, 250, 250, 250);
@@ -138,7 +100,7 @@ int main(int argc, char** argv)
 
     // The calendars' atlas: one row of 64-pixel-wide frames per calendar, 80 apart, idle
     // frames a and b, then the opening frames 1 to 4.
-    Picture atlas(512, 256);
+    Canvas atlas(512, 256);
     for (int kind = 0; kind < 3; ++kind) {
         int const frames[] = {0, -1, 1, 2, 3, 4};
         for (int i = 0; i < 6; ++i)

@@ -14,45 +14,12 @@
 
 namespace {
 
-struct Picture {
-    int width;
-    int height;
-    std::vector<uint8_t> rgba;
+using TextureDrawing::Canvas;
 
-    Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
-
-    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        uint8_t* texel = &rgba[(size_t(y) * width + x) * 4];
-        texel[0] = r;
-        texel[1] = g;
-        texel[2] = b;
-        texel[3] = a;
-    }
-    void fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                set(x, y, r, g, b, a);
-    }
-    // Copies another picture in at (x0, y0).
-    void paste(Picture const& other, int x0, int y0)
-    {
-        for (int y = 0; y < other.height; ++y)
-            for (int x = 0; x < other.width; ++x) {
-                uint8_t const* t = &other.rgba[(size_t(y) * other.width + x) * 4];
-                set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
-            }
-    }
-    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
-};
-
-Picture drawButton(uint8_t r, uint8_t g, uint8_t b)
+Canvas drawButton(uint8_t r, uint8_t g, uint8_t b)
 {
     int const border = 2;
-    Picture picture(64, 32);
+    Canvas picture(64, 32);
     picture.fill(0, 0, 64, 32, 255, 255, 255);
     picture.fill(border, border, 64 - 2 * border, 32 - 2 * border, r, g, b);
     return picture;
@@ -70,10 +37,10 @@ char const* const LETTERS[][7] = {
 // The word "VARNO" in blocks of 8 pixels on a transparent ground, each letter
 // with a dark outline, a drop shadow and a pale upper edge; the face keeps the
 // language's colour.
-Picture drawLogo(uint8_t r, uint8_t g, uint8_t b)
+Canvas drawLogo(uint8_t r, uint8_t g, uint8_t b)
 {
     int const cell = 8;
-    Picture face(256, 64);
+    Canvas face(256, 64);
     for (int letter = 0; letter < 5; ++letter)
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 5; ++column)
@@ -82,7 +49,7 @@ Picture drawLogo(uint8_t r, uint8_t g, uint8_t b)
     auto lit = [&face](int x, int y) {
         return x >= 0 && y >= 0 && x < face.width && y < face.height && face.rgba[(size_t(y) * face.width + x) * 4 + 3] != 0;
     };
-    Picture picture(256, 64);
+    Canvas picture(256, 64);
     int const shadow = 3;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -108,9 +75,9 @@ Picture drawLogo(uint8_t r, uint8_t g, uint8_t b)
 }
 
 // Diagonal stripes that tile seamlessly.
-Picture drawStripes()
+Canvas drawStripes()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             bool const light = ((x + y) / 16) % 2 == 0;
@@ -119,24 +86,24 @@ Picture drawStripes()
     return picture;
 }
 
-Picture drawFrame()
+Canvas drawFrame()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     picture.fill(0, 0, 64, 6, 20, 30, 50);
     picture.fill(0, 58, 64, 6, 20, 30, 50);
     return picture;
 }
 
-Picture drawSolid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+Canvas drawSolid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
 {
-    Picture picture(w, h);
+    Canvas picture(w, h);
     picture.fill(0, 0, w, h, r, g, b, a);
     return picture;
 }
 
-Picture drawDisc(int size, uint8_t r, uint8_t g, uint8_t b)
+Canvas drawDisc(int size, uint8_t r, uint8_t g, uint8_t b)
 {
-    Picture picture(size, size);
+    Canvas picture(size, size);
     float const radius = size * 0.5f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -157,9 +124,9 @@ float discCover(int x, int y, float cx, float cy, float radius)
 
 // The whole gnome standing in a 64 by 64 frame: a pointed red hat, a pale
 // face with dark eyes and a round nose, a white beard over a green coat.
-Picture drawWholeGnome()
+Canvas drawWholeGnome()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             float const fx = x + 0.5f;
@@ -189,10 +156,10 @@ Picture drawWholeGnome()
 
 // The gnome risen `shown` pixels out of its hole: its top part over the
 // hole's dark mouth, with the near rim of earth in front.
-Picture drawGnome(int shown)
+Canvas drawGnome(int shown)
 {
-    Picture const whole = drawWholeGnome();
-    Picture picture(64, 64);
+    Canvas const whole = drawWholeGnome();
+    Canvas picture(64, 64);
     for (int y = 54; y < 64; ++y)
         for (int x = 4; x < 60; ++x)
             if (std::fabs(x + 0.5f - 32.0f) / 27.0f + std::fabs(y + 0.5f - 59.0f) / 5.0f <= 1.0f)
@@ -215,7 +182,7 @@ Picture drawGnome(int shown)
 }
 
 // Shade of polished brass across a tube, from its lit edge (0) to its far edge (1).
-void brass(Picture& picture, int x, int y, float across)
+void brass(Canvas& picture, int x, int y, float across)
 {
     float const light = 1.0f - std::fabs(across - 0.3f) * 1.3f;
     float const k = std::max(0.25f, std::min(1.0f, light));
@@ -225,10 +192,10 @@ void brass(Picture& picture, int x, int y, float across)
 // The scene's faucet: a wall plate at the left, a brass pipe that bends down
 // into the spout at the lower right (where the water leaves, 0.8 across and
 // near the bottom), and a red cross handle on its stem.
-Picture drawFaucet()
+Canvas drawFaucet()
 {
     int const size = 128;
-    Picture picture(size, size);
+    Canvas picture(size, size);
     // Wall plate.
     for (int y = 24; y < 76; ++y)
         for (int x = 2; x < 16; ++x)
@@ -274,10 +241,10 @@ Picture drawFaucet()
 // The scene's tree: a trunk with two boughs under a canopy of overlapping
 // leaf clusters, and the dark hollow the gnome peeps out of (half across,
 // 0.72 down, where the gnome's tree place falls on the layout).
-Picture drawTree()
+Canvas drawTree()
 {
     int const size = 256;
-    Picture picture(size, size);
+    Canvas picture(size, size);
     struct Cluster {
         float x, y, radius;
     };
@@ -336,10 +303,10 @@ Picture drawTree()
 
 // A round link badge: a coloured disc with a white ring and, in white, a
 // letter f of blocks (the page link) or a small bird (the short-message link).
-Picture drawLinkBadge(bool bird, uint8_t r, uint8_t g, uint8_t b)
+Canvas drawLinkBadge(bool bird, uint8_t r, uint8_t g, uint8_t b)
 {
     int const size = 64;
-    Picture picture(size, size);
+    Canvas picture(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float const d = TextureDrawing::distance(x + 0.5f, y + 0.5f, 32.0f, 32.0f);
@@ -377,9 +344,9 @@ Picture drawLinkBadge(bool bird, uint8_t r, uint8_t g, uint8_t b)
 
 // The settings switches: a rounded track with its knob at the right (on) or
 // the left (off).
-Picture drawToggle(bool on)
+Canvas drawToggle(bool on)
 {
-    Picture picture(64, 32);
+    Canvas picture(64, 32);
     uint8_t const r = on ? 60 : 120;
     uint8_t const g = on ? 180 : 120;
     uint8_t const b = on ? 90 : 130;
@@ -402,10 +369,10 @@ Picture drawToggle(bool on)
     return picture;
 }
 
-bool writeAtlas(std::string const& folder, std::string const& name, std::vector<Picture> const& parts)
+bool writeAtlas(std::string const& folder, std::string const& name, std::vector<Canvas> const& parts)
 {
     int const cell = 64;
-    Picture atlas(256, 256);
+    Canvas atlas(256, 256);
     for (size_t i = 0; i < parts.size(); ++i)
         atlas.paste(parts[i], int(i % 4) * cell, int(i / 4) * cell);
     return atlas.save(folder + "/" + name);

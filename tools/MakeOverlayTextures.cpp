@@ -12,29 +12,18 @@
 
 namespace {
 
-struct Picture {
-    int width;
-    int height;
-    std::vector<uint8_t> rgba;
+using TextureDrawing::Canvas;
 
-    Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
+// The overlay's pictures are drawn with premultiplied alpha.
+void setPremultiplied(Canvas& picture, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    picture.set(x, y, uint8_t(r * a / 255), uint8_t(g * a / 255), uint8_t(b * a / 255), a);
+}
 
-    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-    {
-        uint8_t* texel = &rgba[(size_t(y) * width + x) * 4];
-        texel[0] = uint8_t(r * a / 255);
-        texel[1] = uint8_t(g * a / 255);
-        texel[2] = uint8_t(b * a / 255);
-        texel[3] = a;
-    }
-
-    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
-};
-
-Picture drawBusyIndicator()
+Canvas drawBusyIndicator()
 {
     int const size = 64;
-    Picture picture(size, size);
+    Canvas picture(size, size);
     float const centre = (size - 1) * 0.5f;
     float const pi = 3.14159265f;
     for (int y = 0; y < size; ++y) {
@@ -46,22 +35,22 @@ Picture drawBusyIndicator()
                 continue;
             // Brightest at the head of the turn, fading round the ring.
             float const turn = (std::atan2(dy, dx) + pi) / (2.0f * pi);
-            picture.set(x, y, 255, 255, 255, uint8_t(60 + 195 * turn));
+            setPremultiplied(picture, x, y, 255, 255, 255, uint8_t(60 + 195 * turn));
         }
     }
     return picture;
 }
 
-Picture drawFrame(int width, int height, int border, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t edge)
+Canvas drawFrame(int width, int height, int border, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t edge)
 {
-    Picture picture(width, height);
+    Canvas picture(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             bool const onEdge = x < border || y < border || x >= width - border || y >= height - border;
             if (onEdge)
-                picture.set(x, y, edge, edge, edge, 255);
+                setPremultiplied(picture, x, y, edge, edge, edge, 255);
             else
-                picture.set(x, y, r, g, b, a);
+                setPremultiplied(picture, x, y, r, g, b, a);
         }
     }
     return picture;

@@ -14,59 +14,12 @@
 
 namespace {
 
-struct Picture {
-    int width;
-    int height;
-    std::vector<uint8_t> rgba;
-
-    Picture(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
-
-    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        TextureDrawing::putTexel(rgba, width, x, y, TextureDrawing::Rgba{r, g, b, a});
-    }
-    void fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                set(x, y, r, g, b, a);
-    }
-    void disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                float const dx = x + 0.5f - cx;
-                float const dy = y + 0.5f - cy;
-                if (dx * dx + dy * dy <= radius * radius)
-                    set(x, y, r, g, b, a);
-            }
-    }
-    void paste(Picture const& other, int x0, int y0)
-    {
-        for (int y = 0; y < other.height; ++y)
-            for (int x = 0; x < other.width; ++x) {
-                uint8_t const* t = &other.rgba[(size_t(y) * other.width + x) * 4];
-                set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
-            }
-    }
-    // The same picture with its rows in the other order.
-    Picture upsideDown() const
-    {
-        Picture turned(width, height);
-        for (int y = 0; y < height; ++y)
-            std::copy_n(&rgba[size_t(y) * width * 4], size_t(width) * 4,
-                        &turned.rgba[size_t(height - 1 - y) * width * 4]);
-        return turned;
-    }
-    bool save(std::string const& path) const { return TextureDrawing::savePng(path, width, height, rgba); }
-};
+using TextureDrawing::Canvas;
 
 // One piece of pipe: dark walls, a lighter middle and a rivet band at the top.
-Picture drawTubeSegment()
+Canvas drawTubeSegment()
 {
-    Picture picture(128, 64);
+    Canvas picture(128, 64);
     for (int x = 0; x < 128; ++x) {
         float const across = std::fabs(x + 0.5f - 64.0f) / 64.0f;
         uint8_t const shade = uint8_t(150.0f - 90.0f * across * across);
@@ -79,9 +32,9 @@ Picture drawTubeSegment()
 }
 
 // The door closed and opening: two leaves that part from the middle.
-Picture drawDoor(int gap)
+Canvas drawDoor(int gap)
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     int const leaf = 32 - gap;
     picture.fill(0, 0, leaf, 64, 120, 80, 40);
     picture.fill(64 - leaf, 0, leaf, 64, 120, 80, 40);
@@ -93,9 +46,9 @@ Picture drawDoor(int gap)
     return picture;
 }
 
-Picture drawDoorFrame()
+Canvas drawDoorFrame()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     picture.fill(0, 0, 64, 6, 90, 90, 100);
     picture.fill(0, 0, 6, 64, 90, 90, 100);
     picture.fill(58, 0, 6, 64, 90, 90, 100);
@@ -103,17 +56,17 @@ Picture drawDoorFrame()
 }
 
 // The lock keeper: a round body in an apron, a head with a cap, and a key.
-Picture drawKeeperBody()
+Canvas drawKeeperBody()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     picture.disc(32.0f, 36.0f, 26.0f, 70, 70, 140);
     picture.fill(20, 30, 24, 30, 150, 110, 70);
     return picture;
 }
 
-Picture drawKeeperHead()
+Canvas drawKeeperHead()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     picture.disc(32.0f, 38.0f, 20.0f, 240, 200, 170);
     picture.fill(10, 10, 44, 14, 60, 60, 60);
     picture.disc(25.0f, 38.0f, 3.0f, 30, 30, 40);
@@ -121,9 +74,9 @@ Picture drawKeeperHead()
     return picture;
 }
 
-Picture drawKey()
+Canvas drawKey()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     picture.disc(16.0f, 32.0f, 12.0f, 230, 200, 70);
     picture.disc(16.0f, 32.0f, 5.0f, 0, 0, 0, 0);
     picture.fill(26, 28, 34, 8, 230, 200, 70);
@@ -131,10 +84,10 @@ Picture drawKey()
     return picture;
 }
 
-bool writeAtlas(std::string const& path, std::vector<Picture> const& parts)
+bool writeAtlas(std::string const& path, std::vector<Canvas> const& parts)
 {
     int const cell = 64;
-    Picture atlas(256, 256);
+    Canvas atlas(256, 256);
     for (size_t i = 0; i < parts.size(); ++i)
         atlas.paste(parts[i], int(i % 4) * cell, int(i / 4) * cell);
     return atlas.save(path);
@@ -148,9 +101,9 @@ int const TILE = 128;
 int const TITLE_BAND = 34;
 int const SUBTITLE_BAND = 98;
 
-Picture tileBase(uint8_t r, uint8_t g, uint8_t b)
+Canvas tileBase(uint8_t r, uint8_t g, uint8_t b)
 {
-    Picture picture(TILE, TILE);
+    Canvas picture(TILE, TILE);
     picture.fill(0, 0, TILE, TILE, 236, 228, 200);
     picture.fill(0, 28, TILE, TITLE_BAND - 28, r, g, b);
     picture.fill(0, SUBTITLE_BAND, TILE, 2, r, g, b);
@@ -159,9 +112,9 @@ Picture tileBase(uint8_t r, uint8_t g, uint8_t b)
 
 // Chapter One, the drain depths: water runs down a shaft dug through the
 // dirt into a drain's grate.
-Picture drawPackOne()
+Canvas drawPackOne()
 {
-    Picture picture = tileBase(60, 140, 200);
+    Canvas picture = tileBase(60, 140, 200);
     picture.fill(0, TITLE_BAND, TILE, SUBTITLE_BAND - TITLE_BAND, 120, 80, 45);
     for (int i = 0; i < 40; ++i)
         picture.fill((i * 37) % TILE, TITLE_BAND + 2 + (i * 23) % 62, 3, 2, 95, 62, 35);
@@ -179,9 +132,9 @@ Picture drawPackOne()
 
 // Chapter Two, boiler row: a copper boiler on its fire, steam puffing from
 // its spout.
-Picture drawPackTwo()
+Canvas drawPackTwo()
 {
-    Picture picture = tileBase(200, 110, 40);
+    Canvas picture = tileBase(200, 110, 40);
     picture.fill(0, TITLE_BAND, TILE, SUBTITLE_BAND - TITLE_BAND, 110, 60, 40);
     for (int y = TITLE_BAND; y < SUBTITLE_BAND; y += 8)
         for (int x = ((y / 8) % 2) * 10; x < TILE; x += 20)
@@ -201,9 +154,9 @@ Picture drawPackTwo()
 
 // Chapter Three, the sluice works: a gate with its wheel holds the water
 // back; a thin run escapes below it.
-Picture drawPackThree()
+Canvas drawPackThree()
 {
-    Picture picture = tileBase(40, 150, 110);
+    Canvas picture = tileBase(40, 150, 110);
     picture.fill(0, TITLE_BAND, TILE, SUBTITLE_BAND - TITLE_BAND, 150, 150, 145);
     picture.fill(0, 52, 58, SUBTITLE_BAND - 52, 50, 130, 190);
     picture.fill(0, 52, 58, 3, 140, 200, 240);
@@ -223,9 +176,9 @@ Picture drawPackThree()
 
 // The bonus garden's odd pipes: a twisted pipe drips black ooze into a
 // dark pond among weeds.
-Picture drawPackBonus()
+Canvas drawPackBonus()
 {
-    Picture picture = tileBase(120, 60, 170);
+    Canvas picture = tileBase(120, 60, 170);
     picture.fill(0, TITLE_BAND, TILE, SUBTITLE_BAND - TITLE_BAND, 90, 60, 120);
     picture.fill(10, 40, 70, 10, 150, 150, 160);
     picture.fill(70, 40, 10, 30, 150, 150, 160);
@@ -243,9 +196,9 @@ Picture drawPackBonus()
 }
 
 // The secret cisterns: stone arches over a still, hidden pool.
-Picture drawPackSecret()
+Canvas drawPackSecret()
 {
-    Picture picture = tileBase(30, 100, 110);
+    Canvas picture = tileBase(30, 100, 110);
     picture.fill(0, TITLE_BAND, TILE, SUBTITLE_BAND - TITLE_BAND, 70, 74, 84);
     for (int arch = 0; arch < 3; ++arch) {
         float const cx = 22.0f + 42.0f * arch;
@@ -260,9 +213,9 @@ Picture drawPackSecret()
 }
 
 // The tile's frame: a border with a clear middle.
-Picture drawPackFrame()
+Canvas drawPackFrame()
 {
-    Picture picture(128, 128);
+    Canvas picture(128, 128);
     picture.fill(0, 0, 128, 8, 240, 220, 150);
     picture.fill(0, 120, 128, 8, 240, 220, 150);
     picture.fill(0, 0, 8, 128, 240, 220, 150);
@@ -271,9 +224,9 @@ Picture drawPackFrame()
 }
 
 // The locked look: grey bars that tile and scroll.
-Picture drawPackLocked()
+Canvas drawPackLocked()
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     for (int y = 0; y < 64; ++y) {
         bool const light = (y / 8) % 2 == 0;
         picture.fill(0, y, 64, 1, light ? 110 : 80, light ? 110 : 80, light ? 120 : 90);
@@ -282,18 +235,18 @@ Picture drawPackLocked()
 }
 
 // A round bubble with a rim.
-Picture drawBubble(uint8_t r, uint8_t g, uint8_t b)
+Canvas drawBubble(uint8_t r, uint8_t g, uint8_t b)
 {
-    Picture picture(64, 64);
+    Canvas picture(64, 64);
     picture.disc(32.0f, 32.0f, 30.0f, 255, 255, 255, 220);
     picture.disc(32.0f, 32.0f, 26.0f, r, g, b, 220);
     picture.disc(22.0f, 20.0f, 6.0f, 255, 255, 255, 200);
     return picture;
 }
 
-Picture drawSolid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
+Canvas drawSolid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255)
 {
-    Picture picture(w, h);
+    Canvas picture(w, h);
     picture.fill(0, 0, w, h, r, g, b, a);
     return picture;
 }
@@ -306,7 +259,7 @@ Picture drawSolid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255
 // a filtered edge never picks up a neighbour's texels.
 bool writeWorldSelectAtlas(std::string const& path)
 {
-    Picture atlas(512, 512);
+    Canvas atlas(512, 512);
     atlas.paste(drawPackOne(), 0, 0);
     atlas.paste(drawPackTwo(), 128, 0);
     atlas.paste(drawPackThree(), 256, 0);

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,53 @@ void putTexel(std::vector<uint8_t>& rgba, int width, int x, int y, Rgba c)
     texel[2] = c.b;
     texel[3] = c.a;
 }
+
+Canvas::Canvas(int w, int h) : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0) {}
+
+void Canvas::set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    putTexel(rgba, width, x, y, Rgba{r, g, b, a});
+}
+
+void Canvas::fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            set(x, y, r, g, b, a);
+}
+
+void Canvas::disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float const dx = x + 0.5f - cx;
+            float const dy = y + 0.5f - cy;
+            if (dx * dx + dy * dy <= radius * radius)
+                set(x, y, r, g, b, a);
+        }
+}
+
+void Canvas::paste(Canvas const& other, int x0, int y0)
+{
+    for (int y = 0; y < other.height; ++y)
+        for (int x = 0; x < other.width; ++x) {
+            uint8_t const* t = &other.rgba[(size_t(y) * size_t(other.width) + size_t(x)) * 4];
+            set(x0 + x, y0 + y, t[0], t[1], t[2], t[3]);
+        }
+}
+
+Canvas Canvas::upsideDown() const
+{
+    Canvas turned(width, height);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&rgba[size_t(y) * size_t(width) * 4], size_t(width) * 4,
+                    &turned.rgba[size_t(height - 1 - y) * size_t(width) * 4]);
+    return turned;
+}
+
+bool Canvas::save(std::string const& path) const { return savePng(path, width, height, rgba); }
 
 float distance(float u, float v, float cu, float cv) { return std::sqrt((u - cu) * (u - cu) + (v - cv) * (v - cv)); }
 

@@ -1,7 +1,7 @@
 // Pixel helpers the texture tools share: a texel colour, storing one texel in
 // an RGBA picture, the distance used to draw round shapes, writing the
-// picture as a PNG (and reading back one another tool wrote), and gathering
-// pictures on an atlas sheet.
+// picture as a PNG (and reading back one another tool wrote), a picture
+// drawn texel by texel, and gathering pictures on an atlas sheet.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,25 @@ bool savePicture(std::string const& path, int width, int height, Picture const& 
 // v = 0 is up in the level.
 bool saveTileSheet(std::string const& path, int tile, int columns, int rows, std::vector<Picture> const& tiles,
                    bool bottomRowFirst = false);
+
+// An RGBA picture drawn texel by texel, top row first; a texel set outside
+// it is dropped, so shapes may run past the edge.
+struct Canvas {
+    int width;
+    int height;
+    std::vector<uint8_t> rgba;
+
+    Canvas(int w, int h);
+    void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    void fill(int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    // Every texel whose centre lies within radius of (cx, cy).
+    void disc(float cx, float cy, float radius, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
+    // Copies another picture in at (x0, y0), its clear texels too.
+    void paste(Canvas const& other, int x0, int y0);
+    // The same picture with its rows in the other order.
+    Canvas upsideDown() const;
+    bool save(std::string const& path) const;
+};
 
 // Pictures gathered on one sheet, row by row in the order added, each with a
 // one-texel border repeating its edge, so that filtering at a picture's rim
