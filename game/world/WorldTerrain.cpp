@@ -211,14 +211,32 @@ void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, Gr
                        EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
                        int flags, int window)
 {
+    EdgeStrip const strip = _traceStrip<Policy>(start, topLeft, bottomRight, material, layer, flags);
+    if (strip.size == 0)
+        return;
     int const materialIndex = std::min(std::max(material, 0), 6);
     int const W = window == -1 ? mSmoothingWindow[materialIndex] : window;
+    Vector2 const hs = mGrid->getHalfCellSize();
+    Vector2 const half(std::fabs(hs.x), std::fabs(hs.y));
+    int const n = strip.size;
+    int const limit = strip.closed ? n + std::min(n, W) : n - 1;
+    _markStripCorners(strip, limit, half);
+    _smoothInnerCorners(strip, limit, window, half, material, (flags & STRIP_FILL) != 0 ? &fillVerts : nullptr);
+    int const points = _stripPoints(strip, strip.closed ? n + W : n, half, flags);
+    if ((flags & STRIP_OUTLINE) != 0)
+        _appendOutline(outlineVerts, points, material);
+}
+
+template <class Policy>
+WorldTerrain::EdgeStrip WorldTerrain::_traceStrip(GridCell const& start, GridCell const& topLeft,
+                                                  GridCell const& bottomRight, int material, EdgeTypeFlag layer,
+                                                  int flags)
+{
     int const capacity = mEdgeStripCellCount;
+    // The forward pass fills the list from its front, the backward pass from its back.
     int f = 0;
     int b = capacity;
     bool closed = false;
-    Vector2 const hs = mGrid->getHalfCellSize();
-    Vector2 const half(std::fabs(hs.x), std::fabs(hs.y));
     auto inRegion = [&](GridCell const& c) { return Policy::same(materialAt(c.x, c.y), material); };
     auto mask = [&](GridCell const& c) { return int(mMaterialGrid->at(c.x, c.y).edgeTypes[layer]); };
     auto full = [&]() { return f + (capacity - b) >= capacity; };
@@ -299,33 +317,28 @@ void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, Gr
             }
         }
     }
+    EdgeStrip strip;
+    strip.begin = b;
+    strip.size = f + (capacity - b);
+    strip.closed = closed;
+    return strip;
+}
 
-    int const n = f + (capacity - b);
-    if (n == 0)
-        return;
+WorldTerrain::EdgeStripCell& WorldTerrain::_stripCell(EdgeStrip const& strip, int i)
+{
     // Every index wraps into the strip, whatever its length.
-    auto at = [&](int i) -> EdgeStripCell& {
-        int const k = ((i % n) + n) % n;
-        return mEdgeStripCells[size_t((b + k) % capacity)];
-    };
-    auto centre = [&](EdgeStripCell const& e) { return mGrid->getCellPos(e.cell); };
-    auto info = [&](EdgeStripCell const& e) -> EdgeTypeInfo const& { return mEdgeTypeInfo[e.edgeType & 15]; };
-    int const limit = closed ? n + std::min(n, W) : n - 1;
+    int const n = strip.size;
+    int const k = ((i % n) + n) % n;
+    return mEdgeStripCells[size_t((strip.begin + k) % mEdgeStripCellCount)];
+}
 
-    bool const fill = (flags & STRIP_FILL) != 0;
-    int const clampedMaterial = std::min(std::max(material, 0), 3);
-    Tavrin::SharedPtr<Tavrin::Texture> const fillTexture = fill ? _fillTexture(material) : Tavrin::SharedPtr<Tavrin::Texture>();
-    Vector2 const uvOrigin(mBounds.min.x, mBounds.max.y);
-    auto triangle = [&](Vector2 const& p0, Vector2 const& p1, Vector2 const& p2) {
-        _addSmoothingTriangle(fillTexture, fillVerts, uvOrigin, p0, p1, p2, mMaterialColors[clampedMaterial],
-                              mRockUVOffsets[clampedMaterial], material);
-    };
-
+void WorldTerrain::_markStripCorners(EdgeStrip const& strip, int limit, Vector2 const& half)
+{
     int prevType = -1;
     for (int i = 0; i < limit; ++i) {
-        EdgeStripCell& A = at(i);
-        EdgeStripCell const& B = at(i + 1);
-        int const fd = info(A).forwardDir;
+        EdgeStripCell& A = _stripCell(strip, i);
+        EdgeStripCell const& B = _stripCell(strip, i + 1);
+        int const fd = mEdgeTypeInfo[A.edgeType & 15].forwardDir;
         if ((fd == 1 && B.cell.x < A.cell.x) || (fd == 2 && B.cell.y < A.cell.y) || (fd == 4 && B.cell.x > A.cell.x) ||
             (fd == 8 && B.cell.y > A.cell.y)) {
             A.cornerState = CORNER_INNER;
@@ -336,18 +349,99 @@ void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, Gr
                 if (row[0] == prevType && row[1] == A.edgeType && row[2] == B.edgeType) {
                     A.cornerState = CORNER_SHARP;
                     A.hasSecondPoint = true;
-                    A.secondPoint = centre(A) + half * info(A).startCorner;
+                    A.secondPoint = mGrid->getCellPos(A.cell) + half * mEdgeTypeInfo[A.edgeType & 15].startCorner;
                     break;
                 }
             }
         }
         prevType = A.edgeType;
     }
+}
+
+int WorldTerrain::_innerRunAhead(EdgeStrip const& strip, int cur, int window)
+{
+    int const n = strip.size;
+    int const T = mEdgeTypeInfo[_stripCell(strip, cur).edgeType & 15].runTypes[0];
+    int count = 0;
+    int j = cur + 1 < n ? cur + 1 : (strip.closed ? 0 : n);
+    int guard = 0;
+    while (j >= 0 && j < n && count <= 2 * window && guard++ < 4 * n + 8) {
+        EdgeStripCell const& C = _stripCell(strip, j);
+        if (C.edgeType == T) {
+            if (C.cornerState == CORNER_INNER) {
+                count = (count + 1) / 2;
+                break;
+            }
+            ++count;
+            ++j;
+        } else {
+            ++count;
+            break;
+        }
+        if (j == n) {
+            if (!strip.closed)
+                break;
+            j = 0;
+        }
+    }
+    return count;
+}
+
+int WorldTerrain::_innerRunBehind(EdgeStrip const& strip, int cur, int window)
+{
+    int const n = strip.size;
+    int const T = mEdgeTypeInfo[_stripCell(strip, cur).edgeType & 15].runTypes[1];
+    int count = 0;
+    int j = cur;
+    int guard = 0;
+    while (j >= 0 && j < n && count <= 2 * window && guard++ < 4 * n + 8) {
+        EdgeStripCell const& C = _stripCell(strip, j);
+        if (C.edgeType == T) {
+            if (j != cur)
+                ++count;
+            --j;
+        } else {
+            if (j == cur)
+                break;
+            if (C.cornerState != CORNER_INNER) {
+                ++count;
+                break;
+            }
+            if (_stripCell(strip, j + 1).edgeType == T) {
+                count = (count + 1) / 2 - 1;
+                break;
+            }
+            --j;
+        }
+        if (j < 0) {
+            if (!strip.closed)
+                break;
+            j = n - 1;
+        }
+    }
+    return count;
+}
+
+void WorldTerrain::_smoothInnerCorners(EdgeStrip const& strip, int limit, int window, Vector2 const& half,
+                                       int material, std::vector<TerrainVert>* fillVerts)
+{
+    int const n = strip.size;
+    auto centre = [&](EdgeStripCell const& e) { return mGrid->getCellPos(e.cell); };
+    auto info = [&](EdgeStripCell const& e) -> EdgeTypeInfo const& { return mEdgeTypeInfo[e.edgeType & 15]; };
+    int const clampedMaterial = std::min(std::max(material, 0), 3);
+    Tavrin::SharedPtr<Tavrin::Texture> const fillTexture =
+        fillVerts ? _fillTexture(material) : Tavrin::SharedPtr<Tavrin::Texture>();
+    Vector2 const uvOrigin(mBounds.min.x, mBounds.max.y);
+    auto triangle = [&](Vector2 const& p0, Vector2 const& p1, Vector2 const& p2) {
+        if (fillVerts)
+            _addSmoothingTriangle(fillTexture, *fillVerts, uvOrigin, p0, p1, p2, mMaterialColors[clampedMaterial],
+                                  mRockUVOffsets[clampedMaterial], material);
+    };
 
     for (int i = 0; i < limit; ++i) {
         int const cur = ((i % n) + n) % n;
-        EdgeStripCell& A = at(cur);
-        EdgeStripCell& B = at(cur + 1);
+        EdgeStripCell& A = _stripCell(strip, cur);
+        EdgeStripCell& B = _stripCell(strip, cur + 1);
         if (A.cornerState != CORNER_INNER)
             continue;
         int L = window;
@@ -356,64 +450,8 @@ void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, Gr
             int const mb = std::min(std::max(materialAt(B.cell.x, B.cell.y), 0), 6);
             L = std::min(mSmoothingWindow[mb], mSmoothingWindow[ma]);
         }
-        int count0 = 0;
-        {
-            int const T = info(A).runTypes[0];
-            int j = cur + 1 < n ? cur + 1 : (closed ? 0 : n);
-            int guard = 0;
-            while (j >= 0 && j < n && count0 <= 2 * L && guard++ < 4 * n + 8) {
-                EdgeStripCell const& C = at(j);
-                if (C.edgeType == T) {
-                    if (C.cornerState == CORNER_INNER) {
-                        count0 = (count0 + 1) / 2;
-                        break;
-                    }
-                    ++count0;
-                    ++j;
-                } else {
-                    ++count0;
-                    break;
-                }
-                if (j == n) {
-                    if (!closed)
-                        break;
-                    j = 0;
-                }
-            }
-        }
-        int count1 = 0;
-        {
-            int const T = info(A).runTypes[1];
-            int j = cur;
-            int guard = 0;
-            while (j >= 0 && j < n && count1 <= 2 * L && guard++ < 4 * n + 8) {
-                EdgeStripCell const& C = at(j);
-                if (C.edgeType == T) {
-                    if (j != cur)
-                        ++count1;
-                    --j;
-                } else {
-                    if (j == cur)
-                        break;
-                    if (C.cornerState != CORNER_INNER) {
-                        ++count1;
-                        break;
-                    }
-                    if (at(j + 1).edgeType == T) {
-                        count1 = (count1 + 1) / 2 - 1;
-                        break;
-                    }
-                    --j;
-                }
-                if (j < 0) {
-                    if (!closed)
-                        break;
-                    j = n - 1;
-                }
-            }
-        }
-        int const c0 = std::min(count0, L);
-        int const c1 = std::min(count1, L - 1);
+        int const c0 = std::min(_innerRunAhead(strip, cur, L), L);
+        int const c1 = std::min(_innerRunBehind(strip, cur, L), L - 1);
         Vector2 const M = centre(A) + (centre(B) - centre(A)) * 0.5f;
         if (c0 >= 2 && c1 >= 1) {
             GridCell D = A.cell;
@@ -428,43 +466,40 @@ void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, Gr
             A.secondPoint = mGrid->getCellPos(D) + half * info(A).startCorner;
             A.hasSecondPoint = true;
             A.ownerCell = D;
-            EdgeStripCell& P = at(cur - c1);
+            EdgeStripCell& P = _stripCell(strip, cur - c1);
             P.secondPoint = centre(P) + half * info(P).startCorner;
             P.hasSecondPoint = true;
-            EdgeStripCell& Q = at(cur + c0);
+            EdgeStripCell& Q = _stripCell(strip, cur + c0);
             Q.firstPoint = centre(Q) + half * info(Q).endCorner;
             Q.hasFirstPoint = true;
-            if (fill) {
-                triangle(P.secondPoint, A.secondPoint, M);
-                triangle(A.secondPoint, Q.firstPoint, M);
-            }
+            triangle(P.secondPoint, A.secondPoint, M);
+            triangle(A.secondPoint, Q.firstPoint, M);
         } else if (c0 < 2 && c1 < 1) {
             A.secondPoint = _getEdgeStripCellPosition(A, half, MOVE_FORWARD);
             A.hasSecondPoint = true;
             B.firstPoint = _getEdgeStripCellPosition(B, half, MOVE_BACKWARD);
             B.hasFirstPoint = true;
-            if (fill)
-                triangle(A.secondPoint, B.firstPoint, M);
+            triangle(A.secondPoint, B.firstPoint, M);
         } else if (c0 < 2) {
-            EdgeStripCell& P = at(cur - c1);
+            EdgeStripCell& P = _stripCell(strip, cur - c1);
             P.secondPoint = centre(P) + half * info(P).startCorner;
             P.hasSecondPoint = true;
             B.firstPoint = centre(B) + half * info(B).endCorner;
             B.hasFirstPoint = true;
-            if (fill)
-                triangle(P.secondPoint, B.firstPoint, M);
+            triangle(P.secondPoint, B.firstPoint, M);
         } else {
-            EdgeStripCell& Q = at(cur + c0);
+            EdgeStripCell& Q = _stripCell(strip, cur + c0);
             Q.firstPoint = centre(Q) + half * info(Q).endCorner;
             Q.hasFirstPoint = true;
             A.secondPoint = centre(A) + half * info(A).startCorner;
             A.hasSecondPoint = true;
-            if (fill)
-                triangle(A.secondPoint, Q.firstPoint, M);
+            triangle(A.secondPoint, Q.firstPoint, M);
         }
     }
+}
 
-    int const count = closed ? n + W : n;
+int WorldTerrain::_stripPoints(EdgeStrip const& strip, int count, Vector2 const& half, int flags)
+{
     int points = 0;
     int lastEntry = -1;
     auto append = [&](Vector2 const& point, int entry, bool distanceTest) {
@@ -476,28 +511,29 @@ void WorldTerrain::_walkStrip(GridCell const& start, GridCell const& topLeft, Gr
                 return true;
         }
         if ((flags & STRIP_COLLISION) != 0 && points > 0 && lastEntry >= 0)
-            _writeSegment(mEdgeStripPoints[size_t(points - 1)], point, at(lastEntry), at(entry));
+            _writeSegment(mEdgeStripPoints[size_t(points - 1)], point, _stripCell(strip, lastEntry),
+                          _stripCell(strip, entry));
         mEdgeStripPoints[size_t(points++)] = point;
         lastEntry = entry;
         return true;
     };
     for (int idx = 0; idx < count; ++idx) {
-        EdgeStripCell const& E = at(idx);
+        EdgeStripCell const& E = _stripCell(strip, idx);
+        EdgeTypeInfo const& info = mEdgeTypeInfo[E.edgeType & 15];
         bool room = true;
         if (E.hasFirstPoint)
             room = append(E.firstPoint, idx, true);
         else if (idx == 0)
-            room = append(centre(E) + half * info(E).startCorner, idx, false);
+            room = append(mGrid->getCellPos(E.cell) + half * info.startCorner, idx, false);
         else if (idx == count - 1)
-            room = append(centre(E) + half * info(E).endCorner, idx, false);
+            room = append(mGrid->getCellPos(E.cell) + half * info.endCorner, idx, false);
         if (room && E.hasSecondPoint)
             room = append(E.secondPoint, idx, true);
         // A full point list ends the walk.
         if (!room)
             break;
     }
-    if ((flags & STRIP_OUTLINE) != 0)
-        _appendOutline(outlineVerts, points, material);
+    return points;
 }
 
 template void WorldTerrain::_walkStrip<WorldTerrain::ConsiderSameDefault>(GridCell const&, GridCell const&, GridCell const&, int,

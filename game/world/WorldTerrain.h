@@ -172,6 +172,28 @@ private:
     void _walkStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
                     EdgeTypeFlag layer, std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts,
                     int flags, int window);
+    // The cells of one strip as walked: size entries of the strip list from
+    // begin on, wrapping; closed when the walk came back to its start.
+    struct EdgeStrip {
+        int begin = 0;
+        int size = 0;
+        bool closed = false;
+    };
+    template <class Policy>
+    EdgeStrip _traceStrip(GridCell const& start, GridCell const& topLeft, GridCell const& bottomRight, int material,
+                          EdgeTypeFlag layer, int flags);
+    EdgeStripCell& _stripCell(EdgeStrip const& strip, int i);
+    // Inner and sharp corners over the first limit cells.
+    void _markStripCorners(EdgeStrip const& strip, int limit, Tavrin::Vector2 const& half);
+    // Each inner corner cut along the runs of cells before and after it, up to
+    // the window; the cuts' triangles go to fillVerts when there is one.
+    void _smoothInnerCorners(EdgeStrip const& strip, int limit, int window, Tavrin::Vector2 const& half, int material,
+                             std::vector<TerrainVert>* fillVerts);
+    int _innerRunAhead(EdgeStrip const& strip, int cur, int window);
+    int _innerRunBehind(EdgeStrip const& strip, int cur, int window);
+    // The strip's points into the point list (and its collision segments);
+    // answers how many.
+    int _stripPoints(EdgeStrip const& strip, int count, Tavrin::Vector2 const& half, int flags);
     template <class Policy>
     void _processSmoothingStrips(GridCell const& topLeft, GridCell const& bottomRight, int material, EdgeTypeFlag layer,
                                  std::vector<TerrainVert>& fillVerts, std::vector<TerrainVert>& outlineVerts, int flags,
