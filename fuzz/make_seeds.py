@@ -170,6 +170,9 @@ def main():
     copy_matching(built, seeds("dbupdate"), (".db",))
     copy_matching(built, seeds("image_decode"), (".png",))
     copy_matching(os.path.join(source, "content"), seeds("puppet_show"), (".ps", ".puppetshow"))
+    # Every shipped level's object file, and every input the target ever failed on.
+    copy_matching(os.path.join(content, "Levels"), seeds("level_objects"), (".xml",))
+    copy_matching(os.path.join(source, "fuzz", "regressions", "level_objects"), seeds("level_objects"), (".xml",))
 
     for name, text in CURVES.items():
         write(seeds("curve_collection"), name, text)

@@ -33,8 +33,12 @@ public:
     Widget* getWidget(int id);
 
     // Moves the members with the group, keeping their distances. Through a
-    // plain widget pointer the virtual one runs instead and moves the group alone.
+    // plain widget pointer the virtual one runs instead and moves the group
+    // alone: the two are meant apart, so the hiding is no slip.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     void setLocalPosition(Vector2 position);
+#pragma GCC diagnostic pop
     // Members of a member group are left to that group's own flag.
     void setVisible(bool flag);
     void setColor(Color colour);

@@ -10,10 +10,12 @@
 #include "engine/core/XML.h"
 #include "engine/graphics/Sprite.h"
 #include "game/objects/InteractiveObjectInternal.h"
+#include "game/objects/PropertyLimits.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -33,7 +35,19 @@ bool xmlBool(std::string const& text)
     return text == "true" || text == "True" || text == "TRUE" || text == "yes" || text == "Yes" || text == "YES";
 }
 
-Vector2 readPair(_xmlNode* node, char const* name)
+// A number that is no place or size a definition can use is 0, with one
+// warning naming the file and the object.
+float heldNumber(float v, std::string const& text, char const* name, std::string const& file, char const* owner)
+{
+    if (std::isfinite(v) && std::fabs(v) <= float(PropertyLimits::MAX_MAGNITUDE))
+        return v;
+    Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_WARNING,
+                           "InteractiveObject: '%s', object '%s': %s '%s' is out of range; 0 taken", file.c_str(), owner,
+                           name, text.c_str());
+    return 0.0f;
+}
+
+Vector2 readPair(_xmlNode* node, char const* name, std::string const& file, char const* owner)
 {
     std::string text;
     float x = 0.0f;
@@ -45,6 +59,8 @@ Vector2 readPair(_xmlNode* node, char const* name)
             x = 0.0f;
         if (!(y == y))
             y = 0.0f;
+        x = heldNumber(x, text, name, file, owner);
+        y = heldNumber(y, text, name, file, owner);
     }
     return Vector2(x, y);
 }
@@ -139,6 +155,7 @@ void InteractiveObject::_initFileLoaded(void* parameters)
             } else if (isElement(child, "DefaultProperties")) {
                 PropertyList defaults;
                 readPropertyElements(child, defaults);
+                PropertyLimits::check(defaults, mDefinitionFile, getName());
                 setProperties(defaults);
             }
         }
@@ -158,7 +175,7 @@ void InteractiveObject::_readShapes(_xmlNode* node)
         std::vector<Vector2> polygon;
         for (_xmlNode* point = shape->children; point != nullptr; point = point->next) {
             if (isElement(point, "Point"))
-                polygon.push_back(readPair(point, "pos"));
+                polygon.push_back(readPair(point, "pos", mDefinitionFile, getName()));
         }
         addShape(polygon);
     }
@@ -180,12 +197,13 @@ void InteractiveObject::_readSprites(_xmlNode* node)
                                    mDefinitionFile.c_str());
             continue;
         }
-        Vector2 const position = readPair(child, "pos");
-        Vector2 const gridSize = readPair(child, "gridSize");
+        Vector2 const position = readPair(child, "pos", mDefinitionFile, getName());
+        Vector2 const gridSize = readPair(child, "gridSize", mDefinitionFile, getName());
         float angle = 0.0f;
         std::string text;
         if (Tavrin::XML::readAttribute(child, "angle", text) && std::sscanf(text.c_str(), "%f", &angle) != 1)
             angle = 0.0f;
+        angle = heldNumber(angle, text, "angle", mDefinitionFile, getName());
         DrawLayer layer = DL_BACK;
         if (Tavrin::XML::readAttribute(child, "drawLayer", text)) {
             std::string const lower = Tavrin::StringHelper::toLower(text);

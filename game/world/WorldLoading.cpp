@@ -12,6 +12,7 @@
 #include "engine/core/XML.h"
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/TextureManager.h"
+#include "game/objects/PropertyLimits.h"
 #include "game/world/GameState.h"
 
 #include <libxml/parser.h>
@@ -294,6 +295,7 @@ void World::loadLevelMetaFileCallback(void* params)
             _readRegion(child);
         } else if (std::strcmp(name, "Properties") == 0) {
             readProperties(child, mLevelProperties);
+            PropertyLimits::check(mLevelProperties, mLevelXMLFile, "level");
             if (Tavrin::Property const* bonus = mLevelProperties.getValueForKey("BonusLevel")) {
                 long value = 0;
                 mBonusLevel = readWholeInt(bonus->asString(), value) && value == 1;

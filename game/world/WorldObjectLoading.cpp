@@ -25,6 +25,7 @@
 #include "game/objects/MirrorStopper.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
+#include "game/objects/PropertyLimits.h"
 #include "game/objects/PuffwickVacuum.h"
 #include "game/objects/Spout.h"
 #include "game/objects/StarSeed.h"
@@ -372,6 +373,20 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
             readProperties(child, properties);
         }
     }
+    // An object may stand beside the level, not a level's size beyond it.
+    float const far = float(PropertyLimits::MAX_MAGNITUDE);
+    Vector2 low(-far, -far);
+    Vector2 high(far, far);
+    if (mTerrain->hasGrid()) {
+        Varno::Grid const* grid = mTerrain->getGrid();
+        Vector2 const a = grid->getCellPos(cellAt(0, 0));
+        Vector2 const b = grid->getCellPos(cellAt(grid->getColumns() - 1, grid->getRows() - 1));
+        Vector2 const size(std::fabs(grid->getWidth()), std::fabs(grid->getHeight()));
+        low = Vector2(std::min(a.x, b.x) - size.x, std::min(a.y, b.y) - size.y);
+        high = Vector2(std::max(a.x, b.x) + size.x, std::max(a.y, b.y) + size.y);
+    }
+    position = PropertyLimits::checkPosition(position, low, high, mLevelXMLFile, name);
+    PropertyLimits::check(properties, mLevelXMLFile, name);
     std::string type;
     if (Tavrin::Property const* typeProperty = properties.getValueForKey("Type"))
         type = Tavrin::StringHelper::toLower(typeProperty->asString());
@@ -492,6 +507,7 @@ void World::_readRegion(_xmlNode* node)
     region.brCell = parseCell(br);
     if (_xmlNode* properties = childNamed(node, "Properties"))
         readProperties(properties, region.properties);
+    PropertyLimits::check(region.properties, mLevelXMLFile, "Region " + tl + " " + br);
     mRegions.push_back(region);
 }
 

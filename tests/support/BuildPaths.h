@@ -19,5 +19,7 @@ extern char const varno_store_dir[];
 extern char const varno_store_zip[];
 extern char const varno_widget_layouts_dir[];
 extern char const varno_fuzz_seed_database[];
+extern char const varno_fuzz_regressions_dir[];
+extern char const varno_fuzz_content_dir[];
 
 } // namespace BuildPaths
