@@ -615,3 +615,20 @@ TEST_F(TextManagerTest, ShippedTablesLoadCleanlyInBothLanguages)
 }
 
 } // namespace
+
+// The later of two rows with one id is kept, as a table read row by row
+// keeps it; the file and the id are named once, however many columns.
+TEST_F(TextManagerTest, AnIdGivenTwiceKeepsTheLaterRowAndIsNamed)
+{
+    TestSupport::LogCapture log;
+    loadText("TEXT_ID\tEnglish\tFrench\t\nHELLO\tHello\tBonjour\t\nBYE\tBye\tSalut\t\nHELLO\tHi\tCoucou\t\nHELLO\tHey\tEh\t\n");
+    EXPECT_EQ("Hey", TextManager::getString("HELLO", Tavrin::LANGUAGE_ENGLISH_NTSC));
+    EXPECT_EQ("Eh", TextManager::getString("HELLO", Tavrin::LANGUAGE_FRENCH_NTSC));
+    EXPECT_EQ("Bye", TextManager::getString("BYE", Tavrin::LANGUAGE_ENGLISH_NTSC));
+    EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    EXPECT_TRUE(log.contains("Zeph.txt gives the id HELLO again; the later row's texts are kept")) << log.text();
+
+    loadSubtitles("SOUND_FILE_REFERENCE\tcharacter_name\tEnglish\t\nvo_1\tVarno\tOne\t\nvo_1\tGnome\tUno\t\n");
+    EXPECT_EQ("Uno", TextManager::getSubtitle("vo_1", Tavrin::LANGUAGE_ENGLISH_NTSC).text);
+    EXPECT_TRUE(log.contains("VO.txt gives the id vo_1 again")) << log.text();
+}
