@@ -375,7 +375,7 @@ const std::vector<TableCase> kTableCases = {
      {{"A", 0, "two"}, {"words", 0, ""}, {"B", 0, ""}, {"late", 0, ""}}, {lang(0)},
      "line 3 has 1 of its 2 cells; the missing ones read as empty (3 rows in all are not 2 cells)", 0},
     {"SameIdTwiceKeepsLater", true, "TEXT_ID\tEnglish\nA\tfirst\t\nA\tsecond\t\n", {}, {{"A", 0, "second"}},
-     {lang(0)}, "", 0},
+     {lang(0)}, "gives the id A again; the later row's texts are kept", 0},
     {"QuotesAreText", true, "TEXT_ID\tEnglish\nA\t\"quoted\"\t\n", {}, {{"A", 0, "\"quoted\""}}, {lang(0)}, "", 0},
     // An unclosed quote takes nothing of the cells or rows after it.
     {"StrayQuote", true, "TEXT_ID\tEnglish\tFrench\nA\t\"one\tun\t\nB\ttwo\tdeux\t\n", {},
