@@ -8,7 +8,10 @@
 # Usage: soak_memory.py [--cycles N] [--tolerance PERCENT] [--build DIR]
 #                       [--keep DIR] [-- GAME ARGUMENTS...]
 # Game arguments after "--" are added to the headless run (a clock option,
-# for example). Each step waits for the line the game prints when it is
+# for example). Fewer than five cycles compare no memory: such a run (CI's
+# three) shows only that every cycle still gets through its presses. The
+# buttons pressed are found in the widget layouts the game reads, so a
+# button moved in its layout is followed. Each step waits for the line the game prints when it is
 # reached (the screen's enter line, the level's loading, the win's results),
 # as the end-to-end tests do, so a level that plays longer or shorter only
 # moves the cycle in time; the saved frame of each cycle's results is checked
@@ -29,6 +32,7 @@ import sys
 import tempfile
 import time
 import zlib
+from xml.etree import ElementTree
 
 # Frames from a line heard to the press that follows it (as
 # tests/e2e/HeadlessGame.cpp): the screen's buttons take a press only then.
@@ -46,11 +50,66 @@ LEVELS_PRESS = 300
 SCREEN_WAIT = 1500
 WIN_WAIT = 3000
 
-PLAY_BUTTON = (640, 400)
-FIRST_PACK_TILE = (160, 330)
-FIRST_LEVEL_BUTTON = (400, 180)
-LEVELS_BUTTON = (640, 650)
+# The buttons a cycle presses, each found in the layout its screen reads:
+# (layout under Varno/Data, widget id). Their places come from the layouts,
+# so a button that moves is followed, and one that goes fails the run.
+PLAY_BUTTON = ("SN_MainMenu.xml", 200)
+FIRST_PACK_TILE = ("SN_WorldSelect.xml", 1000)
+FIRST_LEVEL_BUTTON = ("SN_LevelSelect.xml", 300)
+# The results' Levels button (the pop-up centres it when the level holds no find).
+LEVELS_BUTTON = ("SN_Popup.xml", 302)
 BUTTON_BLUE = (40, 120, 190)
+# The screen the layouts are placed on.
+SCREEN_SIZE = (1280, 720)
+
+
+class LayoutError(Exception):
+    pass
+
+
+def screen_coord(text):
+    """A layout's "fx fy px py": fractions of the screen plus whole pixels."""
+    parts = [float(part) for part in text.split()]
+    if len(parts) < 3:
+        parts = (parts + [0.0, 0.0])[:2] + [0.0, 0.0]
+    parts = (parts + [0.0])[:4]
+    return (parts[0] * SCREEN_SIZE[0] + int(parts[2]), parts[1] * SCREEN_SIZE[1] + int(parts[3]))
+
+
+def find_widget(layouts, button):
+    """The middle and size, in screen pixels, of a widget of a layout file."""
+    name, wanted = button
+    path = os.path.join(layouts, name)
+    try:
+        root = ElementTree.parse(path).getroot()
+    except (OSError, ElementTree.ParseError) as error:
+        raise LayoutError(f"layout {path} cannot be read: {error}")
+
+    def walk(element, origin):
+        for child in element.findall("Widget"):
+            if any(key in child.attrib for key in ("justifyWidget", "posByParentSize", "justifyWidgetByParent")):
+                place = None
+            else:
+                offset = screen_coord(child.get("pos", "0 0 0 0"))
+                place = (origin[0] + offset[0], origin[1] + offset[1])
+            if child.get("id") == str(wanted):
+                if place is None:
+                    raise LayoutError(f"widget {wanted} of {path} is placed by its parent or the screen; not followed")
+                return place, screen_coord(child.get("size", "0 0 0 0"))
+            found = walk(child, place or origin)
+            if found:
+                return found
+        return None
+
+    found = walk(root, (0.0, 0.0))
+    if found is None:
+        raise LayoutError(f"layout {path} has no widget {wanted}")
+    return found
+
+
+def middle(layouts, button):
+    place, _ = find_widget(layouts, button)
+    return round(place[0]), round(place[1])
 
 
 def wait(text, frames=SCREEN_WAIT):
@@ -83,22 +142,30 @@ def look_names(number):
     return f"look-{number:03d}", f"look-{number:03d}-end"
 
 
-def first_play_script():
+def first_play_script(layouts):
     """Play on a fresh folder shows the tutorial once; the run quits there."""
-    return wait("[Screen_MainMenu] enter") + tap(MENU_READY, *PLAY_BUTTON) + wait("[Screen_Tutorial] enter", 300) + "1 quit\n"
+    return (wait("[Screen_MainMenu] enter") + tap(MENU_READY, *middle(layouts, PLAY_BUTTON)) +
+            wait("[Screen_Tutorial] enter", 300) + "1 quit\n")
 
 
-def cycle_script(cycles):
+def cycle_script(cycles, layouts):
     """Main menu -> world select -> the first pack; then each cycle: level 1, dig, win, Levels."""
-    lines = wait("[Screen_MainMenu] enter") + tap(MENU_READY, *PLAY_BUTTON)
-    lines += wait("[Screen_WorldSelect] enter") + tap(WORLD_SELECT_READY, *FIRST_PACK_TILE)
+    lines = wait("[Screen_MainMenu] enter") + tap(MENU_READY, *middle(layouts, PLAY_BUTTON))
+    lines += wait("[Screen_WorldSelect] enter") + tap(WORLD_SELECT_READY, *middle(layouts, FIRST_PACK_TILE))
     for number in range(1, cycles + 1):
         start, end = look_names(number)
-        lines += wait("[Screen_LevelSelect] enter") + tap(LEVEL_SELECT_READY, *FIRST_LEVEL_BUTTON)
+        lines += wait("[Screen_LevelSelect] enter") + tap(LEVEL_SELECT_READY, *middle(layouts, FIRST_LEVEL_BUTTON))
         lines += wait("[Screen_Game] loading /Varno/Levels/LP_ONE/first_drops") + dig(FIRST_DROPS_PANNED)
         lines += wait("_publishLevelResultsToFacebook()", WIN_WAIT)
-        lines += capture(RESULTS_LOOK, start) + capture(RESULTS_LOOK_END, end) + tap(LEVELS_PRESS, *LEVELS_BUTTON)
+        lines += capture(RESULTS_LOOK, start) + capture(RESULTS_LOOK_END, end) + tap(LEVELS_PRESS, *middle(layouts, LEVELS_BUTTON))
     return lines + wait("[Screen_LevelSelect] enter") + "1 quit\n"
+
+
+def button_samples(layouts, button):
+    """Points on a button's face clear of its label: a row between its top rim and its label."""
+    (x, y), (width, height) = find_widget(layouts, button)
+    row = round(y - height * 0.25)
+    return [(round(x + width * fraction), row) for fraction in (-0.3, -0.15, 0.15, 0.3)]
 
 
 def pixel(path, x, y):
@@ -163,12 +230,19 @@ def main():
     parser.add_argument("--gl-threads", action="store_true", help="leave llvmpipe's rasterising threads on")
     parser.add_argument("extra", nargs="*", help="arguments for the game, after --")
     options = parser.parse_args()
-    if options.cycles < 5:
-        parser.error("--cycles needs at least 5: two means of two cycles each after the first")
+    if options.cycles < 1:
+        parser.error("--cycles needs at least 1")
     game = os.path.abspath(os.path.join(options.build, "varno"))
     content = os.path.abspath(os.path.join(options.build, "content", "Varno"))
     if not os.access(game, os.X_OK) or not os.path.isdir(content):
         sys.exit(f"soak_memory: no built game in {options.build}")
+    layouts = os.path.join(content, "Data")
+    try:
+        first_script = first_play_script(layouts)
+        soak_script = cycle_script(options.cycles, layouts)
+        levels_samples = button_samples(layouts, LEVELS_BUTTON)
+    except LayoutError as error:
+        sys.exit(f"soak_memory: {error}")
 
     environment = dict(os.environ)
     if not options.gl_threads:
@@ -184,12 +258,12 @@ def main():
     try:
         # The tutorial comes on a fresh folder's first Play; pass it once.
         with open(os.path.join(folder, "first.txt"), "w") as first:
-            first.write(first_play_script())
+            first.write(first_script)
         if run(game, folder, ["--script=first.txt", "--quit-frame=3000"] + options.extra, log, environment).wait() != 0:
             sys.exit("soak_memory: the first run failed (see soak.log)")
 
         with open(os.path.join(folder, "soak.txt"), "w") as script:
-            script.write(cycle_script(options.cycles))
+            script.write(soak_script)
         # The waits bound the run; the quit frame only one that hangs between them.
         arguments = ["--script=soak.txt", f"--quit-frame={options.cycles * 4000 + 4000}", "--capture-dir=frames"] + options.extra
         started = time.time()
@@ -219,9 +293,16 @@ def main():
         if ran_out:
             sys.exit(f"soak_memory: {ran_out[0]}: the play went astray")
         for number in range(1, options.cycles + 1):
-            colour = pixel(os.path.join(frames, look_names(number)[0] + ".png"), *LEVELS_BUTTON)
-            if any(abs(got - wanted) > 8 for got, wanted in zip(colour, BUTTON_BLUE)):
-                sys.exit(f"soak_memory: cycle {number} shows no results' buttons: the play went astray")
+            for point in levels_samples:
+                colour = pixel(os.path.join(frames, look_names(number)[0] + ".png"), *point)
+                if any(abs(got - wanted) > 8 for got, wanted in zip(colour, BUTTON_BLUE)):
+                    sys.exit(f"soak_memory: cycle {number} shows no results' Levels button at {point} "
+                             f"({colour}): the play went astray")
+        if len(resident) < 5:
+            # Too few cycles for two means apart: the run shows only that every
+            # cycle's presses still land where the layouts put the buttons.
+            print(f"{len(resident)} cycles played through; at least 5 are needed to compare memory")
+            return 0
         # One cycle's figure swings by some 15 MB from one level to the next
         # with no trend, so the first and the last cycles are compared by their
         # means over an even number of them, each near half of the run, in

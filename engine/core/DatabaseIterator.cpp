@@ -8,7 +8,9 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace Tavrin {
 
@@ -150,10 +152,65 @@ bool DatabaseIterator::_hasColumn(int index) const
     return mStatement != nullptr && index >= 0 && index < sqlite3_data_count(mStatement);
 }
 
+namespace {
+
+// A column declared a number (INTEGER, REAL, NUMERIC and their kin, as
+// SQLite gives them number affinity).
+bool declaredNumber(char const* declared)
+{
+    if (declared == nullptr)
+        return false;
+    std::string type;
+    for (char const* c = declared; *c != '\0'; ++c)
+        type += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    if (type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+        type.find("TEXT") != std::string::npos || type.find("BLOB") != std::string::npos)
+        return false;
+    for (char const* kind : {"INT", "REAL", "FLOA", "DOUB", "NUM", "DEC", "BOOL"})
+        if (type.find(kind) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool wholeNumber(char const* text)
+{
+    if (text == nullptr)
+        return false;
+    char* end = nullptr;
+    std::strtod(text, &end);
+    if (end == text)
+        return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
+    return *end == '\0';
+}
+
+} // namespace
+
+void DatabaseIterator::_warnIfNotANumber(int index)
+{
+    int const type = sqlite3_column_type(mStatement, index);
+    if (type != SQLITE_TEXT && type != SQLITE_BLOB)
+        return;
+    if (!declaredNumber(sqlite3_column_decltype(mStatement, index)))
+        return;
+    char const* text = reinterpret_cast<char const*>(sqlite3_column_text(mStatement, index));
+    if (wholeNumber(text))
+        return;
+    // Once per column, however many rows or reads meet it.
+    static std::set<std::string> told;
+    char const* name = sqlite3_column_name(mStatement, index);
+    if (!told.insert(name != nullptr ? name : "").second)
+        return;
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseIterator: number column %s holds \"%s\", not a number; read as %lld",
+                   name != nullptr ? name : "?", text != nullptr ? text : "", static_cast<long long>(sqlite3_column_int64(mStatement, index)));
+}
+
 int DatabaseIterator::getIntAtIndex(int index)
 {
     if (!_hasColumn(index))
         return -1;
+    _warnIfNotANumber(index);
     // SQLite's own 32-bit read keeps the low bits, so 2^63 - 1 would read as
     // -1; a value past an int's range stands at its nearer end instead.
     sqlite3_int64 const value = sqlite3_column_int64(mStatement, index);
@@ -166,17 +223,26 @@ int DatabaseIterator::getIntAtIndex(int index)
 
 int64_t DatabaseIterator::getLongAtIndex(int index)
 {
-    return _hasColumn(index) ? static_cast<int64_t>(sqlite3_column_int64(mStatement, index)) : -1;
+    if (!_hasColumn(index))
+        return -1;
+    _warnIfNotANumber(index);
+    return static_cast<int64_t>(sqlite3_column_int64(mStatement, index));
 }
 
 float DatabaseIterator::getFloatAtIndex(int index)
 {
-    return _hasColumn(index) ? static_cast<float>(sqlite3_column_double(mStatement, index)) : -1.0f;
+    if (!_hasColumn(index))
+        return -1.0f;
+    _warnIfNotANumber(index);
+    return static_cast<float>(sqlite3_column_double(mStatement, index));
 }
 
 bool DatabaseIterator::getBoolAtIndex(int index)
 {
-    return _hasColumn(index) && sqlite3_column_int64(mStatement, index) != 0;
+    if (!_hasColumn(index))
+        return false;
+    _warnIfNotANumber(index);
+    return sqlite3_column_int64(mStatement, index) != 0;
 }
 
 std::string DatabaseIterator::getStringAtIndex(int index)

@@ -55,6 +55,9 @@ public:
 
 private:
     bool _hasColumn(int index) const;
+    // One warning for a column declared a number that holds other text,
+    // which SQLite reads as its leading digits or 0.
+    void _warnIfNotANumber(int index);
 };
 
 } // namespace Tavrin

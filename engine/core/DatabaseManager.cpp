@@ -149,6 +149,127 @@ void DatabaseManager::closeDatabase()
     Database = nullptr;
 }
 
+bool DatabaseManager::openCopyInMemory(std::string const& path)
+{
+    closeDatabase();
+    sqlite3* source = nullptr;
+    sqlite3* copy = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (backup == nullptr) {
+            code = sqlite3_errcode(copy);
+        } else {
+            code = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (code == SQLITE_DONE)
+                code = SQLITE_OK;
+        }
+    }
+    std::string message;
+    if (code == SQLITE_OK)
+        code = _readSchema(copy, message);
+    else
+        message = sqlite3_errstr(code);
+    sqlite3_close(source);
+    if (code != SQLITE_OK) {
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_ERROR, "DatabaseManager: cannot copy %s into memory (%d): %s", path.c_str(), code,
+                       message.c_str());
+        sqlite3_close(copy);
+        return false;
+    }
+    Database = copy;
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "DatabaseManager: opened a copy of %s in memory", path.c_str());
+    return true;
+}
+
+bool DatabaseManager::keepsToDisk()
+{
+    if (Database == nullptr)
+        return false;
+    char const* file = sqlite3_db_filename(Database, "main");
+    return file != nullptr && *file != '\0';
+}
+
+namespace {
+
+// Codes of a file that cannot be written for now, whatever it holds.
+bool blocksWrites(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string quotedName(std::string const& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+DatabaseManager::WriteCheck DatabaseManager::checkWrites(std::vector<std::string> const& tables, int waitMilliseconds)
+{
+    if (Database == nullptr)
+        return WRITES_BLOCKED;
+    sqlite3_busy_timeout(Database, waitMilliseconds);
+    std::string failed = "BEGIN IMMEDIATE";
+    int code = sqlite3_exec(Database, failed.c_str(), nullptr, nullptr, nullptr);
+    std::string message = code != SQLITE_OK ? sqlite3_errmsg(Database) : "";
+    for (size_t i = 0; code == SQLITE_OK && i < tables.size(); ++i) {
+        std::string column;
+        {
+            DatabaseIterator columns("PRAGMA main.table_info(" + quote(tables[i]) + ")");
+            if (columns.next())
+                column = quotedName(columns.getStringAtIndex(1));
+        }
+        if (column.empty()) {
+            failed = "table " + tables[i];
+            message = "no such table";
+            code = SQLITE_ERROR;
+            break;
+        }
+        // Every row is written back as it stands, so each page of it is touched.
+        failed = "UPDATE main." + quotedName(tables[i]) + " SET " + column + " = " + column;
+        code = sqlite3_exec(Database, failed.c_str(), nullptr, nullptr, nullptr);
+        if (code != SQLITE_OK)
+            message = sqlite3_errmsg(Database);
+    }
+    if (sqlite3_get_autocommit(Database) == 0)
+        sqlite3_exec(Database, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Later statements fail at once on a lock, as they always have.
+    sqlite3_busy_timeout(Database, 0);
+    if (code == SQLITE_OK)
+        return WRITES_TAKEN;
+    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "DatabaseManager: %s takes no write: \"%s\" failed (%d): %s",
+                   sqlite3_db_filename(Database, "main"), failed.c_str(), code, message.c_str());
+    return blocksWrites(code) ? WRITES_BLOCKED : WRITES_REFUSED;
+}
+
+void DatabaseManager::rollBack()
+{
+    if (Database != nullptr && sqlite3_get_autocommit(Database) == 0)
+        queryDatabase("ROLLBACK");
+}
+
 bool DatabaseManager::queryDatabase(std::string const& sql)
 {
     if (Database == nullptr) {

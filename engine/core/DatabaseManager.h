@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -44,6 +45,29 @@ public:
     enum FileCheck { FILE_INTACT = 0, FILE_DAMAGED = 1, FILE_UNREADABLE = 2 };
     static FileCheck checkFile(std::string const& path);
     static void closeDatabase();
+
+    // Opens a copy of the database file at path held in memory, read from the
+    // file through SQLite (so a file another connection is writing gives its
+    // last committed state). Nothing written to it reaches any file. False,
+    // with no connection open, when the file cannot be read.
+    static bool openCopyInMemory(std::string const& path);
+    // True while the open connection writes to a file on disk; false with
+    // none open or with a copy in memory.
+    static bool keepsToDisk();
+
+    // Whether the open database takes writes now: inside a transaction that
+    // is rolled back, every named table is set to what it holds. Another
+    // connection's lock is waited for up to waitMilliseconds. WRITES_BLOCKED
+    // when the file cannot be written for now (locked, read-only, its disk);
+    // WRITES_REFUSED when the database itself refuses the write (a view, a
+    // trigger, a table or column missing).
+    enum WriteCheck { WRITES_TAKEN = 0, WRITES_BLOCKED = 1, WRITES_REFUSED = 2 };
+    static WriteCheck checkWrites(std::vector<std::string> const& tables, int waitMilliseconds);
+
+    // Ends the open transaction and undoes its writes. A failed write that
+    // SQLite answered by rolling the whole transaction back itself (a full
+    // disk, an I/O error) leaves nothing to end, and nothing is done.
+    static void rollBack();
     // True only when the statement ran to completion without yielding rows.
     static bool queryDatabase(std::string const& sql);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <utility>
 
 namespace Tavrin {
@@ -92,6 +93,7 @@ bool TextManager::_readCells(void* readRecord, char const* kind, Cells& cells)
                        record != nullptr ? record->path.c_str() : "(no record)");
         return false;
     }
+    cells.path = record->path;
     std::string data(record->buffer, record->length);
     delete[] record->buffer;
     record->buffer = nullptr;
@@ -157,6 +159,17 @@ bool TextManager::_readCells(void* readRecord, char const* kind, Cells& cells)
     return true;
 }
 
+void TextManager::_warnRepeatedIds(Cells const& cells, char const* kind)
+{
+    std::set<std::string> seen;
+    std::set<std::string> told;
+    for (std::vector<std::string> const& row : cells.rows) {
+        if (!seen.insert(row[0]).second && told.insert(row[0]).second)
+            Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: %s table %s gives the id %s again; the later row's texts are kept",
+                           kind, cells.path.c_str(), row[0].c_str());
+    }
+}
+
 bool TextManager::_wanted(Language language)
 {
     return mLanguagesToLoad.empty() || containsLanguage(mLanguagesToLoad, language);
@@ -180,6 +193,7 @@ void TextManager::loadedScriptFile(void* readRecord)
         stringToLanguage(cells.header[c], columns[c]);
     if (width == 1)
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: text table has no language column, nothing stored");
+    _warnRepeatedIds(cells, "text");
 
     for (std::vector<std::string> const& row : cells.rows)
         for (size_t c = 1; c < width; ++c)
@@ -214,6 +228,7 @@ void TextManager::loadedSubtitleFile(void* readRecord)
     if (languageColumns == 0)
         Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "TextManager: subtitle table has no language column, nothing stored");
 
+    _warnRepeatedIds(cells, "subtitle");
     // A row's subtitles carry that row's speaker wherever its column stands.
     for (std::vector<std::string> const& row : cells.rows) {
         std::string characterName;

@@ -98,7 +98,11 @@ private:
         std::vector<std::vector<std::string>> rows;
         // True when at least one byte followed the header's line break.
         bool bodyHadBytes;
+        std::string path;
     };
+    // Names each id that a later row of the table gives again, whose texts
+    // then replace the earlier row's.
+    static void _warnRepeatedIds(Cells const& cells, char const* kind);
 
     static bool _readCells(void* readRecord, char const* kind, Cells& cells);
     static void _finishLoad(bool bodyHadBytes);

@@ -596,6 +596,14 @@ SharedPtr<SoundResource> SoundManager::_loadSoundResource(FileManager::ReadFileC
     char* data = parameters->buffer;
     uint32_t const size = data == nullptr ? 0 : parameters->length;
     parameters->buffer = nullptr;
+    // A sound is whole 16-bit samples; the channel refuses less than one.
+    if (data != nullptr && size < 2)
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING, "sound %s is empty (%u bytes); it plays nothing", parameters->path.c_str(),
+                       size);
+    else if (data != nullptr && size % 2 != 0)
+        Logger::printf(Logger::TAG_ENGINE, Logger::LOG_WARNING,
+                       "sound %s is cut short (%u bytes, not whole 16-bit samples); its last byte is not played", parameters->path.c_str(),
+                       size);
     return SharedPtr<SoundResource>(new SoundResource(data, size, loop));
 }
 

@@ -70,6 +70,7 @@ std::string GameSettings::selectedLevelPackName;
 GC::StorylineType GameSettings::currentStoryline = GC::STORYLINE_VARNO;
 bool GameSettings::currentLevelIsBonus = false;
 bool GameSettings::currentLevelIsSecret = false;
+bool GameSettings::progressKept = true;
 bool GameSettings::soundOn = true;
 bool GameSettings::musicOn = true;
 bool GameSettings::voiceOn = true;

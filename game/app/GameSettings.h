@@ -118,6 +118,9 @@ public:
     static GC::StorylineType currentStoryline;
     static bool currentLevelIsBonus;
     static bool currentLevelIsSecret;
+    // False for a session whose save could not keep progress (the start-up
+    // plays on a copy in memory, or on nothing); the main menu says so.
+    static bool progressKept;
     static bool soundOn;
     static bool musicOn;
     static bool voiceOn;

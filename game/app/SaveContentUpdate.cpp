@@ -6,6 +6,7 @@
 #include "engine/core/Logger.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 using Tavrin::DatabaseIterator;
@@ -244,6 +245,48 @@ bool followSeed(ContentTable const& content)
     return true;
 }
 
+// Compares two version texts run by run: digits as numbers, the rest as
+// text, so "1.10" follows "1.9". Negative, 0 or positive as a sorts before,
+// with or after b.
+int compareVersions(std::string const& a, std::string const& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        bool const digitA = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
+        bool const digitB = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
+        size_t endA = i, endB = j;
+        while (endA < a.size() && (std::isdigit(static_cast<unsigned char>(a[endA])) != 0) == digitA)
+            ++endA;
+        while (endB < b.size() && (std::isdigit(static_cast<unsigned char>(b[endB])) != 0) == digitB)
+            ++endB;
+        std::string runA = a.substr(i, endA - i), runB = b.substr(j, endB - j);
+        if (digitA && digitB) {
+            // Leading zeros aside, the longer run is the larger number.
+            runA.erase(0, std::min(runA.find_first_not_of('0'), runA.size()));
+            runB.erase(0, std::min(runB.find_first_not_of('0'), runB.size()));
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size() ? -1 : 1;
+        }
+        if (int const order = runA.compare(runB))
+            return order < 0 ? -1 : 1;
+        i = endA;
+        j = endB;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+// The content version the save records, read only where the save has the
+// events' columns; empty otherwise.
+std::string storedVersion()
+{
+    std::vector<std::string> const columns = columnsOf("main", "PlayerData");
+    if (!holds(columns, "EventName") || !holds(columns, "EventStringValue"))
+        return std::string();
+    DatabaseIterator rows("SELECT EventStringValue FROM main.PlayerData WHERE EventName = " +
+                          DatabaseManager::quote(SaveContentUpdate::VERSION_EVENT));
+    return rows.next() ? rows.getStringAtIndex(0) : std::string();
+}
+
 bool recordVersion(std::string const& version)
 {
     std::vector<std::string> const columns = columnsOf("main", "PlayerData");
@@ -278,6 +321,16 @@ int SaveContentUpdate::bringUpToDate(std::string const& seedPath, std::string co
     if (!DatabaseManager::queryDatabase("ATTACH DATABASE " + DatabaseManager::quote(seedPath) + " AS seed"))
         return -1;
 
+    // A save a later build brought up to newer content keeps that content's
+    // number and its rows: going back to that build must find its progress.
+    std::string const stored = storedVersion();
+    bool const newer = !stored.empty() && compareVersions(stored, contentVersion) > 0;
+    if (newer)
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
+                       "SaveContentUpdate: the save holds content %s, newer than this build's %s; it keeps that number and "
+                       "the rows this build lacks",
+                       stored.c_str(), contentVersion.empty() ? "(none)" : contentVersion.c_str());
+
     std::vector<std::pair<std::string, std::string>> tables;
     {
         DatabaseIterator rows("SELECT name, sql FROM seed.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
@@ -292,14 +345,14 @@ int SaveContentUpdate::bringUpToDate(std::string const& seedPath, std::string co
         bool const inSeed = std::find_if(tables.begin(), tables.end(), [&](std::pair<std::string, std::string> const& t) {
                                 return t.first == content.table;
                             }) != tables.end();
-        if (ok && inSeed)
+        if (ok && inSeed && !newer)
             ok = followSeed(content);
     }
-    ok = ok && recordVersion(contentVersion);
+    ok = ok && (newer || recordVersion(contentVersion));
     if (ok)
         ok = DatabaseManager::queryDatabase("COMMIT");
     if (!ok)
-        DatabaseManager::queryDatabase("ROLLBACK");
+        DatabaseManager::rollBack();
     DatabaseManager::queryDatabase("DETACH DATABASE seed");
 
     if (!ok) {

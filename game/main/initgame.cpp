@@ -20,6 +20,7 @@
 #include "game/app/GameSettings.h"
 #include "game/app/GraphicsLevel.h"
 #include "game/app/ProgressResetResult.h"
+#include "game/app/SaveCheck.h"
 #include "game/app/SaveContentUpdate.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/VoiceController.h"
@@ -52,6 +53,8 @@ char const* const kContentVersion = "Varno/Data/version.txt";
 // How long the notice that a link cannot open stays on screen.
 float const kLinkNoticeSeconds = 3.0f;
 uint32_t const kCopyChunk = 4096;
+// How long the start waits for another program's lock on the save.
+int const kLockWaitMilliseconds = 5000;
 unsigned int const kScreenLoaderPriority = 50;
 // Answers the editor browser's folder listings from the content folder.
 FolderListing* folderListing = nullptr;
@@ -201,7 +204,22 @@ bool updateDatabaseAt(std::string const& userPath, std::string const& seedPath)
     return copyComplete(seedPath, userPath);
 }
 
-bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath)
+namespace {
+
+// Brings the open save up to the content and proves it keeps what is written;
+// one that refuses writes as it stands is not written to at all.
+Varno::SaveCheck::Verdict bringUpAndCheck(std::string const& seedPath, std::string const& contentVersion)
+{
+    Varno::SaveCheck::Verdict const before = Varno::SaveCheck::check(seedPath, Varno::SaveCheck::BEFORE_UPDATE);
+    if (before != Varno::SaveCheck::SAVE_KEEPS)
+        return before;
+    Varno::SaveContentUpdate::bringUpToDate(seedPath, contentVersion);
+    return Varno::SaveCheck::check(seedPath, Varno::SaveCheck::AFTER_UPDATE);
+}
+
+} // namespace
+
+bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath, std::string const& contentVersion)
 {
     updateDatabaseAt(userPath, seedPath);
     if (s3eFileCheckExists(userPath.c_str()) != 0 &&
@@ -217,11 +235,68 @@ bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath
             copyComplete(seedPath, userPath);
         }
     }
-    return Tavrin::DatabaseManager::openDatabase(userPath);
+    if (!Tavrin::DatabaseManager::openDatabase(userPath))
+        return false;
+    // Another program's lock that goes in a few seconds is waited for; one
+    // that stays leaves the save as it is, for a later start.
+    if (Tavrin::DatabaseManager::checkWrites(std::vector<std::string>(), kLockWaitMilliseconds) ==
+        Tavrin::DatabaseManager::WRITES_BLOCKED) {
+        Tavrin::DatabaseManager::closeDatabase();
+        return false;
+    }
+    Varno::SaveCheck::Verdict verdict = bringUpAndCheck(seedPath, contentVersion);
+    if (verdict == Varno::SaveCheck::SAVE_UNFIT) {
+        // Nothing written to it would stay: it goes aside whole, as a damaged one does.
+        Tavrin::DatabaseManager::closeDatabase();
+        std::string const kept = setAside(userPath);
+        if (kept.empty()) {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s cannot keep progress and cannot be moved aside",
+                           userPath.c_str());
+            return false;
+        }
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR,
+                       "initGame: the save database %s cannot keep progress; it is kept as %s and the seed is copied again", userPath.c_str(),
+                       kept.c_str());
+        if (!copyComplete(seedPath, userPath) || !Tavrin::DatabaseManager::openDatabase(userPath))
+            return false;
+        verdict = bringUpAndCheck(seedPath, contentVersion);
+    }
+    if (verdict != Varno::SaveCheck::SAVE_KEEPS) {
+        Tavrin::DatabaseManager::closeDatabase();
+        return false;
+    }
+    return true;
+}
+
+bool openSessionCopy(std::string const& userPath, std::string const& seedPath, std::string const& contentVersion)
+{
+    // The player's own progress where it can be read, else a fresh start.
+    for (std::string const& source : {userPath, seedPath}) {
+        if (s3eFileCheckExists(source.c_str()) == 0 || !Tavrin::DatabaseManager::openCopyInMemory(source))
+            continue;
+        if (bringUpAndCheck(seedPath, contentVersion) == Varno::SaveCheck::SAVE_KEEPS) {
+            Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR,
+                           "initGame: the save database %s cannot keep progress; this session plays on a copy of %s in memory, "
+                           "and its progress is not kept", userPath.c_str(), source.c_str());
+            return true;
+        }
+        Tavrin::DatabaseManager::closeDatabase();
+    }
+    Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s does not open; progress is not kept",
+                   userPath.c_str());
+    return false;
 }
 
 bool resetDatabaseAt(std::string const& userPath, std::string const& seedPath)
 {
+    if (Tavrin::DatabaseManager::Database != nullptr && !Tavrin::DatabaseManager::keepsToDisk()) {
+        // The file this session could not write stays as it is; the copy in
+        // memory starts again from the seed.
+        bool const copied = Tavrin::DatabaseManager::openCopyInMemory(seedPath);
+        Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "resetDatabaseAt: this session's copy starts again from %s%s", seedPath.c_str(),
+                       copied ? "" : ", which cannot be read");
+        return copied;
+    }
     Tavrin::DatabaseManager::closeDatabase();
     std::string const folder = folderOf(userPath);
     if (!folder.empty())
@@ -349,11 +424,10 @@ void initGame()
     if (folderListing == nullptr)
         folderListing = new FolderListing(Varno::GameSettings::ContentBasePath);
 
-    if (openUserDatabaseAt(kUserDatabase, kSeedDatabase))
-        Varno::SaveContentUpdate::bringUpToDate(kSeedDatabase, contentVersion());
-    else
-        Logger::printf(Logger::TAG_GAME, Logger::LOG_ERROR, "initGame: the save database %s does not open; progress is not kept",
-                       kUserDatabase);
+    std::string const version = contentVersion();
+    Varno::GameSettings::progressKept = openUserDatabaseAt(kUserDatabase, kSeedDatabase, version);
+    if (!Varno::GameSettings::progressKept)
+        openSessionCopy(kUserDatabase, kSeedDatabase, version);
     // The level a frame-rate test stored on an earlier run.
     Varno::GraphicsLevel::applyStored();
 

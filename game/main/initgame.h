@@ -43,13 +43,23 @@ void loadLocalizationScript();
 // is written under a temporary name and renamed once complete, so a failed
 // copy leaves nothing at the user path. True when the user file is there.
 bool updateDatabaseAt(std::string const& userPath, std::string const& seedPath);
-// updateDatabaseAt, then opens the user file. A user file that SQLite finds
-// damaged is moved aside under a new name beside it (nothing of it is lost)
-// and the seed is copied again. True when the save is open.
-bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath);
+// updateDatabaseAt, then opens the user file, brings it up to the content
+// (SaveContentUpdate) and proves it keeps progress (SaveCheck). A user file
+// that SQLite finds damaged, or one that refuses the game's writes, is moved
+// aside under a new name beside it (nothing of it is lost) and the seed is
+// copied again. A lock another program holds is waited for some seconds.
+// True when the save is open on disk and keeps progress; otherwise none is open.
+bool openUserDatabaseAt(std::string const& userPath, std::string const& seedPath,
+                        std::string const& contentVersion = std::string());
+// For a session whose save cannot keep progress: opens a copy in memory of
+// the user file where it can be read, else of the seed, so the game still
+// plays; nothing of the session is kept. False when neither can be read.
+bool openSessionCopy(std::string const& userPath, std::string const& seedPath,
+                     std::string const& contentVersion = std::string());
 // Replaces the player's file by a complete fresh copy of the seed and reopens
 // it; without a usable copy the old file stays and is reopened. The open's
-// result, false also when the copy failed.
+// result, false also when the copy failed. A session on a copy in memory
+// starts that copy again from the seed and leaves the file alone.
 bool resetDatabaseAt(std::string const& userPath, std::string const& seedPath);
 // The sizes the copy reads and writes a file of that length in, in order.
 std::vector<uint32_t> databaseCopyChunks(uint32_t length);

@@ -17,6 +17,7 @@ namespace {
 unsigned const kMenuReady = 70;
 unsigned const kWorldSelectReady = 118;
 unsigned const kLevelSelectReady = 90;
+unsigned const kTutorialReady = 90;
 // From first_drops' start to the end of its intro pan onto the hero's home.
 unsigned const kFirstDropsPanned = 235;
 
@@ -190,6 +191,16 @@ int packTileX(int place)
 void enterFirstLevelFromMainMenu(std::string& script)
 {
     script += waitFor("[Screen_MainMenu] enter") + tap(kMenuReady, 640, 400);
+    script += waitFor("[Screen_WorldSelect] enter") + tap(kWorldSelectReady, packTileX(0), kPackTileY);
+    script += waitFor("[Screen_LevelSelect] enter") + tap(kLevelSelectReady, 400, 180);
+    script += waitFor("[Screen_Game] loading");
+}
+
+void enterFirstLevelPastTheTutorial(std::string& script)
+{
+    script += waitFor("[Screen_MainMenu] enter") + tap(kMenuReady, 640, 400);
+    // The tutorial's forward button stands at (1110, 640).
+    script += waitFor("[Screen_Tutorial] enter", 400) + tap(kTutorialReady, 1110, 640);
     script += waitFor("[Screen_WorldSelect] enter") + tap(kWorldSelectReady, packTileX(0), kPackTileY);
     script += waitFor("[Screen_LevelSelect] enter") + tap(kLevelSelectReady, 400, 180);
     script += waitFor("[Screen_Game] loading");

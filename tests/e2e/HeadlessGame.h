@@ -86,6 +86,9 @@ protected:
 // The tutorial comes only on a fresh folder's first Play, so a run that
 // passed it already must come first (firstPlayScript).
 void enterFirstLevelFromMainMenu(std::string& script);
+// The same steps on a save whose tutorial was never seen (a fresh seed's
+// copy): Play shows it, and its forward button goes on to the world select.
+void enterFirstLevelPastTheTutorial(std::string& script);
 // Writes into the folder the save a first Play leaves (HeadlessGameTest::passTutorial).
 void writeSaveAfterFirstPlay(TestSupport::TempDir const& folder);
 // A run whose Play shows the tutorial once, so later runs go straight on.

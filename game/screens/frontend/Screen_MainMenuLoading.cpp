@@ -9,8 +9,10 @@
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/BroadcastManager.h"
 #include "engine/core/CurveManager.h"
+#include "engine/core/Logger.h"
 #include "engine/core/Message.h"
 #include "engine/core/ScreenCoord.h"
+#include "engine/core/TextManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_ProgressBar.h"
@@ -31,6 +33,8 @@ using detail::memberCallback;
 namespace {
 
 int const LOUTRO_STEP = 32;
+// How long the notice that progress is not kept stays on screen.
+float const SAVE_NOTICE_SECONDS = 6.0f;
 
 char const* const HERO_NAME = "VARNO";
 char const* const HERO_SKELETON = "/Varno/Skeletons/varno-skel.skeleton";
@@ -111,6 +115,14 @@ void Screen_MainMenu::_completeLoading()
     for (int id : {MW_MENU_GROUP, MW_LOGO, MW_PLAY, MW_SETTINGS, MW_QUIT})
         if (Tavrin::Widget* found = widgets.getWidget(id))
             found->setVisible(true);
+    // A save that could not keep progress was met at start; the player is
+    // told before the first play, once the overlay has its panels.
+    if (!GameSettings::progressKept) {
+        Tavrin::Logger::printf(Tavrin::Logger::TAG_GAME, Tavrin::Logger::LOG_NOTICE,
+                               "Screen_MainMenu: progress is not kept this session; the player is told");
+        NotificationSingleton::getInstancePtr()->notify(Tavrin::TextManager::getString("SAVE_NOT_KEPT"),
+                                                        NotificationSingleton::STANDARD_TEMPLATE, SAVE_NOTICE_SECONDS, 0);
+    }
 }
 
 void Screen_MainMenu::_loadAtlases(void* parameters)

@@ -62,7 +62,7 @@ void Screen_Game::loadLevel(std::string const& levelPath, std::string const& met
 {
     // The end-to-end scripts wait for this line.
     OVTV_LOG_DBGPrint("[Screen_Game] loading %s\n", levelPath.c_str());
-    ++mPendingPlays;
+    // What the attempt before this one left is written before the new level's path is taken.
     _updateDatabase(false);
     if (!mIsReplay)
         GameSettings::levelStarted();
@@ -112,6 +112,9 @@ void Screen_Game::_loadLevelPart2(void*)
         mLevelMissing = true;
         return;
     }
+    // A play counts once the level is there to be played; a refused one is none.
+    ++mPendingPlays;
+    _updateDatabase(false);
     mShowTopEdge = false;
     mShowBottomEdge = true;
     if (mWorld) {

@@ -251,8 +251,11 @@ void Screen_Game::_updateDatabase(bool finished)
     mNewBestScore = false;
     if (mLevelPath.empty())
         return;
-    std::string const where = _levelRowCondition();
     int const seconds = static_cast<int>(mPlayTime);
+    // Nothing pending, nothing to write (the first load of a screen).
+    if (!finished && mPendingPlays == 0 && mPendingFinishes == 0 && mPendingRetries == 0 && seconds == 0)
+        return;
+    std::string const where = _levelRowCondition();
     if (Tavrin::DatabaseManager::numResults(levelColumn(LIC_FILENAME), kLevelTable, where) <= 0) {
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_Game: no LevelInfo row for %s; nothing written",
                        mLevelPath.c_str());
@@ -266,7 +269,7 @@ void Screen_Game::_updateDatabase(bool finished)
         ok = ok && Tavrin::DatabaseManager::updateEntryViaAddition(kLevelTable, levelColumn(LIC_PLAY_TIME), seconds, where);
         ok = ok && Tavrin::DatabaseManager::updateEntryViaAddition(kLevelTable, levelColumn(LIC_TIMES_RETRIED), mPendingRetries, where);
         if (!ok) {
-            Tavrin::DatabaseManager::queryDatabase("ROLLBACK");
+            Tavrin::DatabaseManager::rollBack();
             Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
                            "Screen_Game: the play counters of %s were not written; they are kept", mLevelPath.c_str());
             return;

@@ -256,3 +256,45 @@ TEST_F(DatabaseIteratorTest, SelectOnlyRunsOneReadingQueryAndRefusesTheRestWithA
     DatabaseIterator all("Name", "Names", "", "ID");
     EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), names(all));
 }
+
+namespace {
+
+// Columns of their own: a column is named once in a process's log.
+class NumberTextTest : public ::testing::Test {
+protected:
+    void TearDown() override { DatabaseManager::closeDatabase(); }
+    TestSupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(NumberTextTest, TextInANumberColumnIsNamedOnceAndReadAsSQLiteReadsIt)
+{
+    std::string const path = dir.file("save.db");
+    ASSERT_TRUE(TestSupport::TestDatabase::make(
+        path, {"CREATE TABLE Rows (PlaysOfTextTest INTEGER, TimeOfTextTest REAL, FlagOfTextTest BOOLEAN, "
+               "NoteOfTextTest TEXT, AnyOfTextTest)",
+               "INSERT INTO Rows VALUES ('many', 'long', 'yes', 'words', 'free')",
+               "INSERT INTO Rows VALUES ('12abc', ' 2.5 ', 'no', 'more', 'text')",
+               "INSERT INTO Rows VALUES (7, 1.5, 1, '3', 'x')"}));
+    ASSERT_TRUE(DatabaseManager::openDatabase(path));
+    TestSupport::LogCapture log;
+    std::vector<std::string> read;
+    DatabaseIterator rows("SELECT * FROM Rows");
+    while (rows.next()) {
+        read.push_back(std::to_string(rows.getIntAtIndex(0)) + "|" + std::to_string(rows.getFloatAtIndex(1)) + "|" +
+                       std::to_string(rows.getBoolAtIndex(2)) + "|" + std::to_string(rows.getLongAtIndex(3)) + "|" +
+                       std::to_string(rows.getIntAtIndex(4)));
+        // A second read of the same value adds nothing.
+        rows.getLongAtIndex(0);
+    }
+    EXPECT_EQ((std::vector<std::string>{"0|0.000000|0|0|0", "12|2.500000|0|0|0", "7|1.500000|1|3|0"}), read);
+    // One line for each number column whose text is no number; the text
+    // columns, and " 2.5 " (a number), are no fault.
+    EXPECT_EQ(3u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    EXPECT_TRUE(log.contains("number column PlaysOfTextTest holds \"many\", not a number; read as 0")) << log.text();
+    EXPECT_TRUE(log.contains("number column TimeOfTextTest holds \"long\""));
+    EXPECT_TRUE(log.contains("number column FlagOfTextTest holds \"yes\""));
+    EXPECT_FALSE(log.contains("NoteOfTextTest"));
+    EXPECT_FALSE(log.contains("AnyOfTextTest"));
+}

@@ -668,3 +668,108 @@ TEST_F(DatabaseScriptTest, CallbacksRegisteredDuringARunJoinIt)
     EXPECT_TRUE(DatabaseManager::mSqlScriptCallbacks.empty());
     EXPECT_TRUE(DatabaseManager::mSqlScriptErrorCallbacks.empty());
 }
+
+namespace {
+
+// The save's Levels table with one change of its shape that takes writes away.
+struct WriteCase {
+    char const* name;
+    std::vector<std::string> change;
+    DatabaseManager::WriteCheck expected;
+};
+
+} // namespace
+
+TEST_F(DatabaseManagerTest, CheckWritesTellsARefusingSaveFromALockedOneAndChangesNothing)
+{
+    std::vector<WriteCase> const cases = {
+        {"plain tables", {}, DatabaseManager::WRITES_TAKEN},
+        {"the table replaced by a view",
+         {"ALTER TABLE Levels RENAME TO Kept", "CREATE VIEW Levels AS SELECT * FROM Kept"},
+         DatabaseManager::WRITES_REFUSED},
+        {"a trigger that aborts every update",
+         {"CREATE TRIGGER refuse BEFORE UPDATE ON Levels BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+         DatabaseManager::WRITES_REFUSED},
+        {"the table gone", {"DROP TABLE Levels"}, DatabaseManager::WRITES_REFUSED},
+    };
+    for (WriteCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> statements = LEVELS;
+        statements.insert(statements.end(), c.change.begin(), c.change.end());
+        open(statements);
+        std::vector<std::string> const before = TestDatabase::dump(savePath());
+        TestSupport::LogCapture log;
+        EXPECT_EQ(c.expected, DatabaseManager::checkWrites({"Levels"}, 0));
+        EXPECT_EQ(c.expected == DatabaseManager::WRITES_TAKEN ? 0u : 1u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+        DatabaseManager::closeDatabase();
+        EXPECT_EQ(before, TestDatabase::dump(savePath()));
+        std::filesystem::remove(savePath());
+    }
+
+    // Another connection's lock that stays blocks the write, not the save's shape.
+    open(LEVELS);
+    LockHolder lock(savePath(), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(lock.mLocked);
+    EXPECT_EQ(DatabaseManager::WRITES_BLOCKED, DatabaseManager::checkWrites({"Levels"}, 50));
+    lock.release();
+    EXPECT_EQ(DatabaseManager::WRITES_TAKEN, DatabaseManager::checkWrites({"Levels"}, 0));
+    // And the check leaves no wait behind: a later lock fails a write at once, as before.
+    LockHolder again(savePath(), "BEGIN IMMEDIATE");
+    ASSERT_TRUE(again.mLocked);
+    EXPECT_FALSE(DatabaseManager::updateEntry("Levels", "Score=0", ""));
+}
+
+TEST_F(DatabaseManagerTest, ACopyInMemoryReadsTheFileAndWritesNothingBack)
+{
+    ASSERT_TRUE(TestDatabase::make(savePath(), LEVELS));
+    std::string const bytes = TestSupport::readWholeFile(savePath());
+    ASSERT_TRUE(DatabaseManager::openCopyInMemory(savePath()));
+    EXPECT_FALSE(DatabaseManager::keepsToDisk());
+    EXPECT_EQ(60, DatabaseManager::sumColAsInt("Score", "Levels", ""));
+    EXPECT_TRUE(DatabaseManager::updateEntry("Levels", "Score = 99", "ID = 1"));
+    EXPECT_EQ(1, DatabaseManager::numResults("ID", "Levels", "Score = 99"));
+    EXPECT_EQ(DatabaseManager::WRITES_TAKEN, DatabaseManager::checkWrites({"Levels"}, 0));
+    DatabaseManager::closeDatabase();
+    EXPECT_EQ(bytes, TestSupport::readWholeFile(savePath()));
+
+    ASSERT_TRUE(DatabaseManager::openDatabase(savePath()));
+    EXPECT_TRUE(DatabaseManager::keepsToDisk());
+    DatabaseManager::closeDatabase();
+    EXPECT_FALSE(DatabaseManager::keepsToDisk());
+
+    // A file that is no database, or none at all, leaves nothing open.
+    TestSupport::LogCapture log;
+    dir.write("junk.db", std::string(3000, 'j'));
+    EXPECT_FALSE(DatabaseManager::openCopyInMemory(dir.file("junk.db")));
+    EXPECT_FALSE(DatabaseManager::openCopyInMemory(dir.file("absent.db")));
+    EXPECT_EQ(nullptr, DatabaseManager::Database);
+    EXPECT_TRUE(log.contains("cannot copy " + dir.file("junk.db") + " into memory"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("absent.db")));
+}
+
+// A write the disk cannot hold makes SQLite undo the whole transaction
+// itself; ending it then is no failure worth a line.
+TEST_F(DatabaseManagerTest, RollingBackAfterAFullDiskSaysNothingMore)
+{
+    open(LEVELS);
+    {
+        DatabaseIterator limit("PRAGMA max_page_count = 2");
+        limit.next();
+    }
+    ASSERT_TRUE(DatabaseManager::queryDatabase("BEGIN"));
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(DatabaseManager::queryDatabase("INSERT INTO Levels SELECT ID + 10, zeroblob(9000), Score, Time FROM Levels"));
+    EXPECT_TRUE(log.contains("full")) << log.text();
+    DatabaseManager::rollBack();
+    EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    EXPECT_FALSE(log.contains("ROLLBACK"));
+    EXPECT_EQ(3, DatabaseManager::numResults("ID", "Levels", ""));
+
+    // An open transaction is still ended, and its writes undone.
+    ASSERT_TRUE(DatabaseManager::queryDatabase("BEGIN"));
+    ASSERT_TRUE(DatabaseManager::updateEntry("Levels", "Score = 0", ""));
+    DatabaseManager::rollBack();
+    EXPECT_EQ(60, DatabaseManager::sumColAsInt("Score", "Levels", ""));
+    EXPECT_TRUE(DatabaseManager::queryDatabase("BEGIN"));
+    DatabaseManager::rollBack();
+}

@@ -375,7 +375,7 @@ const std::vector<TableCase> kTableCases = {
      {{"A", 0, "two"}, {"words", 0, ""}, {"B", 0, ""}, {"late", 0, ""}}, {lang(0)},
      "line 3 has 1 of its 2 cells; the missing ones read as empty (3 rows in all are not 2 cells)", 0},
     {"SameIdTwiceKeepsLater", true, "TEXT_ID\tEnglish\nA\tfirst\t\nA\tsecond\t\n", {}, {{"A", 0, "second"}},
-     {lang(0)}, "", 0},
+     {lang(0)}, "gives the id A again; the later row's texts are kept", 0},
     {"QuotesAreText", true, "TEXT_ID\tEnglish\nA\t\"quoted\"\t\n", {}, {{"A", 0, "\"quoted\""}}, {lang(0)}, "", 0},
     // An unclosed quote takes nothing of the cells or rows after it.
     {"StrayQuote", true, "TEXT_ID\tEnglish\tFrench\nA\t\"one\tun\t\nB\ttwo\tdeux\t\n", {},
@@ -615,3 +615,20 @@ TEST_F(TextManagerTest, ShippedTablesLoadCleanlyInBothLanguages)
 }
 
 } // namespace
+
+// The later of two rows with one id is kept, as a table read row by row
+// keeps it; the file and the id are named once, however many columns.
+TEST_F(TextManagerTest, AnIdGivenTwiceKeepsTheLaterRowAndIsNamed)
+{
+    TestSupport::LogCapture log;
+    loadText("TEXT_ID\tEnglish\tFrench\t\nHELLO\tHello\tBonjour\t\nBYE\tBye\tSalut\t\nHELLO\tHi\tCoucou\t\nHELLO\tHey\tEh\t\n");
+    EXPECT_EQ("Hey", TextManager::getString("HELLO", Tavrin::LANGUAGE_ENGLISH_NTSC));
+    EXPECT_EQ("Eh", TextManager::getString("HELLO", Tavrin::LANGUAGE_FRENCH_NTSC));
+    EXPECT_EQ("Bye", TextManager::getString("BYE", Tavrin::LANGUAGE_ENGLISH_NTSC));
+    EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    EXPECT_TRUE(log.contains("Zeph.txt gives the id HELLO again; the later row's texts are kept")) << log.text();
+
+    loadSubtitles("SOUND_FILE_REFERENCE\tcharacter_name\tEnglish\t\nvo_1\tVarno\tOne\t\nvo_1\tGnome\tUno\t\n");
+    EXPECT_EQ("Uno", TextManager::getSubtitle("vo_1", Tavrin::LANGUAGE_ENGLISH_NTSC).text);
+    EXPECT_TRUE(log.contains("VO.txt gives the id vo_1 again")) << log.text();
+}

@@ -532,3 +532,29 @@ TEST_F(SoundRequestTest, PreloadSoundGroup_ReadsTheSoundsNotYetLoaded)
     EXPECT_EQ(before + 1, reads());
     EXPECT_TRUE(mManager->getPendingSoundCount() == 0);
 }
+
+// A sound file is whole 16-bit samples: an empty or cut one is named when it
+// is read, whichever way it is asked for, and still answers its request.
+TEST_F(SoundRequestTest, AnEmptyOrCutSoundFileIsNamedWhenRead)
+{
+    struct Case {
+        char const* bytes;
+        char const* said;
+    };
+    for (Case const& c : {Case{"", "is empty (0 bytes); it plays nothing"},
+                          Case{"abc", "is cut short (3 bytes, not whole 16-bit samples); its last byte is not played"}}) {
+        SCOPED_TRACE(c.said);
+        mManager->removeGroup(3);
+        mDir->write("/fx/bad.raw", c.bytes);
+        mDir->write("/vo/bad.raw", c.bytes);
+        mManager->addSound(3, "/fx/bad.raw", false, 0.5f, false, false, false);
+        TestSupport::LogCapture log;
+        Answers answers;
+        mManager->newSoundSpecific(3, 0, answers.group(), tag(1));
+        mManager->getSoundFile("/vo/bad.raw", answers.file(), tag(2), true);
+        ASSERT_EQ(2u, answers.got.size());
+        EXPECT_EQ(2u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+        EXPECT_TRUE(log.contains("fx/bad.raw " + std::string(c.said))) << log.text();
+        EXPECT_TRUE(log.contains("vo/bad.raw " + std::string(c.said))) << log.text();
+    }
+}

@@ -244,3 +244,65 @@ TEST_F(SaveContentUpdateTest, WithoutAUsableSeedOrASaveNothingChanges)
 }
 
 } // namespace
+
+namespace {
+
+std::string const kRecordVersion =
+    "INSERT INTO PlayerData (EventName, EventValue, EventStringValue) VALUES ('ContentVersion', 0, '";
+
+} // namespace
+
+// A save a later build brought up to newer content, opened by this older
+// one: it keeps the newer number and the levels only that content has, and
+// the start says so; an older or equal number follows this build's.
+TEST_F(SaveContentUpdateTest, ASaveOfNewerContentKeepsItsNumberAndItsRows)
+{
+    struct Case {
+        char const* stored;
+        char const* build;
+        bool newer;
+    };
+    for (Case const& c : {Case{"2.10.0", "2.9.3", true}, Case{"2.0.0-varno2", "2.0.0-varno", true}, Case{"2.0.0", "", true},
+                          Case{"1.9.9", "2.0.0", false}, Case{"2.0.0", "2.0.0", false}, Case{"2.0.01", "2.0.1", false}}) {
+        SCOPED_TRACE(std::string(c.stored) + " against " + c.build);
+        Tavrin::DatabaseManager::closeDatabase();
+        makeOldSave({kRecordVersion + c.stored + "')",
+                     "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Stars, Unlocked) "
+                     "VALUES (97, 'LEVEL_LATER', '/Varno/Levels/LP_ONE/later', 'LP_ONE', 2, 1)"});
+        LogCapture log;
+        EXPECT_GE(SaveContentUpdate::bringUpToDate(VARNO_SEED_DATABASE, c.build), 0);
+        EXPECT_EQ(c.newer ? c.stored : c.build, SaveContentUpdate::recordedVersion());
+        EXPECT_EQ(c.newer ? std::vector<std::string>{"2|1"} : std::vector<std::string>{},
+                  TestDatabase::rows(mSave, "SELECT Stars, Unlocked FROM LevelInfo WHERE ID = 97"));
+        EXPECT_EQ(c.newer, log.contains(std::string("the save holds content ") + c.stored + ", newer than this build's")) << log.text();
+        EXPECT_EQ(c.newer ? 1u : 0u, log.countAtLeast(Tavrin::Logger::LOG_WARNING)) << log.text();
+    }
+}
+
+// A disk that fills during the update undoes all of it; the one error says
+// so, and no failed ROLLBACK follows it.
+TEST_F(SaveContentUpdateTest, ADiskThatFillsLeavesTheSaveAsItWasWithOneError)
+{
+    makeOldSave({"VACUUM"});
+    // A seed of a later build with a table of large rows the save lacks.
+    std::string const seed = mDir.file("seed.db");
+    mDir.write("seed.db", TestSupport::readWholeFile(VARNO_SEED_DATABASE));
+    ASSERT_TRUE(TestDatabase::make(seed, {"CREATE TABLE Extra (ID INTEGER PRIMARY KEY, Body TEXT)",
+                                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                                          "INSERT INTO Extra SELECT i, printf('%.5000c', 'x') FROM n"}));
+    std::vector<std::string> const before = TestDatabase::dump(mSave);
+    {
+        Tavrin::DatabaseIterator pages("PRAGMA page_count");
+        ASSERT_TRUE(pages.next());
+        Tavrin::DatabaseIterator limit("PRAGMA max_page_count = " + std::to_string(pages.getIntAtIndex(0)));
+        limit.next();
+    }
+    LogCapture log;
+    EXPECT_EQ(-1, SaveContentUpdate::bringUpToDate(seed, "2.0.0"));
+    EXPECT_TRUE(log.contains("database or disk is full")) << log.text();
+    EXPECT_TRUE(log.contains("bringing the save up to 2.0.0 failed; it stays as it was")) << log.text();
+    EXPECT_FALSE(log.contains("ROLLBACK")) << log.text();
+    EXPECT_EQ(1u, log.countAtLeast(Tavrin::Logger::LOG_ERROR)) << log.text();
+    Tavrin::DatabaseManager::closeDatabase();
+    EXPECT_EQ(before, TestDatabase::dump(mSave));
+}

@@ -32,10 +32,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -228,6 +230,153 @@ TEST_F(InitGameDatabaseTest, ASaveKilledMidWriteIsRolledBackCheckedAndKept)
     EXPECT_EQ(std::vector<std::string>{"5"}, savedValues());
     EXPECT_FALSE(fileExists(mUser + ".damaged"));
     EXPECT_FALSE(fileExists(mUser + "-journal"));
+}
+
+// A save SQLite reads without fault but that refuses what the game writes
+// would lose every win: it is kept aside whole, as a damaged one is, and the
+// seed's fresh copy takes the progress.
+TEST_F(InitGameDatabaseTest, ASaveThatRefusesWritesIsKeptAsideAndTheSeedIsCopiedAgain)
+{
+    std::vector<std::string> const keyedSeed = {"CREATE TABLE T (K INTEGER PRIMARY KEY, V INTEGER)", "INSERT INTO T VALUES (1, 1)"};
+    struct Case {
+        char const* name;
+        std::vector<std::string> save;
+        char const* said;
+    };
+    std::vector<Case> const cases = {
+        {"its table replaced by a view",
+         {"CREATE TABLE Old (K INTEGER PRIMARY KEY, V INTEGER)", "INSERT INTO Old VALUES (1, 4)", "CREATE VIEW T AS SELECT * FROM Old"},
+         "cannot modify T because it is a view"},
+        {"a trigger that aborts every update",
+         {"CREATE TABLE T (K INTEGER PRIMARY KEY, V INTEGER)", "INSERT INTO T VALUES (1, 4)",
+          "CREATE TRIGGER refuse BEFORE UPDATE ON T BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+         "refused"},
+        {"its key column gone", {"CREATE TABLE T (V INTEGER)", "INSERT INTO T VALUES (4)"}, "table T has no column K"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavrin::DatabaseManager::closeDatabase();
+        std::remove(mSeed.c_str());
+        std::remove(mUser.c_str());
+        std::remove((mUser + ".damaged").c_str());
+        ASSERT_TRUE(TestDatabase::make(mSeed, keyedSeed));
+        mDir.write("user_data/.keep", "");
+        ASSERT_TRUE(TestDatabase::make(mUser, c.save));
+        std::string const bytes = fileText(mUser);
+        LogCapture log;
+        EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed, "1.0"));
+        EXPECT_TRUE(log.contains(c.said)) << log.text();
+        EXPECT_TRUE(log.contains("cannot keep progress; it is kept as " + mUser + ".damaged and the seed is copied again")) << log.text();
+        EXPECT_EQ(bytes, fileText(mUser + ".damaged"));
+        // The fresh copy keeps what is written to it.
+        EXPECT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 5", "K = 1"));
+        Tavrin::DatabaseManager::closeDatabase();
+        EXPECT_EQ(std::vector<std::string>{"1|5"}, TestDatabase::rows(mUser, "SELECT K, V FROM T"));
+        // And the next start keeps it as it is.
+        EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed, "1.0"));
+        EXPECT_FALSE(fileExists(mUser + ".damaged-2"));
+    }
+}
+
+namespace {
+
+// Another program's hold on the save: an exclusive lock, which keeps every
+// other connection from reading it too.
+class SaveLock {
+public:
+    explicit SaveLock(std::string const& path)
+    {
+        sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE, nullptr);
+        mLocked = sqlite3_exec(mDb, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~SaveLock() { sqlite3_close(mDb); }
+    void release() { sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr); }
+    bool mLocked = false;
+
+private:
+    sqlite3* mDb = nullptr;
+};
+
+} // namespace
+
+// A save another program holds for the whole session is left as it is, and
+// this session plays on the seed's copy in memory, whose writes reach no file.
+TEST_F(InitGameDatabaseTest, ASaveLockedForTheSessionIsLeftAloneAndTheSessionPlaysInMemory)
+{
+    makeSeed(mSeed, 1);
+    ASSERT_TRUE(updateDatabaseAt(mUser, mSeed));
+    ASSERT_TRUE(TestDatabase::make(mUser, {"UPDATE T SET V = 5"}));
+    std::string const bytes = fileText(mUser);
+    SaveLock lock(mUser);
+    ASSERT_TRUE(lock.mLocked);
+
+    LogCapture log;
+    EXPECT_FALSE(openUserDatabaseAt(mUser, mSeed, "1.0"));
+    EXPECT_EQ(nullptr, Tavrin::DatabaseManager::Database);
+    EXPECT_FALSE(log.contains("kept as")) << log.text();
+    EXPECT_TRUE(openSessionCopy(mUser, mSeed, "1.0"));
+    EXPECT_TRUE(log.contains("this session plays on a copy of " + mSeed + " in memory, and its progress is not kept")) << log.text();
+    EXPECT_FALSE(Tavrin::DatabaseManager::keepsToDisk());
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 1"));
+    EXPECT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 8", ""));
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 8"));
+
+    // A progress reset starts the copy again and leaves the file alone.
+    EXPECT_TRUE(resetDatabaseAt(mUser, mSeed));
+    EXPECT_FALSE(Tavrin::DatabaseManager::keepsToDisk());
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 1"));
+    lock.release();
+    Tavrin::DatabaseManager::closeDatabase();
+    EXPECT_EQ(bytes, fileText(mUser));
+    EXPECT_FALSE(fileExists(mUser + ".damaged"));
+
+    // Readable again, the player's own file is played and kept.
+    EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed, "1.0"));
+    EXPECT_TRUE(Tavrin::DatabaseManager::keepsToDisk());
+    EXPECT_EQ(std::vector<std::string>{"5"}, savedValues());
+}
+
+// A lock let go within the start's wait costs nothing: the save is played as usual.
+TEST_F(InitGameDatabaseTest, ALockLetGoWithinAFewSecondsIsWaitedFor)
+{
+    makeSeed(mSeed, 1);
+    ASSERT_TRUE(updateDatabaseAt(mUser, mSeed));
+    SaveLock lock(mUser);
+    ASSERT_TRUE(lock.mLocked);
+    std::thread letGo([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.release();
+    });
+    bool const opened = openUserDatabaseAt(mUser, mSeed, "1.0");
+    letGo.join();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Tavrin::DatabaseManager::keepsToDisk());
+    EXPECT_TRUE(Tavrin::DatabaseManager::updateEntry("T", "V = 6", ""));
+    Tavrin::DatabaseManager::closeDatabase();
+    EXPECT_EQ(std::vector<std::string>{"6"}, savedValues());
+}
+
+// A save that cannot be opened at all (a folder stands in its place) is
+// left as it is; the session plays on the seed's copy.
+TEST_F(InitGameDatabaseTest, ASaveThatCannotBeOpenedLeavesASessionOnTheSeed)
+{
+    makeSeed(mSeed, 1);
+    ASSERT_EQ(0, mkdir(mDir.file("user_data").c_str(), 0755));
+    ASSERT_EQ(0, mkdir(mUser.c_str(), 0755));
+    LogCapture log;
+    EXPECT_FALSE(openUserDatabaseAt(mUser, mSeed, "1.0"));
+    EXPECT_TRUE(openSessionCopy(mUser, mSeed, "1.0"));
+    EXPECT_EQ(1, Tavrin::DatabaseManager::numResults("V", "T", "V = 1"));
+    EXPECT_FALSE(Tavrin::DatabaseManager::keepsToDisk());
+    struct stat info;
+    EXPECT_TRUE(stat(mUser.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+
+    // Without a readable seed either, nothing is open and it is said.
+    Tavrin::DatabaseManager::closeDatabase();
+    std::remove(mSeed.c_str());
+    EXPECT_FALSE(openSessionCopy(mUser, mSeed, "1.0"));
+    EXPECT_EQ(nullptr, Tavrin::DatabaseManager::Database);
+    EXPECT_TRUE(log.contains("does not open; progress is not kept")) << log.text();
 }
 
 TEST_F(InitGameDatabaseTest, ResetReplacesThePlayersFileByAFreshCopyAndReopensIt)

@@ -5,6 +5,7 @@
 
 #include "engine/core/DatabaseManager.h"
 #include "engine/graphics/CameraController.h"
+#include "support/FileText.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,39 @@ TEST_F(Screen_GameResultsTest, AFailedCounterWriteRollsBackAndKeepsTheCounters)
     // The kept play and retry go in with the next write (the new attempt starts its own play time).
     screen->exit();
     EXPECT_EQ("2|0|1", row("TimesPlayed, PlayTime, TimesRetried", "/locked"));
+}
+
+// A level refused on its way in (a picture cut short, an object file that is
+// no Objects file) was never shown, so it adds no play; a whole one adds one.
+TEST_F(Screen_GameResultsTest, ARefusedLevelCountsNoPlay)
+{
+    writeWinLevel("shown", 30);
+    std::string const picture = TestSupport::readWholeFile(content.file("shown.png"));
+    std::string const objects = TestSupport::readWholeFile(content.file("shown.xml"));
+    struct Case {
+        char const* name;
+        std::string png;
+        std::string xml;
+        char const* played;
+    };
+    int id = 80;
+    for (Case const& c : {Case{"cut", picture.substr(0, picture.size() / 2), objects, "0"},
+                          Case{"broken", picture, "<Objects><Object Type=", "0"}, Case{"whole", picture, objects, "1"}}) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        std::string const name = std::string("refused_") + c.name;
+        content.write(name + ".png", c.png);
+        content.write(name + ".xml", c.xml);
+        ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase(
+            "INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime) VALUES (" + std::to_string(id) + ", " +
+            Tavrin::DatabaseManager::quote(name) + ", " +
+            Tavrin::DatabaseManager::quote("/" + name) + ", 'LP_TEST', 1, 30)"));
+        std::unique_ptr<Screen_Game> screen = open("/" + name + ".png");
+        frames(*screen, 5, 0.1f);
+        screen->exit();
+        EXPECT_EQ(c.played, row("TimesPlayed", "/" + name));
+        TestSupport::clearScreens();
+    }
 }
 
 TEST_F(Screen_GameResultsTest, ALossReplaysByItselfAfterItsDuration)
