@@ -130,7 +130,7 @@ bool GameState::_fluidCanArrive(int T) const
     return _fluidCanArriveBeyondParticles(T);
 }
 
-bool GameState::_fluidCanArriveBeyondParticles(int T) const
+bool GameState::_fluidCanArriveBeyondParticles(int T, bool byCooling) const
 {
     if (mWorld->hasTouchSpoutFluidType(T) || mWorld->hasEndlessSpoutFluidType(T))
         return true;
@@ -161,7 +161,7 @@ bool GameState::_fluidCanArriveBeyondParticles(int T) const
     }
     bool const frozen = !mWorld->getFrozenParticleCells().empty();
     if (T == GC::FLUID_TYPE_WATER) {
-        if (mWorld->coolingElementCount() > 0 && _fluidCanBeHad(GC::FLUID_TYPE_STEAM))
+        if (byCooling && mWorld->coolingElementCount() > 0 && _fluidCanBeHad(GC::FLUID_TYPE_STEAM))
             return true;
         if (mWorld->heatingElementCount() > 0 && frozen)
             return true;

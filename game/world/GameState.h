@@ -106,8 +106,14 @@ public:
 
 private:
     bool _fluidCanArrive(int fluidType) const;
-    // The arrival test without its first case, the live particles of the type.
-    bool _fluidCanArriveBeyondParticles(int fluidType) const;
+    // The arrival test without its first case, the live particles of the type;
+    // without byCooling, water from steam a cooling element may turn is left out.
+    bool _fluidCanArriveBeyondParticles(int fluidType, bool byCooling = true) const;
+    // Every cooling element of the level is a cold temperature ball.
+    bool _onlyColdBallsCool() const;
+    // Every cold ball rests where the water it makes of steam can run into no
+    // goal's intake, whatever is dug: steam it meets there rains to no use.
+    bool _coldBallsStrandTheirWater();
     // Only live particles can still reach the goals, and fewer than they still need.
     bool _tooLittleFluidLeft();
     // Of the live particles of the goals' fluids, those that can still run into
@@ -187,6 +193,8 @@ private:
     // Stranded fluid: looked for every STRAND_CHECK_STEPS updates, on maps
     // made afresh from the terrain of that moment.
     static constexpr int STRAND_CHECK_STEPS = 30;
+    // A cold ball slower than this many cells a second is at rest.
+    static constexpr float BALL_REST_CELLS = 1.0f;
     int mStrandCheckCountdown = 0;
     FluidReach mFallingReach;
     FluidReach mRisingReach;

@@ -8,6 +8,7 @@
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Spout.h"
+#include "game/objects/TemperatureBall.h"
 #include "game/world/World.h"
 
 #include <algorithm>
@@ -18,10 +19,16 @@ namespace Varno {
 bool GameState::_tooLittleFluidLeft()
 {
     int remaining = 0;
+    bool ballsToJudge = false;
     for (GC::FluidType T : mAcceptableFluids) {
-        // Fluid still to come from a spout, balloon, machine or change of state has no count to judge by.
-        if (_fluidCanArriveBeyondParticles(T))
-            return false;
+        // Fluid still to come from a spout, balloon, machine or change of state
+        // has no count to judge by; water only cold balls may rain from steam
+        // is judged by where they rest.
+        if (_fluidCanArriveBeyondParticles(T)) {
+            if (T != GC::FLUID_TYPE_WATER || _fluidCanArriveBeyondParticles(T, false) || !_onlyColdBallsCool())
+                return false;
+            ballsToJudge = true;
+        }
         Fluids::Fluid const* fluid = mFluids->getFluid(T);
         Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(T);
         if (fluid != nullptr && fluid->used && set != nullptr)
@@ -43,6 +50,14 @@ bool GameState::_tooLittleFluidLeft()
         if (goal.portal != nullptr)
             needed += goal.portal->getParticlesNeeded();
     }
+    if (ballsToJudge) {
+        if (--mStrandCheckCountdown > 0)
+            return false;
+        mStrandCheckCountdown = STRAND_CHECK_STEPS;
+        if (relays || !_coldBallsStrandTheirWater())
+            return false;
+        return remaining < needed || _fluidThatCanArrive(needed) < needed;
+    }
     // A drop an intake both counts and hands on may count twice: no bound by the plain sum then.
     if (!relays && remaining < needed)
         return true;
@@ -52,6 +67,48 @@ bool GameState::_tooLittleFluidLeft()
         return false;
     mStrandCheckCountdown = STRAND_CHECK_STEPS;
     return _fluidThatCanArrive(needed) < needed;
+}
+
+bool GameState::_onlyColdBallsCool() const
+{
+    int balls = 0;
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        auto const* ball = dynamic_cast<TemperatureBall const*>(object);
+        if (ball != nullptr && !ball->getRemove() && ball->getTemperatureType() == TemperatureBall::TT_COLD)
+            ++balls;
+    }
+    return balls > 0 && balls == mWorld->coolingElementCount();
+}
+
+bool GameState::_coldBallsStrandTheirWater()
+{
+    Grid const* grid = mWorld->getGrid();
+    Tavrin::Vector2 const size = grid->getAbsCellSize();
+    float const cell = std::max(size.x, size.y);
+    if (!(cell > 0.0f))
+        return false;
+    _collectIntakes(cell);
+    std::vector<GridCell> targets;
+    for (Intake const& intake : mIntakes)
+        if (intake.feeds)
+            targets.insert(targets.end(), intake.cells.begin(), intake.cells.end());
+    if (targets.empty())
+        return false;
+    _markOpenedCells();
+    mIceLasts = mWorld->heatingElementCount() <= 0;
+    _markWindZones(cell);
+    _buildReach(mFallingReach, false, targets);
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        auto const* ball = dynamic_cast<TemperatureBall const*>(object);
+        if (ball == nullptr || ball->getRemove() || ball->getTemperatureType() != TemperatureBall::TT_COLD)
+            continue;
+        // Still falling or rolling, it may yet come to rest anywhere.
+        if (object->getVelocity().length() > BALL_REST_CELLS * cell)
+            return false;
+        if (_reachedBy(mFallingReach, grid->getCellForPos(object->getWorldPosition())))
+            return false;
+    }
+    return true;
 }
 
 bool GameState::_levelKeepsFluidWhereItRuns() const

@@ -376,3 +376,14 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
 INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
                        NextLineDelay) VALUES
     (130, 'vo_win_sunken_reservoir', 'Osric', 'LevelWin', 'sunken_reservoir', NULL, 0, 0, NULL);
+
+-- A machine killed by a fluid it does not take: the fail line names that, not a want of water.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (140, 'vo_fail_black_ooze', 'Halvers', 'LevelFail', 'black_ooze', NULL, 0, 0, NULL);
+
+-- Idle lines by level tag where a level can stall still winnable: each names the way that still works.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (141, 'vo_idle_frost_beam', 'Halvers', 'IdleBark', 'frost_beam', NULL, 0, 0, NULL),
+    (142, 'vo_idle_float_up', 'Osric', 'IdleBark_Bonus', 'float_up', NULL, 0, 0, NULL);

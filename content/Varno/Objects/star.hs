@@ -1,12 +1,16 @@
 <InteractiveObject>
     <!-- a star seed: spinning rays and a halo behind, the fill sprite the
-         fluid rises in, its shine over it, and the teleport vortex -->
+         fluid rises in, its shine over it, and the teleport vortex;
+         its foot follows the fill's circle down to the lower edge drawn, so
+         a film running under the circle counts -->
     <Shapes>
         <Shape>
             <Point pos="0 2.8"/>
             <Point pos="2.7 0.9"/>
-            <Point pos="1.7 -2.3"/>
-            <Point pos="-1.7 -2.3"/>
+            <Point pos="1.9 -2.2"/>
+            <Point pos="0.8 -2.9"/>
+            <Point pos="-0.8 -2.9"/>
+            <Point pos="-1.9 -2.2"/>
             <Point pos="-2.7 0.9"/>
         </Shape>
     </Shapes>

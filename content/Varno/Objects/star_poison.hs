@@ -5,8 +5,10 @@
         <Shape>
             <Point pos="0 1.4"/>
             <Point pos="1.35 0.45"/>
-            <Point pos="0.85 -1.15"/>
-            <Point pos="-0.85 -1.15"/>
+            <Point pos="0.95 -1.1"/>
+            <Point pos="0.4 -1.45"/>
+            <Point pos="-0.4 -1.45"/>
+            <Point pos="-0.95 -1.1"/>
             <Point pos="-1.35 0.45"/>
         </Shape>
     </Shapes>

@@ -72,6 +72,9 @@ public:
     static char const* const LAYOUT_FILE;
     static float const WIN_DURATION;
     static float const LOSE_DURATION;
+    // Seconds the level plays on after the rules call it lost, before the
+    // loss is shown: the player sees what went wrong where it went wrong.
+    static float const LOSS_SHOW_DELAY;
     static float const WIN_ZOOM_DELAY;
     static float const WIN_DOOR_DELAY;
     static float const TITLE_TIME;
@@ -154,6 +157,8 @@ public:
     // Outcome.
     void _gameWon();
     void _gameLost();
+    // Whether any live drop of any fluid is left in the level.
+    bool _fluidLeft() const;
     void _pushLevelResultsScreen();
     void _updateDatabase(bool finished);
     // Hero rides.
@@ -316,6 +321,7 @@ private:
 
     // The outcome, its music fade and what the save database is owed.
     float mOutcomeTimer = 0.0f;
+    float mLossWait = 0.0f;
     float mPlayTime = 0.0f;
     bool mWon = false;
     bool mLost = false;

@@ -73,6 +73,7 @@ void Screen_Game::loadLevel(std::string const& levelPath, std::string const& met
     mStarsFailed = 0;
     mCameraFocused = false;
     mOutcomeTimer = 0.0f;
+    mLossWait = 0.0f;
     mTitleTimer = 0.0f;
     mTitleDelay = 0.0f;
     mWinZoomDone = false;

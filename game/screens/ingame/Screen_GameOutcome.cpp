@@ -41,9 +41,13 @@ void Screen_Game::_runOutcome(float dt)
 {
     GameState* rules = mWorld ? mWorld->getGameState() : nullptr;
     if (rules != nullptr) {
-        if (rules->isGameOver())
-            _gameLost();
-        else if (rules->isGameWon())
+        if (rules->isGameOver()) {
+            // With fluid still about, it plays on a moment so the player sees where it went wrong.
+            if (mLossWait > LOSS_SHOW_DELAY || !_fluidLeft())
+                _gameLost();
+            else
+                mLossWait += dt;
+        } else if (rules->isGameWon())
             _gameWon();
     }
     if (mLost) {
@@ -87,6 +91,19 @@ void Screen_Game::_runOutcome(float dt)
         mMusicFadeIn = true;
         mMusicFadeTime = 0.0f;
     }
+}
+
+bool Screen_Game::_fluidLeft() const
+{
+    Fluids* fluids = mWorld ? mWorld->getFluids() : nullptr;
+    if (fluids == nullptr)
+        return false;
+    for (int type = GC::FLUID_TYPE_STEAM; type <= GC::FLUID_TYPE_BLACK_OOZE; ++type) {
+        Tavrin::FluidParticleSet* set = fluids->getParticlesForFluid(type);
+        if (set != nullptr && set->getLiveCount() > 0)
+            return true;
+    }
+    return false;
 }
 
 void Screen_Game::_gameWon()

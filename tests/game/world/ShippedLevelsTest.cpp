@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,36 @@ TEST_F(ShippedLevelsTest, EveryLevelsMaterialGridIsTheOneItsTextDraws)
         }
         EXPECT_EQ(0, wrong);
     }
+}
+
+// A film running under a seed's drawn fill touches it on screen: the seed's
+// shape, which takes the fluid in, reaches down to the fill's lower edge.
+TEST_F(ShippedLevelsTest, EverySeedTakesInWhatRunsUnderItsDrawnFill)
+{
+    copyBuiltContent({"Sprites", "Textures"});
+    std::vector<std::string> const levels = shippedLevelSources();
+    ASSERT_FALSE(levels.empty());
+    int seeds = 0;
+    for (std::string const& level : levels) {
+        SCOPED_TRACE(level);
+        auto world = loadShipped(level);
+        ASSERT_TRUE(world->hasLevel());
+        for (Varno::InteractiveObject* seed : world->getStarSeeds()) {
+            SCOPED_TRACE(seed->getName());
+            // Sprite 2 is the fill the fluid rises in.
+            ASSERT_GT(seed->getSpriteCount(), 2u);
+            float const fill = 0.5f * seed->getSpriteWorldSizeAt(2).y;
+            ASSERT_GT(fill, 0.0f);
+            Vector2 const at = seed->getWorldPosition();
+            float depth = 0.0f;
+            for (std::vector<Vector2> const& shape : seed->getShapes())
+                for (Vector2 const& p : shape)
+                    depth = std::max(depth, at.y - p.y);
+            EXPECT_GE(depth, 0.95f * fill);
+            ++seeds;
+        }
+    }
+    EXPECT_GT(seeds, 20);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -118,6 +119,11 @@ std::vector<Ruin> const kRuins = {
     // its own pit once the plug is cut.
     {"ColdSnap_TheBallBeforeTheSteam", "cold_snap: the ball's niche cut first, then the steam's plug",
      "/Varno/Levels/LP_THREE/cold_snap.png", {{57, 12, 63, 12, 140}, {55, 57, 65, 57, 0}}},
+    // Dropped first and left there, the ball rests on the steam's plug at the
+    // flue's foot, below the dome: what it rains from there can only fall back
+    // into the pit, so the level is lost without the plug being cut.
+    {"ColdSnap_TheBallDroppedFirstRestsOnThePlug", "cold_snap: the ball's niche cut first, and nothing else",
+     "/Varno/Levels/LP_THREE/cold_snap.png", {{57, 12, 63, 12, 0}}},
     {"WeedBed_FloorIntoTheAlgae", "weed_bed: the reservoir's floor cut down into the weed under it",
      "/Varno/Levels/LP_THREE/weed_bed.png", {{38, 31, 38, 39, 0}}},
     {"WeedBed_StraightAcrossTheWeed", "weed_bed: one cut straight from the reservoir to the shaft, through the weed",
@@ -194,6 +200,47 @@ void ShippedLossTest::waitUntouched(char const* level)
         ASSERT_FALSE(rules->isGameOver()) << "lost at step " << i << ", reason " << rules->getLossReason();
     }
 }
+
+// Every other shipped level left untouched (cork and two_spouts have theirs
+// below): whatever waits behind dirt a player can dig keeps it open, so it is
+// neither lost nor won however long it waits.
+class ShippedUntouchedTest : public ShippedLossTest, public ::testing::WithParamInterface<char const*> {};
+
+TEST_P(ShippedUntouchedTest, NeitherLostNorWon)
+{
+    waitUntouched(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(rules->isGameWon());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, ShippedUntouchedTest,
+    ::testing::Values("/Varno/Levels/LP_ONE/first_drops.png", "/Varno/Levels/LP_ONE/down_the_chute.png",
+                      "/Varno/Levels/LP_TWO/steam_rising.png",
+                      "/Varno/Levels/LP_TWO/floodgate.png", "/Varno/Levels/LP_TWO/valve_puzzle.png",
+                      "/Varno/Levels/LP_TWO/float_up.png", "/Varno/Levels/LP_TWO/mirror_thaw.png",
+                      "/Varno/Levels/LP_TWO/condenser.png", "/Varno/Levels/LP_TWO/blast_chain.png",
+                      "/Varno/Levels/LP_BONUS/ooze_garden.png",
+                      "/Varno/Levels/LP_THREE/ooze_drum.png", "/Varno/Levels/LP_THREE/hot_ball.png",
+                      "/Varno/Levels/LP_THREE/cold_snap.png", "/Varno/Levels/LP_THREE/weed_bed.png",
+                      "/Varno/Levels/LP_THREE/frost_beam.png", "/Varno/Levels/LP_THREE/sieve.png",
+                      "/Varno/Levels/LP_THREE/pump_room.png", "/Varno/Levels/s1_water_level.png"),
+    [](::testing::TestParamInfo<char const*> const& info) {
+        std::string name = info.param;
+        name = name.substr(name.rfind('/') + 1);
+        name = name.substr(0, name.find('.'));
+        std::string out;
+        bool up = true;
+        for (char c : name) {
+            if (c == '_') {
+                up = true;
+                continue;
+            }
+            out += up ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+            up = false;
+        }
+        return out;
+    });
 
 // cork untouched: its reservoir lies behind the well's plug and the chute's
 // wall, dirt a player can still dig, so however long it waits it is not lost.

@@ -62,9 +62,19 @@ TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWa
 
     Tavrin::FluidParticleSet* water = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER);
     int const start = water->getLiveCount();
-    for (int i = 0; i < 600 && !screen->isLost(); ++i)
+    // The level plays on for a moment after the rules call it lost, so the
+    // player sees the water go before the camera turns to the hero.
+    float played = 0.0f;
+    float ruledAt = -1.0f;
+    for (int i = 0; i < 600 && !screen->isLost(); ++i) {
         frames(*screen, 1, 0.1f);
+        played += 0.1f;
+        if (ruledAt < 0.0f && world->getGameState()->isGameOver())
+            ruledAt = played;
+    }
     ASSERT_TRUE(screen->isLost());
+    ASSERT_GE(ruledAt, 0.0f);
+    EXPECT_GE(played - ruledAt + 1e-3f, Screen_Game::LOSS_SHOW_DELAY);
     EXPECT_EQ(Varno::GameState::LOSS_NO_FLUID, world->getGameState()->getLossReason());
     // Taken as soon as the goal cannot be filled, not when the last drop has gone.
     EXPECT_LT(water->getLiveCount(), start);
