@@ -387,3 +387,23 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
                        NextLineDelay) VALUES
     (141, 'vo_idle_frost_beam', 'Halvers', 'IdleBark', 'frost_beam', NULL, 0, 0, NULL),
     (142, 'vo_idle_float_up', 'Osric', 'IdleBark_Bonus', 'float_up', NULL, 0, 0, NULL);
+
+-- Every other level's intro line, by its level tag: the first hint names the
+-- level's own object or the order its moves want; the two bonus-mode levels'
+-- lines are bonus intros.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (160, 'vo_intro_two_spouts', 'Osric', 'LevelIntro', 'two_spouts', NULL, 0, 0, NULL),
+    (161, 'vo_intro_steam_rising', 'Halvers', 'LevelIntro', 'steam_rising', NULL, 0, 0, NULL),
+    (162, 'vo_intro_floodgate', 'Osric', 'LevelIntro', 'floodgate', NULL, 0, 0, NULL),
+    (163, 'vo_intro_valve_puzzle', 'Halvers', 'LevelIntro', 'valve_puzzle', NULL, 0, 0, NULL),
+    (164, 'vo_intro_float_up', 'Osric', 'LevelIntro_Bonus', 'float_up', NULL, 0, 0, NULL),
+    (165, 'vo_intro_mirror_thaw', 'Halvers', 'LevelIntro', 'mirror_thaw', NULL, 0, 0, NULL),
+    (166, 'vo_intro_blast_chain', 'Osric', 'LevelIntro', 'blast_chain', NULL, 0, 0, NULL),
+    (167, 'vo_intro_condenser', 'Halvers', 'LevelIntro', 'condenser', NULL, 0, 0, NULL),
+    (168, 'vo_intro_weed_bed', 'Halvers', 'LevelIntro', 'weed_bed', NULL, 0, 0, NULL),
+    (169, 'vo_intro_frost_beam', 'Osric', 'LevelIntro', 'frost_beam', NULL, 0, 0, NULL),
+    (170, 'vo_intro_sieve', 'Halvers', 'LevelIntro', 'sieve', NULL, 0, 0, NULL),
+    (171, 'vo_intro_pump_room', 'Osric', 'LevelIntro', 'pump_room', NULL, 0, 0, NULL),
+    (172, 'vo_intro_ooze_garden', 'Halvers', 'LevelIntro_Bonus', 'ooze_garden', NULL, 0, 0, NULL),
+    (173, 'vo_intro_sunken_reservoir', 'Osric', 'LevelIntro', 'sunken_reservoir', NULL, 0, 0, NULL);

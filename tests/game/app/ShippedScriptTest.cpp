@@ -7,6 +7,7 @@
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
 #include "engine/core/TextManager.h"
+#include "engine/sound/SoundEffectInstance.h"
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 #include "game/app/VoiceController.h"
@@ -22,6 +23,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -204,6 +206,94 @@ TEST_F(ShippedTextsTest, EveryTextTheContentNamesIsWrittenInEveryLanguage)
                 missing += " subtitle " + line;
         EXPECT_EQ("", missing) << Tavrin::TextManager::languageToString(language);
     }
+}
+
+// The shipped level files under the built content, each with its level tag and
+// whether it plays in bonus mode, the two things its intro line is looked up by.
+struct ShippedLevel {
+    std::string file;
+    std::string tag;
+    bool bonus;
+};
+std::vector<ShippedLevel> shippedLevels()
+{
+    std::vector<ShippedLevel> levels;
+    std::regex const tag("name=\"LevelTag\" value=\"([^\"]+)\"");
+    std::regex const bonus("name=\"BonusLevel\" value=\"1\"");
+    std::filesystem::path const root = std::filesystem::path(VARNO_CONTENT_BUILD_DIR) / "Varno/Levels";
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream whole;
+        whole << in.rdbuf();
+        std::string const xml = whole.str();
+        std::smatch found;
+        std::string const name = entry.path().lexically_relative(root).string();
+        levels.push_back({name, std::regex_search(xml, found, tag) ? found[1].str() : std::string(),
+                          std::regex_search(xml, bonus)});
+    }
+    return levels;
+}
+
+std::vector<std::string> gSubtitlesShown;
+
+// A level's first hint is the intro line its tag finds, or the intro of the
+// pack it opens: each level has one of its own, and no two levels, nor a level
+// and a pack's intro, read alike in any language.
+TEST_F(ShippedTextsTest, EveryShippedLevelOpensWithAnIntroLineOfItsOwn)
+{
+    TestSupport::ChannelTableScope sound;
+    TestSupport::TempDir dir;
+    std::string const save = dir.file("varno.db");
+    std::filesystem::copy_file(VARNO_SEED_DATABASE, save);
+    ASSERT_TRUE(Tavrin::DatabaseManager::openDatabase(save));
+    int const savedPack = Varno::GameSettings::currentLevelPackIndex;
+    // Past every pack: a line held back to a later pack is not what any level lacks.
+    Varno::GameSettings::currentLevelPackIndex = 99;
+    Varno::VoiceController* voices = Varno::VoiceController::getInstancePtr();
+    // The subtitle of the line about to play is what the screen shows.
+    Tavrin::SharedPtr<Tavrin::Callback> const willPlay(new Tavrin::Callback([](void* parameters) {
+        auto const* line = static_cast<Varno::VoiceController::VoiceWillPlayCallbackParameters*>(parameters);
+        gSubtitlesShown.push_back(line->voice.get() != nullptr ? line->voice->getSubtitleId() : std::string());
+    }));
+
+    // Line id -> what it opens.
+    std::map<std::string, std::string> firstLines;
+    std::vector<ShippedLevel> const levels = shippedLevels();
+    EXPECT_GE(levels.size(), 20u) << "the levels were found";
+    for (ShippedLevel const& level : levels) {
+        SCOPED_TRACE(level.file);
+        ASSERT_FALSE(level.tag.empty()) << "a level without a tag has only the general lines";
+        gSubtitlesShown.clear();
+        TestSupport::MediaCallLog media;
+        voices->reset();
+        voices->setVoiceWillPlayCallback(willPlay);
+        ASSERT_TRUE(voices->notifyEvent(level.bonus ? GC::VOICE_LOCATION_LEVEL_INTRO_BONUS : GC::VOICE_LOCATION_LEVEL_INTRO,
+                                        std::vector<std::string>{level.tag}, true, false, 0.0f))
+            << "no intro line of its own";
+        ASSERT_EQ(1u, gSubtitlesShown.size());
+        EXPECT_TRUE(firstLines.emplace(gSubtitlesShown[0], level.file).second)
+            << gSubtitlesShown[0] << " opens " << firstLines[gSubtitlesShown[0]] << " too";
+        TestSupport::ChannelTableScope::reset();
+    }
+    for (std::string const& line : TestSupport::TestDatabase::rows(
+             VARNO_SEED_DATABASE, "SELECT Filename FROM VoiceInfo WHERE Location LIKE 'intro_pack%' AND IsReply = 0"))
+        EXPECT_TRUE(firstLines.emplace(line, "a pack").second) << line;
+
+    for (Tavrin::Language language : kOffered) {
+        std::map<std::string, std::string> texts;
+        for (auto const& line : firstLines) {
+            std::string const text = Tavrin::TextManager::getSubtitle(line.first, language).text;
+            EXPECT_FALSE(text.empty()) << line.first;
+            auto const seen = texts.emplace(text, line.second);
+            EXPECT_TRUE(seen.second) << Tavrin::TextManager::languageToString(language) << ": " << line.second
+                                     << " and " << seen.first->second << " open with \"" << text << "\"";
+        }
+    }
+    voices->reset();
+    Tavrin::DatabaseManager::closeDatabase();
+    Varno::GameSettings::currentLevelPackIndex = savedPack;
 }
 
 // Every row of both tables is whole: its id once in the table, and a

@@ -1,8 +1,11 @@
 // The condenser level as shipped, played through a real World and its rules:
-// a cut through the dirt plug lets the steam rise into the corridor, the fan
-// drives it along the ceiling to the icicle, and the water the icicle drips
-// falls down the shaft past the star seeds into the goal; without the cut the
-// steam stays in its chamber and the level is not won.
+// the steam lies along the screen's foot. A cut through the flue's dirt plug
+// at its far left end lets it rise into the corridor across the top, the fan
+// drives it along the ceiling to the icicle at the far end, and the icicle
+// drips it as water onto the dirt shelf across the shaft: cut, the shelf lets
+// the water fall past two seeds into the goal, and a cut through the pocket's
+// wall before the shelf's feeds the third. Untouched, the steam stays where
+// it is.
 #include "game/objects/Fan.h"
 #include "game/objects/IcyHot.h"
 #include "game/objects/StarSeed.h"
@@ -21,7 +24,7 @@ using Varno::World;
 namespace {
 
 // Long enough for the steam to rise, cross the corridor and drip into the goal.
-constexpr int PLAY_STEPS = 4800;
+constexpr int PLAY_STEPS = 7200;
 
 class ShippedCondenserTest : public ShippedLevelFixture {
 protected:
@@ -43,14 +46,26 @@ protected:
         ASSERT_NE(nullptr, icicle);
     }
 
-
-    // The cut the level asks for: down through the dirt plug into the steam.
-    void cutThePlug() { strokeWorld(*world, cell(118, 51), cell(118, 67), [&] { step(); }); }
+    // Up through the flue's plug into the steam.
+    void cutTheFlue() { stroke(26, 93, 26, 105); }
+    // Down through the shelf across the shaft under the icicle.
+    void cutTheShelf() { stroke(189, 37, 189, 44); }
+    // Across the pocket's wall, at the shelf's height.
+    void cutThePocketWall() { stroke(173, 37, 180, 37); }
 
     int liveCount(int fluid) { return world->getFluids()->getParticlesForFluid(fluid)->getLiveCount(); }
-
     int playOut() { return ShippedLevelFixture::playOut(PLAY_STEPS); }
-
+    // Hatched, whether it is still fading out or gone.
+    bool hatched(char const* name) const
+    {
+        auto* seed = named<Varno::StarSeed>(name);
+        return seed == nullptr || seed->getState() == Varno::StarSeed::SS_HATCHED;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 120; ++i)
+            step();
+    }
 
     Varno::Fan* fan = nullptr;
     Varno::IcyHot* icicle = nullptr;
@@ -58,20 +73,44 @@ protected:
 
 } // namespace
 
-TEST_F(ShippedCondenserTest, CutThroughThePlug_TheFanDrivesTheSteamToTheIcicleAndItsDripsWin)
+// Two stars: the flue and the shelf; the drips fall straight past the
+// shaft's and the fall's seeds, and the pocket's stays dry.
+TEST_F(ShippedCondenserTest, TheFlueAndTheShelf_TheFanDrivesTheSteamToTheIcicleAndItsDripsWinWithTwoStars)
 {
     // The icicle cools the level: the rules count on the water it will drip.
     EXPECT_EQ(std::vector<Varno::IcyHot*>{icicle}, world->getIcyHots());
     EXPECT_EQ(0, liveCount(GC::FLUID_TYPE_WATER));
     int const steam = liveCount(GC::FLUID_TYPE_STEAM);
-    cutThePlug();
-    EXPECT_GE(playOut(), 0);
+    cutTheFlue();
+    cutTheShelf();
+    ASSERT_GE(playOut(), 0) << "loss reason " << rules->getLossReason();
     EXPECT_TRUE(rules->isGameWon());
-    EXPECT_EQ(3, starsHatched());
     EXPECT_LT(liveCount(GC::FLUID_TYPE_STEAM), steam);
+    settle();
+    EXPECT_EQ(2, starsHatched());
+    EXPECT_TRUE(hatched("star_shaft"));
+    EXPECT_TRUE(hatched("star_fall"));
+    EXPECT_FALSE(hatched("star_pocket"));
 }
 
-TEST_F(ShippedCondenserTest, WithoutACut_TheSteamStaysInItsChamberAndTheLevelIsNotWon)
+// Three stars: the pocket's wall before the shelf, the drips pooled on the
+// shelf run into the pocket first; the shelf cut once its seed hatched.
+TEST_F(ShippedCondenserTest, ThePocketWallBeforeTheShelf_HatchesAllThreeStars)
+{
+    cutTheFlue();
+    cutThePocketWall();
+    int waited = 0;
+    for (; waited < PLAY_STEPS && !hatched("star_pocket"); ++waited)
+        step();
+    ASSERT_TRUE(hatched("star_pocket")) << "the pocket's seed never hatched";
+    EXPECT_FALSE(rules->isGameWon()) << "the shelf still holds the water back";
+    cutTheShelf();
+    ASSERT_GE(playOut(), 0) << "loss reason " << rules->getLossReason();
+    settle();
+    EXPECT_EQ(3, starsHatched());
+}
+
+TEST_F(ShippedCondenserTest, Untouched_TheSteamStaysInItsChamberAndTheLevelIsNotWon)
 {
     int const steam = liveCount(GC::FLUID_TYPE_STEAM);
     EXPECT_EQ(-1, playOut());
@@ -83,13 +122,16 @@ TEST_F(ShippedCondenserTest, WithoutACut_TheSteamStaysInItsChamberAndTheLevelIsN
 
 TEST_F(ShippedCondenserTest, StoppedFan_TheSteamDriftsOverOnlyLongAfter)
 {
-    cutThePlug();
+    cutTheFlue();
+    cutTheShelf();
     int const blown = playOut();
     ASSERT_GE(blown, 0);
     loadCondenser();
-    cutThePlug();
+    cutTheFlue();
+    cutTheShelf();
     fan->setMotorOn(false);
     int const drifted = playOut();
     // Without the wind the level may still be won, but much later.
     EXPECT_TRUE(drifted < 0 || drifted > blown + blown / 2) << blown << " " << drifted;
 }
+

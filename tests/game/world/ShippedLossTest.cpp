@@ -135,6 +135,10 @@ std::vector<Ruin> const kRuins = {
     // waterfall's are blown across the shaft into the drain.
     {"PumpRoom_BothThawsWhileThePumpRuns", "pump_room: the ray pressed twice while the pump runs",
      "/Varno/Levels/LP_THREE/pump_room.png", {{44, 19, 44, 19, 140}, {44, 19, 44, 19, 0}}},
+    // The reservoir's floor cut over the trap bomb: its crater drops the water
+    // into the pit sealed in rock under it, out of the chain's reach.
+    {"BlastChain_TheFloorOverThePitsBomb", "blast_chain: the reservoir's floor cut over the bomb above the pit",
+     "/Varno/Levels/LP_TWO/blast_chain.png", {{62, 29, 62, 35, 0}}},
     // Both plugs cut: the second beam meets the thawed water and boils it.
     {"MirrorThaw_BothPlugs", "mirror_thaw: both rays' plugs cut, the mirrors' one first",
      "/Varno/Levels/LP_TWO/mirror_thaw.png", {{25, 90, 35, 90, 30}, {99, 65, 109, 65, 0}}},

@@ -133,22 +133,44 @@ TEST_F(ShippedPumpRoomTest, Play_TheFirstPressThawsTheIcicleOnlyAndTheSecondTheW
     EXPECT_TRUE(world->getFrozenParticleCells().empty());
 }
 
-// Three stars: the icicle while the pump runs, its water blown across the
-// shaft into the recess's seed; the waterfall as the fan stops, falling past
-// the seeds under it and below the pump into the goal.
-TEST_F(ShippedPumpRoomTest, Play_TheIcicleWhileThePumpRunsAndTheWaterfallAsItStopsWinsWithThreeStars)
+// The icicle while the pump runs: its little water goes down the drain
+// before any reaches the recess's seed; the waterfall as the fan stops falls
+// past the seeds under it and below the pump into the goal: two stars.
+TEST_F(ShippedPumpRoomTest, Play_TheIcicleWhileThePumpRunsAndTheWaterfallAsItStopsWinsWithTwoStars)
 {
     step();
     ASSERT_TRUE(fan->isFanOn());
     press();
     ASSERT_TRUE(untilTheFanStops());
-    EXPECT_TRUE(hatched("star_wind")) << "the fan blew the icicle's water across the shaft";
-    EXPECT_FALSE(hatched("star_fall")) << "none of it fell past the running fan";
+    EXPECT_FALSE(hatched("star_fall")) << "none of the icicle's water fell past the running fan";
     press();
     int const wonAt = playOut(PLAY_STEPS);
     ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
     wait(120);
-    EXPECT_EQ(3, starsHatched());
+    EXPECT_EQ(2, starsHatched());
+    EXPECT_TRUE(hatched("star_hall"));
+    EXPECT_TRUE(hatched("star_fall"));
+    EXPECT_FALSE(hatched("star_wind"));
+}
+
+// One press, in either half of the cycle: the icicle's water alone is too
+// little for the goal, and the level waits for the waterfall.
+TEST_F(ShippedPumpRoomTest, Play_TheIcicleAloneNeverWins)
+{
+    for (bool const pumpRuns : {true, false}) {
+        SCOPED_TRACE(pumpRuns ? "while the pump runs" : "while it rests");
+        loadLevel();
+        step();
+        if (!pumpRuns) {
+            ASSERT_TRUE(untilTheFanStops());
+        }
+        press();
+        EXPECT_LT(playOut(PLAY_STEPS), 0);
+        EXPECT_FALSE(rules->isGameWon());
+        EXPECT_FALSE(rules->isGameOver()) << "the waterfall still holds the goal's water";
+        EXPECT_TRUE(waterfallHolds());
+        EXPECT_FALSE(hatched("star_hall"));
+    }
 }
 
 // Both thaws while the pump rests: all the water falls straight down the
@@ -169,10 +191,10 @@ TEST_F(ShippedPumpRoomTest, Play_BothThawsWhileThePumpRestsWinWithTwoStars)
     EXPECT_FALSE(hatched("star_wind"));
 }
 
-// Three stars the other way round: the icicle while the pump rests, its
-// water falling past the seed below the pump; the waterfall once it runs
-// again, blown across into the recess's seed while the icicle's water is
-// already in the goal.
+// Three stars: the icicle while the pump rests, its water falling past the
+// seed below the pump and waiting in the goal's way; the waterfall once it
+// runs again, blown across into the recess's seed, while what passes the fan
+// tops the icicle's water up to the goal's fill.
 TEST_F(ShippedPumpRoomTest, Play_TheIcicleWhileThePumpRestsAndTheWaterfallWhileItRunsWinsWithThreeStars)
 {
     ASSERT_TRUE(untilTheFanStops());
@@ -202,3 +224,4 @@ TEST_F(ShippedPumpRoomTest, Play_BothThawsWhileThePumpRunsFeedTheDrainAndAreLost
     EXPECT_TRUE(rules->isGameOver());
     EXPECT_EQ(GameState::LOSS_NO_FLUID, rules->getLossReason());
 }
+

@@ -67,7 +67,7 @@ TEST_F(Screen_EditorPlayTest, ALevelWrittenByTheEditorIsWonByTheShippedLevelsCut
         Varno::GridCell to;
     };
     // The switch that lifts a gate, the bombs that open the rock, the ray whose beam thaws the ice.
-    for (Case const& c : {Case{"LP_TWO/floodgate", {62, 29}, {62, 37}}, Case{"LP_TWO/blast_chain", {62, 29}, {62, 37}},
+    for (Case const& c : {Case{"LP_TWO/floodgate", {62, 29}, {62, 37}}, Case{"LP_TWO/blast_chain", {84, 24}, {106, 24}},
                           Case{"LP_TWO/mirror_thaw", {25, 90}, {35, 90}}}) {
         SCOPED_TRACE(c.level);
         std::string const image = std::string("/Varno/Levels/") + c.level + ".png";
