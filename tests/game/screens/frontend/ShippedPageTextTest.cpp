@@ -300,15 +300,14 @@ float backgroundContrast(Tavrin::WidgetManager& manager, DrawnText const& text, 
 }
 
 // Texts whose background the layout does not hold where the player reads
-// them: the pack tiles' templates are drawn over each pack's own picture,
+// them: the pack tile's subtitle template lies on each pack's own picture,
 // and the profile's cloud and share lines stand in groups the screen moves.
 struct Elsewhere {
     char const* layout;
     int id;
 };
-std::vector<Elsewhere> const kReadElsewhere = {{"SN_WorldSelect.xml", 2000}, {"SN_WorldSelect.xml", 3000},
-                                               {"SN_WorldSelect.xml", 4000}, {"SN_SettingsProfile.xml", 133},
-                                               {"SN_SettingsProfile.xml", 143}};
+std::vector<Elsewhere> const kReadElsewhere = {
+    {"SN_WorldSelect.xml", 3000}, {"SN_SettingsProfile.xml", 133}, {"SN_SettingsProfile.xml", 143}};
 
 bool readElsewhere(std::string const& layout, int id)
 {
