@@ -387,7 +387,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string const folder = argv[1];
-    bool ok = drawButton(40, 160, 90).save(folder + "/ui_menu_button.png") &&
+    bool ok = drawButton(30, 120, 66).save(folder + "/ui_menu_button.png") &&
               drawButton(240, 120, 30).save(folder + "/ui_menu_button_hilight.png") &&
               // The French and Spanish logos the main menu looks for read
               // "VARNO" too, so they look as every other language's.

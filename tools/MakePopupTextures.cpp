@@ -28,8 +28,8 @@ Rgba const GOLD{250, 204, 60, 255};
 Rgba const GOLD_EDGE{196, 140, 30, 255};
 Rgba const SLOT{70, 80, 96, 255};
 Rgba const SLOT_EDGE{130, 140, 156, 255};
-Rgba const WOOD{176, 120, 70, 255};
-Rgba const WOOD_DARK{130, 84, 46, 255};
+Rgba const WOOD{222, 184, 135, 255};
+Rgba const WOOD_DARK{170, 128, 84, 255};
 Rgba const WOOD_EDGE{86, 54, 30, 255};
 Rgba const TUBE{92, 150, 170, 255};
 Rgba const TUBE_RIB{70, 120, 140, 255};
@@ -49,9 +49,9 @@ Rgba const BALLOON{236, 84, 70, 255};
 Rgba const BALLOON_SHINE{252, 170, 160, 255};
 Rgba const BALLOON_FACE{90, 30, 30, 255};
 Rgba const KNOT{190, 60, 50, 255};
-Rgba const SECRET{120, 96, 170, 255};
+Rgba const SECRET{176, 160, 214, 255};
 Rgba const SECRET_RIM{196, 180, 230, 255};
-Rgba const BONUS{90, 170, 96, 255};
+Rgba const BONUS{130, 200, 130, 255};
 Rgba const BONUS_RIM{190, 230, 170, 255};
 Rgba const BUTTON{40, 120, 190, 255};
 Rgba const BUTTON_EDGE{20, 70, 120, 255};
@@ -140,7 +140,7 @@ Rgba panel(float u, float v)
     if (corner > 0.07f)
         return WOOD_EDGE;
     int const plank = int(v * 4.0f);
-    return std::fmod(v * 4.0f, 1.0f) < 0.06f ? WOOD_DARK : (plank % 2 == 0 ? WOOD : Rgba{166, 112, 64, 255});
+    return std::fmod(v * 4.0f, 1.0f) < 0.06f ? WOOD_DARK : (plank % 2 == 0 ? WOOD : Rgba{212, 174, 125, 255});
 }
 
 // The tube's wall behind the whole pop-up as it scrolls: darker than the tube in

@@ -24,6 +24,7 @@
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -499,8 +500,22 @@ void ScreenSettings::wrapTextInLabel(Tavrin::Widget_Label* label, float scaleFac
                               drawn.y - (label->getPaddingTop() + label->getPaddingBottom()));
     float scale = 0.0f;
     std::string const text = label->getText();
-    std::string const wrapped =
-        fitInside(font, text, scale, box, font->wrapStringInSize(scale, text, startScale(font, scaleFactor), box));
+    float const start = startScale(font, scaleFactor);
+    std::string wrapped = fitInside(font, text, scale, box, font->wrapStringInSize(scale, text, start, box));
+    // Wrapping from a large start can settle on two small lines where the
+    // text would have stood larger on one; the larger reading wins.
+    Tavrin::Vector2 const whole = font->measureString(text, 1.0f);
+    if (whole.x > 0.0f && whole.y > 0.0f && text.find('\n') == std::string::npos) {
+        float const single = std::min(start, std::min(box.x / whole.x, box.y / whole.y));
+        if (single > scale) {
+            scale = single;
+            wrapped = text;
+        }
+    }
+    // The search settles within a tolerance; the lines never stand past the box.
+    Tavrin::Vector2 const lines = font->measureString(wrapped, 1.0f);
+    if (lines.x > 0.0f && lines.y > 0.0f && box.x > 0.0f && box.y > 0.0f)
+        scale = std::min(scale, std::min(box.x / lines.x, box.y / lines.y));
     label->setText(wrapped);
     label->setBaseTextScale(scale);
     label->setTextScale(scale);

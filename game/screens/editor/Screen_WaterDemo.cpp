@@ -20,6 +20,7 @@
 #include "engine/widgets/Widget_ProgressBar.h"
 #include "engine/widgets/Widget_PushButton.h"
 #include "game/app/GameConstants.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "platform/ovtv.h"
@@ -136,6 +137,7 @@ void Screen_WaterDemo::_finishedLoadingWidgets(void* built)
     }
     if (auto* description = dynamic_cast<Tavrin::Widget_Label*>(widgets.getWidget(WW_DESCRIPTION)))
         ScreenSettings::wrapTextInLabel(description, 1.0f);
+    PageTextSizes::apply(LAYOUT_FILE, &widgets);
     _setVisible(WW_PROGRESS, false);
     _setVisible(WW_GEAR, false);
 

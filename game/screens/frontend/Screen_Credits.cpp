@@ -15,6 +15,7 @@
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameSettings.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "platform/ovtv.h"
 
@@ -101,7 +102,7 @@ void Screen_Credits::_finishedLoadingWidgets(void* built)
     broadcast(CM_LAYOUT_BUILT);
     mBand1 = dynamic_cast<Tavrin::Widget_Label*>(widgetManager().getWidget(CW_BAND_1));
     mBand2 = dynamic_cast<Tavrin::Widget_Label*>(widgetManager().getWidget(CW_BAND_2));
-    ScreenSettings::setTextToSmallestScale(&widgetManager(), CW_FIRST_SCALED, CW_LAST_SCALED, -1);
+    PageTextSizes::apply(LAYOUT_FILE, &widgetManager());
 }
 
 void Screen_Credits::update(float elapsedSeconds, bool)

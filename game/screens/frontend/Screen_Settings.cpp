@@ -13,6 +13,7 @@
 #include "engine/widgets/Widget_PushButton.h"
 #include "engine/widgets/Widget_Toggle.h"
 #include "game/app/GameSettings.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "game/screens/ingame/AudioToggles.h"
 #include "game/screens/ingame/NotificationSingleton.h"
@@ -86,7 +87,7 @@ void Screen_Settings::_finishedLoadingWidgets(void* built)
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING,
                        "Screen_Settings: the layout has no language button %d; its name is not shown", int(SW_LANGUAGE));
     }
-    ScreenSettings::setTextToSmallestScale(manager, 0, manager->getHighestWidgetId(), 1);
+    PageTextSizes::apply(LAYOUT_FILE, manager);
 }
 
 void Screen_Settings::update(float elapsedSeconds, bool)

@@ -17,6 +17,7 @@
 #include "engine/widgets/Widget_PushButton.h"
 #include "engine/widgets/Widget_Toggle.h"
 #include "game/app/GameSettings.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "game/screens/frontend/Screen_Settings.h"
 #include "platform/ovtv.h"
@@ -95,6 +96,7 @@ void Screen_SettingsProfile::_finishedLoadingWidgets(void* built)
     for (int id : {int(PW_CLOUD_TEXT), int(PW_FACEBOOK_TEXT)})
         if (auto* text = dynamic_cast<Tavrin::Widget_Label*>(widgets.getWidget(id)))
             ScreenSettings::wrapTextInLabel(text, lineFactor);
+    PageTextSizes::apply(LAYOUT_FILE, &widgets);
 
     for (int group : {int(PW_CLOUD_GROUP), int(PW_FACEBOOK_GROUP)}) {
         auto* holder = dynamic_cast<Tavrin::Widget_Group*>(widgets.getWidget(group));

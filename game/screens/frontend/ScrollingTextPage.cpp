@@ -15,6 +15,7 @@
 #include "engine/widgets/WidgetType.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameConstants.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "game/screens/PageLayers.h"
 #include "platform/ovtv.h"
@@ -88,7 +89,7 @@ void ScrollingTextPage::_finishedLoadingWidgets(void* built)
         background->setTileAnimation(GC::LINES_TILE_SPEED);
     // The column is one text: each label has shrunk its piece to fit, and
     // all of them take the smallest size, so the page reads at one size.
-    ScreenSettings::setTextToSmallestScale(&widgetManager(), PW_FIRST_TEXT, mLastTextId, Tavrin::WT_LABEL);
+    PageTextSizes::apply(mLayoutFile, &widgetManager());
     if (Tavrin::Widget_Label* first = _label(PW_FIRST_TEXT)) {
         mTopPosition = first->getLocalPosition().y;
         mHasTopPosition = true;

@@ -219,7 +219,9 @@ void Screen_Dialogue::_finishedLoadingWidgets(void* built)
     }
     if (mTexts.size() >= 2 && body != nullptr) {
         body->setText(mTexts[1]);
-        ScreenSettings::wrapTextInLabel(body, 1.0f);
+        // The title never reads smaller than the text under it.
+        float const headerScale = header != nullptr && !mTexts.empty() ? header->getTextScale() : 1.0f;
+        ScreenSettings::wrapTextInLabel(body, std::min(1.0f, headerScale));
         body->setVisible(true);
     }
 

@@ -11,6 +11,7 @@
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
 #include "game/app/GameSettings.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "game/app/ScreenTypes.h"
 #include "game/screens/ingame/AudioToggles.h"
@@ -124,8 +125,9 @@ void Screen_MenuOverlay::_finishedLoadingWidgets(void* built)
         else
             Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "Screen_MenuOverlay: the layout has no title label %d",
                            int(MW_TITLE));
-        ScreenSettings::setTextToSmallestScale(manager, 0, manager->getHighestWidgetId(), 1);
+        // The On/Off words are in before the page is evened, so they take its size.
         AudioToggles::updateButtons(manager);
+        PageTextSizes::apply(layoutFile(), manager);
     } else {
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_MenuOverlay: layout %s not built; nothing filled",
                        layoutFile().c_str());

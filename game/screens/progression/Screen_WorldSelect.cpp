@@ -28,6 +28,7 @@
 #include "engine/widgets/Widget_Slider.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "platform/ovtv.h"
 
@@ -195,7 +196,7 @@ void Screen_WorldSelect::_buildTiles()
                       GameSettings::getTotalStarCount(GameSettings::currentStoryline));
         total->setText(text);
     }
-    ScreenSettings::setTextToSmallestScale(&widgets, WW_COLLECTIBLES, WW_HEADER_LAST, -1);
+    PageTextSizes::apply(LAYOUT_FILE, &widgets);
     if (Tavrin::Widget* debug = widgets.getWidget(WW_DEBUG_MENU))
         debug->setVisible(false);
 

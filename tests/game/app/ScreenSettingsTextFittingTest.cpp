@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -95,6 +96,20 @@ TEST_F(TextFittingTest, ALabelWrappedWithNormalFitsItsBox)
         EXPECT_LE(drawn.x, row.size.x - 2 * row.paddingX + 0.01f) << box->getText();
         EXPECT_LE(drawn.y, row.size.y + Tavrin::BitmapFont::SCALING_EPSILON) << box->getText();
     }
+}
+
+// A title that fits one line at full size is not broken into two smaller
+// lines because the wrapping began larger than the box could hold.
+TEST_F(TextFittingTest, ATextThatFitsOneLineLargerThanWrappedStaysOnOneLine)
+{
+    std::string const title = "Alle Sterne der Abflusse";
+    Vector2 const whole = FontManager::getInstancePtr()->getFont("normal")->measureString(title, 1.0f);
+    std::unique_ptr<Widget_Label> header(label(1, Vector2(whole.x + 4.0f, 70.0f), title));
+    ScreenSettings::wrapTextInLabel(header.get(), 2.0f);
+    EXPECT_EQ(title, header->getText());
+    EXPECT_GE(header->getTextScale(), 1.0f);
+    EXPECT_LE(whole.x * header->getTextScale(), whole.x + 4.0f + 0.01f);
+    EXPECT_LE(whole.y * header->getTextScale(), 70.0f + 0.01f);
 }
 
 TEST_F(TextFittingTest, WithoutANormalFontTheTextStaysAndItIsLogged)
