@@ -180,6 +180,33 @@ TEST_F(Screen_PopupTest, StarsPickTheTitleAndHowManyStarsShow)
     }
 }
 
+// Two stars of three read as two: every star's place keeps an empty slot
+// under it, shown whether the star was earned or not, and as large as an
+// earned star, in every kind of pop-up.
+TEST_F(Screen_PopupTest, AMissedStarLeavesItsEmptySlotInTheRow)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int stars = 0; stars <= 3; ++stars) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", stars " + std::to_string(stars));
+            std::unique_ptr<Screen_Popup> popup = open(list(
+                {{"Stars", Property(stars)}, {"IsBonus", Property(kind == 1 ? 1 : 0)}, {"IsSecret", Property(kind == 2 ? 1 : 0)}}));
+            run(*popup, 4.0f);
+            for (int i = 0; i < 3; ++i) {
+                Tavrin::Widget* slot = widget(*popup, 121 + i);
+                Tavrin::Widget* star = widget(*popup, 130 + i);
+                ASSERT_NE(nullptr, slot);
+                ASSERT_NE(nullptr, star);
+                EXPECT_TRUE(slot->isVisible());
+                EXPECT_EQ(i < stars, star->isVisible());
+                EXPECT_LT(slot->getLayer(), star->getLayer());
+                EXPECT_NEAR(star->getWorldPosition().x, slot->getWorldPosition().x, 0.5f);
+                EXPECT_NEAR(star->getWorldPosition().y, slot->getWorldPosition().y, 0.5f);
+                EXPECT_EQ(widget(*popup, 120)->getBaseSize().x, slot->getBaseSize().x * slot->getLocalScale().x);
+            }
+        }
+    }
+}
+
 TEST_F(Screen_PopupTest, EarnedStarsTakeTheTemplatesSizeAndGrowFromNothing)
 {
     std::unique_ptr<Screen_Popup> popup = open(list({{"Stars", Property(2)}}));
