@@ -135,7 +135,7 @@ void Screen_Credits::draw(int layer)
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawLayerRange(batch, 0, PAPER_TEXT_LAYER - 1);
+    widgetManager().drawLayerRange(batch, -1, PAPER_TEXT_LAYER - 1);
     batch.flush();
 
     int box[4];

@@ -66,7 +66,7 @@ public:
 
 private:
     void _startHeroAnimation();
-    // The paper's pixels in the current viewport; empty when there is no paper.
+    // The paper's pixels in the current viewport; false when the layout has none.
     bool _paperScissor(int box[4]);
 
     // Not owned: the character manager's actor, null when there is none.

@@ -236,6 +236,8 @@ private:
     bool mLayoutBuilt = false;
     // Ids already reported missing from the layout.
     std::vector<int> mMissingWidgets;
+    // The results' voice line waits for the first update.
+    bool mVoicePending = false;
     std::map<Tavrin::Widget*, AnimationInformation> mAnimations;
     Tavrin::Widget* mTubeTileA = nullptr;
     Tavrin::Widget* mTubeTileB = nullptr;

@@ -167,9 +167,10 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
     if (mTubeTileA != nullptr)
         mTubeTileHome = mTubeTileA->getLocalPosition();
 
-    // 7. Voice.
-    VoiceController::getInstancePtr()->notifyEvent(
-        mIsBonus ? GC::VOICE_LOCATION_LEVEL_WIN_BONUS : GC::VOICE_LOCATION_LEVEL_WIN, mLocationTag, false, true, 0.0f);
+    // 7. Voice: with the first update, once the pop-up stands on the stack,
+    // where the notice overlay sees it and holds its notices for the line's
+    // subtitle.
+    mVoicePending = true;
     mExitTimer = EXIT_DURATION;
 
     // 8. The hero.

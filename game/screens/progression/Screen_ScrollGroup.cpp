@@ -216,7 +216,8 @@ void Screen_ScrollGroup::draw(int layer)
     Tavrin::SpriteBatch& batch = spriteBatch();
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     for (Tavrin::Widget* overlay : mOverlayWidgets)
-        overlay->draw(&batch);
+        if (overlay->isVisible())
+            overlay->draw(&batch);
     batch.flush();
 }
 
