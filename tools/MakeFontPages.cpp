@@ -670,7 +670,9 @@ bool nearLit(Glyph const& glyph, int px, int py)
 // is thinner, so that two pixels of the gap stay open: the outlined font adds
 // the text colour to its page, and a light colour makes the outline as light
 // as the letter, which must still show its counters; a gap of two pixels or
-// less (a kanji's) gets no outline.
+// less (a kanji's) gets no outline. Gaps are measured across and along, and
+// on both diagonals, so the slanting strokes of a dense character (繁, 體)
+// keep their gaps open too.
 bool outlines(Glyph const& glyph, int px, int py)
 {
     if (glyph.lit(px, py) || !nearLit(glyph, px, py))
@@ -682,9 +684,10 @@ bool outlines(Glyph const& glyph, int px, int py)
                 return k;
         return 0;
     };
-    for (int axis = 0; axis < 2; ++axis) {
-        int const dx = axis == 0 ? 1 : 0;
-        int const dy = axis == 0 ? 0 : 1;
+    int const axes[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+    for (auto const& axis : axes) {
+        int const dx = axis[0];
+        int const dy = axis[1];
         int const before = distance(px, py, -dx, -dy);
         int const after = distance(px, py, dx, dy);
         if (before == 0 || after == 0)

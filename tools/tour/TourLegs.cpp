@@ -103,6 +103,11 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + shot(60, "credits") +
                        tap(70, 290, 505) + wait("[ScrollingTextPage] enter") + shot(50, "terms") + wheel(55, -3) +
                        wheel(60, -3) + shot(80, "terms_scrolled") + quit(81)});
+    // The credits sliding in over the settings, each text on its own: cut to
+    // the paper, none is drawn on the frame around it.
+    all.push_back({"credits_sliding", "",
+                   toSettings() + tap(70, 640, 570) + shot(105, "credits_sliding") + shot(111, "credits_sliding_later") +
+                       shot(117, "credits_sliding_last") + quit(118)});
     // The secret way in from the credits, while the screen fades to the level.
     all.push_back({"credits_secret", "",
                    toSettings() + tap(70, 640, 570) + wait("[Screen_Credits] enter") + tap(70, 1112, 520) +
@@ -183,7 +188,9 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                       shot(150, chapter == 0 ? "payoff_show" : show + "_show");
             frame = 150;
             if (chapter == 0) {
-                script += tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
+                // Once the gnome has hopped in to stand on the square.
+                script += shot(330, "payoff_show_gnome") + tap(340, 130, 50) +
+                          wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
                           shot(120, "intro_show") + shot(240, "intro_show_later");
                 frame = 240;
             }
@@ -217,7 +224,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                            quit(61)});
     // The garden opened by the first pack's row of finds, won as the bonus
     // pack's end-to-end run wins it; its results' find button opens the finds
-    // while the garden's trophy notice shows.
+    // while the garden's trophy notice waits for the board to go.
     all.push_back({"finds_from_results",
                    std::string(kProgress) + "UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName IN ('shell', 'lantern');",
                    toWorldSelect() + tap(120, 920, 60) + wait("[Screen_Collectibles] _finishedLoadingWidgets") +
@@ -227,10 +234,22 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                        shot(150, "results_ooze_garden") + tap(160, 1085, 216) +
                        wait("[Screen_Collectibles] _finishedLoadingWidgets") + shot(20, "finds_from_results") +
                        shot(60, "finds_from_results_settled") + quit(61)});
+    // Two stars of three: the missed one's empty slot, the buttons on their
+    // way in and settled, the hero fallen head down beside Replay.
     if (LevelRow const* gate = find(levels, "/Varno/Levels/LP_TWO/floodgate"))
         all.push_back({"results_floodgate", "",
                        toLevel(*gate) + stroke(100, 375, 177, 375, 225) + wait("_publishLevelResultsToFacebook()") +
-                           shot(250, "results_floodgate") + quit(251)});
+                           shot(160, "results_buttons_sliding") + shot(250, "results_floodgate") +
+                           shot(420, "results_buttons_settled") + quit(421)});
+    // The bonus results: the balloon and its rope beside Replay, the trophy
+    // notice held while the board is up.
+    all.push_back({"results_bonus",
+                   std::string(kProgress) + "UPDATE CollectibleInfo SET Unlocked = 1 WHERE BaseName IN ('shell', 'lantern');",
+                   toWorldSelect() + tap(120, 920, 60) + wait("[Screen_Collectibles] _finishedLoadingWidgets") +
+                       tap(40, 920, 368) + wait("[Screen_Game] loading /Varno/Levels/LP_BONUS/ooze_garden") +
+                       stroke(100, 198, 156, 252, 156) + stroke(115, 384, 474, 378, 540) +
+                       stroke(130, 390, 186, 390, 228) + wait("_publishLevelResultsToFacebook()") +
+                       shot(60, "results_bonus_sliding") + shot(420, "results_bonus") + quit(421)});
     if (LevelRow const* balloon = find(levels, "/Varno/Levels/LP_TWO/float_up"))
         all.push_back({"results_float_up", "",
                        toLevel(*balloon) + stroke(150, 537, 327, 741, 327) + stroke(165, 255, 267, 255, 381) +

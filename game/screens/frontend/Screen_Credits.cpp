@@ -11,6 +11,7 @@
 #include "engine/core/MessageCategory.h"
 #include "engine/core/ScreenCoord.h"
 #include "engine/graphics/GraphicsGL.h"
+#include "engine/graphics/ScreenBox.h"
 #include "engine/screens/ScreenManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
@@ -21,6 +22,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Varno {
@@ -134,10 +136,48 @@ void Screen_Credits::draw(int layer)
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     Tavrin::GraphicsGL::loadScreenProjection(screen.x, screen.y);
     Tavrin::GraphicsGL::setAlphaBlending(true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    widgetManager().drawAll(batch);
+    widgetManager().drawLayerRange(batch, -1, PAPER_TEXT_LAYER - 1);
+    batch.flush();
+
+    int box[4];
+    bool const clipped = _paperScissor(box);
+    if (clipped) {
+        Tavrin::GraphicsGL::setScissorEnabled(true);
+        Tavrin::GraphicsGL::setScissorBox(box[0], box[1], box[2], box[3]);
+    }
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    widgetManager().drawLayerRange(batch, PAPER_TEXT_LAYER, PAPER_TEXT_LAYER);
+    batch.flush();
+    if (clipped)
+        Tavrin::GraphicsGL::setScissorEnabled(false);
+
+    batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
+    widgetManager().drawLayerRange(batch, PAPER_TEXT_LAYER + 1, -1);
     if (isHeroDrawn())
         mHero->draw(&batch, true);
     batch.flush();
+}
+
+bool Screen_Credits::_paperScissor(int box[4])
+{
+    Tavrin::Widget* paper = widgetManager().getWidget(CW_PAPER);
+    if (paper == nullptr)
+        return false;
+    Tavrin::Vector2 const centre = paper->getWorldPosition();
+    Tavrin::Vector2 const half = paper->getDrawnSize() * 0.5f;
+    float projection[16];
+    float modelview[16];
+    int viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Tavrin::ScreenBox const pixels =
+        Tavrin::ScreenBox::fromWorld(centre - half, centre + half, projection, modelview, viewport, 0);
+    box[0] = pixels.x();
+    box[1] = pixels.y();
+    box[2] = std::max(0, pixels.width());
+    box[3] = std::max(0, pixels.height());
+    return true;
 }
 
 void Screen_Credits::backKeyPressed()

@@ -24,6 +24,7 @@ public:
     static float const ANIMATION_LENGTH;
     enum { HERO_ACTOR_ID = 1000, VERSION_LINE_LENGTH = 127 };
     enum CreditsWidget : int {
+        CW_PAPER = 11,
         CW_BAND_1 = 20,
         CW_BAND_2 = 21,
         CW_PLAY_LEVEL = 30,
@@ -34,6 +35,9 @@ public:
         CW_FIRST_SCALED = 400,
         CW_LAST_SCALED = 403,
     };
+    // The texts on the paper are drawn on this layer, cut to the paper, so
+    // while the slide moves them apart from it none is drawn on the frame.
+    enum { PAPER_TEXT_LAYER = 2 };
     enum CreditsMessage : int { CM_ANALYTICS = 13, CM_PAGE_SHOWN = 17, CM_LAYOUT_BUILT = 19, CM_VERSION = 20 };
 
     Screen_Credits();
@@ -62,6 +66,8 @@ public:
 
 private:
     void _startHeroAnimation();
+    // The paper's pixels in the current viewport; false when the layout has none.
+    bool _paperScissor(int box[4]);
 
     // Not owned: the character manager's actor, null when there is none.
     Tavrin::SkeletonActor* mHero = nullptr;

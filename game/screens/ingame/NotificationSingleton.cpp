@@ -64,13 +64,15 @@ Tavrin::Vector2 screenSize()
     return Tavrin::ScreenCoord::sScreenSize;
 }
 
-// A puppet show has nothing over it but its subtitles, and the header bar of
-// the finds' and trophies' lists spans the top edge the panel stands on: while
-// either is up the notices wait, the one on screen held undrawn where it is.
+// A puppet show has nothing over it but its subtitles, the header bar of the
+// finds' and trophies' lists spans the top edge the panel stands on, and the
+// results board bobs up to that edge: while any of them is up the notices
+// wait, the one on screen held undrawn where it is.
 bool noticesWait()
 {
     return Varno::GameSettings::inPuppetShow ||
-           Tavrin::ScreenManager::getScreenWithName(Varno::ST_SCROLL_GROUP) != nullptr;
+           Tavrin::ScreenManager::getScreenWithName(Varno::ST_SCROLL_GROUP) != nullptr ||
+           Tavrin::ScreenManager::getScreenWithName(Varno::ST_POPUP) != nullptr;
 }
 
 uint8_t alphaByte(float alpha)
@@ -82,6 +84,16 @@ uint8_t alphaByte(float alpha)
 float limited(float value, float target)
 {
     return value <= 0.0f ? 0.0f : std::min(value, target);
+}
+
+// "Trophy earned: Odd Pipe" as the heading over the trophy's name, so the
+// panel's wrap never breaks the name across its two lines.
+std::string headingOnItsOwnLine(std::string const& text)
+{
+    std::string const heading = Tavrin::TextManager::getString("ACHIEVEMENT_UNLOCKED_PREFIX") + " ";
+    if (heading.size() < 2 || text.size() <= heading.size() || text.compare(0, heading.size(), heading) != 0)
+        return text;
+    return text.substr(0, heading.size() - 1) + "\n" + text.substr(heading.size());
 }
 
 bool isMenuScreen(unsigned int type)
@@ -218,7 +230,7 @@ void NotificationSingleton::notifyAchievement(void* record)
     if (record == nullptr)
         return;
     auto const* achievement = static_cast<Tavrin::AchievementManager::NotificationCallbackParameters*>(record);
-    notify(achievement->text, STANDARD_TEMPLATE, achievement->duration, 0);
+    notify(headingOnItsOwnLine(achievement->text), STANDARD_TEMPLATE, achievement->duration, 0);
 }
 
 void NotificationSingleton::addTemplate(std::string const& type, Notification* notification)
@@ -432,7 +444,8 @@ void NotificationSingleton::_broadcastSubtitleShowing()
 
 void NotificationSingleton::showSubtitle(std::string text, float duration, Tavrin::Color colour)
 {
-    if (!GameSettings::subtitlesOn || mCurrentNotification != nullptr)
+    // A panel held undrawn is not on screen, so the line shows.
+    if (!GameSettings::subtitlesOn || (mCurrentNotification != nullptr && !noticesWait()))
         return;
     mSubtitleFinished = false;
     mSubtitleColor = colour;

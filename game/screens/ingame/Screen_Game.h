@@ -219,6 +219,10 @@ private:
     // Display and widget lookups.
     void _applyTitleColour(float alpha);
     void _setTitleWidgetsVisible(bool visible);
+    // The title card as wide as its longer line and its side margins, on the
+    // screen's middle, so the lines that start (or end) at one edge sit in
+    // the card's middle; never wider than the layout made it.
+    void _fitTitleCard();
     // Logged once per missing id and lookup site; null when missing.
     Tavrin::Widget* _widget(int id);
     Tavrin::Widget_Label* _label(int id);
@@ -300,6 +304,8 @@ private:
     float mTitleTimer = 0.0f;
     float mTitleDelay = 0.0f;
     int mTitleSideWidgetId = WI_TITLE_SIDE_LEFT;
+    // The title card's width in the layout; 0 before it is built.
+    float mTitleCardWidth = 0.0f;
     std::string mFoundCollectible;
     float mCollectibleTimer = 0.0f;
     // Where the found collectible was on screen and its size there (height negated).

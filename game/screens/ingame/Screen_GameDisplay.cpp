@@ -6,6 +6,7 @@
 
 #include "engine/animation/SkeletonActor.h"
 #include "engine/core/Logger.h"
+#include "engine/core/ScreenCoord.h"
 #include "engine/core/StringHelper.h"
 #include "engine/core/TextManager.h"
 #include "engine/graphics/Camera.h"
@@ -84,6 +85,9 @@ void Screen_Game::_finishedLoadingWidgets(void* built)
             title->setText(Tavrin::TextManager::getString(GameSettings::currentLevelName));
         if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
             shortName->setText(currentLevelShorthand());
+        if (Tavrin::Widget_Label* title = _label(WI_TITLE))
+            mTitleCardWidth = title->getBaseSize().x;
+        _fitTitleCard();
         mCameraSlider = dynamic_cast<Tavrin::Widget_Slider*>(_widget(WI_CAMERA_SLIDER));
         if (mCameraSlider != nullptr) {
             mCameraSlider->setLargestChange(0.1f);
@@ -121,6 +125,31 @@ void Screen_Game::_applyTitleColour(float alpha)
         label->setTextColor(colour);
         if (label->getBGTexture().get() != nullptr)
             label->setBGColor(colour);
+    }
+}
+
+void Screen_Game::_fitTitleCard()
+{
+    Tavrin::Widget_Label* lines[] = {_label(WI_TITLE), _label(WI_SHORT_NAME)};
+    if (lines[0] == nullptr || lines[1] == nullptr || mTitleCardWidth <= 0.0f)
+        return;
+    // Back to the full card first, so each text takes the size it has there.
+    float widest = 0.0f;
+    float margins = 0.0f;
+    for (Tavrin::Widget_Label* line : lines) {
+        line->setBaseSize(Vector2(mTitleCardWidth, line->getBaseSize().y));
+        line->setText(line->getText());
+        float const scale = std::min(line->getLocalScale().x, line->getLocalScale().y);
+        widest = std::max(widest, line->getTextSize().x * line->getTextScale() * scale);
+        margins = std::max(margins, line->getPaddingLeft() + line->getPaddingRight());
+    }
+    // A pixel to spare, so rounding never shrinks the text.
+    float const width = std::min(mTitleCardWidth, widest + margins + 2.0f);
+    float const middle = 0.5f * Tavrin::ScreenCoord::sScreenSize.x;
+    for (Tavrin::Widget_Label* line : lines) {
+        line->setBaseSize(Vector2(width, line->getBaseSize().y));
+        line->setLocalPosition(Vector2(middle, line->getLocalPosition().y));
+        line->_setTextTopLeft();
     }
 }
 

@@ -175,6 +175,7 @@ void Screen_Game::_updateSpecialAnimations(float dt)
             title->setText(currentLevelTitle());
             if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
                 shortName->setText(currentLevelShorthand());
+            _fitTitleCard();
         }
         return;
     }

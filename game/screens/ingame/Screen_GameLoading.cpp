@@ -174,6 +174,7 @@ void Screen_Game::_finalLoadStep()
     }
     if (Tavrin::Widget_Label* shortName = _label(WI_SHORT_NAME))
         shortName->setText(currentLevelShorthand());
+    _fitTitleCard();
 
     // Secondary-goal icons by goal type, left to right.
     GameState* rules = mWorld ? mWorld->getGameState() : nullptr;

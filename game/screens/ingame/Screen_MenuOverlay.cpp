@@ -10,6 +10,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/Widget_Label.h"
+#include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
@@ -75,8 +76,15 @@ void Screen_MenuOverlay::enter()
     OVTV_LOG_DBGPrint("[Screen_MenuOverlay] enter\n");
     widgetManager().ReadyForUserTouches(false);
     mLoading = true;
-    _buildUI();
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    // The switches show the music's volume. The level's own fades (the win's
+    // fade-out ends at nothing) move it without the player's setting, and a
+    // pause in such a fade showed the music off while it was on: paused, the
+    // music stands at its setting's volume, and the level's fade goes on from
+    // there once it resumes.
+    if (GameSettings::musicOn && sounds->mMusicVolume <= 0.0f)
+        sounds->setMusicVolume(GC::MUSIC_VOL);
+    _buildUI();
     sounds->setMusicPaused(true);
     sounds->setAllPaused(true);
 }

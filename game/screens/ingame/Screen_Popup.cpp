@@ -270,6 +270,12 @@ void Screen_Popup::update(float dt, bool)
 {
     if (mHeld)
         return;
+    if (mVoicePending) {
+        mVoicePending = false;
+        VoiceController::getInstancePtr()->notifyEvent(
+            mIsBonus ? GC::VOICE_LOCATION_LEVEL_WIN_BONUS : GC::VOICE_LOCATION_LEVEL_WIN, mLocationTag, false, true,
+            0.0f);
+    }
     widgetManager().update(dt);
     _runAnimator(dt);
 

@@ -114,6 +114,8 @@ public:
     static constexpr float EXIT_DURATION = 1.5f;
     static constexpr float SLIDE_IN_DURATION = 1.25f;
     static constexpr float BUTTON_SLIDE_IN_DURATION = 0.75f;
+    // How far below its row a button starts, in half screen heights.
+    static constexpr float BUTTON_RISE = 0.1f;
     static constexpr float STAR_FILL_DURATION = 0.025f;
     static constexpr float SLIDE_OUT_DURATION = 0.75f;
     static constexpr float NOTIFICATION_DURATION = 3.5f;
@@ -234,6 +236,8 @@ private:
     bool mLayoutBuilt = false;
     // Ids already reported missing from the layout.
     std::vector<int> mMissingWidgets;
+    // The results' voice line waits for the first update.
+    bool mVoicePending = false;
     std::map<Tavrin::Widget*, AnimationInformation> mAnimations;
     Tavrin::Widget* mTubeTileA = nullptr;
     Tavrin::Widget* mTubeTileB = nullptr;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 
 namespace Varno {
@@ -134,7 +135,11 @@ void Screen_Popup::_animateWidgetsOut(Vector2 const& panelDirection)
         AnimationInformation& record = entry.second;
         record.delay = 0.0f;
         record.duration = SLIDE_OUT_DURATION;
+        // What faded in fades out on its short way back.
+        bool const fades = std::find(record.types.begin(), record.types.end(), ANIM_FADE) != record.types.end();
         record.types.assign(1, ANIM_SLIDE);
+        if (fades)
+            record.types.push_back(ANIM_FADE);
         record.remaining = SLIDE_OUT_DURATION;
         record.home = entry.first->getLocalPosition();
         record.forward = false;

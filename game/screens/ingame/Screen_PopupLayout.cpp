@@ -167,9 +167,10 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
     if (mTubeTileA != nullptr)
         mTubeTileHome = mTubeTileA->getLocalPosition();
 
-    // 7. Voice.
-    VoiceController::getInstancePtr()->notifyEvent(
-        mIsBonus ? GC::VOICE_LOCATION_LEVEL_WIN_BONUS : GC::VOICE_LOCATION_LEVEL_WIN, mLocationTag, false, true, 0.0f);
+    // 7. Voice: with the first update, once the pop-up stands on the stack,
+    // where the notice overlay sees it and holds its notices for the line's
+    // subtitle.
+    mVoicePending = true;
     mExitTimer = EXIT_DURATION;
 
     // 8. The hero.
@@ -247,16 +248,19 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
         }
     }
 
-    // 11. The buttons, from the nearer side.
+    // 11. The buttons rise a little into their row as they fade in: coming
+    // from beyond the screen's edge they were cut by it, and the one from
+    // below crossed the voice line's subtitle.
     for (int id = PW_REPLAY; id <= PW_BUTTON_LAST; ++id) {
         Tavrin::Widget* button = _widget(id);
         if (button == nullptr)
             continue;
-        float const x = button->getLocalPosition().x;
-        Vector2 const direction =
-            x < 0.45f * screen.x ? Vector2(-1.0f, 0.0f) : (x > 0.55f * screen.x ? Vector2(1.0f, 0.0f) : Vector2(0.0f, 1.5f));
         _addSlideRecord(button, SLIDE_IN_DURATION + STAR_FILL_DURATION * float(mStars), BUTTON_SLIDE_IN_DURATION,
-                        direction);
+                        Vector2(0.0f, BUTTON_RISE));
+        AnimationInformation& record = mAnimations[button];
+        record.types.push_back(ANIM_FADE);
+        if (auto* pushButton = dynamic_cast<Tavrin::Widget_PushButton*>(button))
+            record.color = pushButton->getTextColor();
     }
     for (auto& entry : mAnimations) {
         AnimationInformation& record = entry.second;

@@ -147,6 +147,12 @@ float Screen_ScrollGroup::jiggleTimeLeft(int widgetId) const
 
 void Screen_ScrollGroup::touchMoved(int, Tavrin::Vector2, Tavrin::Vector2) {}
 
+void Screen_ScrollGroup::_showButtonCopy(bool shown)
+{
+    if (Tavrin::Widget* copy = widgetManager().getWidget(HW_BUTTON_COPY))
+        copy->setVisible(shown);
+}
+
 void Screen_ScrollGroup::scrollWheelUp() {}
 
 void Screen_ScrollGroup::scrollWheelDown() {}
@@ -164,6 +170,8 @@ void Screen_ScrollGroup::backKeyPressed()
     }
     mTransitionTime = CLOSING_TIME;
     mClosing = true;
+    if (mIsHost)
+        _showButtonCopy(true);
     if (!mIsHost) {
         if (Tavrin::GameScreen* host = ScreenManager::getScreenWithName(ST_SCROLL_GROUP))
             host->backKeyPressed();
@@ -208,7 +216,8 @@ void Screen_ScrollGroup::draw(int layer)
     Tavrin::SpriteBatch& batch = spriteBatch();
     batch.start(Tavrin::SpriteBatch::BM_OPTIMAL_LAYERS);
     for (Tavrin::Widget* overlay : mOverlayWidgets)
-        overlay->draw(&batch);
+        if (overlay->isVisible())
+            overlay->draw(&batch);
     batch.flush();
 }
 

@@ -174,6 +174,8 @@ private:
     void _stepTransition(float elapsedSeconds);
     void _animate(float oldA, float newA, float oldB, float newB, float oldC, float newC);
     void _stepArrows();
+    // The host's copy of the pressed button, which carries the list in and out.
+    void _showButtonCopy(bool shown);
     void _pauseScreensBelow(bool paused);
 
     // Role and parameters.

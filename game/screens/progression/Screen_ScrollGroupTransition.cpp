@@ -113,6 +113,9 @@ void Screen_ScrollGroup::_stepTransition(float elapsedSeconds)
     } else if (!mClosing && mIsHost && before <= LIST_TRANSITION_TIME) {
         mTransitionTime = 0.0f;
         _pauseScreensBelow(true);
+        // The copy has brought the list down; left at the foot it would name
+        // the list once more, half off the screen. It comes back to close it.
+        _showButtonCopy(false);
         if (mHasNextScreen) {
             Tavrin::PropertyList parameters;
             parameters.setValueForKey("CurrentTabValue", Tavrin::Property(static_cast<int>(mCurrentTab)));

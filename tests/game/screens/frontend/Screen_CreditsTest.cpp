@@ -191,6 +191,45 @@ TEST_F(Screen_CreditsTest, TheHeroIsGoneOnlyOnceTheLevelIsChosen)
     characters->destroySkeletonActorWithID(1000);
 }
 
+// The slide moves every widget on its own, so the texts part from the paper on
+// the way in: each text stands on the layer that is cut to the paper, inside
+// the paper at rest, and the paper lies within the panel's frame. The buttons,
+// the back button off the paper among them, stand on other layers, uncut.
+TEST_F(Screen_CreditsTest, TheTextsStandOnTheLayerCutToThePaperAndTheButtonsDoNot)
+{
+    Screen_Credits* screen = open();
+    ASSERT_NE(nullptr, screen);
+    auto box = [](Tavrin::Widget* w) {
+        Tavrin::Vector2 const half = w->getDrawnSize() * 0.5f;
+        Tavrin::Vector2 const at = w->getWorldPosition();
+        return std::vector<float>{at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
+    };
+    auto inside = [](std::vector<float> const& inner, std::vector<float> const& outer) {
+        return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
+    };
+    Tavrin::Widget* paper = widget(screen, Screen_Credits::CW_PAPER);
+    Tavrin::Widget* panel = widget(screen, 10);
+    ASSERT_NE(nullptr, paper);
+    ASSERT_NE(nullptr, panel);
+    EXPECT_TRUE(inside(box(paper), box(panel)));
+    EXPECT_LT(paper->getDrawnSize().x, panel->getDrawnSize().x);
+    EXPECT_LT(paper->getDrawnSize().y, panel->getDrawnSize().y);
+    for (int id : {100, 200, 400, 401, 402, 403}) {
+        SCOPED_TRACE(id);
+        Tavrin::Widget_Label* text = label(screen, id);
+        ASSERT_NE(nullptr, text);
+        EXPECT_FALSE(text->getText().empty());
+        EXPECT_EQ(int(Screen_Credits::PAPER_TEXT_LAYER), text->getLayer());
+        EXPECT_TRUE(inside(box(text), box(paper)));
+    }
+    for (int id : {int(Screen_Credits::CW_TERMS), int(Screen_Credits::CW_PRIVACY), int(Screen_Credits::CW_BACK),
+                   int(Screen_Credits::CW_PLAY_LEVEL)}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(nullptr, widget(screen, id));
+        EXPECT_NE(int(Screen_Credits::PAPER_TEXT_LAYER), widget(screen, id)->getLayer());
+    }
+}
+
 TEST_F(Screen_CreditsTest, ABackPressDuringATransitionIsIgnored)
 {
     Screen_Credits* again = open();

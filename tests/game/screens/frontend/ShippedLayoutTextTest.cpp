@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <dirent.h>
 #include <memory>
 #include <sstream>
@@ -380,4 +381,47 @@ TEST_F(ShippedLayoutTextTest, TheWorldSelectsListButtonsFitAsTheListsTabAtTheFoo
         Box const tab = boxAround(Vector2(kScreenWidth * 0.5f, kScreenHeight * 0.975f), button->getBaseSize());
         EXPECT_LE(tab.bottom, kScreenHeight + kTolerance) << describe(tab);
     }
+}
+
+
+// Side by side on the results and the pause menu, the way to the levels and
+// the way to the menu must not look alike at a glance: two words of one
+// length that differ in a single character (選關, 選單) are mixed up.
+TEST_F(ShippedLayoutTextTest, TheLevelsAndMenuButtonsReadApartInEveryLanguage)
+{
+    ASSERT_GE(mLanguages.size(), 5u);
+    struct Pair {
+        char const* levels;
+        char const* menu;
+    };
+    for (Tavrin::Language language : mLanguages) {
+        SCOPED_TRACE(Tavrin::TextManager::languageToString(language));
+        Tavrin::TextManager::setCurrentLanguage(language);
+        for (Pair const& pair : {Pair{"POPUP_BACK", "POPUP_MAIN_MENU"}, Pair{"PAUSE_LEVEL_SELECT", "PAUSE_MAIN_MENU"}}) {
+            std::vector<uint32_t> const a = codePoints(Tavrin::TextManager::getString(pair.levels));
+            std::vector<uint32_t> const b = codePoints(Tavrin::TextManager::getString(pair.menu));
+            ASSERT_FALSE(a.empty());
+            int differing = 0;
+            for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+                differing += a[i] != b[i] ? 1 : 0;
+            bool const alike = a.size() == b.size() && differing <= 1;
+            EXPECT_FALSE(alike) << Tavrin::TextManager::getString(pair.levels) << " / "
+                                << Tavrin::TextManager::getString(pair.menu);
+        }
+    }
+}
+
+// A notice on the main menu (the link buttons bring one) stands over the top
+// edge; the logo keeps below it, whole in sight.
+TEST_F(ShippedLayoutTextTest, TheNoticePanelLeavesTheMainMenuLogoInSight)
+{
+    ASSERT_TRUE(build("/Varno/Data/Notifications/Standard_Notification.xml"));
+    Tavrin::Widget* panel = mManager->getWidget(1);
+    ASSERT_NE(nullptr, panel);
+    Box const notice = boxAround(panel->getWorldPosition(), panel->getBaseSize());
+    ASSERT_TRUE(build("/Varno/Data/SN_MainMenu.xml"));
+    Tavrin::Widget* logo = mManager->getWidget(100);
+    ASSERT_NE(nullptr, logo);
+    Box const below = boxAround(logo->getWorldPosition(), logo->getBaseSize());
+    EXPECT_LE(notice.bottom, below.top) << "notice " << describe(notice) << ", logo " << describe(below);
 }

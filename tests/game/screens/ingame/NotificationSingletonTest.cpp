@@ -300,10 +300,11 @@ TEST_F(NotificationSingletonTest, ThePanelIsDrawnOverTheScreens)
     EXPECT_TRUE(isColour(screenPixel(Tavrin::Vector2(640.0f, 400.0f)), Tavrin::Color::Black));
 }
 
-// While a puppet show plays, or the finds' or trophies' list (whose header
-// bar spans the top edge) is open, the notice on screen is neither drawn,
-// stepped nor touched, and queued ones wait; both carry on once it has gone.
-TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlaysOrAListIsOpen)
+// While a puppet show plays, the finds' or trophies' list (whose header bar
+// spans the top edge) is open or the results (whose board bobs up to that
+// edge) are up, the notice on screen is neither drawn, stepped nor touched,
+// and queued ones wait; both carry on once it has gone.
+TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlaysOrAListOrTheResultsAreUp)
 {
     Tavrin::SharedPtr<Tavrin::Callback> loader(new Tavrin::Callback(&loadPlainScreen));
     Tavrin::ScreenManager::addScreenLoader(50, loader);
@@ -316,6 +317,14 @@ TEST_F(NotificationSingletonTest, NoticesWaitWhileAPuppetShowPlaysOrAListIsOpen)
         {"a list", [](bool on) {
              if (on)
                  Tavrin::ScreenManager::pushScreen(Varno::ST_SCROLL_GROUP);
+             else
+                 Tavrin::ScreenManager::popScreen();
+             Tavrin::ScreenManager::commitScreenChanges();
+             Tavrin::ScreenManager::update(0.0f);
+         }},
+        {"the results", [](bool on) {
+             if (on)
+                 Tavrin::ScreenManager::pushScreen(Varno::ST_POPUP);
              else
                  Tavrin::ScreenManager::popScreen();
              Tavrin::ScreenManager::commitScreenChanges();
@@ -421,6 +430,45 @@ TEST_F(NotificationSingletonTest, AReloadRequestRebuildsOnlyAMenuScreenOnTop)
     overlay()->setReloadRequest(true);
     overlay()->draw(nullptr);
     EXPECT_TRUE(overlay()->isReloadRequested()) << "no screen: the request waits";
+}
+
+} // namespace
+
+namespace {
+
+// A trophy's notice is its heading over its name: the panel's wrap may not
+// break the name across the lines ("Tuyau / ouvert"), in any language.
+TEST_F(NotificationSingletonTest, ATrophysNameStaysWholeOnTheLineUnderItsHeading)
+{
+    std::vector<Tavrin::Language> every;
+    for (int l = 0; l < Tavrin::LANGUAGE_UNKNOWN; ++l)
+        every.push_back(Tavrin::Language(l));
+    TextManager::clearAll();
+    TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", every);
+    std::vector<Tavrin::Language> languages;
+    TextManager::getAvailableLanguages(languages);
+    ASSERT_GE(languages.size(), 5u);
+    for (Tavrin::Language language : languages) {
+        SCOPED_TRACE(TextManager::languageToString(language));
+        TextManager::setCurrentLanguage(language);
+        GameSettings::reloadGameFonts();
+        for (char const* id : {"ACH_ONE_BONUS", "ACH_ALL_BONUSES", "ACH_ALL_FILES", "ACH_FIRST_FILE"}) {
+            SCOPED_TRACE(id);
+            NotificationSingleton::destroyInstance();
+            overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+            std::string const heading = TextManager::getString("ACHIEVEMENT_UNLOCKED_PREFIX");
+            std::string const name = TextManager::getString(id);
+            Tavrin::AchievementManager::NotificationCallbackParameters record;
+            record.text = heading + " " + name;
+            record.duration = 2.0f;
+            overlay()->notifyAchievement(&record);
+            step(0.1f);
+            Notification* shown = overlay()->getCurrentNotification();
+            ASSERT_NE(nullptr, shown);
+            EXPECT_EQ(heading + "\n" + name, shown->getLabel()->getText());
+        }
+    }
+    NotificationSingleton::destroyInstance();
 }
 
 } // namespace

@@ -231,6 +231,36 @@ TEST_F(Screen_MenuOverlayTest, TheTogglesShowTheStateAndMusicSwitchedOnWaitsForT
     EXPECT_FALSE(sounds->isMusicPaused());
 }
 
+// The win fades the music out to nothing while the setting stays on; a pause
+// in that stretch (of a secret level as of any) showed Music Off while the
+// settings showed it on. The menu shows the setting, and the level's fade
+// carries on from the restored volume.
+TEST_F(Screen_MenuOverlayTest, APauseDuringTheLevelsMusicFadeShowsTheMusicSettingOn)
+{
+    Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
+    for (bool secret : {false, true}) {
+        SCOPED_TRACE(secret);
+        GameSettings::musicOn = true;
+        Varno::Screen_Game* game = play(kFirstDrops);
+        ASSERT_NE(nullptr, game);
+        GameSettings::currentLevelIsSecret = secret;
+        // Where the win's fade-out ends.
+        sounds->setMusicVolume(0.0f);
+        game->backKeyPressed();
+        ScreenManager::update(0.0f);
+        auto* menu = dynamic_cast<Screen_MenuOverlay*>(ScreenManager::peekTop());
+        ASSERT_NE(nullptr, menu);
+        auto* music = dynamic_cast<Tavrin::Widget_Toggle*>(menu->getWidgetManager()->getWidget(111));
+        ASSERT_NE(nullptr, music);
+        EXPECT_TRUE(music->isOn());
+        EXPECT_EQ("On", text(menu, 311));
+        EXPECT_TRUE(GameSettings::musicOn);
+        ScreenManager::deleteAllScreens();
+        ScreenManager::update(0.0f);
+    }
+    GameSettings::currentLevelIsSecret = false;
+}
+
 TEST_F(Screen_MenuOverlayTest, AfterMainMenuNextOrCollectiblesTheBackKeyWaitsForRegainedTop)
 {
     Screen_MenuOverlay* menu = pauseLevel();

@@ -180,6 +180,33 @@ TEST_F(Screen_PopupTest, StarsPickTheTitleAndHowManyStarsShow)
     }
 }
 
+// Two stars of three read as two: every star's place keeps an empty slot
+// under it, shown whether the star was earned or not, and as large as an
+// earned star, in every kind of pop-up.
+TEST_F(Screen_PopupTest, AMissedStarLeavesItsEmptySlotInTheRow)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int stars = 0; stars <= 3; ++stars) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + ", stars " + std::to_string(stars));
+            std::unique_ptr<Screen_Popup> popup = open(list(
+                {{"Stars", Property(stars)}, {"IsBonus", Property(kind == 1 ? 1 : 0)}, {"IsSecret", Property(kind == 2 ? 1 : 0)}}));
+            run(*popup, 4.0f);
+            for (int i = 0; i < 3; ++i) {
+                Tavrin::Widget* slot = widget(*popup, 121 + i);
+                Tavrin::Widget* star = widget(*popup, 130 + i);
+                ASSERT_NE(nullptr, slot);
+                ASSERT_NE(nullptr, star);
+                EXPECT_TRUE(slot->isVisible());
+                EXPECT_EQ(i < stars, star->isVisible());
+                EXPECT_LT(slot->getLayer(), star->getLayer());
+                EXPECT_NEAR(star->getWorldPosition().x, slot->getWorldPosition().x, 0.5f);
+                EXPECT_NEAR(star->getWorldPosition().y, slot->getWorldPosition().y, 0.5f);
+                EXPECT_EQ(widget(*popup, 120)->getBaseSize().x, slot->getBaseSize().x * slot->getLocalScale().x);
+            }
+        }
+    }
+}
+
 TEST_F(Screen_PopupTest, EarnedStarsTakeTheTemplatesSizeAndGrowFromNothing)
 {
     std::unique_ptr<Screen_Popup> popup = open(list({{"Stars", Property(2)}}));
@@ -510,31 +537,48 @@ TEST_F(Screen_PopupTest, TheTotalFinishesAfterItsPartsAndThenShowsTheirSum)
     }
 }
 
-TEST_F(Screen_PopupTest, ButtonsComeInFromTheNearerSideAfterTheStars)
+// The buttons wait for the stars, then rise a little into their row as they
+// fade in: none crosses the screen's edge or the subtitle band below the row
+// on its way, and they fade out again on their short way back.
+TEST_F(Screen_PopupTest, ButtonsRiseIntoTheirRowFadingInAfterTheStars)
 {
     std::unique_ptr<Screen_Popup> popup = open(list({{"Stars", Property(2)}, {"CollectibleID", Property(std::string("shell"))}}));
     Vector2 const screen = Tavrin::ScreenCoord::sScreenSize;
-    struct Row {
-        int id;
-        Vector2 offset; // of the start place, in screen sizes
-    };
-    std::vector<Row> const rows = {{300, Vector2(-0.5f, 0.0f)}, {301, Vector2(0.5f, 0.0f)}, {302, Vector2(0.0f, 0.75f)}};
+    std::vector<int> const ids = {300, 301, 302, 304};
     std::vector<Vector2> homes;
-    for (Row const& row : rows)
-        homes.push_back(widget(*popup, row.id)->getLocalPosition());
-    // Until 1.25 + 0.025 x 2 s they wait at their start places.
+    for (int id : ids)
+        homes.push_back(widget(*popup, id)->getLocalPosition());
+    auto textAlpha = [&](int id) {
+        auto* button = dynamic_cast<Tavrin::Widget_PushButton*>(widget(*popup, id));
+        return button != nullptr ? int(button->getTextColor().a) : -1;
+    };
+    // Until 1.25 + 0.025 x 2 s they wait, unseen, just below their places.
     run(*popup, 1.29f);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].id);
-        Vector2 const p = widget(*popup, rows[i].id)->getLocalPosition();
-        EXPECT_NEAR(homes[i].x + rows[i].offset.x * screen.x, p.x, 1.0f);
-        EXPECT_NEAR(homes[i].y + rows[i].offset.y * screen.y, p.y, 1.0f);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        Vector2 const p = widget(*popup, ids[i])->getLocalPosition();
+        EXPECT_NEAR(homes[i].x, p.x, 0.01f);
+        EXPECT_NEAR(homes[i].y + 0.5f * Screen_Popup::BUTTON_RISE * screen.y, p.y, 1.0f);
+        EXPECT_EQ(0, textAlpha(ids[i]));
     }
-    run(*popup, 0.8f);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].id);
-        EXPECT_NEAR(homes[i].x, widget(*popup, rows[i].id)->getLocalPosition().x, 0.01f);
-        EXPECT_NEAR(homes[i].y, widget(*popup, rows[i].id)->getLocalPosition().y, 0.01f);
+    float lowest = 0.0f;
+    for (int frame = 0; frame < 80; ++frame) {
+        run(*popup, 0.01f);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            Tavrin::Widget* button = widget(*popup, ids[i]);
+            Vector2 const half = button->getDrawnSize() * 0.5f;
+            Vector2 const p = button->getLocalPosition();
+            EXPECT_GE(p.x - half.x, 0.0f) << ids[i];
+            EXPECT_LE(p.x + half.x, screen.x) << ids[i];
+            lowest = std::max(lowest, p.y + half.y - (homes[i].y + half.y));
+        }
+    }
+    EXPECT_LE(lowest, 0.5f * Screen_Popup::BUTTON_RISE * screen.y + 0.5f);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_NEAR(homes[i].x, widget(*popup, ids[i])->getLocalPosition().x, 0.01f);
+        EXPECT_NEAR(homes[i].y, widget(*popup, ids[i])->getLocalPosition().y, 0.01f);
+        EXPECT_EQ(255, textAlpha(ids[i]));
     }
 }
 

@@ -45,6 +45,8 @@ int const kFirstButton = 300;
 int const kLastButton = 305;
 int const kCollectiblesButton = 303;
 int const kCollectibleIcon = 310;
+int const kFirstStarSlot = 121;
+int const kFirstStar = 130;
 
 
 Box boxOf(Tavrin::Widget& widget)
@@ -142,7 +144,8 @@ TEST_F(ShippedResultsLayoutTest, NoPieceOfAResultsPopUpStandsOverAnother)
                 int const b = pieces[j].first;
                 bool const onBoard = (a == kBoard && !isButton(b)) || (b == kBoard && !isButton(a));
                 bool const iconOnItsButton = a == kCollectiblesButton && b == kCollectibleIcon;
-                if (!onBoard && !iconOnItsButton && pieces[i].second.overlaps(pieces[j].second))
+                bool const starOnItsSlot = a >= kFirstStarSlot && a < kFirstStarSlot + 3 && b == a - kFirstStarSlot + kFirstStar;
+                if (!onBoard && !iconOnItsButton && !starOnItsSlot && pieces[i].second.overlaps(pieces[j].second))
                     found += std::to_string(a) + " at " + describe(pieces[i].second) + " and " + std::to_string(b) +
                              " at " + describe(pieces[j].second) + "\n";
             }

@@ -6,9 +6,12 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_ProgressBar.h"
+#include "engine/screens/ScreenManager.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ScreenTypes.h"
 #include "game/app/VoiceController.h"
 #include "game/screens/ingame/NotificationSingleton.h"
+#include "support/ProbeScreen.h"
 #include "support/TextTableRows.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
@@ -22,6 +25,13 @@
 namespace {
 
 using Varno::NotificationSingleton;
+
+// A screen of the results' name that draws nothing of its own.
+void loadHeldScreen(void* record)
+{
+    auto* load = static_cast<Tavrin::ScreenManager::ScreenLoaderCallbackParameters*>(record);
+    load->screen = new TestSupport::ProbeScreen(load->name, "results", Tavrin::Color(0, 0, 0));
+}
 
 // Counts the overlay's "a subtitle is showing" notices.
 class ShowingCounter : public Tavrin::MessageReceiver {
@@ -207,6 +217,38 @@ TEST_F(SubtitleTest, ALineArrivingWhileAPanelShowsIsDropped)
     for (int frame = 0; frame < 70; ++frame)
         step(0.1f);
     EXPECT_TRUE(overlay()->isSubtitleFinished()) << "not queued for later";
+}
+
+// The results hold the notice that came with the win undrawn, so the voice
+// line they start shows its subtitle; the notice comes back once they go.
+TEST_F(SubtitleTest, ALineShowsOverTheResultsWhileTheirNoticeIsHeld)
+{
+    Tavrin::SharedPtr<Tavrin::Callback> loader(new Tavrin::Callback(&loadHeldScreen));
+    Tavrin::ScreenManager::addScreenLoader(50, loader);
+    overlay()->addTemplate("standard", OverlayTest::plainTemplate());
+    overlay()->notify("trophy", "standard", 5.0f, 1);
+    step(0.1f);
+    Varno::Notification* const held = overlay()->getCurrentNotification();
+    ASSERT_NE(nullptr, held);
+    Tavrin::ScreenManager::pushScreen(Varno::ST_POPUP);
+    Tavrin::ScreenManager::commitScreenChanges();
+    Tavrin::ScreenManager::update(0.0f);
+    played("vo_intro_01", 3.0f);
+    EXPECT_FALSE(overlay()->isSubtitleFinished());
+    EXPECT_TRUE(label()->isVisible());
+    for (int frame = 0; frame < 40; ++frame)
+        step(0.1f);
+    EXPECT_TRUE(overlay()->isSubtitleFinished());
+    EXPECT_EQ(held, overlay()->getCurrentNotification()) << "still held";
+    Tavrin::ScreenManager::popScreen();
+    Tavrin::ScreenManager::commitScreenChanges();
+    Tavrin::ScreenManager::update(0.0f);
+    for (int frame = 0; frame < 80 && overlay()->getCurrentNotification() != nullptr; ++frame)
+        step(0.1f);
+    EXPECT_EQ(nullptr, overlay()->getCurrentNotification()) << "shown and gone once the results went";
+    Tavrin::ScreenManager::deleteAllScreens();
+    Tavrin::ScreenManager::removeScreenLoader(loader);
+    Tavrin::ScreenManager::update(0.0f);
 }
 
 TEST_F(SubtitleTest, NoticesWaitWhileALineShowsAndGoOnceItEnds)

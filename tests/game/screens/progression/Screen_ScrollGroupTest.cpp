@@ -176,6 +176,22 @@ TEST_F(Screen_ScrollGroupTest, ASecondBackKeyChangesNothing)
     EXPECT_FLOAT_EQ(left, host()->transitionTime());
 }
 
+// The pressed button's copy carries the list in; left at the foot once the
+// list is open it only named the list again, flush with the screen's edge.
+// It hides while the list is open and comes back to carry it out.
+TEST_F(Screen_ScrollGroupTest, TheButtonsCopyHidesWhileTheListIsOpenAndCarriesItOut)
+{
+    openFromCaller(210);
+    Tavrin::Widget* copy = host()->widget(Screen_ScrollGroup::HW_BUTTON_COPY);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_TRUE(copy->isVisible()) << "while it brings the list in";
+    run(0.5f);
+    ASSERT_TRUE(onStack(ST_COLLECTIBLES));
+    EXPECT_FALSE(copy->isVisible());
+    host()->backKeyPressed();
+    EXPECT_TRUE(copy->isVisible());
+}
+
 TEST_F(Screen_ScrollGroupTest, AHostAloneShowsTheWorldSelectWhenItCloses)
 {
     ScreenManager::pushScreen(ST_SCROLL_GROUP);
