@@ -146,11 +146,13 @@ TEST_F(Screen_MenuOverlayTest, TheLevelKindChoosesTheLayout)
         int secret;
         char const* layout;
         char const* header;
+        // No level ever follows a bonus or a secret level: their menus offer none.
+        bool nextLevel;
     };
-    std::vector<Case> const cases = {{1, 1, Screen_MenuOverlay::BONUS_LAYOUT_FILE, "PAUSED_BONUS"},
-                                     {0, 1, Screen_MenuOverlay::SECRET_LAYOUT_FILE, "PAUSED_SECRET"},
-                                     {0, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED"},
-                                     {2, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED"}};
+    std::vector<Case> const cases = {{1, 1, Screen_MenuOverlay::BONUS_LAYOUT_FILE, "PAUSED_BONUS", false},
+                                     {0, 1, Screen_MenuOverlay::SECRET_LAYOUT_FILE, "PAUSED_SECRET", false},
+                                     {0, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED", true},
+                                     {2, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED", true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.layout);
         TestSupport::clearScreens();
@@ -158,8 +160,9 @@ TEST_F(Screen_MenuOverlayTest, TheLevelKindChoosesTheLayout)
         ASSERT_NE(nullptr, menu);
         EXPECT_EQ(c.layout, menu->layoutFile());
         EXPECT_EQ(Tavrin::TextManager::getString(c.header), text(menu, 20));
-        for (int id : {100, 110, 111, 112, 113, 310, 311, 312, 313, 500, 501, 502, 503, 504})
+        for (int id : {100, 110, 111, 112, 113, 310, 311, 312, 313, 500, 501, 502, 504})
             EXPECT_NE(nullptr, menu->getWidgetManager()->getWidget(id)) << id;
+        EXPECT_EQ(c.nextLevel, menu->getWidgetManager()->getWidget(503) != nullptr);
     }
 }
 
