@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct PackEnd {
     // The win's strokes, counted from the level's loading line.
     std::string (*win)();
 };
+
+// Test names and messages name the pack.
+void PrintTo(PackEnd const& end, std::ostream* out) { *out << end.pack; }
 
 std::string winFirstDrops()
 {
