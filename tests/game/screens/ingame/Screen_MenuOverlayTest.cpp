@@ -146,10 +146,11 @@ TEST_F(Screen_MenuOverlayTest, TheLevelKindChoosesTheLayout)
         int secret;
         char const* layout;
         char const* header;
-        // No level ever follows a bonus or a secret level: their menus offer none.
+        // No level ever follows the secret level: its menu offers none. The
+        // bonus look also serves a pack's balloon level, which has a next one.
         bool nextLevel;
     };
-    std::vector<Case> const cases = {{1, 1, Screen_MenuOverlay::BONUS_LAYOUT_FILE, "PAUSED_BONUS", false},
+    std::vector<Case> const cases = {{1, 1, Screen_MenuOverlay::BONUS_LAYOUT_FILE, "PAUSED_BONUS", true},
                                      {0, 1, Screen_MenuOverlay::SECRET_LAYOUT_FILE, "PAUSED_SECRET", false},
                                      {0, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED", true},
                                      {2, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED", true}};
