@@ -1,5 +1,5 @@
 // Draws the level select's pictures: the level buttons by stars earned (and
-// held), the locked button, the three calendars of dated levels (their atlas
+// held), the button of a level with no stars to earn, the locked button, the three calendars of dated levels (their atlas
 // of idle and opening frames and the opened frame alone) and the four gift
 // particles of an unlock burst.
 #include "TextureDrawing.h"
@@ -13,15 +13,15 @@ namespace {
 
 using TextureDrawing::Canvas;
 
-// A round level button with one gold dot per star along its lower edge;
-// held, it is lighter.
+// A round level button with one gold dot per star along its lower edge, or
+// no dots (stars -1) for a level with no stars to earn; held, it is lighter.
 Canvas drawLevelButton(int stars, bool held)
 {
     Canvas picture(64, 64);
     uint8_t const shade = held ? 60 : 0;
     picture.disc(32, 32, 31, 20, 60, 110);
     picture.disc(32, 32, 27, uint8_t(50 + shade), uint8_t(120 + shade), uint8_t(190 + shade / 2));
-    for (int s = 0; s < 3; ++s) {
+    for (int s = 0; s < 3 && stars >= 0; ++s) {
         bool const earned = s < stars;
         picture.disc(18.0f + 14.0f * s, 52, 5, earned ? 250 : 40, earned ? 210 : 50, earned ? 40 : 70);
     }
@@ -95,6 +95,8 @@ int main(int argc, char** argv)
         ok = ok && drawLevelButton(stars, false).save(base + ".png") &&
              drawLevelButton(stars, true).save(base + "_highlight.png");
     }
+    ok = ok && drawLevelButton(-1, false).save(folder + "ui_lev_icon_starless.png") &&
+         drawLevelButton(-1, true).save(folder + "ui_lev_icon_starless_highlight.png");
     ok = ok && drawLockedButton(false).save(folder + "ui_lev_icon_locked.png") &&
          drawLockedButton(true).save(folder + "ui_lev_icon_locked_highlight.png");
 

@@ -86,7 +86,8 @@ std::vector<Tile> tiles()
     Colour const light = {250, 250, 250, 255};
     Colour const spout = {160, 160, 170, 255};
     Colour const valve = {200, 60, 40, 255};
-    Colour const gear = {210, 170, 60, 255};
+    // Machine steel, not the gold of the gear a player may dig out as a find.
+    Colour const gear = {176, 184, 198, 255};
     Colour const crate = {170, 120, 60, 255};
     Colour const hood = {150, 110, 190, 255};
     return {

@@ -238,6 +238,10 @@ bool GameSettings::nextLevelUnlockable()
         return false;
     if (!walk.hasNext)
         return true;
+    // Before the pack's first position (a secret level) the in-game screen
+    // goes on by progress only, so an unlocked level off that way is no next.
+    if (currentLevelIndex < 0)
+        return walk.followsByProgress();
     return walk.followsByProgress() || walk.unlocked;
 }
 

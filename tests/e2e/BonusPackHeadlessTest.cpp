@@ -3,7 +3,8 @@
 // pack's three finds were dug out, the world select's finds button, the
 // gallery, whose complete first row unlocks the bonus level and shows its
 // chapter's number, and that row's button, which starts ooze_garden; its
-// three cuts win it with the three poison seeds, and Next leads on.
+// three cuts win it with the three poison seeds, and Next leads on to the
+// world select, which answers a press.
 #include "HeadlessGame.h"
 #include "support/TestDatabase.h"
 
@@ -46,7 +47,9 @@ TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsOpensOozeGardenWhichIsWonWi
                          E2E::stroke(100, 198, 156, 252, 156) + E2E::stroke(115, 384, 474, 378, 540) +
                          E2E::stroke(130, 390, 186, 390, 228) + E2E::waitFor("_publishLevelResultsToFacebook()") +
                          E2E::capture(150, "results") + E2E::tap(300, 1170, 566) +
-                         E2E::waitFor("[Screen_WorldSelect] enter", 600) + E2E::capture(60, "after") + "61 quit\n");
+                         E2E::waitFor("[Screen_WorldSelect] enter", 600) + E2E::capture(60, "after") +
+                         E2E::tap(110, E2E::packTileX(0), E2E::kPackTileY) +
+                         E2E::waitFor("[Screen_LevelSelect] enter LP_ONE", 300) + "1 quit\n");
     TestSupport::ProgramRun const run =
         runGame({"--script=" + script, "--quit-frame=3000", "--capture-dir=" + mDir.file("frames")});
     ASSERT_FALSE(run.timedOut) << run.output;
@@ -64,6 +67,8 @@ TEST_F(BonusPackHeadlessTest, TheFirstPacksRowOfFindsOpensOozeGardenWhichIsWonWi
     EXPECT_GT(green, 2000);
     for (char const* shot : {"bonus", "results", "after"})
         EXPECT_TRUE(Frame(shotPath(shot)).loaded()) << shot;
+    // Next left the level for the world select, drawn and answering a press on a tile.
+    EXPECT_TRUE(Frame(shotPath("after")).is(E2E::packTileX(0) - 110, 268, 60, 140, 200));
     EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_Game] loading /Varno/Levels/LP_BONUS/ooze_garden"));
 }
 

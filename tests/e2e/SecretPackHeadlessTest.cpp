@@ -41,7 +41,11 @@ TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndN
     lines += E2E::capture(400, "lifted");
     lines += E2E::stroke(410, 780, 228, 780, 276);
     lines += E2E::waitFor("_publishLevelResultsToFacebook()") + E2E::capture(150, "results") + E2E::tap(160, 1100, 566);
-    lines += E2E::waitFor("[Screen_WorldSelect] enter", 600) + "1 quit\n";
+    // The world select drawn over what was the level, and a press on the
+    // first pack's tile, which only it answers, opening that pack.
+    lines += E2E::waitFor("[Screen_WorldSelect] enter", 600) + E2E::capture(100, "tiles") +
+             E2E::tap(110, E2E::packTileX(0), E2E::kPackTileY) + E2E::waitFor("[Screen_LevelSelect] enter LP_ONE", 300) +
+             "1 quit\n";
     std::string const script = mDir.write("input.txt", lines);
     TestSupport::ProgramRun const run =
         runGame({"--script=" + script, "--quit-frame=6000", "--capture-dir=" + mDir.file("frames")});
@@ -51,6 +55,11 @@ TEST_F(SecretPackHeadlessTest, TheCreditsElbowStartsTheSecretLevelWhichIsWonAndN
 
     for (char const* shot : {"credits", "start", "lifted", "results"})
         EXPECT_TRUE(Frame(shotPath(shot)).loaded()) << shot;
+    // The first pack's colour band on its tile, where the level's cave was.
+    Frame const tiles(shotPath("tiles"));
+    ASSERT_TRUE(tiles.loaded());
+    EXPECT_TRUE(tiles.is(E2E::packTileX(0) - 110, 268, 60, 140, 200));
+    EXPECT_FALSE(Frame(shotPath("results")).is(E2E::packTileX(0) - 110, 268, 60, 140, 200));
     // Won with the lift's and the shelf's seeds; the pocket's was not cut to.
     EXPECT_EQ("2|1|1", level("Stars, TimesFinished, Unlocked"));
     EXPECT_EQ(1u, E2E::occurrences(run.output, "[Screen_Game] loading /Varno/Levels/s1_water_level"));

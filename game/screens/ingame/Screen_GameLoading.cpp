@@ -421,13 +421,12 @@ void Screen_Game::nextLevel(bool fade, bool)
             ++GameSettings::currentLevelIndex;
     }
     if (nextPath.empty()) {
-        // Nothing follows: back to the world select rather than loading nothing.
+        // Nothing follows: the world select replaces the level and whatever
+        // lies over it. The load stays incomplete, so the results never hand
+        // the finished level back to the player.
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_Game: no level follows in pack \"%s\"",
                        GameSettings::currentLevelPackName.c_str());
-        mLoadComplete = true;
-        Tavrin::ScreenManager::popScreen();
-        Tavrin::ScreenManager::pushScreen(ST_WORLD_SELECT);
-        Tavrin::ScreenManager::commitScreenChanges();
+        ScreenSettings::goChapterSelect(false, PropertyList());
         return;
     }
     mLevelPath = nextPath;

@@ -224,7 +224,10 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
     auto* icon = dynamic_cast<Tavrin::Widget_Label*>(_required(PW_COLLECTIBLE_ICON, "the collectible"));
     if (collectibles != nullptr && icon != nullptr)
         collectibles->addLabel(icon);
-    if (mIsBonus) {
+    // A bonus level's chest leads to the finds that opened it; a pack's level
+    // that only borrows the bonus look (a balloon level) shows a find's icon
+    // or nothing, as any other level of its pack does.
+    if (mIsBonus && GameSettings::currentLevelIsBonus) {
         if (collectibles != nullptr)
             collectibles->setVisible(true);
         if (icon != nullptr)

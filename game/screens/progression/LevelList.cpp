@@ -48,7 +48,8 @@ std::vector<LevelList::Row> LevelList::read(std::string const& packName)
 {
     std::vector<Row> rows;
     Tavrin::DatabaseIterator query(
-        "Name, Filename, Stars, Unlocked, CollectibleFound, Type, strftime('%s', StartDate), strftime('%s', EndDate)",
+        "Name, Filename, Stars, Unlocked, CollectibleFound, Type, strftime('%s', StartDate), strftime('%s', EndDate), "
+        "IgnoreInStarCount",
         kTable, packIs(packName), "ID ASC, IsBonus ASC");
     int skipped = 0;
     while (query.next()) {
@@ -65,6 +66,7 @@ std::vector<LevelList::Row> LevelList::read(std::string const& packName)
         row.type = query.getIntAtIndex(5);
         row.startDate = query.getLongAtIndex(6);
         row.endDate = query.getLongAtIndex(7);
+        row.countsNoStars = query.getIntAtIndex(8) != 0;
         rows.push_back(row);
     }
     if (skipped > 0)

@@ -32,6 +32,8 @@ public:
         std::string name;
         std::string filename;
         int stars = 0;
+        // IgnoreInStarCount: the level counts no stars, having none to earn.
+        bool countsNoStars = false;
         bool unlocked = false;
         std::string collectibleFound;
         int type = 0;

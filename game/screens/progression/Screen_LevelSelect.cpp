@@ -118,6 +118,8 @@ char const* const Screen_LevelSelect::mCalendarLevelIconTextures[3] = {
 char const* const Screen_LevelSelect::mStarTextures[4] = {
     "/Varno/Textures/ui_lev_icon_0_gnomes.png", "/Varno/Textures/ui_lev_icon_1_gnomes.png",
     "/Varno/Textures/ui_lev_icon_2_gnomes.png", "/Varno/Textures/ui_lev_icon_3_gnomes.png"};
+char const* const Screen_LevelSelect::STARLESS_TEXTURE = "/Varno/Textures/ui_lev_icon_starless.png";
+char const* const Screen_LevelSelect::STARLESS_HIGHLIGHT_TEXTURE = "/Varno/Textures/ui_lev_icon_starless_highlight.png";
 char const* const Screen_LevelSelect::mStarHighlightTextures[4] = {
     "/Varno/Textures/ui_lev_icon_0_gnomes_highlight.png", "/Varno/Textures/ui_lev_icon_1_gnomes_highlight.png",
     "/Varno/Textures/ui_lev_icon_2_gnomes_highlight.png", "/Varno/Textures/ui_lev_icon_3_gnomes_highlight.png"};
@@ -330,9 +332,10 @@ void Screen_LevelSelect::_unlockedLook(Tavrin::Widget_PushButton* button, int in
                        row.name.c_str(), stars, std::min(3, std::max(0, stars)));
         stars = std::min(3, std::max(0, stars));
     }
-    button->setNormalTexture(texture(mStarTextures[stars]));
+    // A level that counts no stars has none to earn: its button shows no dots.
+    button->setNormalTexture(texture(row.countsNoStars ? STARLESS_TEXTURE : mStarTextures[stars]));
     button->_applyTile();
-    button->setHilightTexture(texture(mStarHighlightTextures[stars]));
+    button->setHilightTexture(texture(row.countsNoStars ? STARLESS_HIGHLIGHT_TEXTURE : mStarHighlightTextures[stars]));
     button->_applyTile();
     if (!row.collectibleFound.empty())
         _addCollectibleIcon(button, index, row.collectibleFound);

@@ -81,6 +81,9 @@ public:
     static char const* const mCalendarLevelIconTextures[3];
     static char const* const mStarTextures[4];
     static char const* const mStarHighlightTextures[4];
+    // The button of a level with no stars to earn, and its highlight.
+    static char const* const STARLESS_TEXTURE;
+    static char const* const STARLESS_HIGHLIGHT_TEXTURE;
     static char const* const mParticleTextureFiles[6];
 
     struct ButtonInfo {

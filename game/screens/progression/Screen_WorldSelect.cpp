@@ -103,6 +103,7 @@ char const* const Screen_WorldSelect::LAYOUT_FILE = "/Varno/Data/SN_WorldSelect.
 char const* const Screen_WorldSelect::JIGGLE_CURVE_FILE = "/Varno/Curves/one_to_one_bounce_fade.xml";
 char const* const Screen_WorldSelect::LOCKSMITH_DESCRIPTION = "/Varno/Animations/locksmith.xml";
 char const* const Screen_WorldSelect::LOCKSMITH_SKELETON = "/Varno/Skeletons/locksmith.skeleton";
+char const* const Screen_WorldSelect::UNLOCKING_TEXT = "PACK_UNLOCKING";
 Tavrin::Vector2 const Screen_WorldSelect::LOCKED_TILE_SPEED(0.0f, 0.001f);
 float const Screen_WorldSelect::REVEAL_DURATION = 1.5f;
 float const Screen_WorldSelect::UNLOCK_DELAY = 2.0f;
@@ -364,19 +365,24 @@ Tavrin::Widget_Group* Screen_WorldSelect::_buildTile(PackRow const& row, int32_t
 
     if (shownUnlocked)
         return tile;
-    Tavrin::Widget_Label* lockedText = ScreenSettings::copyAndFormatLabel(
-        labelTemplate(WW_LOCKED_TEXT), WW_LOCKED_TEXT + id, 0, none, row.lockedText, std::string(), true, false, true);
+    // A pack unlocking on this visit says so, and needs no more stars to show.
+    Tavrin::Widget_Label* lockedText =
+        ScreenSettings::copyAndFormatLabel(labelTemplate(WW_LOCKED_TEXT), WW_LOCKED_TEXT + id, 0, none,
+                                           newlyUnlocked ? std::string(UNLOCKING_TEXT) : row.lockedText,
+                                           std::string(), true, false, true);
     if (lockedText != nullptr && (scales.body < 0.0f || lockedText->getTextScale() < scales.body))
         scales.body = lockedText->getTextScale();
     place(lockedText, 5, overlay);
 
-    Tavrin::PropertyList needed;
-    needed.setValueForKey("d", Tavrin::Property(std::max(0, row.starsRequired - starCount)));
-    std::string const neededText =
-        Tavrin::StringHelper::formatString(Tavrin::TextManager::getString("NUMBER_STARS"), needed);
-    place(ScreenSettings::copyAndFormatLabel(labelTemplate(WW_STARS_NEEDED), WW_STARS_NEEDED + id, 0, none, neededText,
-                                             std::string(), true, false, false),
-          5, overlay);
+    if (!newlyUnlocked) {
+        Tavrin::PropertyList needed;
+        needed.setValueForKey("d", Tavrin::Property(std::max(0, row.starsRequired - starCount)));
+        std::string const neededText =
+            Tavrin::StringHelper::formatString(Tavrin::TextManager::getString("NUMBER_STARS"), needed);
+        place(ScreenSettings::copyAndFormatLabel(labelTemplate(WW_STARS_NEEDED), WW_STARS_NEEDED + id, 0, none,
+                                                 neededText, std::string(), true, false, false),
+              5, overlay);
+    }
     place(ScreenSettings::copyAndFormatButton(dynamic_cast<Tavrin::Widget_PushButton*>(widgets.getWidget(WW_PRESS_AREA)),
                                               WW_PRESS_AREA + id, 0, none, std::string(), std::string(), std::string(),
                                               false, false),
@@ -545,7 +551,11 @@ void Screen_WorldSelect::_updateJiggles(float elapsedSeconds)
         float const c = (_jiggleCurveValue(1.0f - u) - 1.0f) * GC::JIGGLE_CURVE_FACTOR;
         Tavrin::Widget* target = jiggle.first.first;
         target->applyScaleOffset(Tavrin::Vector2(1.0f + c, 1.0f - c) - target->getLocalScale());
-        auto keeper = mLockKeepers.find(jiggle.first.second - WW_TILE_GROUP);
+        int32_t const packId = jiggle.first.second - WW_TILE_GROUP;
+        // An unlocking pack's keeper is turning the key, or gone: his scale is the unlock's.
+        if (_unlocking(packId))
+            continue;
+        auto keeper = mLockKeepers.find(packId);
         if (keeper != mLockKeepers.end() && keeper->second->getSkeleton() != nullptr)
             keeper->second->getSkeleton()->setLocalScale(
                 Tavrin::Vector2((1.0f + c) * mLockKeeperScale.x, (1.0f - c) * mLockKeeperScale.y));
@@ -624,12 +634,30 @@ Tavrin::SkeletonActor* Screen_WorldSelect::lockKeeper(int packId) const
     return found != mLockKeepers.end() ? found->second : nullptr;
 }
 
+bool Screen_WorldSelect::_unlocking(int32_t packId) const
+{
+    auto info = mButtonInfos.find(packId);
+    if (info == mButtonInfos.end() || info->second.unlocked)
+        return false;
+    for (auto const& entry : mUnlockList)
+        if (entry.second == packId)
+            return true;
+    return false;
+}
+
 void Screen_WorldSelect::handleEvent(int id, Tavrin::Widget::WidgetActionRet const&, Tavrin::Widget*)
 {
     if (isOpeningDoor())
         return;
-    if (mBusy) {
+    // The header's buttons lead away at once, as the back key does: the
+    // unlock is saved already, and only its animation is left behind.
+    if (mBusy && id >= WW_MAIN_BUTTON) {
         _refuseWhileBusy(id);
+        return;
+    }
+    // Until its reveal is over an unlocking tile is neither locked nor open.
+    if (id >= WW_MAIN_BUTTON && _unlocking(packIdForWidget(id))) {
+        _startJiggle(packIdForWidget(id));
         return;
     }
     switch (id) {
@@ -668,15 +696,9 @@ void Screen_WorldSelect::handleEvent(int id, Tavrin::Widget::WidgetActionRet con
 
 void Screen_WorldSelect::_refuseWhileBusy(int id)
 {
-    if (id < WW_MAIN_BUTTON)
-        return;
     int const packId = packIdForWidget(id);
     if (mButtonInfos.find(packId) == mButtonInfos.end())
         return;
-    // An unlocking tile's keeper is at work there, and its scale is his.
-    for (auto const& entry : mUnlockList)
-        if (entry.second == packId)
-            return;
     // The press is not taken, and the tile's jiggle says so.
     _startJiggle(packId);
 }

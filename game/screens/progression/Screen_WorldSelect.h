@@ -31,6 +31,8 @@ public:
     static char const* const JIGGLE_CURVE_FILE;
     static char const* const LOCKSMITH_DESCRIPTION;
     static char const* const LOCKSMITH_SKELETON;
+    // The text id a pack unlocking on this visit shows in place of its locked text.
+    static char const* const UNLOCKING_TEXT;
     // Per-second UV scroll of every locked button's tiled texture.
     static Tavrin::Vector2 const LOCKED_TILE_SPEED;
     // Seconds.
@@ -149,6 +151,8 @@ private:
     void _startJiggle(int32_t packId);
     // A press on a tile while the unlock holds the screen.
     void _refuseWhileBusy(int id);
+    // The pack unlocks on this visit and its reveal is not over yet.
+    bool _unlocking(int32_t packId) const;
     void _startReveal();
     void _updateTiles(float elapsedSeconds);
     void _updateReveal(float elapsedSeconds);

@@ -453,6 +453,22 @@ TEST_F(GameSettingsProgressTest, NextLevel_AfterASecretLevelIsThePacksFirst)
     EXPECT_EQ(std::vector<std::string>{"1"}, rows("SELECT Unlocked FROM LevelInfo WHERE ID = 4"));
 }
 
+// The secret pack's one level comes by other means (type 2) and is unlocked:
+// from before the pack's first position it is no next level, and nothing else
+// follows, so the results offer no way on through the in-game screen.
+TEST_F(GameSettingsProgressTest, NextLevel_NoneAfterTheSecretLevel)
+{
+    openSeed();
+    setCurrent("LP_SECRET", -1);
+    ASSERT_EQ(std::vector<std::string>{"2|1"},
+              rows("SELECT Type, Unlocked FROM LevelInfo WHERE PackName = 'LP_SECRET'"));
+    EXPECT_FALSE(GameSettings::nextLevelUnlockable());
+    EXPECT_FALSE(GameSettings::onLastLevelInPack());
+    std::string path = "keep";
+    GameSettings::getNextLevelPath(path);
+    EXPECT_EQ("keep", path);
+}
+
 TEST_F(GameSettingsProgressTest, UnlockNextLevel_ReportsAFailedWrite)
 {
     openSeed({"CREATE TRIGGER keep_levels BEFORE UPDATE ON LevelInfo BEGIN SELECT RAISE(ABORT, 'kept'); END"});

@@ -61,8 +61,8 @@ TEST_F(InteractiveObjectDrawingTest, Sprites_TheCrateShowsWhereItStands)
     EXPECT_TRUE(isColour(worldPixel(Vector2(20, 0)), Tavrin::Color(170, 120, 60)))
         << describe(worldPixel(Vector2(20, 0)));
     EXPECT_TRUE(isColour(worldPixel(Vector2(240, 0)), Tavrin::Color(0, 0, 0)));
-    // The gear sits above the crate.
-    EXPECT_TRUE(isColour(worldPixel(Vector2(20, 96)), Tavrin::Color(210, 170, 60)))
+    // The gear sits above the crate, in steel: a machine's gear is no find.
+    EXPECT_TRUE(isColour(worldPixel(Vector2(20, 96)), Tavrin::Color(176, 184, 198)))
         << describe(worldPixel(Vector2(20, 96)));
 
     drawFrame(crate, false);

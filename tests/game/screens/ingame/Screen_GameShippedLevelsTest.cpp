@@ -1,7 +1,8 @@
 // Every shipped level on the in-game screen: from its first frame the HUD
 // shows one empty circle per star seed the level holds and no other; won, its
 // closing zoom towards the goal never shows past the level's edge, on its way
-// or where it stays.
+// or where it stays; its find, where it has one, is taken by a dig and kept
+// in the save with the win.
 #include "GameScreenFixture.h"
 
 #include "engine/core/DatabaseManager.h"
@@ -9,7 +10,9 @@
 #include "engine/graphics/CameraController.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/WidgetManager.h"
+#include "game/objects/Collectible.h"
 #include "game/world/GameState.h"
+#include "support/LevelPlaying.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,96 @@ TEST_F(Screen_GameShippedLevelsTest, EveryShippedLevelsWinZoomStaysInsideTheLeve
         if (!world->isBonusLevel() && !GameSettings::currentLevelIsBonus) {
             EXPECT_LT(smallest, 0.9f * screen->getCameraSize().y);
         }
+        TestSupport::clearScreens();
+    }
+}
+
+// A dig through the find from one side to the other, as a player digs for it,
+// on the in-game screen: the screen takes the find, the level is won, and the
+// save holds the find in the level's row and in the gallery.
+TEST_F(Screen_GameShippedLevelsTest, EveryShippedFindIsTakenByADigAndKeptInTheSaveWithTheWin)
+{
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
+    std::vector<std::string> withFinds;
+    for (std::string const& level : shippedLevels()) {
+        SCOPED_TRACE(level);
+        Screen_Game* screen = start(level);
+        ASSERT_NE(nullptr, screen);
+        Varno::World* world = screen->getWorld();
+        ASSERT_NE(nullptr, world);
+        Varno::Collectible* find = nullptr;
+        for (Varno::InteractiveObject* object : world->getObjects())
+            if (auto* collectible = dynamic_cast<Varno::Collectible*>(object))
+                find = collectible;
+        if (find == nullptr) {
+            TestSupport::clearScreens();
+            continue;
+        }
+        withFinds.push_back(level);
+        std::string const name = find->getBaseName();
+        ASSERT_EQ(std::vector<std::string>{"|0"},
+                  rows("SELECT CollectibleFound, TimesFinished FROM LevelInfo WHERE Filename = '" + level + "'"));
+        Varno::GridCell const at = world->getGrid()->getCellForPos(find->getWorldPosition());
+        auto step = [screen] { frames(*screen, 1, TestSupport::LEVEL_STEP); };
+        TestSupport::strokeWorld(*world, world->getGrid()->getCellPos(Varno::GridCell{at.x - 6, at.y}),
+                                 world->getGrid()->getCellPos(Varno::GridCell{at.x + 6, at.y}), step);
+        for (int i = 0; i < 30; ++i)
+            step();
+        EXPECT_EQ(name, screen->getFoundCollectible());
+        screen->_gameWon();
+        for (int i = 0; i < 200 && !screen->isPaused(); ++i)
+            frames(*screen, 1, 0.1f);
+        ASSERT_TRUE(screen->isPaused()) << "no results";
+        EXPECT_EQ((std::vector<std::string>{name + "|1"}),
+                  rows("SELECT CollectibleFound, TimesFinished FROM LevelInfo WHERE Filename = '" + level + "'"));
+        EXPECT_EQ(std::vector<std::string>{"1"},
+                  rows("SELECT Unlocked FROM CollectibleInfo WHERE BaseName = '" + name + "'"));
+        TestSupport::clearScreens();
+    }
+    // The first pack's three and the second pack's gear.
+    EXPECT_EQ((std::vector<std::string>{"/Varno/Levels/LP_ONE/first_drops", "/Varno/Levels/LP_ONE/down_the_chute",
+                                        "/Varno/Levels/LP_ONE/two_spouts", "/Varno/Levels/LP_TWO/valve_puzzle"}),
+              withFinds);
+}
+
+// What a level shows it offers only what it holds: a level without star seeds
+// counts no stars (so its level-select button has no dots for them), a level
+// of an open pack with seeds counts them, and won with its find still buried,
+// the results show a chest only on a bonus level, where it leads to the finds
+// that opened the level.
+TEST_F(Screen_GameShippedLevelsTest, EveryShippedLevelShowsOnlyTheStarsAndFindsItHolds)
+{
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
+    std::vector<std::string> const levels = shippedLevels();
+    ASSERT_GE(levels.size(), 20u);
+    for (std::string const& level : levels) {
+        SCOPED_TRACE(level);
+        std::vector<std::string> const row =
+            rows("SELECT l.IgnoreInStarCount, p.IsLevelPack = 1 AND p.Hidden = 0 FROM LevelInfo l JOIN LevelPackInfo p "
+                 "ON p.PackName = l.PackName WHERE l.Filename = '" + level + "'");
+        ASSERT_EQ(1u, row.size());
+        bool const countsNoStars = row[0][0] == '1';
+        bool const onALevelSelect = row[0].back() == '1';
+        Screen_Game* screen = start(level);
+        ASSERT_NE(nullptr, screen);
+        int seeds = 0;
+        for (Varno::InteractiveObject* object : screen->getWorld()->getObjects())
+            seeds += object->getObjectType() == Varno::InteractiveObject::OT_STAR_SEED ? 1 : 0;
+        if (seeds == 0) {
+            EXPECT_TRUE(countsNoStars) << "no seeds, yet stars to earn on its button";
+        } else if (onALevelSelect) {
+            EXPECT_FALSE(countsNoStars) << seeds << " seeds, none counted";
+        }
+        screen->_gameWon();
+        for (int i = 0; i < 200 && !screen->isPaused(); ++i)
+            frames(*screen, 1, 0.1f);
+        ASSERT_TRUE(screen->isPaused()) << "no results";
+        settle();
+        auto* results = dynamic_cast<Varno::Screen_Popup*>(ScreenManager::getScreenWithName(Varno::ST_POPUP));
+        ASSERT_NE(nullptr, results);
+        Tavrin::Widget* chest = results->getWidgetManager()->getWidget(Varno::Screen_Popup::PW_COLLECTIBLES);
+        ASSERT_NE(nullptr, chest);
+        EXPECT_EQ(GameSettings::currentLevelIsBonus, chest->isVisible());
         TestSupport::clearScreens();
     }
 }

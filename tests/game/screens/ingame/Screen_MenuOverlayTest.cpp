@@ -146,11 +146,14 @@ TEST_F(Screen_MenuOverlayTest, TheLevelKindChoosesTheLayout)
         int secret;
         char const* layout;
         char const* header;
+        // No level ever follows the secret level: its menu offers none. The
+        // bonus look also serves a pack's balloon level, which has a next one.
+        bool nextLevel;
     };
-    std::vector<Case> const cases = {{1, 1, Screen_MenuOverlay::BONUS_LAYOUT_FILE, "PAUSED_BONUS"},
-                                     {0, 1, Screen_MenuOverlay::SECRET_LAYOUT_FILE, "PAUSED_SECRET"},
-                                     {0, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED"},
-                                     {2, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED"}};
+    std::vector<Case> const cases = {{1, 1, Screen_MenuOverlay::BONUS_LAYOUT_FILE, "PAUSED_BONUS", true},
+                                     {0, 1, Screen_MenuOverlay::SECRET_LAYOUT_FILE, "PAUSED_SECRET", false},
+                                     {0, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED", true},
+                                     {2, 0, Screen_MenuOverlay::LAYOUT_FILE, "PAUSED", true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.layout);
         TestSupport::clearScreens();
@@ -158,8 +161,9 @@ TEST_F(Screen_MenuOverlayTest, TheLevelKindChoosesTheLayout)
         ASSERT_NE(nullptr, menu);
         EXPECT_EQ(c.layout, menu->layoutFile());
         EXPECT_EQ(Tavrin::TextManager::getString(c.header), text(menu, 20));
-        for (int id : {100, 110, 111, 112, 113, 310, 311, 312, 313, 500, 501, 502, 503, 504})
+        for (int id : {100, 110, 111, 112, 113, 310, 311, 312, 313, 500, 501, 502, 504})
             EXPECT_NE(nullptr, menu->getWidgetManager()->getWidget(id)) << id;
+        EXPECT_EQ(c.nextLevel, menu->getWidgetManager()->getWidget(503) != nullptr);
     }
 }
 

@@ -269,6 +269,20 @@ TEST_F(Screen_PopupTest, WithoutACollectibleTheCollectiblesButtonHidesAndBackIsC
     EXPECT_NEAR(640.0f, widget(*popup, 302)->getLocalPosition().x, 0.01f);
 }
 
+// The bonus look's chest points at the finds that opened a bonus level; a
+// pack's balloon level borrows the look but has no find to point at.
+TEST_F(Screen_PopupTest, OnlyABonusLevelShowsTheChestWithoutAFind)
+{
+    for (bool const bonusLevel : {true, false}) {
+        SCOPED_TRACE(bonusLevel ? "bonus level" : "balloon level of a pack");
+        GameSettings::currentLevelIsBonus = bonusLevel;
+        std::unique_ptr<Screen_Popup> popup = open(list({{"IsBonus", Property(1)}}));
+        EXPECT_EQ(bonusLevel, widget(*popup, 303)->isVisible());
+        EXPECT_FALSE(widget(*popup, 310)->isVisible());
+    }
+    GameSettings::currentLevelIsBonus = false;
+}
+
 // The shipped layouts, once everything has slid in: the tube's wall covers the
 // whole screen (the level below stops drawing), and no button lies on another
 // or on the board, with or without the collectibles button.
@@ -765,16 +779,29 @@ TEST_F(Screen_PopupHandOverTest, WithoutAnInGameScreenReplayLeavesAsTheBackKeyDo
 
 // --- Actions --------------------------------------------------------------
 
+// A bonus level, and the secret level (before its pack's first position, with
+// nothing after it by progress), over the level they were won in.
 TEST_F(Screen_PopupHandOverTest, NextWithoutAnUnlockableLevelGoesToTheChapterSelectAtOnce)
 {
-    GameSettings::currentLevelIsBonus = true;
-    Screen_Popup* popup = push(list({{"IsBonus", Property(1)}}));
-    ASSERT_NE(nullptr, popup);
-    popup->handleEvent(Screen_Popup::PW_NEXT, Tavrin::Widget::WidgetActionRet(), nullptr);
-    EXPECT_FALSE(popup->isLeaving());
-    settle();
-    EXPECT_NE(nullptr, ScreenManager::getScreenWithName(Varno::ST_WORLD_SELECT));
-    EXPECT_EQ(nullptr, ScreenManager::getScreenWithName(Varno::ST_POPUP));
+    for (bool const bonus : {true, false}) {
+        SCOPED_TRACE(bonus ? "bonus" : "secret");
+        TestSupport::clearScreens();
+        ASSERT_NE(nullptr, game());
+        GameSettings::currentLevelIsBonus = bonus;
+        GameSettings::currentLevelIsSecret = !bonus;
+        GameSettings::currentLevelPackName = bonus ? "LP_ONE" : "LP_SECRET";
+        GameSettings::currentLevelIndex = bonus ? 0 : -1;
+        Screen_Popup* popup = push(list({{bonus ? "IsBonus" : "IsSecret", Property(1)}}));
+        ASSERT_NE(nullptr, popup);
+        popup->handleEvent(Screen_Popup::PW_NEXT, Tavrin::Widget::WidgetActionRet(), nullptr);
+        EXPECT_FALSE(popup->isLeaving());
+        frames(3.0f);
+        settle();
+        ASSERT_NE(nullptr, ScreenManager::peekTop());
+        EXPECT_EQ(unsigned(Varno::ST_WORLD_SELECT), ScreenManager::peekTop()->getName());
+        EXPECT_EQ(nullptr, ScreenManager::getScreenWithName(Varno::ST_POPUP));
+        EXPECT_EQ(nullptr, ScreenManager::getScreenWithName(Varno::ST_GAME));
+    }
 }
 
 TEST_F(Screen_PopupHandOverTest, BackLeadsByLevelKindOnceAndNotDuringATransition)

@@ -242,6 +242,9 @@ TEST_F(Screen_LevelSelectTest, Entry_UnlocksTheFirstRowAndCountsOnlyCountedStars
     EXPECT_EQ("3", button(screen, 2)->getText());
     EXPECT_EQ("/Varno/Textures/ui_lev_icon_2_gnomes.png", normalTexture(screen, 0));
     EXPECT_EQ("/Varno/Textures/ui_lev_icon_locked.png", normalTexture(screen, 1));
+    // A level that counts no stars shows no dots for them.
+    EXPECT_EQ(Screen_LevelSelect::STARLESS_TEXTURE, normalTexture(screen, 2));
+    EXPECT_EQ(Screen_LevelSelect::STARLESS_HIGHLIGHT_TEXTURE, button(screen, 2)->getHilightTexture()->getFileName());
     EXPECT_EQ(Tavrin::Color(150, 150, 150, 255), button(screen, 1)->getHilightColor());
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(i < 3, button(screen, i)->isVisible()) << i;

@@ -118,7 +118,7 @@ TEST_F(Screen_WorldSelectTest, EachKindOfRowGetsItsTileAndOnlyAReachedPackIsWrit
     };
     std::vector<Case> const cases = {
         {1, false, true, false, false, true, "0", "0"},  {2, true, false, true, false, false, "(no label)", "1"},
-        {3, false, true, true, true, true, "0", "1"},    {4, false, true, false, false, true, "3", "0"},
+        {3, false, true, true, true, true, "(no label)", "1"}, {4, false, true, false, false, true, "3", "0"},
         {5, true, false, true, false, false, "(no label)", "1"},
     };
     for (Case const& c : cases) {
@@ -135,6 +135,10 @@ TEST_F(Screen_WorldSelectTest, EachKindOfRowGetsItsTileAndOnlyAReachedPackIsWrit
         EXPECT_EQ(c.id - 1, screen->buttonInfo(c.id)->tileIndex);
     }
     EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{2, 3}}), screen->unlockList());
+    // The reached pack claims neither its lock nor a number of stars still needed.
+    EXPECT_EQ(Tavrin::TextManager::getString("LP_ONE_LOCKED"), text(screen, 4004));
+    EXPECT_EQ(Tavrin::TextManager::getString(Screen_WorldSelect::UNLOCKING_TEXT), text(screen, 4003));
+    EXPECT_NE(text(screen, 4004), text(screen, 4003));
 }
 
 TEST_F(Screen_WorldSelectTest, AReachedPackWaitsPlaysItsUnlockAndIsRevealed)
@@ -181,8 +185,9 @@ TEST_F(Screen_WorldSelectTest, AReachedPackWaitsPlaysItsUnlockAndIsRevealed)
     }
 }
 
-// While a reached pack waits for its unlock, a press on another tile is not
-// taken but jiggles that tile; the unlocking tile is left to its keeper.
+// While a reached pack unlocks, a press on any tile is not taken but jiggles
+// that tile at once, the unlocking one too (its keeper keeps the unlock's
+// scale), through the reveal; then the pack opens like any other.
 TEST_F(Screen_WorldSelectTest, APressWhileAPackUnlocksIsRefusedWithAJiggle)
 {
     setPacks({{1, "LP_ONE", 1, 0}, {2, "LP_TWO", 0, 4}});
@@ -195,7 +200,7 @@ TEST_F(Screen_WorldSelectTest, APressWhileAPackUnlocksIsRefusedWithAJiggle)
     ASSERT_NE(nullptr, keeper);
     Vector2 const keeperScale = keeper->getSkeleton()->getLocalScale();
 
-    for (int id : {1001, 6001, 10002, 6002, 200}) {
+    for (int id : {1001, 6001, 10002, 6002}) {
         SCOPED_TRACE(id);
         press(screen, id);
     }
@@ -204,8 +209,54 @@ TEST_F(Screen_WorldSelectTest, APressWhileAPackUnlocksIsRefusedWithAJiggle)
     EXPECT_FALSE(screen->isOpeningDoor());
     EXPECT_TRUE(screen->isBusy());
     EXPECT_NE(1.0f, screen->widget(11001)->getLocalScale().x) << "the open pack jiggles";
-    EXPECT_EQ(1.0f, screen->widget(11002)->getLocalScale().x) << "the unlocking pack holds still";
+    EXPECT_NE(1.0f, screen->widget(11002)->getLocalScale().x) << "the unlocking pack jiggles";
     EXPECT_EQ(keeperScale, keeper->getSkeleton()->getLocalScale());
+
+    // The keeper is done and the reveal runs: the tile still only jiggles, and
+    // its keeper stays gone.
+    run(3.0f + 1.2f);
+    ASSERT_FALSE(screen->isBusy());
+    ASSERT_GT(screen->revealTimeLeft(), 0.0f);
+    press(screen, 1002);
+    press(screen, 10002);
+    run(0.1f);
+    EXPECT_TRUE(pushes().empty()) << "no locked-pack prompt for a pack that has its stars";
+    EXPECT_FALSE(screen->isOpeningDoor());
+    EXPECT_NE(1.0f, screen->widget(11002)->getLocalScale().x);
+    EXPECT_EQ(Vector2(0.0f, 0.0f), keeper->getSkeleton()->getLocalScale());
+    run(1.6f);
+    ASSERT_TRUE(screen->buttonInfo(2)->unlocked);
+    press(screen, 1002);
+    EXPECT_TRUE(screen->isOpeningDoor());
+    EXPECT_EQ("LP_TWO", GameSettings::currentLevelPackName);
+}
+
+// The header's buttons lead away during the unlock as the back key does; the
+// pack is stored as unlocked already.
+TEST_F(Screen_WorldSelectTest, TheHeadersButtonsLeadAwayDuringAnUnlock)
+{
+    struct Case {
+        int button;
+        unsigned int screen;
+    };
+    std::vector<Case> const cases = {{Screen_WorldSelect::WW_BACK, Varno::ST_MAIN_MENU},
+                                     {Screen_WorldSelect::WW_COLLECTIBLES, Varno::ST_SCROLL_GROUP},
+                                     {Screen_WorldSelect::WW_ACHIEVEMENTS, Varno::ST_SCROLL_GROUP}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.button);
+        ScreenManager::deleteAllScreens();
+        pushes().clear();
+        freshDatabase("header" + std::to_string(c.button) + ".db");
+        setPacks({{1, "LP_ONE", 1, 0}, {2, "LP_TWO", 0, 4}});
+        setStars(4);
+        Screen_WorldSelect* screen = open();
+        ASSERT_NE(nullptr, screen);
+        ASSERT_TRUE(screen->isBusy());
+        press(screen, c.button);
+        run(2.0f);
+        EXPECT_EQ(1, countPushed(c.screen));
+        EXPECT_EQ("1", packColumn(2, "Unlocked"));
+    }
 }
 
 // While a reached pack waits, its locked look lies over its picture and its
