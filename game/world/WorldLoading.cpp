@@ -30,13 +30,13 @@ using namespace detail;
 namespace {
 
 // Whole text as a decimal integer; false for anything else.
-bool readWholeInt(std::string const& text, long& value)
+bool readWholeInt(std::string const& text, long long& value)
 {
     if (text.empty())
         return false;
     char* end = nullptr;
     errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
+    value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && end != nullptr && *end == '\0';
 }
 
@@ -295,7 +295,7 @@ void World::loadLevelMetaFileCallback(void* params)
         } else if (std::strcmp(name, "Properties") == 0) {
             readProperties(child, mLevelProperties);
             if (Tavrin::Property const* bonus = mLevelProperties.getValueForKey("BonusLevel")) {
-                long value = 0;
+                long long value = 0;
                 mBonusLevel = readWholeInt(bonus->asString(), value) && value == 1;
             }
         }
