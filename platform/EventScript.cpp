@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -30,14 +31,17 @@ std::vector<std::string> splitWords(std::string const& line)
     return words;
 }
 
-// Whole word as a decimal integer within [minimum, maximum].
-bool parseInt(std::string const& word, long minimum, long maximum, int& out)
+// Whole word as a decimal integer within [minimum, maximum]. Read as long
+// long: a 32-bit long would saturate a larger number at the limit it is
+// checked against.
+bool parseInt(std::string const& word, long long minimum, long long maximum, int& out)
 {
     if (word.empty() || word.size() > 11)
         return false;
     char* end = nullptr;
-    long value = strtol(word.c_str(), &end, 10);
-    if (*end != '\0' || value < minimum || value > maximum)
+    errno = 0;
+    long long const value = std::strtoll(word.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || value < minimum || value > maximum)
         return false;
     out = static_cast<int>(value);
     return true;

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+// Dates past 2038 need 64-bit seconds: a 32-bit build sets -D_TIME_BITS=64.
+static_assert(sizeof(std::time_t) >= 8, "std::time_t must hold 64-bit seconds");
 #include <sys/time.h>
 
 namespace Ovtv {

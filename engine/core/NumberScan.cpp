@@ -1,5 +1,5 @@
-// strtol/strtof parse exactly what %d and %f accept, but report overflow
-// instead of leaving it undefined.
+// strtoll/strtof parse exactly what %d and %f accept, but report overflow
+// instead of leaving it undefined (long long: a long may be 32 bits).
 #include "engine/core/NumberScan.h"
 
 #include <climits>
@@ -15,7 +15,7 @@ int NumberScan::readInts(char const* text, int* values, int count)
     int read = 0;
     while (read < count) {
         char* end = nullptr;
-        long const v = std::strtol(p, &end, 10);
+        long long const v = std::strtoll(p, &end, 10);
         if (end == p)
             break;
         if (v > INT_MAX)

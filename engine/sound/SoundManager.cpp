@@ -9,6 +9,8 @@
 #include "engine/core/XMLDocument.h"
 #include "engine/sound/ChannelTable.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <libxml/tree.h>
@@ -32,6 +34,20 @@ float clampVolume(float volume)
 }
 
 char const* const LOC_TEST_KEY = "is_loc_test";
+
+// A group's id: a whole decimal number an int holds. atoi would give an id
+// beyond that a different group on a 64-bit and on a 32-bit processor.
+bool readGroupId(std::string const& text, int& id)
+{
+    char const* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long const value = std::strtoll(start, &end, 10);
+    if (end == start || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return false;
+    id = static_cast<int>(value);
+    return true;
+}
 
 // One slash between the parts, whatever either side brings.
 std::string joinPath(std::string left, std::string right)
@@ -436,7 +452,13 @@ void SoundManager::_initConfigFileRead(void* parameters)
                 Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a Group without id is skipped");
                 continue;
             }
-            unsigned const id = static_cast<unsigned>(std::atoi(text.c_str()));
+            int read = 0;
+            if (!readGroupId(text, read)) {
+                Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a Group with id \"%s\" is skipped",
+                               text.c_str());
+                continue;
+            }
+            unsigned const id = static_cast<unsigned>(read);
             bool const loop = XML::parseBool(child, "loop", false);
             bool const inMemory = hasAttribute(child, "alwaysInMemory");
             bool const isMusic = hasAttribute(child, "isMusic");
@@ -460,7 +482,12 @@ void SoundManager::_initConfigFileRead(void* parameters)
                     Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE, "sound list: a music Group without id is skipped");
                     continue;
                 }
-                int const id = std::atoi(text.c_str());
+                int id = 0;
+                if (!readGroupId(text, id)) {
+                    Logger::printf(Logger::TAG_ENGINE, Logger::LOG_NOTICE,
+                                   "sound list: a music Group with id \"%s\" is skipped", text.c_str());
+                    continue;
+                }
                 for (_xmlNode* track = group->children; track != nullptr; track = track->next) {
                     if (!isElement(track, "Track"))
                         continue;

@@ -2,6 +2,11 @@
 
 #include "platform/ovtv.h"
 
+#include <ctime>
+
+// Dates past 2038 need 64-bit seconds: a 32-bit build sets -D_TIME_BITS=64.
+static_assert(sizeof(std::time_t) >= 8, "std::time_t must hold 64-bit seconds");
+
 namespace Varno {
 
 int64_t GameClock::frameMilliseconds() { return OVTV_SYSTEM_GetTimeMilliseconds(); }

@@ -31,13 +31,13 @@ using namespace detail;
 namespace {
 
 // Whole text as a decimal integer; false for anything else.
-bool readWholeInt(std::string const& text, long& value)
+bool readWholeInt(std::string const& text, long long& value)
 {
     if (text.empty())
         return false;
     char* end = nullptr;
     errno = 0;
-    value = std::strtol(text.c_str(), &end, 10);
+    value = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && end != nullptr && *end == '\0';
 }
 
@@ -297,7 +297,7 @@ void World::loadLevelMetaFileCallback(void* params)
             readProperties(child, mLevelProperties);
             PropertyLimits::check(mLevelProperties, mLevelXMLFile, "level");
             if (Tavrin::Property const* bonus = mLevelProperties.getValueForKey("BonusLevel")) {
-                long value = 0;
+                long long value = 0;
                 mBonusLevel = readWholeInt(bonus->asString(), value) && value == 1;
             }
         }

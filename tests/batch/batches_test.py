@@ -4,10 +4,13 @@ whose tests pass, fail, skip, crash, hang or spoil the exit, and checks that
 every test is reported by its own name with its own output; and that the
 names listed are those gtest_discover_tests gives.
 
-    batches_test.py REPORTER"""
+    batches_test.py REPORTER [--emulator=COMMAND]
+
+COMMAND runs the reporter when it is built for another processor."""
 
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -19,7 +22,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # nothing written into the source tree
 import discover_tests  # noqa: E402
 
-REPORTER = None
+REPORTER = None  # the command, with its emulator's words first
 
 # Prints what a GoogleTest executable prints for the tests its filter names;
 # what a test does comes from its name.
@@ -65,17 +68,18 @@ class BatchTest(unittest.TestCase):
             handle.write("#!" + sys.executable + "\n" + STAND_IN)
         os.chmod(self.executable, 0o755)
 
-    def run_batch(self, names, environment=None, timeout=300):
+    def run_batch(self, names, environment=None, timeout=300, emulator=()):
         listed = os.path.join(self.folder.name, "batch.list")
         with open(listed, "w") as handle:
             for index, name in enumerate(names):
                 handle.write("%d %s\n" % (index, name))
         run = subprocess.run([sys.executable, os.path.join(HERE, "run_batch.py"), self.executable, listed,
-                              self.folder.name, str(timeout)], env=dict(os.environ, **(environment or {})))
+                              self.folder.name, str(timeout)] + list(emulator),
+                             env=dict(os.environ, **(environment or {})))
         self.assertEqual(run.returncode, 0)
         results = []
         for index in range(len(names)):
-            report = subprocess.run([REPORTER, os.path.join(self.folder.name, "%d.result" % index), "b"],
+            report = subprocess.run(REPORTER + [os.path.join(self.folder.name, "%d.result" % index), "b"],
                                     stdout=subprocess.PIPE)
             results.append((report.returncode, report.stdout.decode()))
         return results
@@ -115,8 +119,15 @@ class BatchTest(unittest.TestCase):
         self.assertEqual([code for code, _ in results], [1, 1])
         self.assertIn("cannot start", results[1][1])
 
+    def test_an_executable_for_another_processor_runs_under_its_emulator(self):
+        # A script that cannot start by itself: the emulator, here Python, runs it.
+        os.chmod(self.executable, 0o644)
+        results = self.run_batch(["S.Pass", "S.Fail"], emulator=[sys.executable, "-B"])
+        self.assertEqual([code for code, _ in results], [0, 1])
+        self.assertIn("output of S.Fail", results[1][1])
+
     def test_a_test_without_a_result_fails(self):
-        report = subprocess.run([REPORTER, os.path.join(self.folder.name, "none.result"), "b"], stdout=subprocess.PIPE)
+        report = subprocess.run(REPORTER + [os.path.join(self.folder.name, "none.result"), "b"], stdout=subprocess.PIPE)
         self.assertEqual(report.returncode, 1)
         self.assertIn("did not write one", report.stdout.decode())
 
@@ -146,14 +157,14 @@ class ListTest(unittest.TestCase):
 class AloneTest(unittest.TestCase):
     LISTING = "Plain.\\n  One\\n  Two\\n  Three\\nLong/Play.\\n  Runs/0\\n  Runs/1\\nLonger.\\n  Tail"
 
-    def discover(self, *arguments):
+    def discover(self, *arguments, runnable=True):
         """The batches' member lists and COST by batch name."""
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         lister = os.path.join(folder.name, "lister")
         with open(lister, "w") as handle:
             handle.write("#!" + sys.executable + "\nprint(\"" + self.LISTING + "\")\n")
-        os.chmod(lister, 0o755)
+        os.chmod(lister, 0o755 if runnable else 0o644)
         batches = os.path.join(folder.name, "batches")
         ctest_file = os.path.join(folder.name, "tests.cmake")
         costs = os.path.join(folder.name, "costs.txt")
@@ -196,6 +207,32 @@ class AloneTest(unittest.TestCase):
         # Alone and not yet measured: among the first.
         self.assertAlmostEqual(by_members[("Long/Play.Runs/0",)], 0.3 + 60)
 
+    def test_under_an_emulator_every_program_runs_through_it_and_tests_it_cannot_run_are_listed_disabled(self):
+        emulator = shlex.quote(sys.executable) + " -B"
+        lists, _, text = self.discover("--emulator", emulator, "--not-emulated", r"^Plain\.Two$",
+                                       "--environment", "GALLIUM_DRIVER=softpipe", runnable=False)
+        # The listing ran through it too: the lister cannot start by itself.
+        self.assertEqual(list(lists.values()), [["Plain.One", "Plain.Three", "Long/Play.Runs/0", "Long/Play.Runs/1",
+                                                 "Longer.Tail"]])
+        words = "[=[%s]=] [=[-B]=]" % sys.executable
+        self.assertRegex(text, r"add_test\(\[=\[lister\.batch01\]=\] .* 300 %s\)" % re.escape(words))
+        # Slower there: each test's limit three times as long.
+        _, _, slower = self.discover("--emulator", emulator, "--time-scale", "3", runnable=False)
+        self.assertRegex(slower, r"add_test\(\[=\[lister\.batch01\]=\] .* 900 %s\)" % re.escape(words))
+        self.assertIn("add_test([=[Plain.One]=] %s [=[report]=]" % words, text)
+        self.assertRegex(text, r"set_tests_properties\(\[=\[Plain\.Two\]=\] PROPERTIES .* DISABLED TRUE")
+        # Picked by executable or by suite (ctest -L), the batch with its environment.
+        self.assertRegex(text, r"lister\.batch01\]=\] PROPERTIES .* LABELS \[=\[lister\]=\] "
+                               r"ENVIRONMENT \[=\[GALLIUM_DRIVER=softpipe\]=\]")
+        self.assertRegex(text, r"\[=\[Long/Play\.Runs/1\]=\] PROPERTIES .* LABELS \[=\[lister;Long/Play\]=\]")
+
+    def test_natively_the_tests_the_emulator_cannot_run_run(self):
+        lists, _, text = self.discover("--not-emulated", r"^Plain\.Two$", "--emulator=", "--environment=")
+        self.assertIn("Plain.Two", lists["batch01"])
+        self.assertNotIn("DISABLED", text)
+        self.assertNotIn("LABELS", text)
+        self.assertNotIn("ENVIRONMENT", text)
+
     def test_only_the_tests_named_are_registered(self):
         lists, _, text = self.discover("--only", r"^(Plain\.Two|Longer\.)")
         self.assertEqual(list(lists.values()), [["Plain.Two", "Longer.Tail"]])
@@ -204,5 +241,7 @@ class AloneTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    REPORTER = sys.argv.pop(1)
+    REPORTER = [sys.argv.pop(1)]
+    if len(sys.argv) > 1 and sys.argv[1].startswith("--emulator="):
+        REPORTER = shlex.split(sys.argv.pop(1).split("=", 1)[1]) + REPORTER
     unittest.main()

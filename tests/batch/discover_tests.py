@@ -12,6 +12,7 @@ a run on few cores is not left waiting on one long test at its end."""
 import argparse
 import os
 import re
+import shlex
 import subprocess
 import sys
 
@@ -77,6 +78,11 @@ def bracket(text):
     return "[" + equals + "[" + text + "]" + equals + "]"
 
 
+def labels(emulator, names):
+    """The LABELS property, under an emulator only."""
+    return " LABELS %s" % bracket(";".join(names)) if emulator else ""
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--executable", required=True)
@@ -94,10 +100,26 @@ def main():
     # Only tests whose gtest names match this expression are registered.
     parser.add_argument("--only", default="")
     parser.add_argument("--costs", default="")
+    # The command that runs the executable and the reporter (built for another
+    # processor), and the variables NAME=VALUE each of their tests runs with
+    # (an empty one is none).
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--environment", action="append", default=[])
+    # Every time limit is this many times longer (an emulator runs a program
+    # several times slower).
+    parser.add_argument("--time-scale", type=int, default=1)
+    # Tests whose gtest names match this expression cannot run under the
+    # emulator: registered disabled, so CTest names them among those not run.
+    parser.add_argument("--not-emulated", default="")
+    # Under the emulator every entry carries the executable's name as a CTest
+    # label, and a test's entry its suite's too, so that a run can pick some
+    # of them (ctest -L); natively none, which keeps CTest's summary short.
     options = parser.parse_args()
-    options.test_timeout = int(options.test_timeout or 300)
+    options.test_timeout = int(options.test_timeout or 300) * options.time_scale
+    options.timeout *= options.time_scale
 
-    listing = subprocess.run([options.executable, "--gtest_list_tests"], cwd=options.working_dir,
+    emulator = shlex.split(options.emulator)
+    listing = subprocess.run(emulator + [options.executable, "--gtest_list_tests"], cwd=options.working_dir,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=options.timeout)
     output = listing.stdout.decode("utf-8", "replace")
     if listing.returncode != 0:
@@ -105,6 +127,13 @@ def main():
     tests = parse_list(output)
 
     program = os.path.basename(options.executable)
+    if emulator and options.not_emulated:
+        not_emulated = re.compile(options.not_emulated)
+        tests = [(gtest, name, disabled or bool(not_emulated.search(gtest))) for gtest, name, disabled in tests]
+    environment = ""
+    variables = [variable for variable in options.environment if variable]
+    if variables:
+        environment = " ENVIRONMENT %s" % bracket(";".join(variables))
     os.makedirs(options.batch_dir, exist_ok=True)
     alone = re.compile(options.alone) if options.alone else None
     if options.only:
@@ -133,21 +162,24 @@ def main():
             for index in members:
                 handle.write("%d %s\n" % (index, tests[index][0]))
                 batch_of[index] = batch
-        lines.append("add_test(%s %s %s %s %s %s %d)" % (
+        lines.append("add_test(%s %s %s %s %s %s %d%s)" % (
             bracket(batch), bracket(sys.executable), bracket(options.runner), bracket(options.executable),
-            bracket(listed), bracket(options.batch_dir), options.test_timeout))
+            bracket(listed), bracket(options.batch_dir), options.test_timeout,
+            "".join(" " + bracket(word) for word in emulator)))
         # The batch holds each test to its own time limit; its own is their sum.
         default = ALONE_SECONDS if members[0] in singles else DEFAULT_SECONDS
         cost = PROCESS_SECONDS + sum(costs.get(tests[index][0], default) for index in members)
-        lines.append("set_tests_properties(%s PROPERTIES WORKING_DIRECTORY %s FIXTURES_SETUP %s COST %.2f TIMEOUT %d)" % (
+        lines.append("set_tests_properties(%s PROPERTIES WORKING_DIRECTORY %s FIXTURES_SETUP %s COST %.2f TIMEOUT %d%s%s)" % (
             bracket(batch), bracket(options.working_dir), bracket(batch), cost,
-            len(members) * options.test_timeout + 60))
+            len(members) * options.test_timeout + 60, labels(emulator, [program]), environment))
     for index, (gtest_name, name, disabled) in enumerate(tests):
         result = os.path.join(options.batch_dir, "%d.result" % index)
-        lines.append("add_test(%s %s %s %s)" % (bracket(name), bracket(options.reporter), bracket(result),
-                                                bracket(batch_of.get(index, ""))))
-        properties = "WORKING_DIRECTORY %s SKIP_REGULAR_EXPRESSION %s" % (
-            bracket(options.working_dir), bracket(r"\[  SKIPPED \]"))
+        lines.append("add_test(%s %s %s %s)" % (
+            bracket(name), " ".join(bracket(word) for word in emulator + [options.reporter]), bracket(result),
+            bracket(batch_of.get(index, ""))))
+        properties = "WORKING_DIRECTORY %s SKIP_REGULAR_EXPRESSION %s%s" % (
+            bracket(options.working_dir), bracket(r"\[  SKIPPED \]"),
+            labels(emulator, [program, gtest_name.split(".", 1)[0]]))
         if disabled:
             properties += " DISABLED TRUE"
         else:

@@ -3,9 +3,10 @@
 possible and writes each test's result and output to its own file, for that
 test's CTest entry to report (varno_batch_result).
 
-    run_batch.py EXECUTABLE LIST RESULT_DIR TEST_TIMEOUT
+    run_batch.py EXECUTABLE LIST RESULT_DIR TEST_TIMEOUT [EMULATOR...]
 
-LIST has one "INDEX SUITE.TEST" a line. A test that crashes, hangs past
+EMULATOR, when given, is the command the executable runs under (one built
+for another processor). LIST has one "INDEX SUITE.TEST" a line. A test that crashes, hangs past
 TEST_TIMEOUT seconds or ends the process fails by its own name, and the tests
 after it run on in a new process. A process that fails after its last test
 passed (a leak check at exit, a fault in a destructor) runs its tests again,
@@ -50,13 +51,13 @@ def describe(code):
     return "exited with code %d" % code
 
 
-def run(executable, tests, directory, timeout, charge_exit=False):
+def run(executable, tests, directory, timeout, charge_exit=False, emulator=()):
     """Runs tests (a list of (index, name)) in one process; returns those it
     did not get to, and the tests it ran when the process failed after the
     last of them (empty otherwise). With charge_exit, such a failure is
     written to the last test's result at once."""
     names = {name: index for index, name in tests}
-    command = [executable, "--gtest_also_run_disabled_tests", "--gtest_color=no",
+    command = list(emulator) + [executable, "--gtest_also_run_disabled_tests", "--gtest_color=no",
                "--gtest_filter=" + ":".join(name for _, name in tests)]
     child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     selector = selectors.DefaultSelector()
@@ -138,6 +139,7 @@ def run(executable, tests, directory, timeout, charge_exit=False):
 
 def main():
     executable, listed, directory, timeout = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    emulator = sys.argv[5:]
     tests = []
     with open(listed) as handle:
         for line in handle:
@@ -149,13 +151,13 @@ def main():
         except FileNotFoundError:
             pass
     while tests:
-        tests, spoiled = run(executable, tests, directory, timeout)
+        tests, spoiled = run(executable, tests, directory, timeout, emulator=emulator)
         if spoiled:
             # Which of them spoils the exit: each again in a process of its own.
             for test in spoiled:
-                run(executable, [test], directory, timeout)
+                run(executable, [test], directory, timeout, emulator=emulator)
             if not any(failed(directory, index) for index, _ in spoiled):
-                run(executable, spoiled, directory, timeout, charge_exit=True)
+                run(executable, spoiled, directory, timeout, charge_exit=True, emulator=emulator)
     return 0
 
 

@@ -1,9 +1,12 @@
 // A headless run reads no wall clock: the same script in two fresh folders
 // gives the same pictures and the same sound, byte for byte, and the same
-// save database, on an idle and on a busy machine.
+// save database, on an idle and on a busy machine; and a win leaves the save
+// pinned in tests/golden, which the x86-64 and the 32-bit ARM build must both
+// leave, row for row.
 #include "HeadlessGame.h"
 #include "support/BusyLoad.h"
 #include "support/FileText.h"
+#include "support/GoldenFile.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +141,33 @@ TEST_F(ReproducibleRunHeadlessTest, AWinOfFirstDropsIsTheSameOnAnIdleAndOnABusyM
     std::vector<std::string> const rows = savedRows(mFirst);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows, savedRows(mSecond));
+}
+
+// A fixture of its own, so that the armhf run picks this test alone.
+class PinnedSaveHeadlessTest : public ReproducibleRunHeadlessTest {};
+
+TEST_F(PinnedSaveHeadlessTest, AWinOfFirstDropsLeavesThePinnedSave)
+{
+    ASSERT_NO_FATAL_FAILURE(passTutorialIn(mFirst, mSecond));
+    TestSupport::ProgramRun const run = winIn(mFirst);
+    ASSERT_EQ(0, run.exitStatus) << run.output;
+    ASSERT_EQ("", E2E::waitRanOut(run)) << run.output;
+    std::vector<std::string> made;
+    for (std::string const& row : TestSupport::TestDatabase::dump(mFirst.file(".ovapp_user_data/user_varno.db")))
+        made.push_back(TestSupport::GoldenFile::oneLine(row));
+    ASSERT_FALSE(made.empty());
+    std::string const path = std::string(VARNO_SOURCE_DIR) + "/tests/golden/first_drops_win_save.txt";
+    if (TestSupport::GoldenFile::repinning()) {
+        ASSERT_TRUE(TestSupport::GoldenFile::write(
+            path,
+            "The save after first_drops is won from the main menu, headless on 2026-12-15:\n"
+            "every table's rows (support/TestDatabase.h). Re-pinned by VARNO_REPIN=1 (docs/testing.md).",
+            made));
+        return;
+    }
+    std::vector<std::string> const pinned = TestSupport::GoldenFile::read(path);
+    ASSERT_FALSE(pinned.empty()) << path << " is missing; VARNO_REPIN=1 writes it";
+    EXPECT_EQ("", TestSupport::GoldenFile::firstDifference(pinned, made)) << path;
 }
 
 } // namespace

@@ -15,6 +15,18 @@ extern char** environ;
 
 namespace TestSupport {
 
+namespace {
+
+// Under an emulator the program runs several times slower: its time limit
+// grows as every test's does there (docs/testing.md).
+#ifdef VARNO_TESTS_EMULATED
+double const kTimeScale = 3.0;
+#else
+double const kTimeScale = 1.0;
+#endif
+
+} // namespace
+
 ProgramRun ProgramRun::run(std::string const& program, std::vector<std::string> const& arguments,
                            std::string const& workingFolder, double timeoutSeconds)
 {
@@ -54,7 +66,7 @@ ProgramRun ProgramRun::run(std::string const& program, std::vector<std::string> 
 
     int status = 0;
     int waited = 0;
-    for (double left = timeoutSeconds; (waited = waitpid(child, &status, WNOHANG)) == 0; left -= 0.01) {
+    for (double left = timeoutSeconds * kTimeScale; (waited = waitpid(child, &status, WNOHANG)) == 0; left -= 0.01) {
         if (left <= 0.0) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);

@@ -5,6 +5,11 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
 
+#include <ctime>
+
+// Dates past 2038 need 64-bit seconds: a 32-bit build sets -D_TIME_BITS=64.
+static_assert(sizeof(std::time_t) >= 8, "std::time_t must hold 64-bit seconds");
+
 namespace Varno {
 
 namespace {

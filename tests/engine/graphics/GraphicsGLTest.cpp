@@ -78,9 +78,16 @@ GLint envMode()
 
 // Runs `check` in a newly started copy of this test executable, where the
 // cache's record has not been built yet; `check` returns what went wrong.
+// Under an emulator the executable, built for another processor, cannot be
+// started again from inside it: there the child is a fork, and each of these
+// tests runs in a process of its own, where nothing has built the record.
 void expectInFreshProcess(std::function<std::string()> const& check)
 {
+#ifdef VARNO_TESTS_EMULATED
+    GTEST_FLAG_SET(death_test_style, "fast");
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
     EXPECT_EXIT(
         {
             std::string problems = check();

@@ -147,6 +147,28 @@ TEST_F(SoundListTest, MusicTracks_AreFiledByWhetherTheirFileExists)
     EXPECT_TRUE(mLog.contains("music track /m/gone.ogg not found; it waits"));
 }
 
+// An id past an int read as 2 on a 64-bit processor and as INT_MAX on a 32-bit one.
+TEST_F(SoundListTest, GroupIdsThatAreNotWholeNumbersAnIntHolds_SkipTheirGroupAndSaySo)
+{
+    mDir->write("/a.raw", "a");
+    mDir->write("/m/here.ogg", "x");
+    list("<SoundList><Group id=\"4294967298\"><Sound filename=\"/a.raw\"/></Group>"
+         "<Group id=\"7x\"><Sound filename=\"/a.raw\"/></Group>"
+         "<Group id=\"5\"><Sound filename=\"/a.raw\"/></Group>"
+         "<Music><Group id=\"-4294967293\"><Track filename=\"/m/here.ogg\"/></Group>"
+         "<Group id=\"\"><Track filename=\"/m/here.ogg\"/></Group>"
+         "<Group id=\"4\"><Track filename=\"/m/here.ogg\"/></Group></Music></SoundList>");
+    initList();
+    ASSERT_EQ(1u, mManager->getSoundGroups().size());
+    EXPECT_EQ(1u, mManager->getSoundGroups().count(5));
+    ASSERT_EQ(1u, mManager->getMusicGroups().size());
+    EXPECT_EQ(1u, mManager->getMusicGroups().count(4));
+    EXPECT_TRUE(mLog.contains("a Group with id \"4294967298\" is skipped"));
+    EXPECT_TRUE(mLog.contains("a Group with id \"7x\" is skipped"));
+    EXPECT_TRUE(mLog.contains("a music Group with id \"-4294967293\" is skipped"));
+    EXPECT_TRUE(mLog.contains("a music Group with id \"\" is skipped"));
+}
+
 TEST_F(SoundListTest, UnusableSoundList_DeclaresNothingAndSaysWhy)
 {
     struct Row {

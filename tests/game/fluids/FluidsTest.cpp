@@ -2,6 +2,7 @@
 #include "FluidsTestSupport.h"
 
 #include "engine/particles/FastSqrt.h"
+#include "support/FluidStateHash.h"
 
 #include <gtest/gtest.h>
 
@@ -693,41 +694,18 @@ TEST_F(FluidsTest, DamBreak_AllThreeTypesSettleAndSteamRisesThroughWater)
     EXPECT_FALSE(log.batches.empty());
 }
 
-// FNV-1a over the bits of every live particle's state, in slot order.
-uint64_t stateHash(Fluids& fluids)
-{
-    uint64_t h = 14695981039346656037ull;
-    auto mix = [&h](void const* data, size_t size) {
-        unsigned char const* bytes = static_cast<unsigned char const*>(data);
-        for (size_t i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 1099511628211ull;
-    };
-    for (int type = 0; type < 3; ++type) {
-        Tavrin::FluidParticleSet& set = *fluids.getParticlesForFluid(type);
-        for (int i = 0; i <= set.getHighestIndex(); ++i) {
-            Tavrin::FluidParticle const& p = *set.getParticle(i);
-            if (!p.alive)
-                continue;
-            float const fields[] = {p.pos.x,   p.pos.y,   p.oldPos.x, p.oldPos.y,     p.vel.x,
-                                    p.vel.y,   p.size.x,  p.density,  p.nearDensity, p.orphanTime};
-            mix(&type, sizeof type);
-            mix(&i, sizeof i);
-            mix(fields, sizeof fields);
-        }
-    }
-    return h;
-}
-
 // Changes to how the step is computed must not change what it computes: a
 // crowded break of all three types, cold ooze among them and a reaction
 // heard, so that the table fills, steam pairs with ooze and contacts are
 // recorded, hashed to the bit after the blocks fall and once they have met.
 // The figures hold where floats are multiplied and added one rounding at a
-// time, as on x86-64; a compiler that fuses them gives other bits.
+// time in single precision, as every build compiles them (-ffp-contract=off)
+// for x86-64 and for the television's 32-bit ARM alike; x87's wider
+// registers would give other bits.
 TEST_F(FluidsTest, DamBreak_StepsToTheSameBitsAsBefore)
 {
-#if !defined(__x86_64__)
-    GTEST_SKIP() << "the hashes are those of x86-64's float arithmetic";
+#if !defined(__x86_64__) && !defined(__arm__)
+    GTEST_SKIP() << "the hashes are those of single-precision float arithmetic (x86-64, ARM)";
 #endif
     AABB const box(Vector2(1, 1), Vector2(59, 39));
     makeFluids(AABB(Vector2(0, 0), Vector2(60, 40)));
@@ -750,7 +728,7 @@ TEST_F(FluidsTest, DamBreak_StepsToTheSameBitsAsBefore)
             filled = filled || fluids->getNumPairs() == Fluids::MAX_PAIRS;
         }
         SCOPED_TRACE(row.steps);
-        EXPECT_EQ(row.hash, stateHash(*fluids));
+        EXPECT_EQ(row.hash, TestSupport::fluidStateHash(*fluids));
     }
     EXPECT_TRUE(filled) << "the table filled on some step";
     EXPECT_FALSE(log.batches.empty());

@@ -76,6 +76,28 @@ std::time_t tuesday()
     return std::time_t(1797249600 + 86400);
 }
 
+// Past the 32-bit clocks: 2039-01-03 was a Monday, after signed 32-bit seconds
+// end; 2106-02-08 a Monday, after unsigned 32-bit seconds end.
+std::time_t mondayIn2039()
+{
+    return std::time_t(2177668800LL);
+}
+
+std::time_t tuesdayIn2039()
+{
+    return std::time_t(2177668800LL + 86400);
+}
+
+std::time_t mondayIn2106()
+{
+    return std::time_t(4295073600LL);
+}
+
+std::time_t tuesdayIn2106()
+{
+    return std::time_t(4295073600LL + 86400);
+}
+
 class Screen_MainMenuTest : public TestSupport::GLTest {
 protected:
     void SetUp() override
@@ -271,7 +293,9 @@ TEST_F(Screen_MainMenuTest, Play_RunsTheDaysEntranceAndIgnoresEverythingAfter)
         Screen_MainMenu::Clock clock;
         char const* animation;
     };
-    for (Case const c : {Case{"Monday", &monday, "t"}, Case{"Tuesday", &tuesday, "s"}}) {
+    for (Case const c : {Case{"Monday", &monday, "t"}, Case{"Tuesday", &tuesday, "s"},
+                         Case{"Monday in 2039", &mondayIn2039, "t"}, Case{"Tuesday in 2039", &tuesdayIn2039, "s"},
+                         Case{"Monday in 2106", &mondayIn2106, "t"}, Case{"Tuesday in 2106", &tuesdayIn2106, "s"}}) {
         SCOPED_TRACE(c.name);
         Screen_MainMenu::setClock(c.clock);
         MessageLog log;
@@ -300,7 +324,9 @@ TEST_F(Screen_MainMenuTest, Play_TakesTheWeekdayFromAHeadlessRunsDate)
         char const* date;
         char const* animation;
     };
-    for (Case const c : {Case{"2026-12-14", "t"}, Case{"2026-12-15", "s"}, Case{"2026-12-21", "t"}}) {
+    for (Case const c : {Case{"2026-12-14", "t"}, Case{"2026-12-15", "s"}, Case{"2026-12-21", "t"},
+                         Case{"2039-01-03", "t"}, Case{"2039-01-04", "s"}, Case{"2106-02-08", "t"},
+                         Case{"2106-02-09", "s"}}) {
         SCOPED_TRACE(c.date);
         TestSupport::HeadlessPlatformScope platform({std::string("--date=") + c.date});
         ASSERT_TRUE(platform.started());

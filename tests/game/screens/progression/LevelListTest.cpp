@@ -79,11 +79,41 @@ TEST(LevelListCases, EachRowFallsIntoOneOfFiveCases)
 
 TEST(LevelListCases, LocalTimeIsTheClockShiftedByTheZoneOffset)
 {
-    std::time_t const now = 1700000000;
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    int64_t const offset = static_cast<int64_t>(now) - static_cast<int64_t>(std::mktime(&utc));
-    EXPECT_EQ(static_cast<int64_t>(now) + offset, LevelList::localTime(now));
+    // Today, past signed 32-bit seconds (2039) and past unsigned ones (2106).
+    for (int64_t const seconds : {1700000000LL, 2177668800LL, 4295073600LL}) {
+        SCOPED_TRACE(seconds);
+        std::time_t const now = seconds;
+        std::tm utc{};
+        ASSERT_NE(nullptr, gmtime_r(&now, &utc));
+        int64_t const offset = seconds - static_cast<int64_t>(std::mktime(&utc));
+        EXPECT_LT(offset > 0 ? offset : -offset, 86400);
+        EXPECT_EQ(seconds + offset, LevelList::localTime(now));
+    }
+}
+
+TEST_F(LevelListTest, DatedLevelsPastThirtyTwoBitSeconds_OpenOnTheirDayAndNotBefore)
+{
+    open({"INSERT INTO LevelInfo (ID, Name, Filename, PackName, Type, StartDate, EndDate) VALUES"
+          " (1, 'A', '/a', 'P', 2, '2039-01-03', '2039-01-10'), (2, 'B', '/b', 'P', 2, '2106-02-08', '2106-02-15')"});
+    std::vector<LevelList::Row> const read = LevelList::read("P");
+    ASSERT_EQ(2u, read.size());
+    EXPECT_EQ(2177625600LL, read[0].startDate);
+    EXPECT_EQ(2178230400LL, read[0].endDate);
+    EXPECT_EQ(4295030400LL, read[1].startDate);
+    EXPECT_EQ(4295635200LL, read[1].endDate);
+    for (LevelList::Row const& level : read) {
+        SCOPED_TRACE(level.name);
+        LevelList::Row locked = level;
+        EXPECT_EQ(LevelList::RC_DATED_WAITING, LevelList::classify(locked, level.startDate - 1));
+        EXPECT_EQ(LevelList::RC_DATED_OPENS, LevelList::classify(locked, level.startDate));
+        LevelList::Row unlocked = level;
+        unlocked.unlocked = true;
+        EXPECT_EQ(LevelList::RC_UNLOCKED, LevelList::classify(unlocked, level.endDate - 1));
+        EXPECT_EQ(LevelList::RC_DATED_EXPIRED, LevelList::classify(unlocked, level.endDate));
+    }
+    // The day a level opens, as the locked row shows it.
+    EXPECT_EQ("03/01/2039", LevelList::formatDate("%d/%m/%Y", read[0].startDate));
+    EXPECT_EQ("08/02/2106", LevelList::formatDate("%d/%m/%Y", read[1].startDate));
 }
 
 TEST_F(LevelListTest, Read_RowsByIdWithDatesAsSecondsAndNullAsZero)
@@ -169,6 +199,7 @@ TEST(LevelListDates, FormatDate_WritesTheStartDayOrGivesTheFormatBack)
     };
     for (Case const& c : std::vector<Case>{{"Opens %d/%m/%Y", 978307200, "Opens 01/01/2001"},
                                            {"%Y", 2190499200LL, "2039"},
+                                           {"%Y-%m-%d", 4295030400LL, "2106-02-08"},
                                            {"", 978307200, ""},
                                            {"%p", 0, "AM"},
                                            {std::string(600, 'x'), 0, std::string(600, 'x')}}) {
