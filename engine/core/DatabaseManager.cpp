@@ -213,17 +213,6 @@ bool blocksWrites(int code)
     }
 }
 
-std::string quotedName(std::string const& name)
-{
-    std::string quoted = "\"";
-    for (char c : name) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 } // namespace
 
 DatabaseManager::WriteCheck DatabaseManager::checkWrites(std::vector<std::string> const& tables, int waitMilliseconds)
@@ -231,7 +220,10 @@ DatabaseManager::WriteCheck DatabaseManager::checkWrites(std::vector<std::string
     if (Database == nullptr)
         return WRITES_BLOCKED;
     sqlite3_busy_timeout(Database, waitMilliseconds);
-    std::string failed = "BEGIN IMMEDIATE";
+    // A deferred transaction: the first write takes the save's lock and no
+    // other's, where an immediate one would lock every attached database too
+    // (the seed, which every running copy of the game reads).
+    std::string failed = "BEGIN";
     int code = sqlite3_exec(Database, failed.c_str(), nullptr, nullptr, nullptr);
     std::string message = code != SQLITE_OK ? sqlite3_errmsg(Database) : "";
     for (size_t i = 0; code == SQLITE_OK && i < tables.size(); ++i) {
@@ -239,7 +231,7 @@ DatabaseManager::WriteCheck DatabaseManager::checkWrites(std::vector<std::string
         {
             DatabaseIterator columns("PRAGMA main.table_info(" + quote(tables[i]) + ")");
             if (columns.next())
-                column = quotedName(columns.getStringAtIndex(1));
+                column = DatabaseManager::quoteName(columns.getStringAtIndex(1));
         }
         if (column.empty()) {
             failed = "table " + tables[i];
@@ -248,7 +240,7 @@ DatabaseManager::WriteCheck DatabaseManager::checkWrites(std::vector<std::string
             break;
         }
         // Every row is written back as it stands, so each page of it is touched.
-        failed = "UPDATE main." + quotedName(tables[i]) + " SET " + column + " = " + column;
+        failed = "UPDATE main." + DatabaseManager::quoteName(tables[i]) + " SET " + column + " = " + column;
         code = sqlite3_exec(Database, failed.c_str(), nullptr, nullptr, nullptr);
         if (code != SQLITE_OK)
             message = sqlite3_errmsg(Database);
@@ -329,6 +321,17 @@ std::string DatabaseManager::constructDeleteQuery(std::string const& table, std:
     if (!where.empty())
         sql += " WHERE " + where;
     return sql;
+}
+
+std::string DatabaseManager::quoteName(std::string const& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 std::string DatabaseManager::quote(std::string const& value)
