@@ -86,6 +86,9 @@ public:
     // quotes, each quote inside doubled, so "it's" becomes 'it''s'. A value with
     // a NUL byte makes its statement fail to prepare instead of running cut short.
     static std::string quote(std::string const& value);
+    // An SQL name (a table's, a column's) as it stands: wrapped in double
+    // quotes, each double quote inside doubled, so a name is only ever a name.
+    static std::string quoteName(std::string const& name);
 
     static bool insertEntry(std::string const& table, std::string const& columns,
                             std::string const& values);

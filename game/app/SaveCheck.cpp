@@ -29,15 +29,6 @@ std::vector<std::string> tablesOf(std::string const& schema)
     return tables;
 }
 
-std::vector<std::string> columnsOf(std::string const& schema, std::string const& table)
-{
-    std::vector<std::string> columns;
-    DatabaseIterator rows("PRAGMA " + schema + ".table_info(" + DatabaseManager::quote(table) + ")");
-    while (rows.next())
-        columns.push_back(rows.getStringAtIndex(1));
-    return columns;
-}
-
 // SQLite's names match in any case.
 std::string lowered(std::string text)
 {
@@ -62,8 +53,8 @@ std::string shapeFault(std::string const& table, bool columns)
         return table + " is a " + type + ", not a table";
     if (!columns)
         return std::string();
-    std::vector<std::string> const saved = columnsOf("main", table);
-    for (std::string const& column : columnsOf(kSeedSchema, table)) {
+    std::vector<std::string> const saved = SaveCheck::columnsOf("main", table);
+    for (std::string const& column : SaveCheck::columnsOf(kSeedSchema, table)) {
         bool const held = std::find_if(saved.begin(), saved.end(), [&](std::string const& name) {
                               return lowered(name) == lowered(column);
                           }) != saved.end();
@@ -109,6 +100,15 @@ SaveCheck::Verdict SaveCheck::check(std::string const& seedPath, Stage stage)
         return SAVE_UNFIT;
     }
     return SAVE_KEEPS;
+}
+
+std::vector<std::string> SaveCheck::columnsOf(std::string const& schema, std::string const& table)
+{
+    std::vector<std::string> columns;
+    DatabaseIterator rows("PRAGMA " + schema + ".table_info(" + DatabaseManager::quote(table) + ")");
+    while (rows.next())
+        columns.push_back(rows.getStringAtIndex(1));
+    return columns;
 }
 
 } // namespace Varno

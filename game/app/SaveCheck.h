@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Varno {
 
@@ -21,6 +22,8 @@ public:
     // be missing), so a save set aside is kept as the player left it.
     enum Stage { BEFORE_UPDATE = 0, AFTER_UPDATE = 1 };
     static Verdict check(std::string const& seedPath, Stage stage);
+    // The columns of a table of the attached database schema ("main", "seed"), in order.
+    static std::vector<std::string> columnsOf(std::string const& schema, std::string const& table);
 };
 
 } // namespace Varno

@@ -1,5 +1,6 @@
 // The start-up's catch-up of an old save with the seed's new rows.
 #include "game/app/SaveContentUpdate.h"
+#include "game/app/SaveCheck.h"
 
 #include "engine/core/DatabaseIterator.h"
 #include "engine/core/DatabaseManager.h"
@@ -22,22 +23,7 @@ namespace {
 // Names come from the seed file; quoted, a name can only ever be a name.
 std::string identifier(std::string const& name)
 {
-    std::string quoted = "\"";
-    for (char c : name) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-std::vector<std::string> columnsOf(std::string const& schema, std::string const& table)
-{
-    std::vector<std::string> columns;
-    DatabaseIterator rows("PRAGMA " + schema + ".table_info(" + DatabaseManager::quote(table) + ")");
-    while (rows.next())
-        columns.push_back(rows.getStringAtIndex(1));
-    return columns;
+    return DatabaseManager::quoteName(name);
 }
 
 bool holds(std::vector<std::string> const& names, std::string const& name)
@@ -109,7 +95,7 @@ int64_t rowCount(std::string const& table)
 // when a statement failed.
 bool addMissingRows(std::string const& table, std::string const& createSql, int64_t& added)
 {
-    std::vector<std::string> const saved = columnsOf("main", table);
+    std::vector<std::string> const saved = SaveCheck::columnsOf("main", table);
     if (saved.empty()) {
         if (!DatabaseManager::queryDatabase(createSql))
             return false;
@@ -123,9 +109,9 @@ bool addMissingRows(std::string const& table, std::string const& createSql, int6
             return true;
         }
     }
-    std::vector<std::string> const inSave = columnsOf("main", table);
+    std::vector<std::string> const inSave = SaveCheck::columnsOf("main", table);
     std::string shared;
-    for (std::string const& column : columnsOf("seed", table)) {
+    for (std::string const& column : SaveCheck::columnsOf("seed", table)) {
         if (!holds(inSave, column))
             continue;
         shared += (shared.empty() ? "" : ", ") + identifier(column);
@@ -202,8 +188,8 @@ int64_t countWhere(std::string const& table, std::string const& where)
 bool followSeed(ContentTable const& content)
 {
     std::string const table = content.table;
-    std::vector<std::string> const inSave = columnsOf("main", table);
-    std::vector<std::string> const inSeed = columnsOf("seed", table);
+    std::vector<std::string> const inSave = SaveCheck::columnsOf("main", table);
+    std::vector<std::string> const inSeed = SaveCheck::columnsOf("seed", table);
     if (!holds(inSave, content.key) || !holds(inSeed, content.key))
         return true;
     std::string const target = "main." + identifier(table);
@@ -279,7 +265,7 @@ int compareVersions(std::string const& a, std::string const& b)
 // events' columns; empty otherwise.
 std::string storedVersion()
 {
-    std::vector<std::string> const columns = columnsOf("main", "PlayerData");
+    std::vector<std::string> const columns = SaveCheck::columnsOf("main", "PlayerData");
     if (!holds(columns, "EventName") || !holds(columns, "EventStringValue"))
         return std::string();
     DatabaseIterator rows("SELECT EventStringValue FROM main.PlayerData WHERE EventName = " +
@@ -289,7 +275,7 @@ std::string storedVersion()
 
 bool recordVersion(std::string const& version)
 {
-    std::vector<std::string> const columns = columnsOf("main", "PlayerData");
+    std::vector<std::string> const columns = SaveCheck::columnsOf("main", "PlayerData");
     for (char const* needed : {"EventName", "EventValue", "EventStringValue"}) {
         if (std::find(columns.begin(), columns.end(), needed) == columns.end()) {
             Logger::printf(Logger::TAG_GAME, Logger::LOG_NOTICE, "SaveContentUpdate: the save has no PlayerData events; version %s not recorded",

@@ -1,6 +1,7 @@
 // The screen navigation. Every test of whether a screen is stacked looks at
 // the stack as it stands before the queued changes, which apply later.
 #include "game/app/ScreenSettings.h"
+#include "game/app/PageTextSizes.h"
 
 #include "engine/core/Callback.h"
 #include "engine/core/Color.h"
@@ -539,42 +540,7 @@ void ScreenSettings::wrapTextInButton(Tavrin::Widget_PushButton* button, float s
 
 void ScreenSettings::setTextToSmallestScale(Tavrin::WidgetManager* manager, int firstId, int lastId, int widgetType)
 {
-    if (manager == nullptr)
-        return;
-    bool const buttons = widgetType == -1 || widgetType == Tavrin::WT_PUSH_BUTTON;
-    bool const labels = widgetType == -1 || widgetType == Tavrin::WT_LABEL;
-    bool found = false;
-    float smallest = 0.0f;
-    for (int id = firstId; id <= lastId; ++id) {
-        Tavrin::Widget* widget = manager->getWidget(id);
-        float offered = 0.0f;
-        if (auto* button = buttons ? dynamic_cast<Tavrin::Widget_PushButton*>(widget) : nullptr) {
-            if (button->getText().empty())
-                continue;
-            offered = button->getTextScale();
-        } else if (auto* label = labels ? dynamic_cast<Tavrin::Widget_Label*>(widget) : nullptr) {
-            if (label->getText().empty())
-                continue;
-            offered = label->getTextScale();
-        } else {
-            continue;
-        }
-        if (!found || offered < smallest)
-            smallest = offered;
-        found = true;
-    }
-    if (!found)
-        return;
-    for (int id = firstId; id <= lastId; ++id) {
-        Tavrin::Widget* widget = manager->getWidget(id);
-        if (auto* button = buttons ? dynamic_cast<Tavrin::Widget_PushButton*>(widget) : nullptr) {
-            button->setTextScale(smallest);
-        } else if (auto* label = labels ? dynamic_cast<Tavrin::Widget_Label*>(widget) : nullptr) {
-            label->setBaseTextScale(smallest);
-            label->setTextScale(smallest);
-            label->_setTextTopLeft();
-        }
-    }
+    PageTextSizes::even(manager, PageTextSizes::Group{{{firstId, lastId}}, widgetType, false});
 }
 
 Tavrin::Widget_Label* ScreenSettings::copyAndFormatLabel(Tavrin::Widget_Label* source, int newId, int index,

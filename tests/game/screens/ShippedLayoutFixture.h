@@ -10,13 +10,17 @@
 #include "engine/widgets/WidgetHelper.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/GameSettings.h"
+#include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/ShippedContentScope.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
 
 namespace ScreenTests {
 
@@ -39,6 +43,27 @@ inline std::string describe(Box const& box)
     std::ostringstream text;
     text << "(" << box.left << ", " << box.top << ") to (" << box.right << ", " << box.bottom << ")";
     return text.str();
+}
+
+// The shipped layouts (content paths), found where the build put them.
+inline std::vector<std::string> shippedLayouts()
+{
+    std::string const content = VARNO_CONTENT_BUILD_DIR;
+    std::vector<std::string> layouts;
+    for (std::string const folder : {"/Varno/Data/", "/Varno/Data/Notifications/"}) {
+        DIR* dir = opendir((content + folder).c_str());
+        if (dir == nullptr)
+            continue;
+        while (dirent* entry = readdir(dir)) {
+            std::string const name = entry->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 &&
+                TestSupport::readWholeFile(content + folder + name).find("<Widgets") != std::string::npos)
+                layouts.push_back(folder + name);
+        }
+        closedir(dir);
+    }
+    std::sort(layouts.begin(), layouts.end());
+    return layouts;
 }
 
 class ShippedLayoutFixture : public TestSupport::GLTest {

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,9 +33,9 @@ namespace {
 
 using ScreenTests::Box;
 using ScreenTests::describe;
+using ScreenTests::shippedLayouts;
 using Tavrin::Vector2;
 
-std::string const kContent = VARNO_CONTENT_BUILD_DIR;
 float const kScreenWidth = 1280.0f;
 float const kScreenHeight = 720.0f;
 
@@ -50,26 +49,6 @@ float const kButtonMargin = 16.0f;
 float const kScreenMargin = 8.0f;
 // Measuring and scaling round; a text this much over its room still fits.
 float const kTolerance = 0.5f;
-
-// The shipped layouts, found where the build put them.
-std::vector<std::string> shippedLayouts()
-{
-    std::vector<std::string> layouts;
-    for (std::string const folder : {"/Varno/Data/", "/Varno/Data/Notifications/"}) {
-        DIR* dir = opendir((kContent + folder).c_str());
-        if (dir == nullptr)
-            continue;
-        while (dirent* entry = readdir(dir)) {
-            std::string const name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 &&
-                TestSupport::readWholeFile(kContent + folder + name).find("<Widgets") != std::string::npos)
-                layouts.push_back(folder + name);
-        }
-        closedir(dir);
-    }
-    std::sort(layouts.begin(), layouts.end());
-    return layouts;
-}
 
 // The code points of a UTF-8 text; a broken sequence reads as U+FFFD.
 std::vector<uint32_t> codePoints(std::string const& text)

@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -31,6 +30,7 @@ namespace {
 
 using ScreenTests::Box;
 using ScreenTests::describe;
+using ScreenTests::shippedLayouts;
 using Tavrin::Vector2;
 
 std::string const kContent = VARNO_CONTENT_BUILD_DIR;
@@ -43,25 +43,6 @@ float const kLeastContrast = 4.5f;
 float const kTolerance = 0.5f;
 // Buttons whose centres lie this close in height stand in one row.
 float const kRowSlack = 2.0f;
-
-std::vector<std::string> shippedLayouts()
-{
-    std::vector<std::string> layouts;
-    for (std::string const folder : {"/Varno/Data/", "/Varno/Data/Notifications/"}) {
-        DIR* dir = opendir((kContent + folder).c_str());
-        if (dir == nullptr)
-            continue;
-        while (dirent* entry = readdir(dir)) {
-            std::string const name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0 &&
-                TestSupport::readWholeFile(kContent + folder + name).find("<Widgets") != std::string::npos)
-                layouts.push_back(folder + name);
-        }
-        closedir(dir);
-    }
-    std::sort(layouts.begin(), layouts.end());
-    return layouts;
-}
 
 // The text ids of the shipped table, in its order.
 std::vector<std::string> textIds()
