@@ -220,10 +220,9 @@ DatabaseManager::WriteCheck DatabaseManager::checkWrites(std::vector<std::string
     if (Database == nullptr)
         return WRITES_BLOCKED;
     sqlite3_busy_timeout(Database, waitMilliseconds);
-    // A deferred transaction: the first write takes the save's lock and no
-    // other's, where an immediate one would lock every attached database too
-    // (the seed, which every running copy of the game reads).
-    std::string failed = "BEGIN";
+    // An immediate transaction locks every attached database as well as the
+    // save: callers attach nothing while it runs.
+    std::string failed = "BEGIN IMMEDIATE";
     int code = sqlite3_exec(Database, failed.c_str(), nullptr, nullptr, nullptr);
     std::string message = code != SQLITE_OK ? sqlite3_errmsg(Database) : "";
     for (size_t i = 0; code == SQLITE_OK && i < tables.size(); ++i) {

@@ -82,15 +82,20 @@ SaveCheck::Verdict SaveCheck::check(std::string const& seedPath, Stage stage)
     if (stage == BEFORE_UPDATE)
         tables.erase(std::remove_if(tables.begin(), tables.end(), [](std::string const& table) { return !inSave(table); }), tables.end());
     // The write comes first: a file another program holds locked cannot be
-    // read either, and must not be taken for one that lacks its tables.
-    DatabaseManager::WriteCheck const writes = DatabaseManager::checkWrites(tables, 0);
-    std::string fault;
-    if (writes == DatabaseManager::WRITES_TAKEN && seedUsable) {
-        for (size_t i = 0; fault.empty() && i < tables.size(); ++i)
-            fault = shapeFault(tables[i], stage == AFTER_UPDATE);
-    }
+    // read either, and must not be taken for one that lacks its tables. The
+    // seed is not attached while it runs, since the write's lock would hold
+    // the seed too, which every running copy of the game reads.
     if (seedUsable)
         DatabaseManager::queryDatabase(std::string("DETACH DATABASE ") + kSeedSchema);
+    DatabaseManager::WriteCheck const writes = DatabaseManager::checkWrites(tables, 0);
+    bool const seedBack = writes == DatabaseManager::WRITES_TAKEN && seedUsable &&
+                          DatabaseManager::queryDatabase("ATTACH DATABASE " + DatabaseManager::quote(seedPath) + " AS " + kSeedSchema);
+    std::string fault;
+    if (seedBack) {
+        for (size_t i = 0; fault.empty() && i < tables.size(); ++i)
+            fault = shapeFault(tables[i], stage == AFTER_UPDATE);
+        DatabaseManager::queryDatabase(std::string("DETACH DATABASE ") + kSeedSchema);
+    }
     if (writes == DatabaseManager::WRITES_BLOCKED)
         return SAVE_BLOCKED;
     if (writes == DatabaseManager::WRITES_REFUSED)

@@ -719,29 +719,6 @@ TEST_F(DatabaseManagerTest, CheckWritesTellsARefusingSaveFromALockedOneAndChange
     EXPECT_FALSE(DatabaseManager::updateEntry("Levels", "Score=0", ""));
 }
 
-// The check writes the save alone: a database attached beside it (the seed the
-// start-up compares it with, which other running copies read) is not locked,
-// so another connection's lock there blocks nothing.
-TEST_F(DatabaseManagerTest, CheckWritesLocksNoDatabaseAttachedBesideTheSave)
-{
-    open(LEVELS);
-    std::string const beside = savePath() + ".beside";
-    ASSERT_TRUE(TestDatabase::make(beside, LEVELS));
-    ASSERT_TRUE(DatabaseManager::queryDatabase("ATTACH DATABASE " + DatabaseManager::quote(beside) + " AS beside"));
-    {
-        LockHolder lock(beside, "BEGIN IMMEDIATE");
-        ASSERT_TRUE(lock.mLocked);
-        EXPECT_EQ(DatabaseManager::WRITES_TAKEN, DatabaseManager::checkWrites({"Levels"}, 0));
-    }
-    // Nor does the check leave a lock there behind it.
-    LockHolder after(beside, "BEGIN IMMEDIATE");
-    EXPECT_TRUE(after.mLocked);
-    after.release();
-    EXPECT_TRUE(DatabaseManager::queryDatabase("DETACH DATABASE beside"));
-    DatabaseManager::closeDatabase();
-    std::filesystem::remove(beside);
-}
-
 TEST_F(DatabaseManagerTest, ACopyInMemoryReadsTheFileAndWritesNothingBack)
 {
     ASSERT_TRUE(TestDatabase::make(savePath(), LEVELS));

@@ -299,6 +299,25 @@ private:
 
 } // namespace
 
+// Another running copy of the game reading the seed (a lock taken there) does
+// not make this one's save look locked: the save's check locks the save alone.
+TEST_F(InitGameDatabaseTest, ASeedHeldByAnotherCopyOfTheGameLeavesTheSaveKept)
+{
+    makeSeed(mSeed, 1);
+    ASSERT_TRUE(updateDatabaseAt(mUser, mSeed));
+    Tavrin::DatabaseManager::closeDatabase();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(mSeed.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+
+    LogCapture log;
+    EXPECT_TRUE(openUserDatabaseAt(mUser, mSeed, "1.0")) << log.text();
+    EXPECT_TRUE(Tavrin::DatabaseManager::keepsToDisk());
+    EXPECT_FALSE(log.contains("takes no write")) << log.text();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 // A save another program holds for the whole session is left as it is, and
 // this session plays on the seed's copy in memory, whose writes reach no file.
 TEST_F(InitGameDatabaseTest, ASaveLockedForTheSessionIsLeftAloneAndTheSessionPlaysInMemory)
