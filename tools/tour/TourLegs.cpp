@@ -188,9 +188,7 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
                       shot(150, chapter == 0 ? "payoff_show" : show + "_show");
             frame = 150;
             if (chapter == 0) {
-                // Once the gnome has hopped in to stand on the square.
-                script += shot(330, "payoff_show_gnome") + tap(340, 130, 50) +
-                          wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
+                script += tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
                           shot(120, "intro_show") + shot(240, "intro_show_later");
                 frame = 240;
             }
