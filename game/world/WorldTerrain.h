@@ -161,6 +161,8 @@ private:
     };
 
     void _initLookupTables();
+    // The cell next to c in one of the four edge directions.
+    static GridCell _stepCell(GridCell c, int direction);
 
     // Terrain geometry.
     Tavrin::Vector2 _getEdgeStripCellPosition(EdgeStripCell const& entry, Tavrin::Vector2 const& half,
