@@ -14,7 +14,6 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
-#include "engine/widgets/Widget_Label.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GraphicsLevel.h"
