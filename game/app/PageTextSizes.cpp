@@ -31,6 +31,8 @@ std::map<std::string, std::vector<Group>> const& table()
         {"SN_Credits.xml", {{{{400, 403}}, Tavrin::WT_LABEL, false}, {{{300, 301}}, Tavrin::WT_PUSH_BUTTON, false}}},
         // Each page's column is one text, a sentence to a label.
         {"SN_Privacy.xml", {{{{2, 6}}, Tavrin::WT_LABEL, true}}},
+        // The reset page's instruction and its note under it.
+        {"SN_SettingsReset.xml", {{{{200, 201}}, Tavrin::WT_LABEL, true}}},
         {"SN_TermsOfService.xml", {{{{2, 8}}, Tavrin::WT_LABEL, true}}},
         // The profile's cloud buttons; the water demo's offer.
         {"SN_SettingsProfile.xml", {{{{1000, 1001}}, Tavrin::WT_PUSH_BUTTON, false}}},

@@ -53,8 +53,10 @@ TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
                         E2E::waitFor("[Screen_LevelSelect] enter LP_ONE") + E2E::tap(90, 640, 180) +
                         E2E::waitFor("[Screen_Game] loading /Varno/Levels/LP_ONE/two_spouts");
     lines += "370 key 412 press\n371 key 412 release\n" + E2E::tap(490, 945, 510);
+    // The payoff pictured once the gnome has hopped in (four seconds from its
+    // cue), then its corner button plays the intro before the show ends.
     lines += E2E::waitFor("[Screen_PuppetShow] enter /Varno/Payoffs/payoff_0.puppetshow") +
-             E2E::capture(150, "payoff") + E2E::tap(180, 130, 50);
+             E2E::waitFor("[PuppetShow] cue gnome come") + E2E::capture(110, "payoff") + E2E::tap(120, 130, 50);
     lines += E2E::waitFor("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") + E2E::capture(120, "intro") +
              E2E::capture(240, "intro-later") + E2E::tap(250, 640, 360) + E2E::tap(270, 640, 360);
     lines += E2E::waitFor("[Screen_PuppetShow] skipped") + E2E::waitFor("[Screen_WorldSelect] enter") +
@@ -78,6 +80,8 @@ TEST_F(PuppetShowHeadlessTest, TheIntroShowPlaysFromThePayoffAndTwoTapsSkipIt)
         EXPECT_GT(hats.back().pixels, 150);
     }
     EXPECT_NE(hats[1].meanX, hats[2].meanX);
+    // On the payoff's square the gnome stands wholly in the picture, not at its edge.
+    EXPECT_LT(hats[0].meanX, 1280 - 150);
 }
 
 } // namespace

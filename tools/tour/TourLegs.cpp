@@ -183,12 +183,15 @@ std::vector<Leg> legs(std::vector<LevelRow> const& levels)
         size_t const chapter = chapters.size() - 1;
         if (packsLast && chapter <= 2) {
             std::string const show = "payoff_" + std::to_string(chapter);
+            // Pictured once the gnome has hopped in to stand on the square,
+            // four seconds from its cue; the intro's press comes before the
+            // show ends.
             script += back(frame + 1) + wait("[Screen_MenuOverlay] enter") + tap(40, 890, 490) +
                       wait("[Screen_PuppetShow] enter /Varno/Payoffs/" + show + ".puppetshow") +
-                      shot(150, chapter == 0 ? "payoff_show" : show + "_show");
-            frame = 150;
+                      wait("[PuppetShow] cue gnome come") + shot(110, chapter == 0 ? "payoff_show" : show + "_show");
+            frame = 110;
             if (chapter == 0) {
-                script += tap(180, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
+                script += tap(120, 130, 50) + wait("[Screen_PuppetShow] enter /PuppetShows/intro_01.ps") +
                           shot(120, "intro_show") + shot(240, "intro_show_later");
                 frame = 240;
             }

@@ -14,10 +14,10 @@
 #include "engine/screens/ScreenManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/WidgetHelper.h"
-#include "engine/widgets/Widget_Label.h"
 #include "game/app/GameConstants.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GraphicsLevel.h"
+#include "game/app/PageTextSizes.h"
 #include "game/app/ProgressResetResult.h"
 #include "game/app/ScreenSettings.h"
 #include "platform/ovtv.h"
@@ -88,15 +88,9 @@ void Screen_SettingsReset::_finishedLoadingWidgets(void* built)
         Logger::printf(Logger::TAG_GAME, Logger::LOG_WARNING, "Screen_SettingsReset: layout %s not built", LAYOUT_FILE);
         return;
     }
-    auto* text = dynamic_cast<Tavrin::Widget_Label*>(widgetManager().getWidget(RW_TEXT));
-    auto* second = dynamic_cast<Tavrin::Widget_Label*>(widgetManager().getWidget(RW_SECOND_TEXT));
-    if (text == nullptr)
-        return;
-    ScreenSettings::wrapTextInLabel(text, 1.0f);
-    if (second != nullptr) {
-        second->setTextScale(text->getTextScale());
-        second->_setTextTopLeft();
-    }
+    // The note reads at the instruction's size, or both at the note's where
+    // the note alone would run past its box.
+    PageTextSizes::apply(LAYOUT_FILE, &widgetManager());
 }
 
 void Screen_SettingsReset::handleEvent(int widgetId, Tavrin::Widget::WidgetActionRet const&, Tavrin::Widget* widget)

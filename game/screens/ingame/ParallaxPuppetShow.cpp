@@ -12,6 +12,7 @@
 #include "engine/screens/TransitionLoader.h"
 #include "engine/screens/TransitionPhase.h"
 #include "engine/sound/SoundEffectInstance.h"
+#include "platform/ovtv.h"
 
 namespace Varno {
 
@@ -198,8 +199,11 @@ void ParallaxPuppetShow::_fireAnimationCues(float t0, float t1)
     for (auto entry = mAnimationCues.lower_bound(t0); entry != mAnimationCues.end() && entry->first <= t1;
          ++entry) {
         ShowElement* element = _findElement(entry->second.element);
-        if (element != nullptr && element->animations != nullptr)
-            element->animations->playAnimation(entry->second.animation, 0.0f, Tavrin::APM_ONCE, 0);
+        if (element == nullptr || element->animations == nullptr)
+            continue;
+        element->animations->playAnimation(entry->second.animation, 0.0f, Tavrin::APM_ONCE, 0);
+        // The headless runs time their pictures of a puppet's entrance from here.
+        OVTV_LOG_DBGPrint("[PuppetShow] cue %s %s\n", entry->second.element.c_str(), entry->second.animation.c_str());
     }
 }
 

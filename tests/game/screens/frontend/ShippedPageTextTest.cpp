@@ -12,9 +12,11 @@
 #include "engine/widgets/WidgetManager.h"
 #include "engine/widgets/Widget_Label.h"
 #include "engine/widgets/Widget_PushButton.h"
+#include "engine/widgets/Widget_Toggle.h"
 #include "game/app/PageTextSizes.h"
 #include "game/app/ScreenSettings.h"
 #include "game/screens/ShippedLayoutFixture.h"
+#include "game/screens/ingame/AudioToggles.h"
 #include "support/FileText.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,9 @@ float const kLeastContrast = 4.5f;
 float const kTolerance = 0.5f;
 // Buttons whose centres lie this close in height stand in one row.
 float const kRowSlack = 2.0f;
+// The least gap between a switch and its On or Off word, so the word reads as
+// its own and not as part of the switch.
+float const kSwitchWordGap = 20.0f;
 
 // The text ids of the shipped table, in its order.
 std::vector<std::string> textIds()
@@ -545,6 +550,41 @@ TEST_F(ShippedPageTextTest, TheTextsScreensPutInReadAboveTheFloorInEveryLanguage
                 EXPECT_EQ("", sizeFaults(title) + sizeFaults(text));
                 EXPECT_GE(title.lineHeight + 0.01f, text.lineHeight);
             }
+    }
+}
+
+// Each switch's On and Off, placed as the screens place them (On to the right
+// of its label's box, Off to the left), stand clear of the switch.
+TEST_F(ShippedPageTextTest, SwitchWordsStandClearOfTheirSwitchesInEveryLanguage)
+{
+    std::vector<std::string> const layouts = {"/Varno/Data/SN_Settings.xml", "/Varno/Data/SN_MenuOverlay.xml",
+                                              "/Varno/Data/SN_MenuOverlay_Bonus.xml",
+                                              "/Varno/Data/SN_MenuOverlay_Secret.xml"};
+    for (Tavrin::Language language : mLanguages) {
+        useLanguage(language);
+        for (std::string const& layout : layouts) {
+            SCOPED_TRACE(Tavrin::TextManager::languageToString(language) + " " + layout);
+            layOut(layout);
+            std::string found;
+            for (int id = Varno::AudioToggles::TI_SOUND; id <= Varno::AudioToggles::TI_SUBTITLES; ++id) {
+                auto* toggle = dynamic_cast<Tavrin::Widget_Toggle*>(mManager->getWidget(id));
+                Tavrin::Widget* label = mManager->getWidget(id + Varno::AudioToggles::LABEL_OFFSET);
+                ASSERT_NE(nullptr, toggle);
+                ASSERT_NE(nullptr, label);
+                for (bool on : {true, false}) {
+                    toggle->setOn(on);
+                    Varno::AudioToggles::updateToggleLabel(mManager.get(), toggle,
+                                                           id + Varno::AudioToggles::LABEL_OFFSET);
+                    DrawnText word;
+                    ASSERT_TRUE(drawnText(*label, id + Varno::AudioToggles::LABEL_OFFSET, word));
+                    float const gap = word.drawn.left - boxOf(*toggle).right;
+                    if (gap < kSwitchWordGap)
+                        found += "\"" + word.text + "\" " + std::to_string(gap) + " pixels right of switch " +
+                                 std::to_string(id) + "\n";
+                }
+            }
+            EXPECT_EQ("", found);
+        }
     }
 }
 
