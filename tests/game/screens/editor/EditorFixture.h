@@ -121,11 +121,23 @@ protected:
         content.write(file.substr(1), text.str());
     }
 
-    Screen_Editor::ObjectData const* record(std::string const& name) const
+    // The record of an object, read from the editor's list; null for none.
+    Screen_Editor::ObjectData const* recordOf(InteractiveObject const* object) const
     {
-        return editor->_getRecord(editor->_getObject(name));
+        for (Screen_Editor::ObjectData const& r : editor->getRecords())
+            if (object != nullptr && r.object == object)
+                return &r;
+        return nullptr;
     }
-    InteractiveObject* named(std::string const& name) const { return editor->_getObject(name); }
+    Screen_Editor::ObjectData const* record(std::string const& name) const { return recordOf(named(name)); }
+    // The first record's object of that name, or null.
+    InteractiveObject* named(std::string const& name) const
+    {
+        for (Screen_Editor::ObjectData const& r : editor->getRecords())
+            if (r.object != nullptr && name == r.object->getName())
+                return r.object;
+        return nullptr;
+    }
 
     // A tap on the canvas at a world point, as the canvas reports it: it picks
     // the topmost object there with its group, and a miss clears the selection.
