@@ -125,7 +125,7 @@ TEST_F(Screen_EditorNewObjectTest, EveryShippedDefinitionOfAKindTheEditorBuildsC
         ASSERT_NE(nullptr, made);
         EXPECT_TRUE(row.kind(made));
         EXPECT_EQ(0u, std::string(made->getName()).find(row.prefix)) << made->getName();
-        Screen_Editor::ObjectData const* r = editor->_getRecord(made);
+        Screen_Editor::ObjectData const* r = recordOf(made);
         ASSERT_NE(nullptr, r);
         EXPECT_EQ(file, r->definitionFile);
         EXPECT_EQ(typeOf(r->defaultProperties), typeOf(r->properties));
@@ -246,7 +246,7 @@ TEST_F(Screen_EditorNewObjectTest, TheTrackButtonLaysTheShippedRailPiecesAndTheL
         openWithEnds(row.distance);
         Vector2 const start = named("star_pit")->getWorldPosition();
         size_t const before = editor->getRecords().size();
-        editor->_startTrack();
+        press(Screen_Editor::WIDGET_TRACK);
         std::vector<Screen_Editor::ObjectData const*> const laid = recordsOf("/Varno/Objects/path_locking_mid.hs");
         ASSERT_EQ(size_t(row.pieces), laid.size());
         EXPECT_EQ(before + size_t(row.pieces), editor->getRecords().size());
@@ -260,7 +260,7 @@ TEST_F(Screen_EditorNewObjectTest, TheTrackButtonLaysTheShippedRailPiecesAndTheL
             pieces.push_back({piece->getName(), piece->getWorldPosition()});
         }
         EXPECT_NEAR(start.x + row.rightEnd, named("star_fall")->getWorldPosition().x, 1e-4f);
-        editor->_checkBatchEnd();
+        frame();
         EXPECT_EQ(Screen_Editor::BM_NONE, editor->getBatchMode());
 
         std::string const file = store("floodgate_track.xml");
@@ -288,7 +288,7 @@ TEST_F(Screen_EditorNewObjectTest, AnEndOnASmoothRailLaysTheSmoothPieces)
     rail->_updateGlobalShape(true);
     select({"star_pit", rail->getName()});
     TestSupport::LogCapture capture;
-    editor->_startTrack();
+    press(Screen_Editor::WIDGET_TRACK);
     std::vector<Screen_Editor::ObjectData const*> const laid = recordsOf("/Varno/Objects/path_smooth_mid.hs");
     ASSERT_EQ(3u, laid.size());
     EXPECT_NEAR(2.6f, laid[0]->object->getSpriteWorldSizeAt(0).x, 1e-4f);
@@ -314,8 +314,8 @@ TEST_F(Screen_EditorNewObjectTest, ANewPortalsDoorsJoinTheLevelUnderNamesNoOther
             // In the World, which deletes it, and in the records, which draw it.
             std::vector<InteractiveObject*> const& objects = editor->getWorld()->getObjects();
             EXPECT_NE(objects.end(), std::find(objects.begin(), objects.end(), door));
-            ASSERT_NE(nullptr, editor->_getRecord(door));
-            EXPECT_EQ(Varno::Portal::DOOR_FILE, editor->_getRecord(door)->definitionFile);
+            ASSERT_NE(nullptr, recordOf(door));
+            EXPECT_EQ(Varno::Portal::DOOR_FILE, recordOf(door)->definitionFile);
             names.push_back(door->getName());
         }
     }
