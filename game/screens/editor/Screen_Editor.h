@@ -222,9 +222,9 @@ public:
     float getRotationAccum() const { return mRotationAccum; }
 
 private:
+    // The screen.
     void _buildUI() override;
     void _finishedLoadingWidgets(void* built);
-
     // Saves the level for test play and plays it over the editor; nothing is
     // pushed when the file could not be written.
     void _testPlay();
@@ -234,6 +234,8 @@ private:
     Tavrin::PropertyList _folderParameters() const;
     // The lines of one object's links, appended to lines.
     void _collectLinkLines(InteractiveObject* object, std::vector<LinkLine>& lines) const;
+
+    // Loading and new objects.
     void _loadLevelPart2(void* parameter);
     void _gotDefaultProperties(void* parameters);
     void _gotDefaultPropertiesNewObject(void* parameters);
@@ -249,12 +251,16 @@ private:
     // Takes every link to the object out of the records and the other objects;
     // the first step of deleting it.
     void _removeLinksToObject(InteractiveObject* object);
+
+    // Writers.
     void _loadedEditorData(void* parameters);
     // The property list an object is written with.
     Tavrin::PropertyList _gatherProperties(ObjectData& record);
     // The user-store path a save writes the level to; empty when the level's
     // file name or a folder would take it out of the store.
     std::string _userStoreLevelPath() const;
+
+    // Selection and the tool panel's buttons.
     void _selectGroupMembers(InteractiveObject* object);
     void _deselectGroupMembers(InteractiveObject* object);
     void _selectAll();
@@ -263,6 +269,10 @@ private:
     void _showHideGroup();
     void _showHideObjectEdit();
     void _updateObjectLabel();
+    void _enableTool(int widgetId, bool enabled);
+    void _refreshSelectionTools();
+
+    // Groups, ghosts, deleting and order.
     void _toggleGroup();
     void _toggleGhost();
     void _deleteSelection();
@@ -270,6 +280,7 @@ private:
     // or to their start.
     void _bringToFront();
     void _sendToBack();
+
     // Batches: copies of the selection, and a track between two objects.
     void _paste();
     void _startTrack();
@@ -279,15 +290,15 @@ private:
     // What a new object gets outside a batch: the selection becomes it and
     // its group. Inside a batch the batch places and selects it.
     void _selectNewObject(InteractiveObject* object);
+    void _placeBatchObject(InteractiveObject* object, Tavrin::Vector2 const& position, float angle);
+
+    // The shape editor, canvas gestures and snapping.
     void _editObject(InteractiveObject* object);
     void _handleCanvasEvent(Tavrin::Widget_Canvas* canvas, Tavrin::Widget::WidgetActionRet const& event);
     Tavrin::Vector2 _screenToWorld(Tavrin::Vector2 const& point) const;
     Tavrin::Vector2 _snapPosition(Tavrin::Vector2 const& point) const;
     void _toggleSnap();
     void _updateSelectionOriginalValues();
-    void _enableTool(int widgetId, bool enabled);
-    void _refreshSelectionTools();
-    void _placeBatchObject(InteractiveObject* object, Tavrin::Vector2 const& position, float angle);
     void _handleFingerDown(Tavrin::Vector2 const& pixel);
     void _handleDrag(Tavrin::Vector2 const& pixel, Tavrin::Vector2 const& previousPixel);
     void _handleTwoFingers(Tavrin::FingerInfo const& first, Tavrin::FingerInfo const& second);
