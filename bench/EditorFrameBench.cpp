@@ -92,7 +92,7 @@ void BM_EditorFrame(benchmark::State& state)
         return;
     }
     if (selected)
-        editor->_selectAll();
+        editor->handleEvent(Screen_Editor::WIDGET_SELECT_ALL, Tavrin::Widget::WidgetActionRet(), nullptr);
     // Warm: the batch, the link lines and the widgets have their room.
     for (int i = 0; i < 10; ++i) {
         Tavrin::ScreenManager::update(DT);

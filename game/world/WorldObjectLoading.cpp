@@ -1,6 +1,7 @@
 // The objects of a level's file: the kinds the World can make, their links,
 // regions, the character, automatic tracks and what each loaded object sets up.
 #include "game/world/World.h"
+#include "game/world/BuiltInObjectTypes.h"
 #include "game/world/WorldInternal.h"
 #include "game/world/WorldTerrain.h"
 
@@ -66,7 +67,8 @@ std::map<std::string, World::ObjectCreator>& objectTypes()
     return table;
 }
 
-// The kinds of object the game ships, by lower-case "Type"; a registered row wins.
+} // namespace
+
 std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
 {
     static std::map<std::string, World::ObjectCreator> const table = {
@@ -166,6 +168,9 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
     return table;
 }
 
+namespace {
+
+// A registered row wins over the built-in one.
 World::ObjectCreator const* findObjectType(std::string const& type)
 {
     auto row = objectTypes().find(type);

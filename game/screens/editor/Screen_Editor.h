@@ -114,16 +114,6 @@ public:
     void backKeyPressed() override;
     void accelerometerChanged(float x, float y, float z) override;
     void handleEvent(int widgetId, Tavrin::Widget::WidgetActionRet const& ret, Tavrin::Widget* widget) override;
-    void _buildUI() override;
-    void _finishedLoadingWidgets(void* built);
-
-    // Saves the level for test play and plays it over the editor; nothing is
-    // pushed when the file could not be written.
-    void _testPlay();
-    // Drops the unsaved model: a new editor loads the level again.
-    void _reload();
-    // The folder keys the level browser and a reload are given.
-    Tavrin::PropertyList _folderParameters() const;
 
     bool isOnTop() const { return mOnTop; }
     bool isLeaving() const { return mExiting; }
@@ -140,50 +130,29 @@ public:
         Tavrin::Color colour;
         bool arrow = false;
     };
-    // The lines of one object's links, appended to lines.
-    void _collectLinkLines(InteractiveObject* object, std::vector<LinkLine>& lines) const;
 
     // Loading and new objects.
     void loadLevel(std::string const& levelPath, std::string const& objectFile);
-    void _loadLevelPart2(void* parameter);
-    void _gotDefaultProperties(void* parameters);
     // The new object, or null when the definition delivers no properties.
     InteractiveObject* addObject(std::string const& definitionFile);
-    void _gotDefaultPropertiesNewObject(void* parameters);
-    // The first record's object of that name, or null.
+    // The first record's object of that name, or null. Public for the shape
+    // editor, which finds the object it edits by name.
     InteractiveObject* _getObject(std::string const& name) const;
-    // A name no record's object has, also after the node cuts it.
+    // A name no record's object has, also after the node cuts it. Public: no
+    // kind's prefix is long enough to reach the cut, so no control shows it.
     std::string _getOpenObjectName(std::string const& prefix);
-    // Null for an object without a record.
-    ObjectData* _getRecord(InteractiveObject const* object);
-    ObjectData const* _getRecord(InteractiveObject const* object) const;
-
-    // Links between objects.
-    // True when the selection is a pair the link button links.
-    bool _selectionIsLinkable() const;
-    void _showHideLinkButton();
-    void _toggleLink();
-    // Takes every link to the object out of the records and the other objects;
-    // the first step of deleting it.
-    void _removeLinksToObject(InteractiveObject* object);
 
     // Writers. Each reports a file it could not write and then returns false.
     bool saveLevel(std::string const& path, bool& metafileWritten);
     // True when groups exist and the metafile was written.
     bool saveEditorMetafile(std::string const& path);
-    void _loadedEditorData(void* parameters);
     // The level and its metafile into the user store, then the copy requests;
     // nothing is sent when a write failed or a path would leave the store.
     bool saveToUserStore();
     // The test-play files in the user store; no copy request.
     bool saveForTestPlay();
-    // The property list an object is written with.
-    Tavrin::PropertyList _gatherProperties(ObjectData& record);
     // "x y" in "%f" form, whatever the size of the numbers.
     static std::string formatPosition(Tavrin::Vector2 const& position);
-    // The user-store path a save writes the level to; empty when the level's
-    // file name or a folder would take it out of the store.
-    std::string _userStoreLevelPath() const;
 
     // What the model holds, for the screen and the tools that drive it.
     World* getWorld() const { return mWorld.get(); }
@@ -226,6 +195,72 @@ public:
     // Picks the topmost visible object under a world point and adds it with
     // its group; true on a hit, and a miss clears the selection.
     bool selectObject(Tavrin::Vector2 const& point, InteractiveObject* current);
+    // Whether a tool-panel button is enabled; the buttons' widgets follow
+    // when the layout has them.
+    bool isToolEnabled(int widgetId) const;
+    std::string const& getSelectionLabel() const { return mSelectionLabel; }
+
+    // Groups, ghosts, deleting and order.
+    // Unlinks, ungroups, unselects and deletes an object with a record; false
+    // for any other.
+    bool removeObject(InteractiveObject* object);
+    // The group colour of an object, or UNGROUPED_COLOR. Public: the colour
+    // is only drawn, as an outline over the object's own picture.
+    Tavrin::Color _getHighlightColor(InteractiveObject* object) const;
+
+    int getBatchMode() const { return mBatchMode; }
+
+    // The object shape editor: what it is pushed with, and the path it hands
+    // back. The two lists are public: what the push hands over is read in
+    // full here, also for an object without a record, which no button reaches.
+    Tavrin::PropertyList _objectEditorParameters(InteractiveObject* object);
+    Tavrin::PropertyList _newPipeEditorParameters(InteractiveObject* pipe) const;
+    void overridePointListForObject(InteractiveObject* object, std::vector<Tavrin::Vector2> const& points);
+
+    // Canvas gestures and snapping.
+    bool isSnapOn() const { return mSnap; }
+    float getRotationAccum() const { return mRotationAccum; }
+
+private:
+    // The screen.
+    void _buildUI() override;
+    void _finishedLoadingWidgets(void* built);
+    // Saves the level for test play and plays it over the editor; nothing is
+    // pushed when the file could not be written.
+    void _testPlay();
+    // Drops the unsaved model: a new editor loads the level again.
+    void _reload();
+    // The folder keys the level browser and a reload are given.
+    Tavrin::PropertyList _folderParameters() const;
+    // The lines of one object's links, appended to lines.
+    void _collectLinkLines(InteractiveObject* object, std::vector<LinkLine>& lines) const;
+
+    // Loading and new objects.
+    void _loadLevelPart2(void* parameter);
+    void _gotDefaultProperties(void* parameters);
+    void _gotDefaultPropertiesNewObject(void* parameters);
+    // Null for an object without a record.
+    ObjectData* _getRecord(InteractiveObject const* object);
+    ObjectData const* _getRecord(InteractiveObject const* object) const;
+
+    // Links between objects.
+    // True when the selection is a pair the link button links.
+    bool _selectionIsLinkable() const;
+    void _showHideLinkButton();
+    void _toggleLink();
+    // Takes every link to the object out of the records and the other objects;
+    // the first step of deleting it.
+    void _removeLinksToObject(InteractiveObject* object);
+
+    // Writers.
+    void _loadedEditorData(void* parameters);
+    // The property list an object is written with.
+    Tavrin::PropertyList _gatherProperties(ObjectData& record);
+    // The user-store path a save writes the level to; empty when the level's
+    // file name or a folder would take it out of the store.
+    std::string _userStoreLevelPath() const;
+
+    // Selection and the tool panel's buttons.
     void _selectGroupMembers(InteractiveObject* object);
     void _deselectGroupMembers(InteractiveObject* object);
     void _selectAll();
@@ -234,24 +269,17 @@ public:
     void _showHideGroup();
     void _showHideObjectEdit();
     void _updateObjectLabel();
-    // Whether a tool-panel button is enabled; the buttons' widgets follow
-    // when the layout has them.
-    bool isToolEnabled(int widgetId) const;
-    std::string const& getSelectionLabel() const { return mSelectionLabel; }
+    void _enableTool(int widgetId, bool enabled);
+    void _refreshSelectionTools();
 
     // Groups, ghosts, deleting and order.
     void _toggleGroup();
     void _toggleGhost();
-    // Unlinks, ungroups, unselects and deletes an object with a record; false
-    // for any other.
-    bool removeObject(InteractiveObject* object);
     void _deleteSelection();
     // The one selected object to the end of the lists (drawn and written last)
     // or to their start.
     void _bringToFront();
     void _sendToBack();
-    // The group colour of an object, or UNGROUPED_COLOR.
-    Tavrin::Color _getHighlightColor(InteractiveObject* object) const;
 
     // Batches: copies of the selection, and a track between two objects.
     void _paste();
@@ -259,30 +287,18 @@ public:
     void _pressTrack(ObjectData const& piece);
     // What every update checks: a batch whose last object is made ends.
     void _checkBatchEnd();
-    int getBatchMode() const { return mBatchMode; }
     // What a new object gets outside a batch: the selection becomes it and
     // its group. Inside a batch the batch places and selects it.
     void _selectNewObject(InteractiveObject* object);
+    void _placeBatchObject(InteractiveObject* object, Tavrin::Vector2 const& position, float angle);
 
-    // The object shape editor: what it is pushed with, and the path it hands back.
+    // The shape editor, canvas gestures and snapping.
     void _editObject(InteractiveObject* object);
-    Tavrin::PropertyList _objectEditorParameters(InteractiveObject* object);
-    Tavrin::PropertyList _newPipeEditorParameters(InteractiveObject* pipe) const;
-    void overridePointListForObject(InteractiveObject* object, std::vector<Tavrin::Vector2> const& points);
-
-    // Canvas gestures and snapping.
     void _handleCanvasEvent(Tavrin::Widget_Canvas* canvas, Tavrin::Widget::WidgetActionRet const& event);
     Tavrin::Vector2 _screenToWorld(Tavrin::Vector2 const& point) const;
     Tavrin::Vector2 _snapPosition(Tavrin::Vector2 const& point) const;
     void _toggleSnap();
     void _updateSelectionOriginalValues();
-    bool isSnapOn() const { return mSnap; }
-    float getRotationAccum() const { return mRotationAccum; }
-
-private:
-    void _enableTool(int widgetId, bool enabled);
-    void _refreshSelectionTools();
-    void _placeBatchObject(InteractiveObject* object, Tavrin::Vector2 const& position, float angle);
     void _handleFingerDown(Tavrin::Vector2 const& pixel);
     void _handleDrag(Tavrin::Vector2 const& pixel, Tavrin::Vector2 const& previousPixel);
     void _handleTwoFingers(Tavrin::FingerInfo const& first, Tavrin::FingerInfo const& second);

@@ -12,27 +12,16 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/GameSettings.h"
-#include "game/objects/AlgaeHider.h"
-#include "game/objects/Bomb.h"
-#include "game/objects/Collectible.h"
 #include "game/objects/Door.h"
-#include "game/objects/Fan.h"
-#include "game/objects/Floater.h"
-#include "game/objects/FluidConverter.h"
-#include "game/objects/Generator.h"
-#include "game/objects/Pipe.h"
 #include "game/objects/Portal.h"
-#include "game/objects/PuffwickVacuum.h"
-#include "game/objects/Spout.h"
-#include "game/objects/StarSeed.h"
-#include "game/objects/Switch.h"
-#include "game/objects/WaterBalloon.h"
 #include "game/screens/editor/Screen_EditorObjectEditor.h"
 #include "game/screens/editor/Screen_EditorObjectSelect.h"
+#include "game/world/BuiltInObjectTypes.h"
 #include "game/world/World.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace Varno {
 
@@ -48,6 +37,36 @@ std::string numbered(char const* prefix, int n)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%i", n);
     return std::string(prefix) + buffer;
+}
+
+// The start of a new object's name by its kind.
+std::string namePrefix(std::string const& type)
+{
+    static std::map<std::string, char const*> const prefixes = {
+        {"spout", "Spout"},
+        {"star", "Seedling"},
+        {"bomb", "Bomb"},
+        {"switch", "Switch"},
+        {"collectible", "Collectible"},
+        {"fluidconverter", "FluidConverter"},
+        {"floater", "Floater"},
+        {"waterballoon", "WaterBalloon"},
+        {"algaehider", "AlgaeHider"},
+        {"fan", "Fan"},
+        {"door", "Door"},
+        {"generator", "Generator"},
+        {"portal", "Portal"},
+        {"pipe", "Pipe"},
+        {"puffwickvacuum", "PuffwickVacuum"},
+        {"icyhot", "IcyHot"},
+        {"grate", "Grate"},
+        {"temperatureball", "TemperatureBall"},
+        {"temperatureray", "TemperatureRay"},
+        {"mirror", "Mirror"},
+        {"mirror_stopper", "MirrorStopper"},
+    };
+    auto const row = prefixes.find(type);
+    return row != prefixes.end() ? row->second : "Object";
 }
 
 // What the node keeps of a name.
@@ -300,56 +319,15 @@ InteractiveObject* Screen_Editor::_constructObject(std::string const& type, std:
     Vector2 const at = mCameraPos;
     Vector2 const scale = mWorld->getGrid() != nullptr ? mWorld->getGrid()->getAbsCellSize()
                                                        : Vector2(mWorld->getCellSize(), mWorld->getCellSize());
+    auto const kind = builtInObjectTypes().find(type);
     InteractiveObject* object = nullptr;
-    if (type == "spout") {
-        object = new Spout(at, 0.0f, scale, mWorld->getFluids());
-        prefix = "Spout";
-    } else if (type == "star") {
-        object = new StarSeed(at, 0.0f, scale);
-        prefix = "Seedling";
-    } else if (type == "bomb") {
-        object = new Bomb(at, 0.0f, scale);
-        prefix = "Bomb";
-    } else if (type == "switch") {
-        object = new Switch(at, 0.0f, scale);
-        prefix = "Switch";
-    } else if (type == "collectible") {
-        object = new Collectible(at, 0.0f, scale);
-        prefix = "Collectible";
-    } else if (type == "fluidconverter") {
-        object = new FluidConverter(at, 0.0f, scale);
-        prefix = "FluidConverter";
-    } else if (type == "floater") {
-        object = new Floater(at, 0.0f, scale);
-        prefix = "Floater";
-    } else if (type == "waterballoon") {
-        object = new WaterBalloon(at, 0.0f, scale);
-        prefix = "WaterBalloon";
-    } else if (type == "algaehider") {
-        object = new AlgaeHider(at, 0.0f, scale);
-        prefix = "AlgaeHider";
-    } else if (type == "fan") {
-        object = new Fan(at, 0.0f, scale);
-        prefix = "Fan";
-    } else if (type == "door") {
-        object = new Door(at, 0.0f, scale);
-        prefix = "Door";
-    } else if (type == "generator") {
-        object = new Generator(at, 0.0f, scale);
-        prefix = "Generator";
-    } else if (type == "portal") {
-        object = new Portal(at, 0.0f, scale);
-        prefix = "Portal";
-    } else if (type == "pipe") {
-        object = new Pipe(at, 0.0f, scale);
-        prefix = "Pipe";
-    } else if (type == "puffwickvacuum") {
-        object = new PuffwickVacuum(at, 0.0f, scale);
-        prefix = "PuffwickVacuum";
-    } else {
-        object = new InteractiveObject(at, 0.0f, scale, true, false);
+    if (kind != builtInObjectTypes().end() && kind->second)
+        object = kind->second(*mWorld, at, 0.0f, scale);
+    if (object == nullptr) {
         prefix = "Object";
+        return new InteractiveObject(at, 0.0f, scale, true, false);
     }
+    prefix = namePrefix(type);
     return object;
 }
 

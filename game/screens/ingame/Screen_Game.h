@@ -99,7 +99,6 @@ public:
     void backKeyPressed() override;
     void accelerometerChanged(float, float, float) override {}
     void handleFocus(Tavrin::Widget* widget, Tavrin::FocusEvent event) override;
-    void _buildUI() override;
     void handleEvent(int id, Tavrin::Widget::WidgetActionRet const& report, Tavrin::Widget* widget) override;
     bool messageRx(Tavrin::Message const& message) override;
 
@@ -110,69 +109,33 @@ public:
     void setIsDrawPause(bool paused) { mDrawPaused = paused; }
     bool isDrawPaused() const { return mDrawPaused; }
     void recreateFluidRTTs();
+    // The pause menu ends a talk animation when it opens over the level.
     void _stopTalkAnimation(bool force);
-    void _pauseSounds();
-    void _resumeSounds();
 
     // Level loading.
     void loadLevel(std::string const& levelPath, std::string const& metaFile);
-    void _loadLevelPart2(void*);
-    void _finalLoadStep();
-    void _finishedLoadingWidgets(void* built);
     // The world's minimum grid width for a screen size.
     static int gridWidthForScreen(Tavrin::Vector2 const& screenSize);
 
-    // Camera and conversions.
+    // Steps no control reaches, public for the tests. The camera's
+    // conversions, with which the tests aim touches and read the display.
     Tavrin::Vector2 _worldToScreen(Tavrin::Vector2 const& p) const;
     Tavrin::Vector2 _screenToWorld(Tavrin::Vector2 const& s) const;
-    Tavrin::Vector2 _worldSizeToScreenSize(Tavrin::Vector2 const& v) const;
-    void _updateCameras(float dt);
-    void _clipCameraToWorld();
-    void _setSliderFromCamera();
-    void _setCameraFromSlider();
-    void _setScreenTopInWorld(Tavrin::AABB const& bounds);
-    void _focusOnPosition(Tavrin::Vector2 const& target, float zoom, float duration, float hold, bool stay);
-    void _focusOnBodrick(bool stay);
-    void _updateBodrickButtonPlacement();
-
-    // Display.
-    void _updateTitleWidgets(float dt);
-    void _updateStarCounter();
-
-    // Effects: the found collectible's fly-in (World::CollectibleCollectedRecord),
-    // the delayed title and the first pack's hint, the shake at an explosion.
-    void _collectibleCallback(void* record);
-    void _updateCollectibleAnimation(float dt);
-    void _updateSpecialAnimations(float dt);
-    // Points the hint's finger down through the dirt on screen nearest the
-    // level's first goal; the layout's drag stays when none is in view.
-    void _aimHintAtDirt();
-    void _bombCallback(void* record);
-
-    // Achievements that depend on the saved progress, after a won level.
+    // A win or a loss: the level's rules call it after real play, which the
+    // tests skip.
+    void _gameWon();
+    void _gameLost();
+    // The hero's ride out, which the win's timeline starts.
+    void _animateVarno(bool entrance, AnimateVarnoHeadPreference preference);
+    // Run as the results are pushed, at the end of the win's timeline:
+    // achievements that depend on the saved progress, after a won level.
     void _checkProgressAchievements();
     // The unrounded play time of the attempt; clears the retry presses.
     void _checkOneTimeAchievements(float playTime);
-
-    // Outcome.
-    void _gameWon();
-    void _gameLost();
-    // Whether any live drop of any fluid is left in the level.
-    bool _fluidLeft() const;
-    void _pushLevelResultsScreen();
-    void _updateDatabase(bool finished);
-    // Hero rides.
-    void _animateVarno(bool entrance, AnimateVarnoHeadPreference preference);
-    void _updateAnimatingVarno(float dt);
-    // The hero actor's animation events (Tavrin::AnimationEventCallbackParameters).
-    void _animationEventCallback(void* record);
-    // Voice lines.
-    void _goIntroVoice();
-    void _updateIdleTimer(float dt);
-    void _playTalkAnimation(std::string const& speaker);
-    // VoiceController::VoiceWillPlayCallbackParameters and VoiceStatusCallbackParameters.
+    // The voice controller's call before a line plays
+    // (VoiceController::VoiceWillPlayCallbackParameters); a line needs its
+    // audio to arrive, so the tests hand the record over as the controller does.
     void _voiceWillPlayCallback(void* record);
-    void _voiceEventCallback(void* record);
 
     // Read by tests and by the screens above.
     World* getWorld() const { return mWorld.get(); }
@@ -203,6 +166,55 @@ public:
     Tavrin::PropertyList const& getResultsProperties() const { return mResultsProperties; }
 
 private:
+    void _buildUI() override;
+    void _pauseSounds();
+    void _resumeSounds();
+    // Level loading.
+    void _loadLevelPart2(void*);
+    void _finalLoadStep();
+    void _finishedLoadingWidgets(void* built);
+
+    // Camera.
+    Tavrin::Vector2 _worldSizeToScreenSize(Tavrin::Vector2 const& v) const;
+    void _updateCameras(float dt);
+    void _clipCameraToWorld();
+    void _setSliderFromCamera();
+    void _setCameraFromSlider();
+    void _setScreenTopInWorld(Tavrin::AABB const& bounds);
+    void _focusOnPosition(Tavrin::Vector2 const& target, float zoom, float duration, float hold, bool stay);
+    void _focusOnBodrick(bool stay);
+    void _updateBodrickButtonPlacement();
+
+    // Display.
+    void _updateTitleWidgets(float dt);
+    void _updateStarCounter();
+
+    // Effects: the found collectible's fly-in (World::CollectibleCollectedRecord),
+    // the delayed title and the first pack's hint, the shake at an explosion.
+    void _collectibleCallback(void* record);
+    void _updateCollectibleAnimation(float dt);
+    void _updateSpecialAnimations(float dt);
+    // Points the hint's finger down through the dirt on screen nearest the
+    // level's first goal; the layout's drag stays when none is in view.
+    void _aimHintAtDirt();
+    void _bombCallback(void* record);
+
+    // Outcome.
+    // Whether any live drop of any fluid is left in the level.
+    bool _fluidLeft() const;
+    void _pushLevelResultsScreen();
+    void _updateDatabase(bool finished);
+    // Hero rides.
+    void _updateAnimatingVarno(float dt);
+    // The hero actor's animation events (Tavrin::AnimationEventCallbackParameters).
+    void _animationEventCallback(void* record);
+    // Voice lines.
+    void _goIntroVoice();
+    void _updateIdleTimer(float dt);
+    void _playTalkAnimation(std::string const& speaker);
+    // VoiceController::VoiceStatusCallbackParameters.
+    void _voiceEventCallback(void* record);
+
     // Life cycle and frame.
     void _curveLoadCallback(void* name);
     void _drawEndcaps();

@@ -58,6 +58,24 @@ inline std::string levelObject(std::string const& name, Vector2 const& at,
     return text.str();
 }
 
+// The first record's object of that name, read from the editor's list, or null.
+inline InteractiveObject* objectNamed(Screen_Editor const& editor, std::string const& name)
+{
+    for (Screen_Editor::ObjectData const& r : editor.getRecords())
+        if (r.object != nullptr && name == r.object->getName())
+            return r.object;
+    return nullptr;
+}
+
+// The record of an object, or null for an object without one.
+inline Screen_Editor::ObjectData const* recordIn(Screen_Editor const& editor, InteractiveObject const* object)
+{
+    for (Screen_Editor::ObjectData const& r : editor.getRecords())
+        if (object != nullptr && r.object == object)
+            return &r;
+    return nullptr;
+}
+
 class EditorFixture : public TestSupport::GLTest {
 protected:
     void SetUp() override
@@ -121,11 +139,12 @@ protected:
         content.write(file.substr(1), text.str());
     }
 
-    Screen_Editor::ObjectData const* record(std::string const& name) const
+    Screen_Editor::ObjectData const* recordOf(InteractiveObject const* object) const
     {
-        return editor->_getRecord(editor->_getObject(name));
+        return recordIn(*editor, object);
     }
-    InteractiveObject* named(std::string const& name) const { return editor->_getObject(name); }
+    Screen_Editor::ObjectData const* record(std::string const& name) const { return recordOf(named(name)); }
+    InteractiveObject* named(std::string const& name) const { return objectNamed(*editor, name); }
 
     // A tap on the canvas at a world point, as the canvas reports it: it picks
     // the topmost object there with its group, and a miss clears the selection.
@@ -147,6 +166,8 @@ protected:
     void tapNothing() { tapAt(Vector2(1.0e5f, 1.0e5f)); }
     // A tool-panel button pressed.
     void press(int widgetId) { editor->handleEvent(widgetId, Tavrin::Widget::WidgetActionRet(), nullptr); }
+    // One frame of the editor on top: a batch whose last object is made ends there.
+    void frame() { editor->update(0.0f, true); }
 
     // The selection made by tapping each named object at its position.
     void select(std::vector<std::string> const& names)

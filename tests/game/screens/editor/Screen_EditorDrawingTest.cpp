@@ -121,7 +121,7 @@ TEST_F(Screen_EditorDrawingTest, CoveredTheLevelIsDrawnOnlyUnderAPathBeingLaid)
     drawFrame(editor);
     EXPECT_TRUE(black(at(ground))) << describe(at(ground));
     // A path being laid in the shape editor shows the level under it, without the panel.
-    ASSERT_FALSE(editor->_objectEditorParameters(editor->_getObject("balloon")).keyExists("Object"));
+    ASSERT_FALSE(editor->_objectEditorParameters(objectNamed(*editor, "balloon")).keyExists("Object"));
     ASSERT_FALSE(editor->getHideWhenCovered());
     drawFrame(editor);
     EXPECT_FALSE(black(at(ground))) << describe(at(ground));
@@ -141,7 +141,7 @@ TEST_F(Screen_EditorDrawingTest, ASelectedDrainShowsItsSourceInRed)
     Pixel const before = at(midpoint);
     EXPECT_FALSE(near(before, Tavrin::Color::Red)) << describe(before);
 
-    editor->selectObject(editor->_getObject("drain"), true);
+    editor->selectObject(objectNamed(*editor, "drain"), true);
     drawFrame(editor);
     Pixel const link = at(midpoint);
     EXPECT_TRUE(near(link, Tavrin::Color::Red)) << describe(link);
@@ -160,7 +160,7 @@ TEST_F(Screen_EditorDrawingTest, ASelectedBalloonShowsItsSpoutInCyanOnlyWhenItHa
         SCOPED_TRACE(c.onSpout ? "on a spout" : "on no spout");
         Screen_Editor* editor = openLinked(c.onSpout);
         ASSERT_NE(nullptr, editor);
-        auto* balloon = dynamic_cast<Varno::WaterBalloon*>(editor->_getObject("balloon"));
+        auto* balloon = dynamic_cast<Varno::WaterBalloon*>(objectNamed(*editor, "balloon"));
         ASSERT_NE(nullptr, balloon);
         ASSERT_EQ(c.onSpout, balloon->getAttachedSpout() != nullptr);
         editor->selectObject(balloon, true);
@@ -177,7 +177,7 @@ TEST_F(Screen_EditorDrawingTest, AWarmFrameWithItsSelectionAndLinksAllocatesNoth
 {
     Screen_Editor* editor = openLinked(true);
     ASSERT_NE(nullptr, editor);
-    editor->_selectAll();
+    event(editor, Screen_Editor::WIDGET_SELECT_ALL);
     ASSERT_EQ(3u, editor->getSelection().size());
     for (int i = 0; i < 3; ++i) {
         editor->update(0.04f, true);

@@ -123,7 +123,7 @@ TEST_F(Screen_EditorEditingTest, PickingTakesTheTopmostVisibleObjectAndAMissClea
 
     // A ghost is passed over for what lies under it.
     selectOnly({"over"});
-    editor->_toggleGhost();
+    press(Screen_Editor::WIDGET_GHOST);
     EXPECT_TRUE(editor->selectObject(Vector2(0.5f, 0.0f), nullptr));
     EXPECT_EQ(selectedNames(), (Names{"under"}));
 
@@ -185,7 +185,7 @@ TEST_F(Screen_EditorEditingTest, GroupButtonGroupsOrUngroups)
         openBoxes({{"a", {0, 0}}, {"b", {5, 0}}, {"c", {10, 0}}, {"d", {15, 0}}});
         group(row.before);
         selectOnly(row.selected);
-        editor->_toggleGroup();
+        press(Screen_Editor::WIDGET_GROUP);
         EXPECT_EQ(groupNames(), row.after);
     }
 }
@@ -206,7 +206,7 @@ TEST_F(Screen_EditorEditingTest, GhostsCannotBeSelectedUntilGhostWithNothingSele
     openBoxes({{"a", {0, 0}}, {"b", {5, 0}}, {"c", {10, 0}}});
     group({{"a", "c"}});
     selectOnly({"a", "b"});
-    editor->_toggleGhost();
+    press(Screen_Editor::WIDGET_GHOST);
     EXPECT_TRUE(editor->getSelection().empty());
     EXPECT_FALSE(record("a")->visible);
     EXPECT_FALSE(record("b")->visible);
@@ -216,15 +216,15 @@ TEST_F(Screen_EditorEditingTest, GhostsCannotBeSelectedUntilGhostWithNothingSele
     // Through its group only the visible member comes.
     editor->selectObject(named("c"), true);
     EXPECT_EQ(selectedNames(), (Names{"c"}));
-    editor->_selectAll();
+    press(Screen_Editor::WIDGET_SELECT_ALL);
     EXPECT_EQ(selectedNames(), (Names{"c"}));
     EXPECT_EQ(editor->getSelectionLabel(), "c [1]");
 
     editor->selectObject(nullptr, true);
-    editor->_toggleGhost();
+    press(Screen_Editor::WIDGET_GHOST);
     EXPECT_TRUE(record("a")->visible);
     EXPECT_TRUE(record("b")->visible);
-    editor->_selectAll();
+    press(Screen_Editor::WIDGET_SELECT_ALL);
     EXPECT_EQ(selectedNames(), (Names{"a", "b", "c"}));
 }
 
@@ -233,14 +233,14 @@ TEST_F(Screen_EditorEditingTest, DeletingGroupMembersShrinksThenRemovesTheGroup)
     openBoxes({{"a", {0, 0}}, {"b", {5, 0}}, {"c", {10, 0}}});
     group({{"a", "b"}});
     selectOnly({"a"});
-    editor->_deleteSelection();
+    press(Screen_Editor::WIDGET_DELETE);
     EXPECT_EQ(groupNames(), (std::vector<Names>{{"b"}}));
     EXPECT_EQ(recordNames(), (Names{"b", "c"}));
     EXPECT_EQ(worldNames(), (Names{"b", "c"}));
     EXPECT_EQ(editor->getSelectionLabel(), "No Selection [2]");
 
     selectOnly({"b"});
-    editor->_deleteSelection();
+    press(Screen_Editor::WIDGET_DELETE);
     EXPECT_TRUE(editor->getGroups().empty());
     EXPECT_EQ(worldNames(), (Names{"c"}));
     EXPECT_EQ(named("b"), nullptr);
@@ -267,7 +267,7 @@ TEST_F(Screen_EditorEditingTest, DeletingADoorOrASpoutLeavesNoHolderPointingAtIt
     ASSERT_NE(balloon->getAttachedSpout(), nullptr);
 
     selectOnly({"door", "drain", "tap"});
-    editor->_deleteSelection();
+    press(Screen_Editor::WIDGET_DELETE);
     EXPECT_TRUE(gen->getDoors().empty());
     EXPECT_EQ(fan->getDrain(), nullptr);
     EXPECT_EQ(balloon->getAttachedSpout(), nullptr);
@@ -292,17 +292,17 @@ TEST_F(Screen_EditorEditingTest, OrderButtonsMoveTheOneSelectedObjectToEitherEnd
 {
     openBoxes({{"a", {0, 0}}, {"b", {5, 0}}, {"c", {10, 0}}});
     selectOnly({"a"});
-    editor->_bringToFront();
+    press(Screen_Editor::WIDGET_TO_FRONT);
     EXPECT_EQ(recordNames(), (Names{"b", "c", "a"}));
     EXPECT_EQ(worldNames(), (Names{"b", "c", "a"}));
     selectOnly({"c"});
-    editor->_sendToBack();
+    press(Screen_Editor::WIDGET_TO_BACK);
     EXPECT_EQ(recordNames(), (Names{"c", "b", "a"}));
     EXPECT_EQ(worldNames(), (Names{"c", "b", "a"}));
 
     selectOnly({"a", "b"});
-    editor->_sendToBack();
-    editor->_bringToFront();
+    press(Screen_Editor::WIDGET_TO_BACK);
+    press(Screen_Editor::WIDGET_TO_FRONT);
     EXPECT_EQ(recordNames(), (Names{"c", "b", "a"}));
 }
 
@@ -314,7 +314,7 @@ TEST_F(Screen_EditorEditingTest, PasteMakesCopiesFourRightAndFourDownAndSelectsO
     open(writeLevel("paste", xml));
     group({{"a", "b"}});
     selectOnly({"a", "b"});
-    editor->_paste();
+    press(Screen_Editor::WIDGET_PASTE);
     EXPECT_EQ(editor->getBatchMode(), Screen_Editor::BM_PASTE);
     ASSERT_EQ(editor->getRecords().size(), 4u);
     ASSERT_EQ(editor->getSelection().size(), 2u);
@@ -322,7 +322,7 @@ TEST_F(Screen_EditorEditingTest, PasteMakesCopiesFourRightAndFourDownAndSelectsO
         InteractiveObject* copy = entry.first;
         EXPECT_NE(copy, named("a"));
         EXPECT_NE(copy, named("b"));
-        std::string const note = editor->_getRecord(copy)->properties.getValueForKey("Note")->asString();
+        std::string const note = recordOf(copy)->properties.getValueForKey("Note")->asString();
         InteractiveObject* source = named(note == "first" ? "a" : "b");
         SCOPED_TRACE(note);
         EXPECT_NEAR(copy->getWorldPosition().x, source->getWorldPosition().x + 4.0f, 1e-4f);
@@ -332,7 +332,7 @@ TEST_F(Screen_EditorEditingTest, PasteMakesCopiesFourRightAndFourDownAndSelectsO
     EXPECT_NEAR(named("a")->getLocalAngle(), 30.0f * PI / 180.0f, 1e-4f);
     // The copies join no group.
     EXPECT_EQ(groupNames(), (std::vector<Names>{{"a", "b"}}));
-    editor->_checkBatchEnd();
+    frame();
     EXPECT_EQ(editor->getBatchMode(), Screen_Editor::BM_NONE);
 }
 
@@ -343,11 +343,11 @@ TEST_F(Screen_EditorEditingTest, PastedSpoutsAreNamedOnSkippingNamesTaken)
                             object("Spout4", {5, 0}, {{"Filename", "/Varno/Objects/t_spout.hs"}});
     open(writeLevel("spouts", xml));
     selectOnly({"Spout3"});
-    editor->_paste();
-    editor->_checkBatchEnd();
+    press(Screen_Editor::WIDGET_PASTE);
+    frame();
     EXPECT_EQ(selectedNames(), (Names{"Spout5"}));
-    editor->_paste();
-    editor->_checkBatchEnd();
+    press(Screen_Editor::WIDGET_PASTE);
+    frame();
     EXPECT_EQ(selectedNames(), (Names{"Spout6"}));
 }
 
@@ -357,10 +357,10 @@ TEST_F(Screen_EditorEditingTest, PasteSkipsACopyWhoseDefinitionIsGoneAndStillEnd
     content.write("Varno/Objects/t_box.hs", "not a definition");
     TestSupport::LogCapture log;
     selectOnly({"a", "b"});
-    editor->_paste();
+    press(Screen_Editor::WIDGET_PASTE);
     EXPECT_EQ(editor->getRecords().size(), 2u);
     EXPECT_TRUE(log.contains("no copy made"));
-    editor->_checkBatchEnd();
+    frame();
     EXPECT_EQ(editor->getBatchMode(), Screen_Editor::BM_NONE);
 }
 
@@ -379,7 +379,7 @@ TEST_F(Screen_EditorEditingTest, TrackPiecesRunFromTheLeftEndAndTheRightEndTakes
         // The right end first in the file: the track still runs from the left.
         openBoxes({{"right", {2.0f + row.distance, 1.0f}}, {"left", {2.0f, 1.0f}}});
         selectOnly({"left", "right"});
-        editor->_startTrack();
+        press(Screen_Editor::WIDGET_TRACK);
         ASSERT_EQ(editor->getRecords().size(), size_t(2 + row.pieces));
         for (int i = 0; i < row.pieces; ++i) {
             InteractiveObject* piece = editor->getRecords()[size_t(2 + i)].object;
@@ -391,7 +391,7 @@ TEST_F(Screen_EditorEditingTest, TrackPiecesRunFromTheLeftEndAndTheRightEndTakes
         EXPECT_NEAR(named("left")->getWorldPosition().x, 2.0f, 1e-4f);
         EXPECT_EQ(editor->getSelection().size(), size_t(2 + row.pieces));
         EXPECT_EQ(editor->getBatchMode(), Screen_Editor::BM_TRACK);
-        editor->_checkBatchEnd();
+        frame();
         EXPECT_EQ(editor->getBatchMode(), Screen_Editor::BM_NONE);
     }
 }
@@ -404,7 +404,7 @@ TEST_F(Screen_EditorEditingTest, TrackAlongASlopeTurnsItsEndsAndPieces)
                             object("b", {6, 8}, {{"Filename", "/Varno/Objects/t_box.hs"}});
     open(writeLevel("slope", xml));
     selectOnly({"a", "b"});
-    editor->_startTrack();
+    press(Screen_Editor::WIDGET_TRACK);
     ASSERT_EQ(editor->getRecords().size(), 5u);
     float const angle = std::atan2(8.0f, 6.0f);
     EXPECT_EQ(editor->getRecords()[2].definitionFile, "/Varno/Objects/path_smooth_mid.hs");
@@ -422,7 +422,7 @@ TEST_F(Screen_EditorEditingTest, ATrackOfPiecesTooNarrowToAdvanceIsRefused)
         openBoxes({{"left", {0, 0}}, {"right", {11, 0}}});
         TestSupport::LogCapture log;
         selectOnly({"left", "right"});
-        editor->_startTrack();
+        press(Screen_Editor::WIDGET_TRACK);
         EXPECT_EQ(recordNames(), (Names{"left", "right"}));
         EXPECT_EQ(worldNames(), (Names{"left", "right"}));
         EXPECT_EQ(selectedNames(), (Names{"left", "right"}));
@@ -439,7 +439,7 @@ TEST_F(Screen_EditorEditingTest, TrackWithoutAPieceDefinitionBuildsNothingAndEnd
     openBoxes({{"left", {0, 0}}, {"right", {11, 0}}});
     TestSupport::LogCapture log;
     selectOnly({"left", "right"});
-    editor->_startTrack();
+    press(Screen_Editor::WIDGET_TRACK);
     EXPECT_EQ(editor->getRecords().size(), 2u);
     EXPECT_EQ(editor->getBatchMode(), Screen_Editor::BM_NONE);
 }
@@ -516,7 +516,6 @@ TEST_F(Screen_EditorEditingTest, ANewObjectOutsideABatchBecomesTheSelection)
     editor->selectObject(named("a"), true);
     InteractiveObject* made = editor->addObject("/Varno/Objects/t_box.hs");
     ASSERT_NE(made, nullptr);
-    editor->_selectNewObject(made);
     ASSERT_EQ(editor->getSelection().size(), 1u);
     EXPECT_EQ(editor->getSelection().begin()->first, made);
 }

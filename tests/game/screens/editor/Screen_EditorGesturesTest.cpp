@@ -7,6 +7,7 @@
 #include "engine/widgets/FingerInfo.h"
 #include "engine/widgets/Widget_Canvas.h"
 #include "engine/widgets/WidgetManager.h"
+#include "game/screens/editor/EditorGeometry.h"
 #include "support/GestureFixture.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,12 @@ protected:
                           {{"Filename", "/Varno/Objects/t_box.hs"}, {"Angle", std::to_string(angle)}});
         open(writeLevel("boxes", xml));
     }
+    // The world point under a pixel of the editor's view now.
+    Vector2 worldUnder(Vector2 const& pixel) const
+    {
+        return Varno::EditorGeometry::screenToWorld(pixel, editor->getCameraPos(), editor->getCameraSize(),
+                                                    Tavrin::ScreenCoord::sScreenSize);
+    }
     // The pixel over a world point of that view.
     static Vector2 pixel(Vector2 const& world) { return Vector2((world.x + 32.0f) * 20.0f, (48.0f - world.y) * 7.5f); }
 
@@ -61,7 +68,7 @@ protected:
         ret.intValue1 = kind;
         ret.floatValue1 = position.x;
         ret.floatValue2 = position.y;
-        editor->_handleCanvasEvent(canvas.get(), ret);
+        editor->handleEvent(Screen_Editor::WIDGET_CANVAS, ret, canvas.get());
     }
     void fingerDown(Vector2 const& at)
     {
@@ -117,7 +124,7 @@ TEST_F(Screen_EditorGesturesTest, DragWithSnappingPutsTheCentreOnHalfCells)
         SCOPED_TRACE(testing::Message() << row.target.x << "," << row.target.y << (row.snap ? " snapped" : ""));
         openBoxes({{"a", {0, 0}}});
         if (row.snap)
-            editor->_toggleSnap();
+            press(Screen_Editor::WIDGET_SNAP);
         EXPECT_EQ(editor->isSnapOn(), row.snap);
         editor->selectObject(named("a"), true);
         canvas->reset();
@@ -132,7 +139,7 @@ TEST_F(Screen_EditorGesturesTest, DragWithSnappingPutsTheCentreOnHalfCells)
 TEST_F(Screen_EditorGesturesTest, DraggingAGroupSnapsItsCentreAndKeepsTheDistances)
 {
     openBoxes({{"a", {0, 0}}, {"b", {3, 1}}});
-    editor->_toggleSnap();
+    press(Screen_Editor::WIDGET_SNAP);
     editor->selectObject(named("a"), false);
     editor->selectObject(named("b"), false);
     fingerDown(pixel(Vector2(1.5f, 0.5f)));
@@ -150,9 +157,9 @@ TEST_F(Screen_EditorGesturesTest, DragWithNothingSelectedKeepsTheWorldPointUnder
     Vector2 const from(300.0f, 200.0f);
     Vector2 const to(420.0f, 290.0f);
     fingerDown(from);
-    Vector2 const grabbed = editor->_screenToWorld(from);
+    Vector2 const grabbed = worldUnder(from);
     dragTo(to);
-    Vector2 const under = editor->_screenToWorld(to);
+    Vector2 const under = worldUnder(to);
     EXPECT_NEAR(under.x, grabbed.x, 1e-3f);
     EXPECT_NEAR(under.y, grabbed.y, 1e-3f);
     EXPECT_NEAR(editor->getCameraPos().x, -6.0f, 1e-3f);
@@ -177,7 +184,7 @@ TEST_F(Screen_EditorGesturesTest, AFingerDownWithNothingSelectedLeavesALaterDrag
 TEST_F(Screen_EditorGesturesTest, TurningOneObjectWithSnappingKeepsItOnFiveDegrees)
 {
     openBoxes({{"a", {0, 0}}}, 3.0f);
-    editor->_toggleSnap();
+    press(Screen_Editor::WIDGET_SNAP);
     editor->selectObject(named("a"), true);
     fingerDown(Vector2(600, 360));
     secondFingerAt(0.0f);
@@ -196,7 +203,7 @@ TEST_F(Screen_EditorGesturesTest, TurningOneObjectWithSnappingKeepsItOnFiveDegre
 TEST_F(Screen_EditorGesturesTest, TurningAGroupWithSnappingTurnsItAboutItsStartingCentre)
 {
     openBoxes({{"a", {-2, 1}}, {"b", {2, 1}}});
-    editor->_toggleSnap();
+    press(Screen_Editor::WIDGET_SNAP);
     editor->selectObject(named("a"), false);
     editor->selectObject(named("b"), false);
     fingerDown(Vector2(600, 360));
@@ -219,7 +226,7 @@ TEST_F(Screen_EditorGesturesTest, TurningAGroupWithSnappingTurnsItAboutItsStarti
     Vector2 const turned = named("b")->getWorldPosition();
     canvas->releaseFingerUp(2, &second);
     ASSERT_EQ(canvas->getSecondFinger(), nullptr);
-    editor->_toggleSnap();
+    press(Screen_Editor::WIDGET_SNAP);
     dragTo(first.curPos + Vector2(20.0f, 0.0f));
     EXPECT_NEAR(named("b")->getWorldPosition().x, turned.x, 1e-3f);
     dragTo(first.curPos + Vector2(20.0f, 0.0f));
@@ -263,7 +270,7 @@ TEST_F(Screen_EditorGesturesTest, GesturesDuringABatchChangeNothing)
 {
     openBoxes({{"a", {0, 0}}});
     editor->selectObject(named("a"), true);
-    editor->_paste();
+    press(Screen_Editor::WIDGET_PASTE);
     ASSERT_EQ(editor->getBatchMode(), Screen_Editor::BM_PASTE);
     Vector2 const camera = editor->getCameraPos();
     std::vector<Vector2> before;
@@ -278,7 +285,7 @@ TEST_F(Screen_EditorGesturesTest, GesturesDuringABatchChangeNothing)
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(editor->getRecords()[i].object->getWorldPosition(), before[i]) << i;
 
-    editor->_checkBatchEnd();
+    frame();
     send(Widget_Canvas::EVENT_TAP, pixel(Vector2(30.0f, 30.0f)));
     EXPECT_TRUE(editor->getSelection().empty());
 }
@@ -289,7 +296,7 @@ TEST_F(Screen_EditorGesturesTest, FingersThroughTheWidgetManagerDragAndZoomAsThe
     TestSupport::ReportLog log;
     log.onEvent = [this](int id, Tavrin::Widget::WidgetActionRet const& ret, Tavrin::Widget* widget) {
         if (id == Screen_Editor::WIDGET_CANVAS)
-            editor->_handleCanvasEvent(dynamic_cast<Widget_Canvas*>(widget), ret);
+            editor->handleEvent(id, ret, widget);
     };
     Tavrin::WidgetManager manager(&log, Vector2(1280, 720));
     manager.setMultiTouch(true);

@@ -139,9 +139,8 @@ TEST_F(Screen_EditorLinksTest, TheLinkButtonTakesTheseTwoObjectPairsOnly)
         for (auto const& n : row.selected)
             label += n + " ";
         SCOPED_TRACE(label);
+        // The taps that make the selection set the button.
         select(row.selected);
-        editor->_showHideLinkButton();
-        EXPECT_EQ(row.linkable, editor->_selectionIsLinkable());
         EXPECT_EQ(row.linkable, editor->isLinkButtonEnabled());
     }
 }
@@ -168,10 +167,10 @@ TEST_F(Screen_EditorLinksTest, APressChangesTheLinkAndASecondPressPutsItBack)
             return all.substr(start, all.find('\n', start) - start);
         };
         select(row.pair);
-        editor->_toggleLink();
+        press(Screen_Editor::WIDGET_LINK);
         std::string const once = links();
         EXPECT_NE(lineOf(before), lineOf(once)) << once;
-        editor->_toggleLink();
+        press(Screen_Editor::WIDGET_LINK);
         std::string const twice = links();
         if (row.pair[0] == "drain" && (row.pair[1] == "src1" || row.pair[1] == "src1b")) {
             // The drain's shares are equal afterwards, whatever the file had.
@@ -188,7 +187,7 @@ TEST_F(Screen_EditorLinksTest, APressChangesTheLinkAndASecondPressPutsItBack)
 TEST_F(Screen_EditorLinksTest, ADrainsSharesAreEqualAfterEveryPress)
 {
     select({"drain", "src2"});
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     auto const& connections = record("drain")->spoutConnections;
     ASSERT_EQ(2u, connections.size());
     EXPECT_EQ("src1", connections[0].name);
@@ -196,7 +195,7 @@ TEST_F(Screen_EditorLinksTest, ADrainsSharesAreEqualAfterEveryPress)
     for (auto const& c : connections)
         EXPECT_FLOAT_EQ(0.5f, c.probability);
     select({"drain", "src1b"});
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     ASSERT_EQ(3u, connections.size());
     EXPECT_EQ("src1b", connections[2].name);
     for (auto const& c : connections)
@@ -210,14 +209,14 @@ TEST_F(Screen_EditorLinksTest, ABalloonOnAnySpoutIsTakenOffAndAFreeOneIsTiedToTh
     auto* balloon = get<WaterBalloon>("balloon");
     ASSERT_EQ(get<Spout>("src2"), balloon->getAttachedSpout());
     select({"src3", "balloon"});
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     EXPECT_EQ(nullptr, balloon->getAttachedSpout()) << "taken off the other spout, not moved";
     EXPECT_EQ(nullptr, get<Spout>("src2")->getBalloon());
     EXPECT_EQ(nullptr, get<Spout>("src3")->getBalloon());
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     EXPECT_EQ(get<Spout>("src3"), balloon->getAttachedSpout());
     EXPECT_EQ(balloon, get<Spout>("src3")->getBalloon());
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     EXPECT_EQ(nullptr, balloon->getAttachedSpout());
     EXPECT_EQ(nullptr, get<Spout>("src3")->getBalloon());
 }
@@ -225,12 +224,12 @@ TEST_F(Screen_EditorLinksTest, ABalloonOnAnySpoutIsTakenOffAndAFreeOneIsTiedToTh
 TEST_F(Screen_EditorLinksTest, ADrainAndAConverterLinkAndUnlink)
 {
     select({"drain", "conv"});
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     EXPECT_EQ(named("conv"), get<Spout>("drain")->getConverter());
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     EXPECT_EQ(nullptr, get<Spout>("drain")->getConverter());
     select({"src2", "conv"});
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     EXPECT_EQ(named("conv"), get<Spout>("src2")->getConverter());
 }
 
@@ -239,9 +238,11 @@ TEST_F(Screen_EditorLinksTest, ADeletedObjectLeavesNoLinkToItAnywhere)
     for (char const* gone : {"src1", "src2", "src1x", "drain", "conv", "crate", "balloon", "fan", "gen", "door", "sw"}) {
         SCOPED_TRACE(gone);
         openLinked();
-        InteractiveObject* object = named(gone);
-        ASSERT_NE(nullptr, object);
-        editor->_removeLinksToObject(object);
+        select({gone});
+        if (HasFatalFailure())
+            return;
+        press(Screen_Editor::WIDGET_DELETE);
+        ASSERT_EQ(nullptr, named(gone));
         std::string const all = links();
         std::string const line = std::string(gone) + ":";
         // Only the object's own line may still name it.
@@ -253,14 +254,16 @@ TEST_F(Screen_EditorLinksTest, ADeletedObjectLeavesNoLinkToItAnywhere)
             for (std::string w; words >> w;)
                 EXPECT_NE(std::string(gone), w.substr(0, w.find('@'))) << l;
         }
-        // And nothing the writer would give names it.
-        for (auto const& r : editor->getRecords()) {
-            if (r.object == object)
-                continue;
-            auto copy = r;
-            for (auto const& entry : editor->_gatherProperties(copy)) {
+        // And nothing the writer gives names it.
+        std::string const file = content.path() + "/unlinked.xml";
+        bool metafile = true;
+        ASSERT_TRUE(editor->saveLevel(file, metafile));
+        std::vector<WrittenObject> const written = writtenObjects(file);
+        ASSERT_EQ(editor->getRecords().size(), written.size());
+        for (WrittenObject const& w : written) {
+            for (auto const& entry : w.properties) {
                 if (entry.first.compare(0, 9, "Connected") == 0) {
-                    EXPECT_NE(std::string(gone), entry.second.asString()) << r.object->getName() << " " << entry.first;
+                    EXPECT_NE(std::string(gone), entry.second) << w.name << " " << entry.first;
                 }
             }
         }
@@ -272,14 +275,20 @@ TEST_F(Screen_EditorLinksTest, ADeletedObjectLeavesNoLinkToItAnywhere)
 
 TEST_F(Screen_EditorLinksTest, ADrainWhoseSourcesAreDeletedKeepsAnEvenOrEmptyList)
 {
-    editor->_removeLinksToObject(named("src1"));
+    auto deleteOne = [this](char const* name) {
+        select({name});
+        press(Screen_Editor::WIDGET_DELETE);
+    };
+    deleteOne("src1");
+    ASSERT_NE(nullptr, record("drain"));
     auto const& connections = record("drain")->spoutConnections;
     ASSERT_EQ(2u, connections.size());
     for (auto const& c : connections)
         EXPECT_FLOAT_EQ(0.5f, c.probability);
-    editor->_removeLinksToObject(named("src2"));
-    editor->_removeLinksToObject(named("src3"));
-    EXPECT_TRUE(connections.empty());
+    deleteOne("src2");
+    deleteOne("src3");
+    ASSERT_NE(nullptr, record("drain"));
+    EXPECT_TRUE(record("drain")->spoutConnections.empty());
 }
 
 } // namespace

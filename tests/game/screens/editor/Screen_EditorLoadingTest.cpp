@@ -144,7 +144,7 @@ TEST_F(Screen_EditorLoadingTest, ANewObjectTakesItsDefaultsAndFillsInOlderRecord
     writeDefinition("/Varno/Objects/t_box.hs", {{"Shade", "red"}, {"Size", "2"}, {"Glow", "1"}});
     InteractiveObject* added = editor->addObject("/Varno/Objects/t_box.hs");
     ASSERT_NE(nullptr, added);
-    auto const* fresh = editor->_getRecord(added);
+    auto const* fresh = recordOf(added);
     ASSERT_NE(nullptr, fresh);
     EXPECT_EQ("/Varno/Objects/t_box.hs", fresh->properties.getValueForKey("Filename")->asString());
     EXPECT_EQ("1", fresh->properties.getValueForKey("Glow")->asString());

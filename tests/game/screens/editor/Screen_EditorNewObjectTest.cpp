@@ -1,6 +1,6 @@
 // New objects from the shipped definitions: a palette pick makes the kind its
-// definition names, a kind the editor builds plain still reaches the level
-// file as that kind, the levels and the definitions agree on every kind, and
+// definition names, every kind the World builds is made as that kind and the
+// level file keeps it, the levels and the definitions agree on every kind, and
 // the track button lays the shipped rail pieces, which the level file keeps.
 #include "EditorFixture.h"
 
@@ -20,6 +20,7 @@
 #include "game/objects/StarSeed.h"
 #include "game/objects/Switch.h"
 #include "game/objects/WaterBalloon.h"
+#include "game/world/BuiltInObjectTypes.h"
 #include "support/FileText.h"
 #include "support/LogCapture.h"
 
@@ -28,6 +29,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <typeindex>
+#include <typeinfo>
 
 using namespace EditorTests;
 
@@ -122,14 +125,51 @@ TEST_F(Screen_EditorNewObjectTest, EveryShippedDefinitionOfAKindTheEditorBuildsC
         ASSERT_NE(nullptr, made);
         EXPECT_TRUE(row.kind(made));
         EXPECT_EQ(0u, std::string(made->getName()).find(row.prefix)) << made->getName();
-        Screen_Editor::ObjectData const* r = editor->_getRecord(made);
+        Screen_Editor::ObjectData const* r = recordOf(made);
         ASSERT_NE(nullptr, r);
         EXPECT_EQ(file, r->definitionFile);
         EXPECT_EQ(typeOf(r->defaultProperties), typeOf(r->properties));
     }
 }
 
-TEST_F(Screen_EditorNewObjectTest, AKindTheEditorBuildsPlainIsWrittenWithItsTypeAndPlaysAsThatKind)
+TEST_F(Screen_EditorNewObjectTest, EveryKindTheWorldBuildsIsMadeAsThatKindInTheEditorAndPlaysAsIt)
+{
+    std::vector<std::string> kinds;
+    for (auto const& row : Varno::builtInObjectTypes())
+        kinds.push_back(row.first);
+    ASSERT_FALSE(kinds.empty());
+    for (std::string const& kind : kinds)
+        writeDefinition("/Varno/Objects/kind_" + kind + ".hs", {{"Type", kind}});
+    std::string const level = writeLevel("kinds", "");
+    open(level);
+    std::vector<std::string> names;
+    std::vector<int> types;
+    std::vector<std::type_index> classes;
+    for (std::string const& kind : kinds) {
+        SCOPED_TRACE(kind);
+        InteractiveObject* made = editor->addObject("/Varno/Objects/kind_" + kind + ".hs");
+        ASSERT_NE(nullptr, made);
+        EXPECT_NE(InteractiveObject::OT_PLAIN, made->getObjectType());
+        EXPECT_NE(0u, std::string(made->getName()).find("Object")) << made->getName();
+        ASSERT_NE(nullptr, recordOf(made));
+        names.push_back(made->getName());
+        types.push_back(made->getObjectType());
+        classes.push_back(std::type_index(typeid(*made)));
+    }
+    // The level the editor writes loads each one as the class the editor made.
+    std::string const file = store("kinds_written.xml");
+    ASSERT_TRUE(save(file));
+    open(level, file);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        InteractiveObject* played = named(names[i]);
+        ASSERT_NE(nullptr, played);
+        EXPECT_EQ(types[i], played->getObjectType());
+        EXPECT_EQ(classes[i], std::type_index(typeid(*played)));
+    }
+}
+
+TEST_F(Screen_EditorNewObjectTest, TheShippedKindsTheEditorOnceMadePlainAreMadeAsTheirKindWrittenAndPlayed)
 {
     struct Row {
         char const* file;
@@ -150,7 +190,7 @@ TEST_F(Screen_EditorNewObjectTest, AKindTheEditorBuildsPlainIsWrittenWithItsType
         SCOPED_TRACE(row.file);
         InteractiveObject* made = editor->addObject(std::string("/Varno/Objects/") + row.file);
         ASSERT_NE(nullptr, made);
-        EXPECT_EQ(InteractiveObject::OT_PLAIN, made->getObjectType());
+        EXPECT_EQ(row.played, made->getObjectType());
         names.push_back(made->getName());
     }
     std::string const file = store("plain_written.xml");
@@ -206,7 +246,7 @@ TEST_F(Screen_EditorNewObjectTest, TheTrackButtonLaysTheShippedRailPiecesAndTheL
         openWithEnds(row.distance);
         Vector2 const start = named("star_pit")->getWorldPosition();
         size_t const before = editor->getRecords().size();
-        editor->_startTrack();
+        press(Screen_Editor::WIDGET_TRACK);
         std::vector<Screen_Editor::ObjectData const*> const laid = recordsOf("/Varno/Objects/path_locking_mid.hs");
         ASSERT_EQ(size_t(row.pieces), laid.size());
         EXPECT_EQ(before + size_t(row.pieces), editor->getRecords().size());
@@ -220,7 +260,7 @@ TEST_F(Screen_EditorNewObjectTest, TheTrackButtonLaysTheShippedRailPiecesAndTheL
             pieces.push_back({piece->getName(), piece->getWorldPosition()});
         }
         EXPECT_NEAR(start.x + row.rightEnd, named("star_fall")->getWorldPosition().x, 1e-4f);
-        editor->_checkBatchEnd();
+        frame();
         EXPECT_EQ(Screen_Editor::BM_NONE, editor->getBatchMode());
 
         std::string const file = store("floodgate_track.xml");
@@ -248,7 +288,7 @@ TEST_F(Screen_EditorNewObjectTest, AnEndOnASmoothRailLaysTheSmoothPieces)
     rail->_updateGlobalShape(true);
     select({"star_pit", rail->getName()});
     TestSupport::LogCapture capture;
-    editor->_startTrack();
+    press(Screen_Editor::WIDGET_TRACK);
     std::vector<Screen_Editor::ObjectData const*> const laid = recordsOf("/Varno/Objects/path_smooth_mid.hs");
     ASSERT_EQ(3u, laid.size());
     EXPECT_NEAR(2.6f, laid[0]->object->getSpriteWorldSizeAt(0).x, 1e-4f);
@@ -274,8 +314,8 @@ TEST_F(Screen_EditorNewObjectTest, ANewPortalsDoorsJoinTheLevelUnderNamesNoOther
             // In the World, which deletes it, and in the records, which draw it.
             std::vector<InteractiveObject*> const& objects = editor->getWorld()->getObjects();
             EXPECT_NE(objects.end(), std::find(objects.begin(), objects.end(), door));
-            ASSERT_NE(nullptr, editor->_getRecord(door));
-            EXPECT_EQ(Varno::Portal::DOOR_FILE, editor->_getRecord(door)->definitionFile);
+            ASSERT_NE(nullptr, recordOf(door));
+            EXPECT_EQ(Varno::Portal::DOOR_FILE, recordOf(door)->definitionFile);
             names.push_back(door->getName());
         }
     }

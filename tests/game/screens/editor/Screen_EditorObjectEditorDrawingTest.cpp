@@ -141,7 +141,7 @@ TEST_F(Screen_EditorObjectEditorDrawingTest, GhostsOfTheObjectStandAtThePathsPoi
     Screen_Editor* editor = pushEditor(writeLevel(
         "ghosts", object("mover", Vector2(10, 5), {{"Filename", "/Varno/Objects/t_box.hs"}})));
     ASSERT_NE(nullptr, editor);
-    InteractiveObject* mover = editor->_getObject("mover");
+    InteractiveObject* mover = objectNamed(*editor, "mover");
     ASSERT_NE(nullptr, mover);
     Tavrin::PropertyList parameters = pathParameters("mover", {Vector2(0, 0), Vector2(0, 6)});
     parameters.setValueForKey("DrawObjectGhostsAtPoints", Tavrin::Property(1));

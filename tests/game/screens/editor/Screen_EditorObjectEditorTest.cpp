@@ -42,7 +42,7 @@ protected:
         Screen_Editor* made = pushEditor(writeLevel(
             "movers", object("mover", Vector2(10, 5),
                              {{"Filename", "/Varno/Objects/t_box.hs"}, {"Angle", std::to_string(degrees)}})));
-        return made != nullptr && made->_getObject("mover") != nullptr ? made : nullptr;
+        return made != nullptr && objectNamed(*made, "mover") != nullptr ? made : nullptr;
     }
 };
 
@@ -266,7 +266,7 @@ TEST_F(Screen_EditorObjectEditorTest, PathModeTakesTheEditorsObjectAndThePointsU
     ShapeEditor* screen = push(parameters);
     ASSERT_NE(nullptr, screen);
     EXPECT_TRUE(screen->isPathMode());
-    EXPECT_EQ(editor->_getObject("mover"), screen->getObject());
+    EXPECT_EQ(objectNamed(*editor, "mover"), screen->getObject());
     expectPoints({Vector2(1, 1), Vector2(3, 1)}, *screen->getPoints());
     EXPECT_TRUE(screen->isCurveMode());
     EXPECT_EQ(Vector2(1, 1), screen->getSnapSize());
@@ -316,14 +316,14 @@ TEST_F(Screen_EditorObjectEditorTest, BackHandsTheEditedPathToTheLevelEditorOnce
     screen->backKeyPressed();
     Tavrin::ScreenManager::update(0.0f);
     EXPECT_EQ(editor, Tavrin::ScreenManager::peekTop());
-    expectPoints(edited, editor->_getRecord(editor->_getObject("mover"))->pathPoints);
+    expectPoints(edited, recordIn(*editor, objectNamed(*editor, "mover"))->pathPoints);
 }
 
 TEST_F(Screen_EditorObjectEditorTest, RecentredPathStaysWhereItWasOnScreen)
 {
     Screen_Editor* editor = editorWithMover(30.0f);
     ASSERT_NE(nullptr, editor);
-    InteractiveObject* mover = editor->_getObject("mover");
+    InteractiveObject* mover = objectNamed(*editor, "mover");
     std::vector<Vector2> const path = {Vector2(1, 1), Vector2(3, 1), Vector2(5, 4)};
     std::vector<Vector2> before;
     for (Vector2 const& p : path)
@@ -335,7 +335,7 @@ TEST_F(Screen_EditorObjectEditorTest, RecentredPathStaysWhereItWasOnScreen)
     screen->backKeyPressed();
     Tavrin::ScreenManager::update(0.0f);
 
-    std::vector<Vector2> const& handed = editor->_getRecord(mover)->pathPoints;
+    std::vector<Vector2> const& handed = recordIn(*editor, mover)->pathPoints;
     expectPoints({Vector2(-2, -1), Vector2(0, -1), Vector2(2, 2)}, handed);
     ASSERT_EQ(path.size(), handed.size());
     for (size_t i = 0; i < handed.size(); ++i) {
@@ -355,7 +355,7 @@ TEST_F(Screen_EditorObjectEditorTest, PositionOnlyPathEditsSquareAndRestoresTheA
         SCOPED_TRACE(c.value);
         Screen_Editor* editor = editorWithMover(30.0f);
         ASSERT_NE(nullptr, editor);
-        InteractiveObject* mover = editor->_getObject("mover");
+        InteractiveObject* mover = objectNamed(*editor, "mover");
         float const angle = mover->getLocalAngle();
         ASSERT_NE(0.0f, angle);
         Tavrin::PropertyList parameters = pathParameters("mover", {Vector2(0, 0)});

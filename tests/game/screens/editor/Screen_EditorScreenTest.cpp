@@ -187,7 +187,7 @@ TEST_F(Screen_EditorScreenTest, TestPlayPlaysTheUnsavedModelAndTheEditorComesBac
 {
     Screen_Editor* editor = openCrates();
     ASSERT_NE(nullptr, editor);
-    InteractiveObject* crate = editor->_getObject("crateA");
+    InteractiveObject* crate = objectNamed(*editor, "crateA");
     ASSERT_NE(nullptr, crate);
     // An unsaved move, with the crate selected.
     crate->setLocalPosition(Vector2(-20.0f, 4.0f));
@@ -222,7 +222,7 @@ TEST_F(Screen_EditorScreenTest, TestPlayPlaysTheUnsavedModelAndTheEditorComesBac
     ASSERT_EQ(editor, top<Screen_Editor>());
     EXPECT_TRUE(editor->isOnTop());
     EXPECT_EQ(records, editor->getRecords().size());
-    EXPECT_EQ(crate, editor->_getObject("crateA"));
+    EXPECT_EQ(crate, objectNamed(*editor, "crateA"));
     EXPECT_FLOAT_EQ(-20.0f, crate->getWorldPosition().x);
     EXPECT_TRUE(editor->getSelection().empty());
     EXPECT_EQ("No Selection [3]", editor->getSelectionLabel());
@@ -261,7 +261,7 @@ TEST_F(Screen_EditorScreenTest, ReloadReplacesTheStackWithAnEditorOnTheSavedLeve
 {
     Screen_Editor* editor = openCrates({"LP_ONE"});
     ASSERT_NE(nullptr, editor);
-    InteractiveObject* crate = editor->_getObject("crateA");
+    InteractiveObject* crate = objectNamed(*editor, "crateA");
     crate->setLocalPosition(Vector2(-30.0f, 2.0f));
     crate->_updateGlobalShape(true);
     event(editor, Screen_Editor::WIDGET_SAVE);
@@ -277,9 +277,9 @@ TEST_F(Screen_EditorScreenTest, ReloadReplacesTheStackWithAnEditorOnTheSavedLeve
     ASSERT_NE(nullptr, reloaded);
     EXPECT_EQ(std::vector<std::string>{"LP_ONE"}, reloaded->getFolders());
     EXPECT_EQ("/Varno/Levels/crates.png", reloaded->getLevelPath());
-    ASSERT_NE(nullptr, reloaded->_getObject("crateA"));
-    EXPECT_FLOAT_EQ(-30.0f, reloaded->_getObject("crateA")->getWorldPosition().x);
-    EXPECT_FLOAT_EQ(2.0f, reloaded->_getObject("crateA")->getWorldPosition().y);
+    ASSERT_NE(nullptr, objectNamed(*reloaded, "crateA"));
+    EXPECT_FLOAT_EQ(-30.0f, objectNamed(*reloaded, "crateA")->getWorldPosition().x);
+    EXPECT_FLOAT_EQ(2.0f, objectNamed(*reloaded, "crateA")->getWorldPosition().y);
     EXPECT_EQ(Vector2(0.0f, 0.0f), reloaded->getCameraPos());
     EXPECT_FLOAT_EQ(before.y, reloaded->getCameraSize().y);
 }
@@ -394,7 +394,7 @@ TEST_F(Screen_EditorScreenTest, TheCanvasTakesTheFingersTheButtonsLeave)
     EXPECT_TRUE(widget(editor, Screen_Editor::WIDGET_DELETE)->isEnabled());
 
     press(editor, Screen_Editor::WIDGET_DELETE);
-    EXPECT_EQ(nullptr, editor->_getObject("crateB"));
+    EXPECT_EQ(nullptr, objectNamed(*editor, "crateB"));
     EXPECT_EQ("No Selection [2]", editor->getSelectionLabel());
 }
 

@@ -147,7 +147,7 @@ TEST_F(Screen_EditorWritingTest, EveryShippedLevelWrittenUnchangedReadsBackTheSa
 
         for (size_t i = 0; i < written.size(); ++i) {
             SCOPED_TRACE(written[i].name);
-            auto const* r = editor->_getRecord(editor->_getObject(written[i].name));
+            auto const* r = record(written[i].name);
             ASSERT_NE(nullptr, r);
             for (size_t k = 1; k < written[i].properties.size(); ++k)
                 EXPECT_LT(written[i].properties[k - 1].first, written[i].properties[k].first) << "keys in byte order";
@@ -299,7 +299,7 @@ TEST_F(Screen_EditorWritingTest, UnlinkingAConverterLeavesNoConverterInTheFile)
     ASSERT_TRUE(save(store("c.xml")));
     EXPECT_EQ("conv", writtenObjects(store("c.xml"))[0].value("ConnectedConverter"));
     select({"spout", "conv"});
-    editor->_toggleLink();
+    press(Screen_Editor::WIDGET_LINK);
     ASSERT_TRUE(save(store("c.xml")));
     EXPECT_EQ("<none>", writtenObjects(store("c.xml"))[0].value("ConnectedConverter"));
 }

@@ -1,0 +1,15 @@
+// The kinds of level object the game ships, by lower-case "Type": the World
+// builds a level's objects from this table and the editor its new ones, so a
+// kind one of them makes the other makes too.
+#pragma once
+
+#include "game/world/World.h"
+
+#include <map>
+#include <string>
+
+namespace Varno {
+
+std::map<std::string, World::ObjectCreator> const& builtInObjectTypes();
+
+} // namespace Varno
