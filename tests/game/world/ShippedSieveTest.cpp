@@ -122,6 +122,8 @@ TEST_F(ShippedSieveTest, Play_OnceTheOozeHasSunkThePlugClogsTheGrateAndTheBankCu
     EXPECT_EQ(0, oozeThroughTheGrate());
     EXPECT_TRUE(grate->shouldOccludeVacuums()) << "the ooze lies on the grate";
 
+    // The bank's lowest dirt over the rock sill that keeps the sunk ooze in.
     cutTheBank(21);
-    EXPECT_GE(playOut(4000), 0) << "loss reason " << rules->getLossReason();
+    EXPECT_GE(playOut(5000), 0) << "loss reason " << rules->getLossReason();
 }
+
