@@ -3,8 +3,9 @@
 // group (its index in the group shifts pitch and length), and every voice line
 // of the seed database a babble of syllables in its speaker's pitch, written
 // to Audio/VO/<Filename>.raw; so does every other line of the subtitle table
-// (the puppet shows' story). A line's babble lasts as long as its longest
-// translation takes to read, since its subtitle shows for the sound's length.
+// (the puppet shows' story). A voice line's babble lasts as long as its
+// longest translation takes to read, since its subtitle shows for the sound's
+// length; a show's line as long as its English, the show's own timing.
 // Usage: make_sounds <sounds.xml> <seed.db> <content folder holding Varno/> <VO.txt>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -393,8 +394,20 @@ int syllablesToRead(int longestCharacters)
     return static_cast<int>(std::ceil(reading / 0.95f / kSyllableSeconds));
 }
 
+// A show's line lasts a syllable and a half per English word: the show
+// starts its next line by its own clock, which is timed to that.
+int syllablesForShow(std::string const& english)
+{
+    std::istringstream words(english);
+    int count = 0;
+    for (std::string word; words >> word;)
+        ++count;
+    return std::min(19, std::max(8, (count * 3 + 1) / 2));
+}
+
 struct TableLine {
     std::string speaker;
+    std::string english;
     int longest = 0;
 };
 
@@ -420,6 +433,7 @@ bool readTable(std::string const& tablePath, std::map<std::string, TableLine>& l
             continue;
         TableLine& entry = lines[fields[0]];
         entry.speaker = fields[1];
+        entry.english = fields[2];
         for (size_t i = 2; i < fields.size(); ++i)
             entry.longest = std::max(entry.longest, characters(fields[i]));
     }
@@ -444,7 +458,7 @@ bool makeToldLines(std::map<std::string, TableLine> const& table, std::set<std::
             continue;
         }
         ok = save(voiceDir + "/" + line.first + ".raw",
-                  levelled(babble(line.first, line.second.speaker, syllablesToRead(line.second.longest)), kEffectPeak)) &&
+                  levelled(babble(line.first, line.second.speaker, syllablesForShow(line.second.english)), kEffectPeak)) &&
              ok;
     }
     return ok;

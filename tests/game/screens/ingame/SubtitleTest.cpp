@@ -12,6 +12,7 @@
 #include "game/app/VoiceController.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/ProbeScreen.h"
+#include "support/TestDatabase.h"
 #include "support/TextTableRows.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
@@ -82,17 +83,25 @@ TEST_F(SubtitleTest, ALineShowsForMostOfItsSoundButAtLeastTwoSeconds)
     }
 }
 
-// Every shipped line with the sound the build made for it: its subtitle is
-// still up while a reader is still reading its longest translation (a second
-// to find it, 60 ms a character, 2 to 6 s) and gone soon after.
-TEST_F(SubtitleTest, EveryShippedLineStaysUpWhileItsLongestTranslationIsStillBeingRead)
+// Every voice line the game plays in menus and levels (the save's), with the
+// sound the build made for it: its subtitle is still up while a reader is
+// still reading its longest translation (a second to find it, 60 ms a
+// character, 2 to 6 s) and gone soon after. A puppet show's lines keep to
+// the show's own clock.
+TEST_F(SubtitleTest, EveryInGameLineStaysUpWhileItsLongestTranslationIsStillBeingRead)
 {
+    std::vector<std::string> const voiced = TestSupport::TestDatabase::rows(
+        std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/varno.db", "SELECT Filename FROM VoiceInfo");
+    ASSERT_GT(voiced.size(), 40u);
     std::vector<std::vector<std::string>> const rows =
         TestSupport::textTableRows(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Script/VO.txt");
-    ASSERT_GT(rows.size(), 40u);
     float const frame = 0.05f;
+    size_t checked = 0;
     for (size_t r = 1; r < rows.size(); ++r) {
         std::vector<std::string> const& row = rows[r];
+        if (std::find(voiced.begin(), voiced.end(), row[0]) == voiced.end())
+            continue;
+        ++checked;
         SCOPED_TRACE(row[0]);
         ASSERT_GE(row.size(), 3u);
         int longest = 0;
@@ -123,6 +132,7 @@ TEST_F(SubtitleTest, EveryShippedLineStaysUpWhileItsLongestTranslationIsStillBei
             step(frame);
         EXPECT_TRUE(overlay()->isSubtitleFinished()) << "still up half a second after " << reading << " s reading";
     }
+    EXPECT_EQ(voiced.size(), checked) << "a voice line without its subtitle row";
 }
 
 TEST_F(SubtitleTest, TheSpeakerGivesTheColour)
