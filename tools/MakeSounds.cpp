@@ -3,7 +3,9 @@
 // group (its index in the group shifts pitch and length), and every voice line
 // of the seed database a babble of syllables in its speaker's pitch, written
 // to Audio/VO/<Filename>.raw; so does every other line of the subtitle table
-// (the puppet shows' story), as long as its English text takes to read.
+// (the puppet shows' story). A voice line's babble lasts as long as its
+// longest translation takes to read, since its subtitle shows for the sound's
+// length; a show's line as long as its English, the show's own timing.
 // Usage: make_sounds <sounds.xml> <seed.db> <content folder holding Varno/> <VO.txt>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -345,8 +348,13 @@ bool makeEffects(std::string const& listPath, std::string const& contentDir)
     return ok;
 }
 
+// A syllable and the gap after it.
+const float kVoicedSeconds = 0.16f;
+const float kGapSeconds = 0.05f;
+const float kSyllableSeconds = kVoicedSeconds + kGapSeconds;
+
 // A voice line: syllables, their pitch from the line's name and speaker, with
-// short gaps between them; a seed line gets 3 to 6 of them.
+// short gaps between them; a line the subtitle table lacks gets 3 to 6 of them.
 std::vector<int16_t> babble(std::string const& filename, std::string const& character, int syllables = 0)
 {
     float base = 180.0f;
@@ -363,16 +371,32 @@ std::vector<int16_t> babble(std::string const& filename, std::string const& char
     for (int s = 0; s < syllables; ++s) {
         uint32_t const step = (hash >> ((s * 3) % 30)) & 7u;
         float const pitch = base * (1.0f + 0.06f * static_cast<float>(step));
-        append(samples, Recipe{0.16f, pitch * 1.1f, pitch * 0.9f, 0.15f, 0.02f, 0.06f, 0, false}, 0.6f, hash + s);
-        append(samples, Recipe{0.05f, pitch, pitch, 0.0f, 0, 0, 0, false}, 0.0f, 0);
+        append(samples, Recipe{kVoicedSeconds, pitch * 1.1f, pitch * 0.9f, 0.15f, 0.02f, 0.06f, 0, false}, 0.6f, hash + s);
+        append(samples, Recipe{kGapSeconds, pitch, pitch, 0.0f, 0, 0, 0, false}, 0.0f, 0);
     }
     return samples;
 }
 
-// A told line lasts about as long as its English text takes to read: a
-// syllable and a half per word, so its subtitle (shown for the sound's length)
-// stays up long enough.
-int syllablesToRead(std::string const& english)
+// Characters, not bytes: a CJK character is three bytes but one glance.
+int characters(std::string const& text)
+{
+    int count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+// A second to find the line plus 60 ms a character, within 2 to 6 s, for the
+// longest of its translations; the subtitle shows for 95 % of the sound.
+int syllablesToRead(int longestCharacters)
+{
+    float const reading = std::min(6.0f, std::max(2.0f, 1.0f + 0.06f * static_cast<float>(longestCharacters)));
+    return static_cast<int>(std::ceil(reading / 0.95f / kSyllableSeconds));
+}
+
+// A show's line lasts a syllable and a half per English word: the show
+// starts its next line by its own clock, which is timed to that.
+int syllablesForShow(std::string const& english)
 {
     std::istringstream words(english);
     int count = 0;
@@ -381,20 +405,20 @@ int syllablesToRead(std::string const& english)
     return std::min(19, std::max(8, (count * 3 + 1) / 2));
 }
 
-bool safeLineName(std::string const& filename)
-{
-    return !filename.empty() && filename.find('/') == std::string::npos && filename.find("..") == std::string::npos;
-}
+struct TableLine {
+    std::string speaker;
+    std::string english;
+    int longest = 0;
+};
 
-// The subtitle table's lines that no seed row names: id, speaker, English.
-bool makeToldLines(std::string const& tablePath, std::set<std::string> const& seedLines, std::string const& voiceDir)
+// The subtitle table by id: the speaker and the longest text of any language.
+bool readTable(std::string const& tablePath, std::map<std::string, TableLine>& lines)
 {
     std::ifstream in(tablePath, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "make_sounds: cannot read the subtitle table %s\n", tablePath.c_str());
         return false;
     }
-    bool ok = true;
     bool header = true;
     for (std::string line; std::getline(in, line);) {
         if (header) {
@@ -405,20 +429,43 @@ bool makeToldLines(std::string const& tablePath, std::set<std::string> const& se
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');)
             fields.push_back(cell);
-        if (fields.size() < 3 || seedLines.count(fields[0]) != 0)
+        if (fields.size() < 3)
             continue;
-        if (!safeLineName(fields[0])) {
-            std::fprintf(stderr, "make_sounds: subtitle id \"%s\" skipped\n", fields[0].c_str());
+        TableLine& entry = lines[fields[0]];
+        entry.speaker = fields[1];
+        entry.english = fields[2];
+        for (size_t i = 2; i < fields.size(); ++i)
+            entry.longest = std::max(entry.longest, characters(fields[i]));
+    }
+    return true;
+}
+
+bool safeLineName(std::string const& filename)
+{
+    return !filename.empty() && filename.find('/') == std::string::npos && filename.find("..") == std::string::npos;
+}
+
+// The subtitle table's lines that no seed row names.
+bool makeToldLines(std::map<std::string, TableLine> const& table, std::set<std::string> const& seedLines,
+                   std::string const& voiceDir)
+{
+    bool ok = true;
+    for (auto const& line : table) {
+        if (seedLines.count(line.first) != 0)
+            continue;
+        if (!safeLineName(line.first)) {
+            std::fprintf(stderr, "make_sounds: subtitle id \"%s\" skipped\n", line.first.c_str());
             continue;
         }
-        ok = save(voiceDir + "/" + fields[0] + ".raw",
-                  levelled(babble(fields[0], fields[1], syllablesToRead(fields[2])), kEffectPeak)) &&
+        ok = save(voiceDir + "/" + line.first + ".raw",
+                  levelled(babble(line.first, line.second.speaker, syllablesForShow(line.second.english)), kEffectPeak)) &&
              ok;
     }
     return ok;
 }
 
-bool makeVoices(std::string const& databasePath, std::string const& voiceDir, std::set<std::string>& made)
+bool makeVoices(std::string const& databasePath, std::map<std::string, TableLine> const& table, std::string const& voiceDir,
+                std::set<std::string>& made)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -443,7 +490,9 @@ bool makeVoices(std::string const& databasePath, std::string const& voiceDir, st
             continue;
         }
         std::string const character = speaker != nullptr ? reinterpret_cast<char const*>(speaker) : "";
-        ok = save(voiceDir + "/" + filename + ".raw", levelled(babble(filename, character), kEffectPeak)) && ok;
+        auto const line = table.find(filename);
+        int const syllables = line != table.end() ? syllablesToRead(line->second.longest) : 0;
+        ok = save(voiceDir + "/" + filename + ".raw", levelled(babble(filename, character, syllables), kEffectPeak)) && ok;
         made.insert(filename);
     }
     sqlite3_finalize(statement);
@@ -461,8 +510,10 @@ int main(int argc, char** argv)
     }
     std::string const contentDir = argv[3];
     bool const effects = makeEffects(argv[1], contentDir) && makeLooseFiles(contentDir);
+    std::map<std::string, TableLine> table;
+    bool const read = readTable(argv[4], table);
     std::set<std::string> seedLines;
-    bool const voices = makeVoices(argv[2], contentDir + "/Varno/Audio/VO", seedLines);
-    bool const told = makeToldLines(argv[4], seedLines, contentDir + "/Varno/Audio/VO");
+    bool const voices = makeVoices(argv[2], table, contentDir + "/Varno/Audio/VO", seedLines);
+    bool const told = read && makeToldLines(table, seedLines, contentDir + "/Varno/Audio/VO");
     return effects && voices && told ? 0 : 1;
 }

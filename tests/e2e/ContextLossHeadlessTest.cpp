@@ -37,6 +37,9 @@ int changedSamples(Frame const& a, Frame const& b)
 TEST_F(ContextLossHeadlessTest, ALevelRestoredAfterALostContextIsDrawnAsBeforeAndCanStillBeWon)
 {
     ASSERT_NO_FATAL_FAILURE(passTutorial());
+    // The intro lines' subtitles run over both pictures at moments of their
+    // own; without them the two show only the level.
+    ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(), {"UPDATE Settings SET Value = 0 WHERE Name = 'SubtitlesOn'"}));
 
     std::string lines;
     E2E::enterFirstLevelFromMainMenu(lines);

@@ -388,6 +388,12 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
     (141, 'vo_idle_frost_beam', 'Halvers', 'IdleBark', 'frost_beam', NULL, 0, 0, NULL),
     (142, 'vo_idle_float_up', 'Osric', 'IdleBark_Bonus', 'float_up', NULL, 0, 0, NULL);
 
+-- sieve: left alone, the ooze sinks onto the plug and, cut then, clogs the
+-- grate; the tank's right wall cut just above the ooze lets the water down the side shaft.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (174, 'vo_idle_sieve', 'Osric', 'IdleBark', 'sieve', NULL, 0, 0, NULL);
+
 -- Every other level's intro line, by its level tag: the first hint names the
 -- level's own object or the order its moves want; the two bonus-mode levels'
 -- lines are bonus intros.

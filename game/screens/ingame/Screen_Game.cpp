@@ -36,6 +36,7 @@ char const* const Screen_Game::LAYOUT_FILE = "/Varno/Data/SN_Game.xml";
 float const Screen_Game::WIN_DURATION = 2.75f;
 float const Screen_Game::LOSE_DURATION = 1.5f;
 float const Screen_Game::LOSS_SHOW_DELAY = 2.0f;
+float const Screen_Game::CAMERA_WAIT_AFTER_TOUCH = 0.75f;
 float const Screen_Game::WIN_ZOOM_DELAY = 0.5f;
 float const Screen_Game::WIN_DOOR_DELAY = 1.0f;
 float const Screen_Game::TITLE_TIME = 3.0f;

@@ -78,6 +78,9 @@ public:
     static float const WIN_ZOOM_DELAY;
     static float const WIN_DOOR_DELAY;
     static float const TITLE_TIME;
+    // Seconds after the last finger leaves the play field before the camera
+    // moves by itself: it never swings away under a player's hand.
+    static float const CAMERA_WAIT_AFTER_TOUCH;
     static float const TITLE_FADE_LENGTH;
     static float const COLLECTIBLE_DURATION;
     static float const TUTORIAL_FADE_DURATION;
@@ -183,6 +186,8 @@ private:
     void _setScreenTopInWorld(Tavrin::AABB const& bounds);
     void _focusOnPosition(Tavrin::Vector2 const& target, float zoom, float duration, float hold, bool stay);
     void _focusOnBodrick(bool stay);
+    // Turns to the door for the level's end once no finger is on the play field.
+    void _focusOnBodrickWhenHandsOff();
     void _updateBodrickButtonPlacement();
 
     // Display.
@@ -296,6 +301,8 @@ private:
 
     // The camera and its slider.
     bool mCameraFocused = false;
+    bool mEndFocusWaiting = false;
+    float mSinceFieldTouch = CAMERA_WAIT_AFTER_TOUCH;
     std::unique_ptr<Tavrin::Camera> mCamera;
     std::unique_ptr<Tavrin::CameraController> mCameraController;
     Tavrin::Vector2 mCameraPosition;

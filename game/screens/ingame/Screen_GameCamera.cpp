@@ -55,6 +55,11 @@ Vector2 Screen_Game::_worldSizeToScreenSize(Vector2 const& v) const
 
 void Screen_Game::_updateCameras(float dt)
 {
+    mSinceFieldTouch += dt;
+    if (mEndFocusWaiting && mSinceFieldTouch >= CAMERA_WAIT_AFTER_TOUCH) {
+        mEndFocusWaiting = false;
+        _focusOnBodrick(true);
+    }
     mCamera->update(dt);
     mCameraController->update(dt);
     if (mCameraController->isAnimating()) {
@@ -217,6 +222,14 @@ void Screen_Game::_focusOnBodrick(bool stay)
     InteractiveObject* portal = _firstPortal();
     Vector2 const target = portal != nullptr ? portal->getWorldPosition() : Vector2(-1.0f, -1.0f);
     _focusOnPosition(target, GC::BODRICK_FOCUS_ZOOM_FACTOR, duration, hold, stay);
+}
+
+void Screen_Game::_focusOnBodrickWhenHandsOff()
+{
+    if (mSinceFieldTouch >= CAMERA_WAIT_AFTER_TOUCH)
+        _focusOnBodrick(true);
+    else
+        mEndFocusWaiting = true;
 }
 
 void Screen_Game::_updateBodrickButtonPlacement()

@@ -222,6 +222,7 @@ void Screen_Game::handleEvent(int id, Tavrin::Widget::WidgetActionRet const& rep
         if (catcher == nullptr || !mWorld)
             break;
         if (!catcher->getCaughtFingers().empty()) {
+            mSinceFieldTouch = 0.0f;
             for (auto const& entry : catcher->getCaughtFingers()) {
                 Tavrin::FingerInfo const* finger = entry.second.finger;
                 if (finger == nullptr)

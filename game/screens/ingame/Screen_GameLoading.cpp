@@ -72,6 +72,8 @@ void Screen_Game::loadLevel(std::string const& levelPath, std::string const& met
     mStarsCollected = 0;
     mStarsFailed = 0;
     mCameraFocused = false;
+    mEndFocusWaiting = false;
+    mSinceFieldTouch = CAMERA_WAIT_AFTER_TOUCH;
     mOutcomeTimer = 0.0f;
     mLossWait = 0.0f;
     mTitleTimer = 0.0f;

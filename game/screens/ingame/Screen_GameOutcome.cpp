@@ -52,8 +52,9 @@ void Screen_Game::_runOutcome(float dt)
     }
     if (mLost) {
         mOutcomeTimer += dt;
+        // The replay waits for the turn to the door that a held finger put off.
         if (!VoiceController::getInstancePtr()->voiceIsPlaying() && mOutcomeTimer > LOSE_DURATION && !mWon &&
-            mFailAnimationDone) {
+            mFailAnimationDone && !mEndFocusWaiting) {
             mOutcomeTimer = 0.0f;
             replayLevel(true);
             mLost = false;
@@ -72,7 +73,7 @@ void Screen_Game::_runOutcome(float dt)
     if (t > WIN_ZOOM_DELAY && !mWinZoomDone) {
         mSliderShown = false;
         mWinZoomDone = true;
-        _focusOnBodrick(true);
+        _focusOnBodrickWhenHandsOff();
     }
     if (t > WIN_DOOR_DELAY && !mWinAnimationStarted) {
         mWinAnimationStarted = true;
@@ -133,7 +134,7 @@ void Screen_Game::_gameLost()
     if (mOutcomeTimer != 0.0f || mLost)
         return;
     mSliderShown = false;
-    _focusOnBodrick(true);
+    _focusOnBodrickWhenHandsOff();
     mRetryPresses = 0;
     mLost = true;
     mFailAnimationDone = false;

@@ -88,6 +88,7 @@ TEST_F(ShippedScriptTest, TheHerosLinesArePickedByTheirKeysAndHaveSubtitles)
         {GC::VOICE_LOCATION_LEVEL_FAIL, "black_ooze", "vo_fail_black_ooze", "Major Halvers"},
         {GC::VOICE_LOCATION_IDLE_BARK, "varno-0-0", "vo_idle_vilm", "Vilmarck"},
         {GC::VOICE_LOCATION_IDLE_BARK, "frost_beam", "vo_idle_frost_beam", "Major Halvers"},
+        {GC::VOICE_LOCATION_IDLE_BARK, "sieve", "vo_idle_sieve", "Osric"},
         {GC::VOICE_LOCATION_IDLE_BARK_BONUS, "float_up", "vo_idle_float_up", "Osric"},
     };
     TestSupport::TempDir dir;

@@ -3,6 +3,8 @@
 // floor drops both onto the grate, which lets the water through to the goal
 // and holds every drop of ooze; a cut through the right bank sends both down
 // the side shaft, which has no grate, and the ooze breaks the goal's machine.
+// Left alone, the ooze sinks under the water onto the plug; cut then, it
+// clogs the grate, and the way on is the tank's wall cut just above it.
 #include "game/objects/Grate.h"
 #include "game/objects/StarSeed.h"
 #include "game/world/GameState.h"
@@ -45,7 +47,7 @@ protected:
     void cutThePlug() { stroke(106, 33, 106, 39); }
     void cutThePocket() { stroke(94, 53, 101, 53); }
     // The shortcut it warns against: through the right bank into the side shaft.
-    void cutTheBank() { stroke(131, 30, 139, 30); }
+    void cutTheBank(int row = 30) { stroke(131, row, 139, row); }
 
     Varno::Grate* grate = nullptr;
 };
@@ -78,20 +80,22 @@ TEST_F(ShippedSieveTest, Play_AWrongPlanWinsLessOrBreaksTheMachine)
     struct Case {
         char const* name;
         bool plug;
-        bool bank;
+        int bankRow; // 0: no cut through the bank
         bool won;
         int loss;
         int stars;
     };
-    for (Case const& c : {Case{"no cut", false, false, false, GameState::LOSS_NONE, 0},
-                          Case{"the plug alone", true, false, true, GameState::LOSS_NONE, 2},
-                          Case{"the bank", false, true, false, GameState::LOSS_GENERATOR_KILLED, -1}}) {
+    for (Case const& c : {Case{"no cut", false, 0, false, GameState::LOSS_NONE, 0},
+                          Case{"the plug alone", true, 0, true, GameState::LOSS_NONE, 2},
+                          Case{"the bank", false, 30, false, GameState::LOSS_GENERATOR_KILLED, -1},
+                          Case{"the bank high up, the ooze still on top", false, 15, false,
+                               GameState::LOSS_GENERATOR_KILLED, -1}}) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(loadLevel());
         if (c.plug)
             cutThePlug();
-        if (c.bank)
-            cutTheBank();
+        if (c.bankRow > 0)
+            cutTheBank(c.bankRow);
         int const wonAt = playOut(PLAY_STEPS);
         EXPECT_EQ(c.won, wonAt >= 0);
         EXPECT_EQ(c.loss != GameState::LOSS_NONE, rules->isGameOver());
@@ -103,3 +107,23 @@ TEST_F(ShippedSieveTest, Play_AWrongPlanWinsLessOrBreaksTheMachine)
         }
     }
 }
+
+// Twenty seconds untouched (when the idle line speaks), the ooze lies under
+// the water on the plug: the plug cut then drops it first, it settles on the
+// grate and holds the water back, and nothing moves. A cut through the bank
+// just above the ooze lets the water down the side shaft, and the level is won.
+TEST_F(ShippedSieveTest, Play_OnceTheOozeHasSunkThePlugClogsTheGrateAndTheBankCutJustAboveTheOozeWins)
+{
+    for (int i = 0; i < 1800; ++i)
+        step();
+    cutThePlug();
+    EXPECT_LT(playOut(2500), 0) << "the water passed the grate";
+    EXPECT_FALSE(rules->isGameOver()) << "loss reason " << rules->getLossReason();
+    EXPECT_EQ(0, oozeThroughTheGrate());
+    EXPECT_TRUE(grate->shouldOccludeVacuums()) << "the ooze lies on the grate";
+
+    // The bank's lowest dirt over the rock sill that keeps the sunk ooze in.
+    cutTheBank(21);
+    EXPECT_GE(playOut(5000), 0) << "loss reason " << rules->getLossReason();
+}
+

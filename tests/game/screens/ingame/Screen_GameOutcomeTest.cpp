@@ -7,6 +7,7 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Message.h"
 #include "engine/core/MessageReceiver.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/CameraController.h"
 #include "game/screens/ingame/Screen_GameInternal.h"
 #include "game/world/GameState.h"
@@ -91,6 +92,63 @@ TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWa
     EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(138, 46)->material);
     EXPECT_EQ(start, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
     EXPECT_FALSE(screen->isLost());
+}
+
+// A finger still on the play field when the level is lost: the camera does not
+// swing to the door under it, nor until a moment after it leaves; the replay waits for that turn.
+TEST_F(Screen_GameOutcomeTest, FirstDrops_TheCameraTurnsToTheDoorOnlyAMomentAfterTheFingerLeaves)
+{
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
+    Screen_Game* screen = play("/Varno/Levels/LP_ONE/first_drops");
+    ASSERT_NE(nullptr, screen);
+    for (int i = 0; i < 200 && screen->getCameraController()->isAnimating(); ++i)
+        frames(*screen, 1, 0.1f);
+    ASSERT_FALSE(screen->getCameraController()->isAnimating());
+    Varno::World* world = screen->getWorld();
+    ASSERT_NE(nullptr, world);
+    int const loads = screen->getFinalLoadSteps();
+
+    // The plug cut by a finger on the screen, which then stays down in the cut.
+    auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
+    Vector2 const from = screen->_worldToScreen(cell(139, 44) + Vector2(0.4f, 0.0f));
+    Vector2 const to = screen->_worldToScreen(cell(139, 49) + Vector2(0.4f, 0.4f));
+    screen->touchDown(1, from);
+    frames(*screen, 1, 0.05f);
+    for (int step = 1; step <= 5; ++step) {
+        Vector2 const last = from + (to - from) * (static_cast<float>(step - 1) / 5.0f);
+        screen->touchMoved(1, from + (to - from) * (static_cast<float>(step) / 5.0f), last);
+        frames(*screen, 1, 0.05f);
+    }
+    ASSERT_EQ(GC::MATERIAL_EMPTY, world->getMaterialInfo(138, 46)->material);
+
+    Vector2 const position = screen->getCamera()->mPosition;
+    Vector2 const size = screen->getCamera()->mSize;
+    for (int i = 0; i < 600 && !screen->isLost(); ++i)
+        frames(*screen, 1, 0.1f);
+    ASSERT_TRUE(screen->isLost());
+    // Held on past the fail animation and the replay's own wait.
+    for (int i = 0; i < 40; ++i) {
+        frames(*screen, 1, 0.1f);
+        ASSERT_FALSE(screen->getCameraController()->isAnimating()) << "turned with the finger down, frame " << i;
+    }
+    EXPECT_FLOAT_EQ(position.x, screen->getCamera()->mPosition.x);
+    EXPECT_FLOAT_EQ(position.y, screen->getCamera()->mPosition.y);
+    EXPECT_FLOAT_EQ(size.x, screen->getCamera()->mSize.x);
+    EXPECT_EQ(loads, screen->getFinalLoadSteps()) << "replayed before the loss was shown";
+
+    screen->touchUp(1, to);
+    float const frame = 0.05f;
+    float waited = 0.0f;
+    while (!screen->getCameraController()->isAnimating() && waited < 5.0f) {
+        frames(*screen, 1, frame);
+        waited += frame;
+    }
+    ASSERT_TRUE(screen->getCameraController()->isAnimating());
+    EXPECT_GE(waited + 1e-3f, Screen_Game::CAMERA_WAIT_AFTER_TOUCH);
+    EXPECT_LE(waited, Screen_Game::CAMERA_WAIT_AFTER_TOUCH + 2.0f * frame);
+    for (int i = 0; i < 600 && screen->getFinalLoadSteps() == loads; ++i)
+        frames(*screen, 1, 0.1f);
+    EXPECT_EQ(loads + 1, screen->getFinalLoadSteps());
 }
 
 } // namespace

@@ -12,12 +12,15 @@
 #include "game/app/VoiceController.h"
 #include "game/screens/ingame/NotificationSingleton.h"
 #include "support/ProbeScreen.h"
+#include "support/TestDatabase.h"
 #include "support/TextTableRows.h"
 #include "tests/game/screens/ingame/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <map>
 #include <string>
 #include <vector>
@@ -78,6 +81,58 @@ TEST_F(SubtitleTest, ALineShowsForMostOfItsSoundButAtLeastTwoSeconds)
         EXPECT_FALSE(overlay()->isSubtitleFinished());
         EXPECT_TRUE(label()->isVisible());
     }
+}
+
+// Every voice line the game plays in menus and levels (the save's), with the
+// sound the build made for it: its subtitle is still up while a reader is
+// still reading its longest translation (a second to find it, 60 ms a
+// character, 2 to 6 s) and gone soon after. A puppet show's lines keep to
+// the show's own clock.
+TEST_F(SubtitleTest, EveryInGameLineStaysUpWhileItsLongestTranslationIsStillBeingRead)
+{
+    std::vector<std::string> const voiced = TestSupport::TestDatabase::rows(
+        std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Data/varno.db", "SELECT Filename FROM VoiceInfo");
+    ASSERT_GT(voiced.size(), 40u);
+    std::vector<std::vector<std::string>> const rows =
+        TestSupport::textTableRows(std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Script/VO.txt");
+    float const frame = 0.05f;
+    size_t checked = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        std::vector<std::string> const& row = rows[r];
+        if (std::find(voiced.begin(), voiced.end(), row[0]) == voiced.end())
+            continue;
+        ++checked;
+        SCOPED_TRACE(row[0]);
+        ASSERT_GE(row.size(), 3u);
+        int longest = 0;
+        for (size_t c = 2; c < row.size(); ++c) {
+            int characters = 0;
+            for (unsigned char byte : row[c])
+                characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+            longest = std::max(longest, characters);
+        }
+        float const reading = std::min(6.0f, std::max(2.0f, 1.0f + 0.06f * static_cast<float>(longest)));
+        std::error_code error;
+        auto const bytes = std::filesystem::file_size(
+            std::string(VARNO_CONTENT_BUILD_DIR) + "/Varno/Audio/VO/" + row[0] + ".raw", error);
+        ASSERT_FALSE(error);
+        // 16-bit mono at 16 kHz.
+        float const sound = static_cast<float>(bytes) / 32000.0f;
+
+        NotificationSingleton::destroyInstance();
+        played(row[0], sound);
+        float shown = 0.0f;
+        while (shown + frame < reading) {
+            step(frame);
+            shown += frame;
+        }
+        EXPECT_TRUE(label()->isVisible()) << "hidden after " << shown << " s of " << reading << " s reading";
+        EXPECT_FALSE(overlay()->isSubtitleFinished());
+        for (int more = 0; more < 10; ++more)
+            step(frame);
+        EXPECT_TRUE(overlay()->isSubtitleFinished()) << "still up half a second after " << reading << " s reading";
+    }
+    EXPECT_EQ(voiced.size(), checked) << "a voice line without its subtitle row";
 }
 
 TEST_F(SubtitleTest, TheSpeakerGivesTheColour)
