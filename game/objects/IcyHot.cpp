@@ -6,8 +6,10 @@
 #include "engine/graphics/GraphicsGL.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteBatch.h"
+#include "engine/particles/FastSqrt.h"
 #include "game/fluids/Fluids.h"
 #include "game/objects/InteractiveObjectInternal.h"
+#include "game/objects/SpawnClearing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,31 +142,21 @@ void IcyHot::update(float dt)
     _emit(dt);
 }
 
+// Each drop within the kernel radius goes to just past it, by the fluid's own
+// estimates of the distance and of its inverse.
 void IcyHot::_pushAside(Vector2 const& spawn, float h)
 {
-    for (int pass = 0; pass < NUM_LOOPS_FIND_SPAWN_POS; ++pass) {
-        bool moved = false;
-        for (int k = 0; k < mRecentParticles.getCount(); ++k) {
-            ParticleDescription const d = mRecentParticles.getValue(k);
-            Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(d.fluidType);
-            Tavrin::FluidParticle* p = set != nullptr ? set->getParticle(d.particleIndex) : nullptr;
-            if (p == nullptr || !p->alive)
-                continue;
-            Vector2 const toSpawn = spawn - p->pos;
-            float const distSqr = dot(toSpawn, toSpawn);
-            if (distSqr >= h * h)
-                continue;
-            float const dist = std::sqrt(distSqr);
-            // A drop on the spawn point itself goes the way the drops fall.
-            Vector2 const away = dist > 0.0f ? toSpawn * (-1.0f / dist) : Vector2(0.0f, -1.0f);
-            Vector2 const shift = away * (h - dist + 0.001f);
-            p->pos = p->pos + shift;
-            p->oldPos = p->oldPos + shift;
-            moved = true;
-        }
-        if (!moved)
-            break;
-    }
+    auto const push = [&spawn, h](Vector2 const& position, Vector2& shift) {
+        Vector2 const toSpawn = spawn - position;
+        float const distSqr = dot(toSpawn, toSpawn);
+        if (distSqr >= h * h)
+            return false;
+        // A drop on the spawn point itself goes the way the drops fall.
+        Vector2 const away = distSqr > 0.0f ? toSpawn * -Tavrin::fastInverseSqrt(distSqr) : Vector2(0.0f, -1.0f);
+        shift = away * (h - Tavrin::fastSqrt(distSqr) + 0.001f);
+        return true;
+    };
+    clearSpawn(*mFluids, mRecentParticles, NUM_LOOPS_FIND_SPAWN_POS, push);
 }
 
 void IcyHot::_emit(float dt)

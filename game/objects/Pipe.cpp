@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace Varno {
 
@@ -29,23 +28,13 @@ float const PI = 3.14159265358979f;
 // A burst longer than any level's pipe; keeps a very thin pipe's count finite.
 int const MAX_BURST_SAMPLES = 10000;
 
-// One Newton step after the bit-pattern estimate; zero stays zero.
-float fastInverseSqrt(float x)
-{
-    int32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    bits = 0x5F3759DF - (bits >> 1);
-    float y;
-    std::memcpy(&y, &bits, sizeof y);
-    return y * (1.5f - 0.5f * x * y * y);
-}
-
+// Zero stays zero.
 Vector2 fastUnit(Vector2 const& v)
 {
     float const squared = v.x * v.x + v.y * v.y;
     if (squared == 0.0f)
         return Vector2(0.0f, 0.0f);
-    float const inverse = fastInverseSqrt(squared);
+    float const inverse = Tavrin::fastInverseSqrt(squared);
     return Vector2(v.x * inverse, v.y * inverse);
 }
 

@@ -11,6 +11,7 @@
 #include "game/fluids/Fluids.h"
 #include "game/objects/FluidConverter.h"
 #include "game/objects/Generator.h"
+#include "game/objects/SpawnClearing.h"
 #include "game/objects/WaterBalloon.h"
 #include "game/objects/WorldServices.h"
 
@@ -429,31 +430,21 @@ bool Spout::_emitOne(QueuedParticle const& entry, float dt)
     return true;
 }
 
+// Each drop within the fixed reach goes as far again from the spawn point.
 void Spout::_clearSpawn(Vector2 const& spawn, Vector2 const& direction)
 {
-    for (int pass = 0; pass < NUM_LOOPS_FIND_SPAWN_POS; ++pass) {
-        bool moved = false;
-        for (int k = 0; k < mRecentParticles.getCount(); ++k) {
-            ParticleDescription const d = mRecentParticles.getValue(k);
-            Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(d.fluidType);
-            Tavrin::FluidParticle* p = set != nullptr ? set->getParticle(d.particleIndex) : nullptr;
-            if (p == nullptr || !p->alive)
-                continue;
-            Vector2 const away = p->pos - spawn;
-            float const distSqr = away.x * away.x + away.y * away.y;
-            if (distSqr >= GC::H_DISTANCE_SQR)
-                continue;
-            float const dist = std::sqrt(distSqr);
-            // On the spawn point itself there is no away: it goes the way the flow goes.
-            Vector2 const unit = dist > 0.0f ? away * (1.0f / dist) : direction;
-            Vector2 const shift = unit * (dist + 0.001f);
-            p->pos = p->pos + shift;
-            p->oldPos = p->oldPos + shift;
-            moved = true;
-        }
-        if (!moved)
-            break;
-    }
+    auto const push = [&spawn, &direction](Vector2 const& position, Vector2& shift) {
+        Vector2 const away = position - spawn;
+        float const distSqr = away.x * away.x + away.y * away.y;
+        if (distSqr >= GC::H_DISTANCE_SQR)
+            return false;
+        float const dist = std::sqrt(distSqr);
+        // On the spawn point itself there is no away: it goes the way the flow goes.
+        Vector2 const unit = dist > 0.0f ? away * (1.0f / dist) : direction;
+        shift = unit * (dist + 0.001f);
+        return true;
+    };
+    detail::objects::clearSpawn(*mFluids, mRecentParticles, NUM_LOOPS_FIND_SPAWN_POS, push);
 }
 
 void Spout::_report(Vector2 const& position, int fluidType, float temperature)

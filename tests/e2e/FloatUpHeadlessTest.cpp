@@ -3,9 +3,7 @@
 // world select and the pack's level select into the level; two cuts fill and
 // free the balloon, it rises into the vacuum, the results come, and the save
 // database holds the level as finished.
-#include "HeadlessGame.h"
-
-#include "support/TestDatabase.h"
+#include "PackLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,41 +23,21 @@ bool dirt(Frame const& frame, int x, int y)
 
 char const* const kLevel = "/Varno/Levels/LP_TWO/float_up";
 
-class FloatUpHeadlessTest : public E2E::HeadlessGameTest {
+class FloatUpHeadlessTest : public E2E::PackLevelFixture {
 protected:
-    // Frames from the level's loading line until its fade has ended and touches dig.
-    static unsigned const kLevelReady = 150;
-
     void SetUp() override
     {
-        E2E::HeadlessGameTest::SetUp();
+        E2E::PackLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        // A fresh folder's first Play shows the tutorial; this run passes it and writes the save.
-        ASSERT_NO_FATAL_FAILURE(passTutorial());
-        ASSERT_TRUE(TestSupport::TestDatabase::make(
-            userDatabase(), {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_TWO'",
-                             std::string("UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '") + kLevel + "'"}));
+        ASSERT_NO_FATAL_FAILURE(
+            openPack("LP_TWO", {std::string("UPDATE LevelInfo SET Unlocked = 1 WHERE Filename = '") + kLevel + "'"}));
     }
 
-
-    // The level's button: the pack's rows stand in ID order, five to a row of buttons.
-    std::string levelButtonTap(unsigned frame)
+    // Menu, the second pack's tile, the level's button.
+    std::string intoTheLevel() const
     {
-        std::vector<std::string> const before = TestSupport::TestDatabase::rows(
-            userDatabase(), std::string("SELECT COUNT(*) FROM LevelInfo WHERE PackName = 'LP_TWO' AND ID < "
-                                        "(SELECT ID FROM LevelInfo WHERE Filename = '") + kLevel + "')");
-        int const index = before.empty() ? 0 : std::stoi(before[0]);
-        return E2E::tap(frame, 400 + 120 * (index % 5), 180 + 130 * (index / 5));
-    }
-
-    // Menu, the second pack's tile, the level's button, then the lines count from its loading.
-    std::string intoTheLevel()
-    {
-        return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-               E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(1), E2E::kPackTileY) +
-               E2E::waitFor("[Screen_LevelSelect] enter LP_TWO") + levelButtonTap(90) +
-               E2E::waitFor(std::string("[Screen_Game] loading ") + kLevel);
+        return E2E::PackLevelFixture::intoTheLevel(1, "LP_TWO", levelIndex("LP_TWO", kLevel), kLevel);
     }
 
     // The whole level fills the screen, six pixels a cell: across the cap over

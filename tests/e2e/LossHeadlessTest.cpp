@@ -3,9 +3,7 @@
 // down the shaft with the water and kills the goal's machine; the level is
 // lost, the hero's fail plays and the level starts again by itself, and the
 // save counts no finish.
-#include "HeadlessGame.h"
-
-#include "support/TestDatabase.h"
+#include "PackLevelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +14,15 @@ namespace {
 
 char const* const kLevel = "/Varno/Levels/LP_THREE/sieve";
 
-class LossHeadlessTest : public E2E::HeadlessGameTest {
+class LossHeadlessTest : public E2E::PackLevelFixture {
 protected:
-    // Frames from the level's loading line until its fade has ended and touches dig.
-    static unsigned const kLevelReady = 150;
-
     void SetUp() override
     {
-        E2E::HeadlessGameTest::SetUp();
+        E2E::PackLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(passTutorial());
-        ASSERT_TRUE(TestSupport::TestDatabase::make(
-            userDatabase(), {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'",
-                             "UPDATE LevelInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
+        ASSERT_NO_FATAL_FAILURE(openPack("LP_THREE", {"UPDATE LevelInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
     }
-
 };
 
 } // namespace
@@ -39,13 +30,9 @@ protected:
 TEST_F(LossHeadlessTest, SievesWallCutLosesTheLevelAndItStartsAgain)
 {
     std::string const loading = std::string("[Screen_Game] loading ") + kLevel;
-    // The pack's seventh level (the rows stand in ID order, five to a row of
-    // buttons); six pixels a cell: through the pool's side wall at row 26.
+    // The pack's seventh level; six pixels a cell: through the pool's side wall at row 26.
     std::string const script = mDir.write(
-        "input.txt", E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-                         E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(3), E2E::kPackTileY) +
-                         E2E::waitFor("[Screen_LevelSelect] enter LP_THREE") + E2E::tap(90, 400 + 120 * 1, 180 + 130) +
-                         E2E::waitFor(loading) + E2E::stroke(kLevelReady, 789, 159, 831, 159) +
+        "input.txt", intoTheLevel(3, "LP_THREE", 6, kLevel) + E2E::stroke(kLevelReady, 789, 159, 831, 159) +
                          E2E::capture(kLevelReady + 50, "ruined") + E2E::waitFor(loading, 900) +
                          E2E::capture(20, "again") + "30 quit\n");
     TestSupport::ProgramRun const run =

@@ -5,7 +5,7 @@
 // cork has slid the lid over the drain, through the chute's wall win it, the
 // results come, and the save holds three stars.
 // From the pack's last level the pause menu's next level plays its payoff.
-#include "HeadlessGame.h"
+#include "PackLevelFixture.h"
 
 #include "support/TestDatabase.h"
 
@@ -18,48 +18,27 @@ namespace {
 
 char const* const kLevel = "/Varno/Levels/LP_THREE/cork";
 
-class SluiceWorksHeadlessTest : public E2E::HeadlessGameTest {
+class SluiceWorksHeadlessTest : public E2E::PackLevelFixture {
 protected:
-    // Frames from the level's loading line until its fade has ended and touches dig.
-    static unsigned const kLevelReady = 150;
-
     void SetUp() override
     {
-        E2E::HeadlessGameTest::SetUp();
+        E2E::PackLevelFixture::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_NO_FATAL_FAILURE(passTutorial());
-        ASSERT_TRUE(TestSupport::TestDatabase::make(userDatabase(),
-                                                    {"UPDATE LevelPackInfo SET Unlocked = 1 WHERE PackName = 'LP_THREE'"}));
+        ASSERT_NO_FATAL_FAILURE(openPack("LP_THREE"));
     }
 
-
-    // A stroke from one screen point to another in eight moves.
-    static std::string stroke(unsigned frame, int x0, int y0, int x1, int y1)
+    // Menu, the fourth tile (the rightmost of the four on the screen), then the level's button.
+    static std::string intoTheLevel(int index, std::string const& file)
     {
-        std::string lines = std::to_string(frame) + " press " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
-        for (int step = 1; step <= 8; ++step)
-            lines += std::to_string(frame + unsigned(step)) + " move " + std::to_string(x0 + (x1 - x0) * step / 8) + " " +
-                     std::to_string(y0 + (y1 - y0) * step / 8) + "\n";
-        return lines + std::to_string(frame + 9) + " release " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
-    }
-
-    // Menu, the fourth tile (the rightmost of the four on the screen), then the
-    // level's button: the pack's rows stand in ID order, five to a row of buttons.
-    std::string intoTheLevel(int index, std::string const& file)
-    {
-        return E2E::waitFor("[Screen_MainMenu] enter") + E2E::tap(70, 640, 400) +
-               E2E::waitFor("[Screen_WorldSelect] enter") + E2E::tap(118, E2E::packTileX(3), E2E::kPackTileY) +
-               E2E::waitFor("[Screen_LevelSelect] enter LP_THREE") +
-               E2E::tap(90, 400 + 120 * (index % 5), 180 + 130 * (index / 5)) +
-               E2E::waitFor("[Screen_Game] loading " + file);
+        return E2E::PackLevelFixture::intoTheLevel(3, "LP_THREE", index, file);
     }
 
     // Six pixels a cell: through the well's plug (row 36), then through the
     // reservoir's right wall into the chute (row 32).
     static std::string cutTheWay(unsigned frame)
     {
-        return stroke(frame, 255, 219, 267, 219) + stroke(frame + 100, 333, 195, 369, 195);
+        return E2E::stroke(frame, 255, 219, 267, 219) + E2E::stroke(frame + 100, 333, 195, 369, 195);
     }
 };
 

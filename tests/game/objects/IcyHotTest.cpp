@@ -137,6 +137,35 @@ TEST_F(IcyHotTest, Condensing_ANewDropPushesTheOnesJustBeforeItOutOfItsReach)
     }
 }
 
+// The push uses the fluid's estimates of the root and of its inverse, which
+// run a little off: a drop lands a little short of h and the later passes
+// move it again, even back in. Exact roots would leave it at h + 0.001.
+TEST_F(IcyHotTest, Condensing_ADropWithinReachGoesByTheFluidsEstimatesOverThreePasses)
+{
+    std::vector<PushedDrop> const rows = {
+        {Vector2(1, 0), Vector2(2.452806f, 0)},
+        {Vector2(1, 1), Vector2(1.731418f, 1.731418f)},
+        {Vector2(0, 3), Vector2(0, 3)},
+    };
+    Vector2 const spawn(0, 10);
+    for (PushedDrop const& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset.x << " " << row.offset.y);
+        fluids.reset(new Varno::Fluids(64, Tavrin::AABB(Vector2(-50, -50), Vector2(50, 50))));
+        std::unique_ptr<IcyHot> object = icyHot({{"ParticlesPerSecond", "60"}, {"ParticleSpeed", "0"}});
+        touch(*object, GC::FLUID_TYPE_STEAM, Vector2(0, 10));
+        touch(*object, GC::FLUID_TYPE_STEAM, Vector2(0, 10));
+        object->update(1.0f / 60.0f);
+        Tavrin::FluidParticleSet* water = fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER);
+        ASSERT_EQ(1u, live(GC::FLUID_TYPE_WATER).size());
+        Tavrin::FluidParticle* first = water->getParticle(water->getHighestIndex());
+        ASSERT_TRUE(first != nullptr && first->alive);
+        placeAtRest(*first, spawn + row.offset);
+        object->update(1.0f / 60.0f);
+        ASSERT_EQ(2u, live(GC::FLUID_TYPE_WATER).size());
+        expectLandedAtRest(*first, spawn, row.landed);
+    }
+}
+
 TEST_F(IcyHotTest, Intake_OnlySteamIsTakenInWhateverTheTemperatureType)
 {
     struct Row {

@@ -1,12 +1,16 @@
 // What the level-object tests share: a small stand-in for the World's
-// services, property lists written as rows, and an object that shows its shape.
+// services, property lists written as rows, an object that shows its shape,
+// and drops placed by hand for an emitter to push aside.
 #pragma once
 
 #include "engine/core/AABB.h"
 #include "engine/core/MemberCallback.h"
 #include "engine/core/PropertyList.h"
+#include "engine/particles/FluidParticle.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/WorldServices.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
@@ -142,6 +146,27 @@ public:
 inline void complete(Varno::InteractiveObject& object, Tavrin::PropertyList const& list)
 {
     object.init("", list, Tavrin::SharedPtr<Tavrin::Callback>());
+}
+
+// A drop an emitter made, put by hand where a test wants it (at rest there),
+// and where it should be once the next drop has pushed it aside.
+struct PushedDrop {
+    Vector2 offset;
+    Vector2 landed;
+};
+
+inline void placeAtRest(Tavrin::FluidParticle& drop, Vector2 const& at)
+{
+    drop.pos = at;
+    drop.oldPos = at;
+}
+
+// The drop stands at `offset` from `origin`, moved whole: still at rest.
+inline void expectLandedAtRest(Tavrin::FluidParticle const& drop, Vector2 const& origin, Vector2 const& offset)
+{
+    EXPECT_NEAR(offset.x, drop.pos.x - origin.x, 1e-4f);
+    EXPECT_NEAR(offset.y, drop.pos.y - origin.y, 1e-4f);
+    EXPECT_NEAR(0.0f, (drop.pos - drop.oldPos).length(), 1e-5f);
 }
 
 } // namespace ObjectTests

@@ -123,6 +123,35 @@ TEST_F(SpoutTest, Release_ParticlesLeaveTheMouthAlongTheExpulsionAngleAtTheirSpe
     EXPECT_NEAR(3.0f * STEP, step.y, 1e-5f);
 }
 
+// A drop within 2.5 of the spawn point goes as far again from it, pass after
+// pass while still within reach, three passes at the most; one on the point
+// itself goes the way the spout pours.
+TEST_F(SpoutTest, Release_TheDropsWithinReachOfTheSpawnPointGoAsFarAgain)
+{
+    std::vector<PushedDrop> const rows = {
+        {Vector2(1, 0), Vector2(4.003f, 0)},
+        {Vector2(0.5f, 0.5f), Vector2(2.0021f, 2.0021f)},
+        {Vector2(-2.5f, 0), Vector2(-2.5f, 0)},
+        {Vector2(0, 0), Vector2(0, 0.007f)},
+    };
+    Vector2 const mouth(0, 2);
+    for (PushedDrop const& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.offset.x << " " << row.offset.y);
+        // A spout of its own: the drops of the rows before are none of its recent ones.
+        auto s = spout({{"FluidType", "water"}, {"OffsetToMouth", "0 2"}, {"ParticleSpeed", "0"},
+                        {"ParticlesPerSecond", "60"}});
+        int const before = water();
+        s->update(STEP);
+        Tavrin::FluidParticle* first =
+            fluids.getParticlesForFluid(GC::FLUID_TYPE_WATER)->getParticle(s->getRecentParticle(0).particleIndex);
+        ASSERT_NE(nullptr, first);
+        placeAtRest(*first, mouth + row.offset);
+        s->update(STEP);
+        ASSERT_EQ(before + 2, water());
+        expectLandedAtRest(*first, mouth, row.landed);
+    }
+}
+
 TEST_F(SpoutTest, Touch_ATouchSpoutRefusesItsCountAndPoursOnlyWhileHeld)
 {
     auto refused = spout({{"SpoutType", "touchspout"}, {"FluidType", "water"}, {"NumberParticles", "3"}});

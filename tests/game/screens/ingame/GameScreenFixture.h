@@ -22,6 +22,7 @@
 #include "game/screens/ingame/Screen_Popup.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
+#include "support/BlankScreen.h"
 #include "support/FileText.h"
 #include "support/GLTest.h"
 #include "support/LevelImage.h"
@@ -55,15 +56,6 @@ public:
     std::vector<int> getAcceptableFluids() override { return {GC::FLUID_TYPE_WATER}; }
 };
 
-// Any other screen: it only keeps its type.
-class OtherScreen : public Tavrin::GameScreen {
-public:
-    explicit OtherScreen(unsigned int type) : GameScreen(type) {}
-    void enter() override {}
-    void exit() override {}
-    void update(float, bool) override {}
-    void draw(int) override {}
-};
 
 inline void makeScreen(void* data)
 {
@@ -75,7 +67,7 @@ inline void makeScreen(void* data)
     else if (record->name == Varno::ST_MENU_OVERLAY)
         record->screen = new Varno::Screen_MenuOverlay();
     else
-        record->screen = new OtherScreen(record->name);
+        record->screen = new TestSupport::BlankScreen(record->name);
 }
 
 class GameScreenFixture : public TestSupport::GLTest {

@@ -5,7 +5,6 @@
 #include "game/screens/progression/Screen_Hub.h"
 
 #include "engine/core/BroadcastManager.h"
-#include "engine/core/CurveManager.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Message.h"
 #include "engine/core/ScreenCoord.h"
@@ -22,12 +21,10 @@
 #include "platform/PngWriter.h"
 #include "support/ScreenFrame.h"
 #include "support/ChannelTableScope.h"
-#include "support/GLTest.h"
 #include "support/GameMessageLog.h"
 #include "support/LogCapture.h"
+#include "support/ScreenStackFixture.h"
 #include "support/ScreenSteps.h"
-#include "support/SeededContent.h"
-#include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -44,37 +41,6 @@ using Tavrin::ScreenManager;
 using Tavrin::Vector2;
 using Varno::GameSettings;
 using Varno::Screen_Hub;
-
-struct Pushed {
-    unsigned int type;
-    Tavrin::PropertyList parameters;
-};
-
-std::vector<Pushed>& pushes()
-{
-    static std::vector<Pushed> list;
-    return list;
-}
-
-// Every screen but the hub: records its type and parameters.
-class RecordingScreen : public Tavrin::GameScreen {
-public:
-    explicit RecordingScreen(unsigned int type) : GameScreen(type) {}
-    void enter() override {}
-    void exit() override {}
-    void update(float, bool) override {}
-    void draw(int) override {}
-    void loadPropertyList(Tavrin::PropertyList const& parameters) override { pushes().push_back({mName, parameters}); }
-};
-
-void makeScreen(void* data)
-{
-    auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_HUB)
-        record->screen = new Screen_Hub();
-    else
-        record->screen = new RecordingScreen(record->name);
-}
 
 // A HubInfo row as a test writes it; the texts are SQL literals.
 struct HubRow {
@@ -97,47 +63,14 @@ std::string quoted(std::string const& text)
     return Tavrin::DatabaseManager::quote(text);
 }
 
-class Screen_HubTest : public TestSupport::GLTest {
+class Screen_HubTest : public TestSupport::ScreenStackFixture {
 protected:
-    void SetUp() override
+    Tavrin::GameScreen* makeOwnScreen(unsigned int type) override
     {
-        TestSupport::GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mSavedScreen = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Vector2(1280.0f, 720.0f);
-        TestSupport::searchInFrontOf(mFront.path(), VARNO_CONTENT_BUILD_DIR);
-        Tavrin::CurveManager::destroyInstance();
-        Tavrin::DatabaseManager::closeDatabase();
-        mDbPath = mDir.file("save.db");
-        ASSERT_TRUE(TestSupport::openSeededSave(mDbPath, VARNO_SEED_SQL));
-        Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
-        GameSettings::reloadGameFonts();
-        resetGameState();
-        pushes().clear();
-        ScreenManager::deleteAllScreens();
-        mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&makeScreen));
-        ScreenManager::addScreenLoader(40, mLoader);
-        mPrepared = true;
+        return type == Varno::ST_HUB ? new Screen_Hub() : nullptr;
     }
 
-    void TearDown() override
-    {
-        if (!mPrepared)
-            return;
-        mMessages.reset();
-        ScreenManager::deleteAllScreens();
-        ScreenManager::removeScreenLoader(mLoader);
-        ScreenManager::update(0.0f);
-        TestSupport::dropSeededContent();
-        Tavrin::CurveManager::destroyInstance();
-        Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
-        resetGameState();
-        pushes().clear();
-    }
-
-    static void resetGameState()
+    void resetState() override
     {
         GameSettings::currentStoryline = GC::STORYLINE_VARNO;
         GameSettings::currentLevelPackName = "";
@@ -145,21 +78,14 @@ protected:
         GameSettings::currentLevelPackFacebookName = "";
     }
 
-    void sql(std::vector<std::string> const& statements)
-    {
-        ASSERT_TRUE(TestSupport::TestDatabase::make(mDbPath, statements));
-    }
+    void dropHelpers() override { mMessages.reset(); }
 
     std::vector<std::string> rows(std::string const& select)
     {
         return TestSupport::TestDatabase::rows(mDbPath, select);
     }
 
-    std::string value(std::string const& select)
-    {
-        std::vector<std::string> const found = rows(select);
-        return found.empty() ? std::string("none") : found[0];
-    }
+    std::string value(std::string const& select) const { return firstRow(select); }
 
     // Replaces the seed's hub rows.
     void setHubRows(std::vector<HubRow> const& hubRows)
@@ -202,12 +128,6 @@ protected:
         return dynamic_cast<Screen_Hub*>(ScreenManager::getScreenWithName(Varno::ST_HUB));
     }
 
-    static void press(Screen_Hub* screen, int id)
-    {
-        screen->handleEvent(id, Tavrin::Widget::WidgetActionRet(), screen->widget(id));
-        ScreenManager::update(0.0f);
-    }
-
     // As the platform or a dialogue answers: true when a receiver took it.
     static bool broadcast(int id, Tavrin::PropertyList const& keys = Tavrin::PropertyList())
     {
@@ -225,14 +145,6 @@ protected:
         Tavrin::PropertyList list;
         list.setValueForKey(key, Tavrin::Property(number));
         return list;
-    }
-
-    static std::vector<unsigned int> pushedTypes()
-    {
-        std::vector<unsigned int> types;
-        for (Pushed const& pushed : pushes())
-            types.push_back(pushed.type);
-        return types;
     }
 
     static Pushed const* lastPushed(unsigned int type)
@@ -278,13 +190,7 @@ protected:
         return dynamic_cast<Tavrin::Widget_ScrollableGroup*>(screen->widget(Screen_Hub::HW_SCROLL_AREA));
     }
 
-    TestSupport::TempDir mDir;
-    TestSupport::TempDir mFront;
-    std::string mDbPath;
     std::unique_ptr<TestSupport::GameMessageLog> mMessages;
-    Tavrin::SharedPtr<Tavrin::Callback> mLoader;
-    Vector2 mSavedScreen;
-    bool mPrepared = false;
 };
 
 // ---------------------------------------------------------------- tiles

@@ -1,15 +1,10 @@
-// What the world-select tests share: the built content behind a folder of the
-// test's own, a save database made from the seed with the test's own packs and
-// stars, the game's texts, the unlock sound, and a screen manager that builds
-// the world select and records every other screen pushed with its parameters.
+// What the world-select tests share, beyond a screen test's ground: the save's
+// packs and stars as a test writes them, the unlock sound, and a screen
+// manager that builds the world select.
 #pragma once
 
-#include "engine/core/CurveManager.h"
-#include "engine/core/DatabaseManager.h"
 #include "engine/core/FH_StandardFileSystem.h"
 #include "engine/core/FileManager.h"
-#include "engine/core/ScreenCoord.h"
-#include "engine/core/TextManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/screens/GameScreen.h"
 #include "engine/screens/ScreenManager.h"
@@ -18,10 +13,7 @@
 #include "game/screens/progression/Screen_WorldSelect.h"
 #include "support/ButtonSounds.h"
 #include "support/FileText.h"
-#include "support/GLTest.h"
-#include "support/SeededContent.h"
-#include "support/TempDir.h"
-#include "support/TestDatabase.h"
+#include "support/ScreenStackFixture.h"
 
 #include <memory>
 #include <string>
@@ -34,39 +26,7 @@ using Tavrin::ScreenManager;
 using Varno::GameSettings;
 using Varno::Screen_WorldSelect;
 
-// Every screen pushed other than the world select: its type and parameters.
-struct Pushed {
-    unsigned int type;
-    Tavrin::PropertyList parameters;
-};
-
-inline std::vector<Pushed>& pushes()
-{
-    static std::vector<Pushed> list;
-    return list;
-}
-
-class RecordingScreen : public Tavrin::GameScreen {
-public:
-    explicit RecordingScreen(unsigned int type) : GameScreen(type) {}
-    void enter() override {}
-    void exit() override {}
-    void update(float, bool) override {}
-    void draw(int) override {}
-    void loadPropertyList(Tavrin::PropertyList const& parameters) override
-    {
-        pushes().push_back({mName, parameters});
-    }
-};
-
-inline void makeScreen(void* data)
-{
-    auto* record = static_cast<ScreenManager::ScreenLoaderCallbackParameters*>(data);
-    if (record->name == Varno::ST_WORLD_SELECT)
-        record->screen = new Screen_WorldSelect();
-    else
-        record->screen = new RecordingScreen(record->name);
-}
+using Pushed = TestSupport::ScreenStackFixture::Pushed;
 
 // One row of LevelPackInfo as a test writes it.
 struct Pack {
@@ -79,58 +39,24 @@ struct Pack {
     int hidden = 0;
 };
 
-class WorldSelectFixture : public TestSupport::GLTest {
+class WorldSelectFixture : public TestSupport::ScreenStackFixture {
 protected:
-    void SetUp() override
+    Tavrin::GameScreen* makeOwnScreen(unsigned int type) override
     {
-        TestSupport::GLTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        mSavedScreen = Tavrin::ScreenCoord::sScreenSize;
-        Tavrin::ScreenCoord::sScreenSize = Tavrin::Vector2(1280.0f, 720.0f);
-        TestSupport::searchInFrontOf(mFront.path(), VARNO_CONTENT_BUILD_DIR);
-        Tavrin::CurveManager::destroyInstance();
-        freshDatabase("save.db");
-        Tavrin::TextManager::clearAll();
-        Tavrin::TextManager::loadScriptFromTSV("/Varno/Script/Zeph.txt", {Tavrin::LANGUAGE_ENGLISH_NTSC});
-        GameSettings::reloadGameFonts();
+        return type == Varno::ST_WORLD_SELECT ? new Screen_WorldSelect() : nullptr;
+    }
+
+    void resetState() override
+    {
         GameSettings::currentLevelPackName = "";
         GameSettings::currentLevelPackIndex = -1;
         GameSettings::selectedLevelPackName = "";
         GameSettings::currentLevelPackFacebookName = "";
-        mSounds.reset(new TestSupport::ButtonSounds({Screen_WorldSelect::WS_UNLOCK}));
-        pushes().clear();
-        ScreenManager::deleteAllScreens();
-        mLoader = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::Callback(&makeScreen));
-        ScreenManager::addScreenLoader(40, mLoader);
-        mPrepared = true;
     }
 
-    void TearDown() override
-    {
-        if (!mPrepared)
-            return;
-        ScreenManager::deleteAllScreens();
-        ScreenManager::removeScreenLoader(mLoader);
-        ScreenManager::update(0.0f);
-        mSounds.reset();
-        TestSupport::dropSeededContent();
-        Tavrin::CurveManager::destroyInstance();
-        Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
-        GameSettings::currentLevelPackName = "";
-        GameSettings::currentLevelPackIndex = -1;
-        GameSettings::selectedLevelPackName = "";
-        GameSettings::currentLevelPackFacebookName = "";
-        pushes().clear();
-    }
+    void addHelpers() override { mSounds.reset(new TestSupport::ButtonSounds({Screen_WorldSelect::WS_UNLOCK})); }
 
-    // A new save database from the seed, open from now on.
-    void freshDatabase(std::string const& name)
-    {
-        Tavrin::DatabaseManager::closeDatabase();
-        mDbPath = mDir.file(name);
-        ASSERT_TRUE(TestSupport::openSeededSave(mDbPath, VARNO_SEED_SQL));
-    }
+    void dropHelpers() override { mSounds.reset(); }
 
     // The player's stars, spread over the seed's first three levels.
     void setStars(int stars)
@@ -162,11 +88,9 @@ protected:
         ASSERT_TRUE(TestSupport::TestDatabase::make(mDbPath, statements));
     }
 
-    std::string packColumn(int id, std::string const& column)
+    std::string packColumn(int id, std::string const& column) const
     {
-        std::vector<std::string> const rows = TestSupport::TestDatabase::rows(
-            mDbPath, "SELECT " + column + " FROM LevelPackInfo WHERE ID = " + std::to_string(id));
-        return rows.empty() ? std::string("none") : rows[0];
+        return firstRow("SELECT " + column + " FROM LevelPackInfo WHERE ID = " + std::to_string(id));
     }
 
     // Pushes the world select and lets it build.
@@ -178,18 +102,7 @@ protected:
         return dynamic_cast<Screen_WorldSelect*>(ScreenManager::getScreenWithName(Varno::ST_WORLD_SELECT));
     }
 
-    static void run(float seconds, float step = 0.05f)
-    {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += step)
-            ScreenManager::update(step);
-    }
-
-    // As the widget manager reports a press; the screens it queues are made.
-    static void press(Screen_WorldSelect* screen, int id)
-    {
-        screen->handleEvent(id, Tavrin::Widget::WidgetActionRet(), screen->widget(id));
-        ScreenManager::update(0.0f);
-    }
+    static void run(float seconds, float step = 0.05f) { stepScreens(seconds, step); }
 
     static int countPushed(unsigned int type)
     {
@@ -197,14 +110,6 @@ protected:
         for (Pushed const& pushed : pushes())
             count += pushed.type == type ? 1 : 0;
         return count;
-    }
-
-    static std::vector<unsigned int> pushedTypes()
-    {
-        std::vector<unsigned int> types;
-        for (Pushed const& pushed : pushes())
-            types.push_back(pushed.type);
-        return types;
     }
 
     int unlockSounds() const
@@ -215,14 +120,7 @@ protected:
         return count;
     }
 
-    TestSupport::TempDir mDir;
-    // In front of the built content, for the tests' own versions of content files.
-    TestSupport::TempDir mFront;
-    std::string mDbPath;
     std::unique_ptr<TestSupport::ButtonSounds> mSounds;
-    Tavrin::SharedPtr<Tavrin::Callback> mLoader;
-    Tavrin::Vector2 mSavedScreen;
-    bool mPrepared = false;
 };
 
 } // namespace WorldSelectTests
