@@ -18,6 +18,7 @@
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
+#include "game/objects/WorldReports.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
@@ -56,7 +57,9 @@ class WaterBalloon;
 class WorldTerrain;
 class WorldTouches;
 
-class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
+class World : public WorldServices,
+              private WorldReports,
+              private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
@@ -116,33 +119,8 @@ public:
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
-    // What reaches the World through a callback: an object's report, a pair of
-    // fluids touching, the character's animation event, a sound's arrival.
-    enum Report : int32_t {
-        REPORT_COLLECTIBLE_FOUND = 0,  // Collectible::FoundRecord
-        REPORT_WATER_BALLOON,          // WaterBalloon::WaterBalloonCallbackParameters
-        REPORT_PUFFWICK_VACUUM,        // PuffwickVacuum::PuffwickVacuumCallbackParameters
-        REPORT_SPOUT_STATE,            // Spout::SpoutStateCallbackParameters
-        REPORT_SWITCH_STATE,           // Switch::SwitchCallbackParameters
-        REPORT_STAR_SEED_STATE,        // StarSeed::StarSeedStateCallbackParameters
-        REPORT_FAN_STATE,              // InteractiveObject::VacuumStateCallbackParameters
-        REPORT_FAN_PARTICLE,           // InteractiveObject::VacuumParticleCallbackParameters
-        REPORT_ICY_HOT_STATE,          // IcyHot::StateChangeCallbackParameters
-        REPORT_ALGAE_HIDER,            // AlgaeHider's record, unused
-        REPORT_BOMB_STATE,             // Bomb::BombStateCallbackParameters
-        REPORT_TEMPERATURE_RAY_STATE,  // TemperatureRay::StateChangeCallbackParameters
-        REPORT_OOZE_MEETS_OOZE,        // std::vector<Fluids::FluidCollisionRecord>
-        REPORT_WATER_MEETS_OOZE,       // std::vector<Fluids::FluidCollisionRecord>
-        REPORT_HERO_ANIMATION,         // Tavrin::AnimationEventCallbackParameters
-        REPORT_SOUND_OTHER,            // SoundManager::SoundEffectInstanceLoadedParameters
-        REPORT_SOUND_SPOUT,
-        REPORT_SOUND_FAN,
-        REPORT_SOUND_LASER,
-    };
-    // The callback the World gives a reporter, bound to this World.
-    Tavrin::SharedPtr<Tavrin::Callback> reportCallback(Report report);
-    // A report handled at once, as its callback would; the record lives only during the call.
-    void receiveReport(Report report, void* record);
+    // Where objects, the fluid, the character and the sound manager report.
+    WorldReports* getReports() override { return this; }
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {
         std::string imageName;
@@ -417,7 +395,7 @@ private:
                       bool explodePipes, bool destroySpouts);
     void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
     // The bomb's state record: {bomb, state, position, radius, power}.
-    void _bombStateChangeCallback(void* record);
+    void _bombStateChangeCallback(Bomb::BombStateCallbackParameters const& record) override;
     // Pools of fluid and of ice. Each returns the size of the pool it found.
     template <class Policy>
     void _findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy);
@@ -431,42 +409,33 @@ private:
                                float lifeMin, float lifeMax, float omegaMin, float omegaMax, float sizeScaleMin,
                                float sizeScaleMax, float endScaleMin, float endScaleMax);
     void _setupFluidCollisions();
-    // Each receives the step's std::vector<Fluids::FluidCollisionRecord>.
-    void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
-    void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
+    void _fluidCollisionCallback_BlackOozeVsBlackOoze(FluidContacts const& contacts) override;
+    void _fluidCollisionCallback_WaterVsBlackOoze(FluidContacts const& contacts) override;
     void _updateFluidTemperatures(float) {}
     // Tells a collectible how much of it the terrain still covers.
     void _collectibleIsRevealedCheck(InteractiveObject* object);
-    // Object callbacks; each record lives only during the call.
-    void _spoutStateChangeCallback(void* record);
-    // Switch::SwitchCallbackParameters.
-    void _switchStateChangeCallback(void* record);
-    void _starSeedStateChangeCallback(void* record);
-    // WaterBalloon::WaterBalloonCallbackParameters.
-    void _waterBalloonCallback(void* record);
-    // InteractiveObject::VacuumStateCallbackParameters; fromDrain is the fan type.
-    void _fanCallback(void* record);
-    // InteractiveObject::VacuumParticleCallbackParameters.
-    void _fanParticleCallback(void* record);
-    void _temperatureRayStateChangeCallback(void* record);
-    void _icyHotStateChangeCallback(void* record);
-    void _puffwickVacuumCallback(void* record);
-    void _algaeHiderCallback(void*) {}
-    // The character's animation events (Tavrin::AnimationEventCallbackParameters):
-    // its marker 0 chomps the first algae hider away with a puff.
-    void _tolvarChompAnimationCallback(void* record);
-    void _collectibleCollected(void* record);
-    // The handler of each report.
-    typedef void (World::*ReportHandler)(void*);
-    static ReportHandler _reportHandler(Report report);
+    // Object reports; each record lives only during the call.
+    void _spoutStateChangeCallback(Spout::SpoutStateCallbackParameters const& record) override;
+    void _switchStateChangeCallback(Switch::SwitchCallbackParameters const& record) override;
+    void _starSeedStateChangeCallback(StarSeed::StarSeedStateCallbackParameters const& record) override;
+    void _waterBalloonCallback(WaterBalloon::WaterBalloonCallbackParameters const& record) override;
+    void _fanCallback(InteractiveObject::VacuumStateCallbackParameters const& record) override;
+    void _fanParticleCallback(InteractiveObject::VacuumParticleCallbackParameters const& record) override;
+    void _temperatureRayStateChangeCallback(TemperatureRay::StateChangeCallbackParameters const& record) override;
+    void _icyHotStateChangeCallback(IcyHot::StateChangeCallbackParameters const& record) override;
+    void _puffwickVacuumCallback(PuffwickVacuum::PuffwickVacuumCallbackParameters const& record) override;
+    void _algaeHiderCallback(AlgaeHider::AlgaeCallbackParameters const&) override {}
+    // Marker 0 of the character's animation chomps the first algae hider away with a puff.
+    void _tolvarChompAnimationCallback(Tavrin::AnimationEventCallbackParameters const& event) override;
+    void _collectibleCollected(Collectible::FoundRecord const& record) override;
 
     // Sounds. Each arrives with the group it was asked for and is filed under
     // that group's type, so a group that never arrives leaves only its own
     // entry empty.
-    void _gotOtherSE(void* params);
-    void _gotSpoutSE(void* params);
-    void _gotFanSE(void* params);
-    void _gotLaserSE(void* params);
+    void _gotOtherSE(SoundArrival const& arrival) override;
+    void _gotSpoutSE(SoundArrival const& arrival) override;
+    void _gotFanSE(SoundArrival const& arrival) override;
+    void _gotLaserSE(SoundArrival const& arrival) override;
     void _calcUVScaleFactor();
 
     // An object leaving: out of every list, and the touches it held dig.
@@ -548,7 +517,7 @@ private:
     // The looping sounds' timers and fades, once per step.
     void _updateSounds(float dt);
     // The arrival record's sound when it is of the group range's list; -1 else.
-    static int _soundTypeOf(void* params, int firstGroup, int count, int step,
+    static int _soundTypeOf(SoundArrival const& arrival, int firstGroup, int count, int step,
                             Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
 
     // Object events.

@@ -17,26 +17,26 @@ using namespace detail;
 void World::_requestSounds()
 {
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
-    auto bound = [this](void (World::*method)(void*)) {
-        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+    auto bound = [this](void (WorldReports::*operation)(SoundArrival const&)) {
+        return reportTo(getReports(), operation);
     };
     Tavrin::PropertyList const none;
-    sounds->newSoundFromGroup(SG_DIG, bound(&World::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_DIG, bound(&WorldReports::_gotOtherSE), none);
     for (int t = 0; t < NUM_SPOUT_SOUNDS; ++t)
-        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&World::_gotSpoutSE), none);
-    sounds->newSoundFromGroup(SG_SWITCH, bound(&World::_gotOtherSE), none);
-    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&World::_gotFanSE), none);
-    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&World::_gotFanSE), none);
-    sounds->newSoundFromGroup(SG_VACUUM, bound(&World::_gotOtherSE), none);
+        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&WorldReports::_gotSpoutSE), none);
+    sounds->newSoundFromGroup(SG_SWITCH, bound(&WorldReports::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&WorldReports::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&WorldReports::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_VACUUM, bound(&WorldReports::_gotOtherSE), none);
     for (int t = 0; t < NUM_LASER_SOUNDS; ++t)
-        sounds->newSoundFromGroup(SG_LASER + t, bound(&World::_gotLaserSE), none);
+        sounds->newSoundFromGroup(SG_LASER + t, bound(&WorldReports::_gotLaserSE), none);
 }
 
-int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
+int World::_soundTypeOf(SoundArrival const& arrival, int firstGroup, int count, int step,
                         Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound)
 {
-    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
-    if (record == nullptr || record->instance.isNull())
+    SoundArrival const* record = &arrival;
+    if (record->instance.isNull())
         return -1;
     int const offset = record->group - firstGroup;
     if (offset < 0 || offset % step != 0 || offset / step >= count) {
@@ -48,10 +48,10 @@ int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
     return offset / step;
 }
 
-void World::_gotOtherSE(void* params)
+void World::_gotOtherSE(SoundArrival const& arrival)
 {
-    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
-    if (record == nullptr || record->instance.isNull())
+    SoundArrival const* record = &arrival;
+    if (record->instance.isNull())
         return;
     if (record->group == SG_DIG)
         mDigSound = record->instance;
@@ -61,30 +61,30 @@ void World::_gotOtherSE(void* params)
         mVacuumSound = record->instance;
 }
 
-void World::_gotSpoutSE(void* params)
+void World::_gotSpoutSE(SoundArrival const& arrival)
 {
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
-    int const type = _soundTypeOf(params, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
+    int const type = _soundTypeOf(arrival, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
     if (type >= 0) {
         mSpoutSounds[size_t(type)] = sound;
         mSpoutSoundTimers[size_t(type)] = LoopingSoundTimer();
     }
 }
 
-void World::_gotFanSE(void* params)
+void World::_gotFanSE(SoundArrival const& arrival)
 {
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
-    int const type = _soundTypeOf(params, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
+    int const type = _soundTypeOf(arrival, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
     if (type >= 0) {
         mFanSounds[size_t(type)] = sound;
         mFanSoundTimers[size_t(type)] = LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT);
     }
 }
 
-void World::_gotLaserSE(void* params)
+void World::_gotLaserSE(SoundArrival const& arrival)
 {
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
-    int const type = _soundTypeOf(params, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
+    int const type = _soundTypeOf(arrival, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
     if (type >= 0) {
         mLaserSounds[size_t(type)] = sound;
         mLaserSoundTimers[size_t(type)] = LoopingSoundTimer();

@@ -104,16 +104,16 @@ TEST_F(WorldSoundTest, Arrival_NoTypeReachesPastItsList)
         Tavrin::PropertyList());
     ASSERT_FALSE(caught.record.instance.isNull());
     struct Stray {
-        World::Report file;
+        void (Varno::WorldReports::*file)(Varno::WorldReports::SoundArrival const&);
         int group;
     };
-    for (Stray const& stray : std::vector<Stray>{{World::REPORT_SOUND_SPOUT, 73},
-                                                 {World::REPORT_SOUND_SPOUT, 69},
-                                                 {World::REPORT_SOUND_FAN, 255},
-                                                 {World::REPORT_SOUND_FAN, 270},
-                                                 {World::REPORT_SOUND_LASER, 322}}) {
+    for (Stray const& stray : std::vector<Stray>{{&Varno::WorldReports::_gotSpoutSE, 73},
+                                                 {&Varno::WorldReports::_gotSpoutSE, 69},
+                                                 {&Varno::WorldReports::_gotFanSE, 255},
+                                                 {&Varno::WorldReports::_gotFanSE, 270},
+                                                 {&Varno::WorldReports::_gotLaserSE, 322}}) {
         caught.record.group = stray.group;
-        world.receiveReport(stray.file, &caught.record);
+        (world.getReports()->*stray.file)(caught.record);
     }
     EXPECT_NEAR(secondsOf(70), seconds(world.getSpoutSound(0)), 1e-4);
     EXPECT_EQ(nullptr, world.getSpoutSound(1));
@@ -125,8 +125,8 @@ TEST_F(WorldSoundTest, Arrival_NoTypeReachesPastItsList)
     EXPECT_TRUE(log.contains("group 73"));
     EXPECT_TRUE(log.contains("group 322"));
     // A record without a sound files nothing either.
-    world.receiveReport(World::REPORT_SOUND_OTHER, nullptr);
-    world.receiveReport(World::REPORT_SOUND_SPOUT, nullptr);
+    Varno::reportTo(world.getReports(), &Varno::WorldReports::_gotOtherSE)->invoke(nullptr);
+    Varno::reportTo(world.getReports(), &Varno::WorldReports::_gotSpoutSE)->invoke(nullptr);
 }
 
 TEST_F(WorldSoundTest, Stop_EveryWorldSoundAndEveryObjectStops)
