@@ -24,6 +24,7 @@
 #include "game/world/LoopingSoundTimer.h"
 #include "game/world/TerrainCell.h"
 #include "game/world/WorldObjects.h"
+#include "game/world/WorldStats.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -171,7 +172,9 @@ public:
     // comes back from far less, a particle thrown farther stays out for many seconds.
     static constexpr float FLUID_STRAY_MARGIN = 24.0f;
 
-    // Builds an object of one "Type" row; the objects fill the table.
+    // Builds an object of one "Type" row. The shipped kinds are built in; a
+    // row registered here adds a kind or stands in for a shipped one, until
+    // the table is cleared.
     typedef std::function<InteractiveObject*(World& world, Tavrin::Vector2 const& position, float angle,
                                              Tavrin::Vector2 const& cellSize)>
         ObjectCreator;
@@ -184,19 +187,13 @@ public:
     // Loading. done is invoked once, with a null parameter, when the chain ends.
     void loadLevel(std::string const& imageFile, std::string const& xmlFile, Tavrin::SharedPtr<Tavrin::Callback> done);
     void loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done);
-    void createGridFromFile(std::string const& imageFile);
-    void createGridFromFileDataCallback(void* params);
     static int getMaterialForColor(Tavrin::Color const& c);
-    void loadLevelMetaFile();
-    void loadLevelMetaFileCallback(void* params);
-    void interactiveObjectLoaded(void* params);
-    // An object on a motor path gets a pipe of its own as its visible track,
-    // named "_autotrack" and a number that runs on from level to level.
-    void trackObjectLoaded(void* params);
     static std::string const AUTOTRACK_PREFIX;
     static char const* const TRACK_FILE;
     static char const* const TRACK_FILE_SMOOTH;
-    void loadLevelPart2();
+    // A seed's load ending: the dirt round it cut as round a star seed, and the
+    // terrain's meshes built again; params points at the object's pointer.
+    void platinumSeedLoaded(void* params);
     std::string getWorldlocationTag() const;
     void setLevelRequirements(std::string& text);
 
@@ -231,15 +228,9 @@ public:
         mBackgroundTexture = backdrop;
         mWaterBackgroundTexture = waterBackdrop;
     }
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& getParticleTextures() const { return mParticleTextures; }
-    std::vector<Tavrin::Color> const& getCoalColors() const { return mCoalColors; }
-    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
-    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeRockingCurve() const { return mAlgaeRockingCurve; }
-    std::vector<int> const& getDiggableMaterials() const { return mDiggableMaterials; }
     Tavrin::ParticleSet* getEffectParticles() { return mEffects.getParticles(); }
     Tavrin::ParticleSet* getTopParticles() { return mEffects.getTopParticles(); }
     Tavrin::ParticleSet* getHazeParticles() { return mEffects.getHazeParticles(); }
-    void loadLevelDone();
     // The entry of mParticleTextures that stands for an effect's texture
     // index; indices past the list get a stand-in, -1 for none.
     static int particleTextureIndex(int requested);
@@ -267,29 +258,16 @@ public:
     void setAccelerometer(Tavrin::Vector2 const& tilt);
     // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
     void checkOneTimeAchievements();
-    bool isSingleCutReported() const { return mSingleCutReported; }
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
-    Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
-    int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
     // The flag a star seed's death sets; the in-game screen points it at its own.
     void setStarSeedDeathFlag(bool* flag) { mStarSeedDeathFlag = flag; }
-    int getFanCount(int fanType) const;
-    float getFanTimer(int fanType) const;
-    int getLaserCount(int rayType) const;
-    float getSpoutSoundTimer(int fluidType) const;
-    float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
     std::vector<InteractiveObject*> const& getPressedSwitches() const { return mRegistry.pressedSwitches(); }
     Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     void stopSounds();
-    // Null for a type without its sound, or no such type.
-    Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
-    Tavrin::SoundEffectInstance* getFanSound(int fanType) const;
-    Tavrin::SoundEffectInstance* getLaserSound(int rayType) const;
-    Tavrin::SoundEffectInstance* getDigSound() const { return mDigSound.get(); }
-    Tavrin::SoundEffectInstance* getSwitchSound() const { return mSwitchSound.get(); }
-    Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
+    // The counts, clocks and filed sounds as they stand.
+    WorldStats getStats() const;
 
     // Queries.
     bool hasLevel() const;
@@ -312,41 +290,29 @@ public:
     bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
     std::vector<InteractiveObject*> const& getPortals() const { return mRegistry.portals(); }
     std::vector<InteractiveObject*> const& getSpouts() const { return mRegistry.spouts(); }
-    // The goal preset of the goal spout a feeder was linked to; empty without one.
-    std::string const& getGoalPreset() const { return mGoalPreset; }
     // The cold icicles: the level's cooling elements that explosions melt.
     std::vector<IcyHot*> const& getIcyHots() const { return mRegistry.icyHots(); }
     std::vector<InteractiveObject*> const& getStarSeeds() const { return mRegistry.starSeeds(); }
     InteractiveObject* getBonusBalloon() const { return mRegistry.bonusBalloon(); }
     InteractiveObject* getBonusVacuum() const { return mRegistry.bonusVacuum(); }
-    int getMinGridWidth() const { return mMinGridWidth; }
     float getCellSize() const override { return mCellSize; }
-    float getBackgroundUVScale() const { return mBackgroundUVScale; }
     std::map<GridCell, int> const& getFrozenParticleCells() const { return mFrozenParticleCells; }
     std::map<GridCell, AlgaeDot> const& getAlgaeDots() const { return mAlgaeDots; }
     std::map<GridCell, CoalDot> const& getCoalDots() const { return mCoalDots; }
     std::vector<RegionInfo> const& getRegions() const { return mRegions; }
     Tavrin::PropertyList const& getLevelProperties() const { return mLevelProperties; }
     bool isBonusLevel() const { return mBonusLevel; }
-    float getSideExitTime() const { return mSideExitTime; }
-    int getCutCount() const;
-    size_t getTouchQueueLength() const;
-    int getPendingLoads() const { return mPendingLoads; }
     std::vector<Bomb*> const& getLitBombs() const { return mRegistry.litBombs(); }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
         mScreenTopY = screenTopY;
     }
-    // Where rising particles are given up: the level's top when its edge is
-    // shown, else the screen's top when that is higher.
-    float getParticleCeiling() const;
     GameState* getGameState() { return mGameState.get(); }
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
     static constexpr int HERO_ACTOR_ID = 1000;
     // The object layer after which the character is drawn; the in-game screen moves it.
-    int getHeroLayer() const { return mHeroLayer; }
     void setHeroLayer(int layer) { mHeroLayer = layer; }
     // What the level rules ask: fluids a touch spout, an unlimited open spout
     // or a converter can give, and the sources of cold and heat.
@@ -364,7 +330,21 @@ public:
     void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
 
 private:
-    // Loading.
+    // Loading: the chain's steps, each started by the one before.
+    void createGridFromFile(std::string const& imageFile);
+    void createGridFromFileDataCallback(void* params);
+    void loadLevelMetaFile();
+    void loadLevelMetaFileCallback(void* params);
+    void interactiveObjectLoaded(void* params);
+    // An object on a motor path gets a pipe of its own as its visible track,
+    // named "_autotrack" and a number that runs on from level to level.
+    void trackObjectLoaded(void* params);
+    void loadLevelPart2();
+    void loadLevelDone();
+    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
+    // Where rising particles are given up: the level's top when its edge is
+    // shown, else the screen's top when that is higher.
+    float getParticleCeiling() const;
     void _setupObjectParents();
 
     // Frame and touches.
@@ -446,6 +426,8 @@ private:
     // Ends a load whose image gave no usable pixels: no level is held.
     void _failLoad();
     void _levelDoneLoadingCheck();
+    // A texture of the level arriving: one pending load done.
+    void _gotLightingTexture(std::string textureName);
     void _applyRegionVelocities();
 
     // The objects of the level's file.
@@ -585,9 +567,9 @@ private:
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mSpoutSounds;
     std::vector<LoopingSoundTimer> mSpoutSoundTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mFanSounds;
-    std::vector<LoopingSoundTimer> mFanSoundTimers;
+    std::vector<LoopingSoundTimer> mFanTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mLaserSounds;
-    std::vector<LoopingSoundTimer> mLaserSoundTimers;
+    std::vector<LoopingSoundTimer> mLaserCounts;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
     LoopingSoundTimer mVacuumSoundTimer;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;

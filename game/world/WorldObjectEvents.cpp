@@ -222,14 +222,14 @@ void World::_fanCallback(InteractiveObject::VacuumStateCallbackParameters const&
 {
     InteractiveObject::VacuumStateCallbackParameters const* fan = &record;
     int const t = fan->fromDrain;
-    if (t < 0 || size_t(t) >= mFanSoundTimers.size())
+    if (t < 0 || size_t(t) >= mFanTimers.size())
         return;
     if (fan->on) {
         bool const audible = size_t(t) < mFanSounds.size() && !mFanSounds[size_t(t)].isNull();
-        if (mFanSoundTimers[size_t(t)].fadeHold(audible, GC::FAN_ACTIVATE_LENGTH))
+        if (mFanTimers[size_t(t)].fadeHold(audible, GC::FAN_ACTIVATE_LENGTH))
             mFanSounds[size_t(t)]->setVolume(0.0f);
     } else {
-        mFanSoundTimers[size_t(t)].fadeRelease();
+        mFanTimers[size_t(t)].fadeRelease();
     }
 }
 
@@ -289,16 +289,16 @@ void World::_fanParticleCallback(InteractiveObject::VacuumParticleCallbackParame
 void World::_temperatureRayStateChangeCallback(TemperatureRayStateRecord const& record)
 {
     TemperatureRayStateRecord const* ray = &record;
-    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserSoundTimers.size())
+    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserCounts.size())
         return;
-    LoopingSoundTimer& timer = mLaserSoundTimers[size_t(ray->rayType)];
+    LoopingSoundTimer& timer = mLaserCounts[size_t(ray->rayType)];
     if (ray->on) {
         timer.hold();
         return;
     }
     timer.release();
-    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserSoundTimers.size(); ++i) {
-        if (!mLaserSoundTimers[i].isHeld())
+    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserCounts.size(); ++i) {
+        if (!mLaserCounts[i].isHeld())
             pauseIfPlaying(mLaserSounds[i]);
     }
 }
@@ -395,30 +395,6 @@ void World::_collectibleCollected(CollectibleRecord const& record)
         found.tint = Tavrin::Color::White;
     }
     mCollectibleCallback->invoke(&found);
-}
-
-int World::getFanCount(int fanType) const
-{
-    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getCount() : 0;
-}
-
-float World::getFanTimer(int fanType) const
-{
-    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getTimer()
-                                                                    : LoopingSoundTimer::FADE_SILENT;
-}
-
-int World::getLaserCount(int rayType) const
-{
-    return rayType >= 0 && size_t(rayType) < mLaserSoundTimers.size() ? mLaserSoundTimers[size_t(rayType)].getCount()
-                                                                        : 0;
-}
-
-float World::getSpoutSoundTimer(int fluidType) const
-{
-    return fluidType >= 0 && size_t(fluidType) < mSpoutSoundTimers.size()
-               ? mSpoutSoundTimers[size_t(fluidType)].getTimer()
-               : 0.0f;
 }
 
 } // namespace Varno

@@ -697,7 +697,7 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
     }
     GridCell const centre = mTerrain->getGrid()->getCellForPos((box.min + box.max) * 0.5f);
     while (!full && placed < wanted) {
-        GridCell const cell = mTerrain->getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
+        GridCell const cell = mTerrain->_getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
         if (cell == centre || !hider->addAlgae(cell))
             break;
         grow(cell);

@@ -77,7 +77,7 @@ void World::_gotFanSE(SoundArrival const& arrival)
     int const type = _soundTypeOf(arrival, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
     if (type >= 0) {
         mFanSounds[size_t(type)] = sound;
-        mFanSoundTimers[size_t(type)] = LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT);
+        mFanTimers[size_t(type)] = LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT);
     }
 }
 
@@ -87,7 +87,7 @@ void World::_gotLaserSE(SoundArrival const& arrival)
     int const type = _soundTypeOf(arrival, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
     if (type >= 0) {
         mLaserSounds[size_t(type)] = sound;
-        mLaserSoundTimers[size_t(type)] = LoopingSoundTimer();
+        mLaserCounts[size_t(type)] = LoopingSoundTimer();
     }
 }
 
@@ -112,37 +112,22 @@ void World::_updateSounds(float dt)
         apply(mSpoutSounds[i], mSpoutSoundTimers[i].step(dt));
     apply(mVacuumSound, mVacuumSoundTimer.step(dt));
     for (size_t i = 0; i < mFanSounds.size(); ++i) {
-        if (!apply(mFanSounds[i], mFanSoundTimers[i].stepFade(dt, GC::FAN_ACTIVATE_LENGTH)))
+        if (!apply(mFanSounds[i], mFanTimers[i].stepFade(dt, GC::FAN_ACTIVATE_LENGTH)))
             continue;
         if (mFanSounds[i].isNull())
             continue;
-        float const t0 = mFanSoundTimers[0].getTimer();
+        float const t0 = mFanTimers[0].getTimer();
         float const volume = i == 0 ? std::min(std::max(1.0f - t0 / GC::FAN_ACTIVATE_LENGTH, 0.0f), 1.0f)
                              : t0 != LoopingSoundTimer::FADE_SILENT ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
                                                                     : 1.0f;
         mFanSounds[i]->setVolume(volume);
     }
     for (size_t i = 0; i < mLaserSounds.size(); ++i) {
-        if (!mLaserSoundTimers[i].isHeld() || mLaserSounds[i].isNull())
+        if (!mLaserCounts[i].isHeld() || mLaserSounds[i].isNull())
             continue;
         mLaserSounds[i]->setVolume(1.0f - 0.5f * std::min(std::max(mLevelTime / 5.0f, 0.0f), 1.0f));
         restartOrResume(mLaserSounds[i]);
     }
-}
-
-Tavrin::SoundEffectInstance* World::getSpoutSound(int fluidType) const
-{
-    return fluidType >= 0 && fluidType < NUM_SPOUT_SOUNDS ? mSpoutSounds[size_t(fluidType)].get() : nullptr;
-}
-
-Tavrin::SoundEffectInstance* World::getFanSound(int fanType) const
-{
-    return fanType >= 0 && fanType < NUM_FAN_SOUNDS ? mFanSounds[size_t(fanType)].get() : nullptr;
-}
-
-Tavrin::SoundEffectInstance* World::getLaserSound(int rayType) const
-{
-    return rayType >= 0 && rayType < NUM_LASER_SOUNDS ? mLaserSounds[size_t(rayType)].get() : nullptr;
 }
 
 void World::stopSounds()

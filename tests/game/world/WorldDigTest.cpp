@@ -83,7 +83,7 @@ TEST_F(WorldDigTest, Tap_DigsADiscOfTheTouchRadiusBiggerInABonusLevel)
         Vector2 const p = world->getGrid()->getCellPos(cellOf(*world, Vector2(0.1f, 0.1f)));
         tap(*world, p);
         expectDisc(*world, p, row.radius, GC::MATERIAL_EMPTY, GC::MATERIAL_DIRT);
-        EXPECT_EQ(1, world->getCutCount());
+        EXPECT_EQ(1, world->getStats().cutCount);
     }
 }
 

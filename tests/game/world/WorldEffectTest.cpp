@@ -220,7 +220,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     }
     EXPECT_EQ(0u, bursts[0]);
     EXPECT_EQ(10u, bursts[1]);
-    EXPECT_EQ(-1, world->getCollectBurstCountdown());
+    EXPECT_EQ(-1, world->getStats().collectBurstCountdown);
 }
 
 TEST_F(WorldEffectTest, Ribbons_PostUpdateStepsThemDragsTheirTrailsAndLetsThemExpire)

@@ -191,9 +191,9 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
         EXPECT_EQ(row.sounds, played());
         EXPECT_EQ(before + 1, effectCount());
         if (row.vacuum)
-            EXPECT_FLOAT_EQ(World::VACUUM_LIQUID_LENGTH, world->getVacuumSoundTimer());
+            EXPECT_FLOAT_EQ(World::VACUUM_LIQUID_LENGTH, world->getStats().vacuumSoundTimer);
         else
-            EXPECT_LE(world->getVacuumSoundTimer(), 0.0f);
+            EXPECT_LE(world->getStats().vacuumSoundTimer, 0.0f);
     }
 
     // Within 0.3 s of the last water particle no second start; after it one.
@@ -241,7 +241,7 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
     Varno::Switch* other = makeSwitch(Vector2(6, 2), "momentary");
     world->addObject(flip);
     world->addObject(other);
-    SoundEffectInstance* loop = world->getSwitchSound();
+    SoundEffectInstance* loop = world->getStats().switchSound;
     ASSERT_NE(nullptr, loop);
     auto report = [&](Varno::Switch* object, int state) {
         Varno::Switch::SwitchCallbackParameters record;
@@ -738,9 +738,9 @@ TEST_F(WorldEventTest, OneCut_ConfidenceOnlyForTheOneCutLevelDoneInOneCut)
             world->handleTouchUp(1, Vector2(float(i), 0));
             world->preUpdate(1.0f / 60.0f);
         }
-        ASSERT_EQ(row.cuts, world->getCutCount());
+        ASSERT_EQ(row.cuts, world->getStats().cutCount);
         world->checkOneTimeAchievements();
-        EXPECT_EQ(row.reported, world->isSingleCutReported());
+        EXPECT_EQ(row.reported, world->getStats().singleCutReported);
     }
     Varno::GameSettings::currentStoryline = storyline;
     Varno::GameSettings::currentLevelPackIndex = pack;
@@ -749,7 +749,7 @@ TEST_F(WorldEventTest, OneCut_ConfidenceOnlyForTheOneCutLevelDoneInOneCut)
 
 TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
 {
-    ASSERT_NE(nullptr, world->getFanSound(1));
+    ASSERT_NE(nullptr, world->getStats().fanSound(1));
     TestObject fan(Vector2(3, 3), false);
     auto report = [&](int type, bool on) {
         InteractiveObject::VacuumStateCallbackParameters record;
@@ -759,22 +759,22 @@ TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
         world->getReports()->_fanCallback(record);
     };
     report(1, true);
-    EXPECT_EQ(1, world->getFanCount(1));
-    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getFanTimer(1));
+    EXPECT_EQ(1, world->getStats().fanCount(1));
+    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getStats().fanTimer(1));
     report(1, true);
-    EXPECT_EQ(2, world->getFanCount(1));
+    EXPECT_EQ(2, world->getStats().fanCount(1));
     report(1, false);
-    EXPECT_EQ(1, world->getFanCount(1));
-    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getFanTimer(1));
+    EXPECT_EQ(1, world->getStats().fanCount(1));
+    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getStats().fanTimer(1));
     report(1, false);
-    EXPECT_EQ(0, world->getFanCount(1));
-    EXPECT_FLOAT_EQ(0.0f, world->getFanTimer(1));
-    EXPECT_EQ(0, world->getFanCount(0));
-    EXPECT_FLOAT_EQ(-1.0f, world->getFanTimer(0));
+    EXPECT_EQ(0, world->getStats().fanCount(1));
+    EXPECT_FLOAT_EQ(0.0f, world->getStats().fanTimer(1));
+    EXPECT_EQ(0, world->getStats().fanCount(0));
+    EXPECT_FLOAT_EQ(-1.0f, world->getStats().fanTimer(0));
     // Types without an entry are ignored.
     report(2, true);
     report(-1, false);
-    EXPECT_EQ(0, world->getFanCount(2));
+    EXPECT_EQ(0, world->getStats().fanCount(2));
 }
 
 TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
@@ -820,7 +820,7 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
 
 TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPauses)
 {
-    SoundEffectInstance* cold = world->getLaserSound(World::RAY_COLD);
+    SoundEffectInstance* cold = world->getStats().laserSound(World::RAY_COLD);
     ASSERT_NE(nullptr, cold);
     auto report = [&](int type, bool on) {
         Varno::TemperatureRay::StateChangeCallbackParameters record;
@@ -831,19 +831,19 @@ TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPau
     report(World::RAY_COLD, true);
     report(World::RAY_COLD, true);
     report(World::RAY_HOT, false);
-    EXPECT_EQ(2, world->getLaserCount(World::RAY_COLD));
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_HOT));
+    EXPECT_EQ(2, world->getStats().laserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_HOT));
     world->update(1.0f / 60.0f);
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, cold->getState());
     report(World::RAY_COLD, false);
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, cold->getState());
     report(World::RAY_COLD, false);
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_COLD));
     EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, cold->getState());
     report(World::RAY_COLD, false);
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_COLD));
     report(5, true);
-    EXPECT_EQ(0, world->getLaserCount(5));
+    EXPECT_EQ(0, world->getStats().laserCount(5));
 }
 
 TEST_F(WorldEventTest, IcyHot_OnlyItsFrostingStateDropsOneFrostParticle)
@@ -875,8 +875,8 @@ TEST_F(WorldEventTest, Collectible_BurstAtItsPositionAndTheScreensCallbackHearsO
     record.collectible = &gem;
     // Without a callback only the burst is set.
     world->getReports()->_collectibleCollected(record);
-    EXPECT_EQ(2, world->getCollectBurstCountdown());
-    EXPECT_EQ(Vector2(7, 3), world->getCollectBurstPos());
+    EXPECT_EQ(2, world->getStats().collectBurstCountdown);
+    EXPECT_EQ(Vector2(7, 3), world->getStats().collectBurstPos);
 
     world->setCollectibleCallback(
         Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
