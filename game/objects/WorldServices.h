@@ -16,6 +16,7 @@ namespace Varno {
 
 class Fluids;
 class InteractiveObject;
+class WorldReports;
 
 class WorldServices {
 public:
@@ -61,6 +62,8 @@ public:
     virtual int changePoolTemperature(ParticleDescription const&, TempChange, float, bool) { return 0; }
     virtual int changeMaterialPoolTemperature(GridCell const&, TempChange) { return 0; }
     virtual int explodePool(ParticleDescription const&, float) { return 0; }
+    // Where the objects' reports go; none by default.
+    virtual WorldReports* getReports() { return nullptr; }
     // The level's objects in update order; none by default.
     virtual std::vector<InteractiveObject*> const& getObjects() const
     {

@@ -326,21 +326,19 @@ void GameState::_notifySpoutActivity(InteractiveObject* spout)
         mUsedSpouts.insert(spout->getName());
 }
 
-void GameState::_switchChangeCallback(void* record)
+void GameState::_switchChangeCallback(Switch::SwitchCallbackParameters const& change)
 {
-    auto const* change = static_cast<Switch::SwitchCallbackParameters const*>(record);
-    if (change != nullptr && change->switchObject != nullptr)
-        mUsedSwitches.insert(change->switchObject->getName());
+    if (change.switchObject != nullptr)
+        mUsedSwitches.insert(change.switchObject->getName());
 }
 
-void GameState::_notifyBalloonCallback(void* record)
+void GameState::_notifyBalloonCallback(BalloonRecord const& report)
 {
-    BalloonRecord const* report = static_cast<BalloonRecord const*>(record);
-    if (report == nullptr || !isPop(report->reason))
+    if (!isPop(report.reason))
         return;
-    if (report->balloon != nullptr)
-        mBalloonStates[report->balloon->getName()] = report->reason;
-    if (mMode == MODE_BALLOON && report->balloon == mTrackedBalloon)
+    if (report.balloon != nullptr)
+        mBalloonStates[report.balloon->getName()] = report.reason;
+    if (mMode == MODE_BALLOON && report.balloon == mTrackedBalloon)
         mBalloonEvent = true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Vector2.h"
 #include "game/app/GameConstants.h"
 #include "game/objects/StarSeed.h"
+#include "game/objects/Switch.h"
 #include "game/objects/WaterBalloon.h"
 #include "game/world/FluidReach.h"
 #include "game/world/IntakeChain.h"
@@ -91,8 +92,8 @@ public:
     void _starChangeCallback(void* record);
     void _notifyExplosion(Tavrin::Vector2 const& pos, InteractiveObject* object);
     void _notifySpoutActivity(InteractiveObject* spout);
-    void _switchChangeCallback(void* record);
-    void _notifyBalloonCallback(void* record);
+    void _switchChangeCallback(Switch::SwitchCallbackParameters const& change);
+    void _notifyBalloonCallback(BalloonRecord const& report);
     void _notifyPuffwickScreenStatus(InteractiveObject* balloon, bool onScreen);
     void _notifyBalloonVacuumImpact(InteractiveObject* vacuum, InteractiveObject* object);
     void _addParticleCallback(void*) {}

@@ -37,9 +37,9 @@ World::World(float cellSize, int minGridWidth) : mCellSize(cellSize), mMinGridWi
     mSpoutSounds.resize(NUM_SPOUT_SOUNDS);
     mSpoutSoundTimers.assign(NUM_SPOUT_SOUNDS, LoopingSoundTimer());
     mFanSounds.resize(NUM_FAN_SOUNDS);
-    mFanSoundTimers.assign(NUM_FAN_SOUNDS, LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT));
+    mFanTimers.assign(NUM_FAN_SOUNDS, LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT));
     mLaserSounds.resize(NUM_LASER_SOUNDS);
-    mLaserSoundTimers.assign(NUM_LASER_SOUNDS, LoopingSoundTimer());
+    mLaserCounts.assign(NUM_LASER_SOUNDS, LoopingSoundTimer());
     _requestSounds();
     mGameState.reset(new GameState(this));
     _calcUVScaleFactor();
@@ -50,7 +50,7 @@ World::~World()
     mTerrain->clear();
     mFluids.reset();
     mGameState.reset();
-    mTerrain->releaseMeshBuffers();
+    mTerrain->_cleanupVboVao();
     mRegistry.deleteAll();
     mEffects.clear();
 }
@@ -99,7 +99,7 @@ World::MaterialInfo const* World::getMaterialInfo(int column, int row) const
 
 int World::getMaterialForPosition(Vector2 const& pos) const { return mTerrain->getMaterialForPosition(pos); }
 
-void World::clearCell(GridCell const& cell) { mTerrain->clearCell(cell); }
+void World::clearCell(GridCell const& cell) { mTerrain->_clearCell(cell); }
 
 void World::_cellCleared(GridCell const& cell, int material)
 {
@@ -129,9 +129,47 @@ void World::handleTouchMoved(int touchId, Vector2 const& pos, Vector2 const& pre
 
 void World::handleTouchUp(int touchId, Vector2 const& pos) { mTouches->touchUp(touchId, pos); }
 
-int World::getCutCount() const { return mTouches->getCutCount(); }
-
-size_t World::getTouchQueueLength() const { return mTouches->getQueueLength(); }
+WorldStats World::getStats() const
+{
+    static_assert(NUM_SPOUT_SOUNDS <= WorldStats::SOUND_TYPES && NUM_FAN_SOUNDS <= WorldStats::SOUND_TYPES &&
+                      NUM_LASER_SOUNDS <= WorldStats::SOUND_TYPES,
+                  "room for every sound type");
+    WorldStats stats;
+    for (size_t t = 0; t < mFanTimers.size() && t < size_t(NUM_FAN_SOUNDS); ++t) {
+        stats.fanCounts[t] = mFanTimers[t].getCount();
+        stats.fanTimers[t] = mFanTimers[t].getTimer();
+    }
+    for (size_t t = 0; t < mLaserCounts.size() && t < size_t(NUM_LASER_SOUNDS); ++t)
+        stats.laserCounts[t] = mLaserCounts[t].getCount();
+    for (size_t t = 0; t < mSpoutSoundTimers.size() && t < size_t(NUM_SPOUT_SOUNDS); ++t)
+        stats.spoutSoundTimers[t] = mSpoutSoundTimers[t].getTimer();
+    stats.vacuumSoundTimer = mVacuumSoundTimer.getTimer();
+    for (size_t t = 0; t < mSpoutSounds.size() && t < size_t(NUM_SPOUT_SOUNDS); ++t)
+        stats.spoutSounds[t] = mSpoutSounds[t].get();
+    for (size_t t = 0; t < mFanSounds.size() && t < size_t(NUM_FAN_SOUNDS); ++t)
+        stats.fanSounds[t] = mFanSounds[t].get();
+    for (size_t t = 0; t < mLaserSounds.size() && t < size_t(NUM_LASER_SOUNDS); ++t)
+        stats.laserSounds[t] = mLaserSounds[t].get();
+    stats.digSound = mDigSound.get();
+    stats.switchSound = mSwitchSound.get();
+    stats.vacuumSound = mVacuumSound.get();
+    stats.cutCount = mTouches->getCutCount();
+    stats.touchQueueLength = mTouches->getQueueLength();
+    stats.singleCutReported = mSingleCutReported;
+    stats.pendingLoads = mPendingLoads;
+    stats.sideExitTime = mSideExitTime;
+    stats.collectBurstCountdown = mCollectBurstCountdown;
+    stats.collectBurstPos = mCollectBurstPos;
+    stats.minGridWidth = mMinGridWidth;
+    stats.backgroundUVScale = mBackgroundUVScale;
+    stats.particleTextures = mParticleTextures;
+    stats.coalColors = mCoalColors;
+    stats.algaeRockingCurve = mAlgaeRockingCurve;
+    stats.diggableMaterials = mDiggableMaterials;
+    stats.goalPreset = mGoalPreset;
+    stats.heroLayer = mHeroLayer;
+    return stats;
+}
 
 int World::_getTouchOwnerForPos(Vector2 const& pos, void*& object)
 {

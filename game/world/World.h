@@ -18,11 +18,13 @@
 #include "game/fluids/Fluids.h"
 #include "game/fluids/Grid.h"
 #include "game/fluids/GridCell.h"
+#include "game/objects/WorldReports.h"
 #include "game/objects/WorldServices.h"
 #include "game/world/EffectParticleSets.h"
 #include "game/world/LoopingSoundTimer.h"
 #include "game/world/TerrainCell.h"
 #include "game/world/WorldObjects.h"
+#include "game/world/WorldStats.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -56,7 +58,9 @@ class WaterBalloon;
 class WorldTerrain;
 class WorldTouches;
 
-class World : public WorldServices, private Tavrin::Utilities::noncopyable_::noncopyable {
+class World : public WorldServices,
+              private WorldReports,
+              private Tavrin::Utilities::noncopyable_::noncopyable {
 public:
     static constexpr int NUM_ALGAE_TEXTURES = 5;
     static constexpr int NUM_COAL_TEXTURES = 5;
@@ -116,33 +120,8 @@ public:
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
-    // What reaches the World through a callback: an object's report, a pair of
-    // fluids touching, the character's animation event, a sound's arrival.
-    enum Report : int32_t {
-        REPORT_COLLECTIBLE_FOUND = 0,  // Collectible::FoundRecord
-        REPORT_WATER_BALLOON,          // WaterBalloon::WaterBalloonCallbackParameters
-        REPORT_PUFFWICK_VACUUM,        // PuffwickVacuum::PuffwickVacuumCallbackParameters
-        REPORT_SPOUT_STATE,            // Spout::SpoutStateCallbackParameters
-        REPORT_SWITCH_STATE,           // Switch::SwitchCallbackParameters
-        REPORT_STAR_SEED_STATE,        // StarSeed::StarSeedStateCallbackParameters
-        REPORT_FAN_STATE,              // InteractiveObject::VacuumStateCallbackParameters
-        REPORT_FAN_PARTICLE,           // InteractiveObject::VacuumParticleCallbackParameters
-        REPORT_ICY_HOT_STATE,          // IcyHot::StateChangeCallbackParameters
-        REPORT_ALGAE_HIDER,            // AlgaeHider's record, unused
-        REPORT_BOMB_STATE,             // Bomb::BombStateCallbackParameters
-        REPORT_TEMPERATURE_RAY_STATE,  // TemperatureRay::StateChangeCallbackParameters
-        REPORT_OOZE_MEETS_OOZE,        // std::vector<Fluids::FluidCollisionRecord>
-        REPORT_WATER_MEETS_OOZE,       // std::vector<Fluids::FluidCollisionRecord>
-        REPORT_HERO_ANIMATION,         // Tavrin::AnimationEventCallbackParameters
-        REPORT_SOUND_OTHER,            // SoundManager::SoundEffectInstanceLoadedParameters
-        REPORT_SOUND_SPOUT,
-        REPORT_SOUND_FAN,
-        REPORT_SOUND_LASER,
-    };
-    // The callback the World gives a reporter, bound to this World.
-    Tavrin::SharedPtr<Tavrin::Callback> reportCallback(Report report);
-    // A report handled at once, as its callback would; the record lives only during the call.
-    void receiveReport(Report report, void* record);
+    // Where objects, the fluid, the character and the sound manager report.
+    WorldReports* getReports() override { return this; }
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {
         std::string imageName;
@@ -193,7 +172,9 @@ public:
     // comes back from far less, a particle thrown farther stays out for many seconds.
     static constexpr float FLUID_STRAY_MARGIN = 24.0f;
 
-    // Builds an object of one "Type" row; the objects fill the table.
+    // Builds an object of one "Type" row. The shipped kinds are built in; a
+    // row registered here adds a kind or stands in for a shipped one, until
+    // the table is cleared.
     typedef std::function<InteractiveObject*(World& world, Tavrin::Vector2 const& position, float angle,
                                              Tavrin::Vector2 const& cellSize)>
         ObjectCreator;
@@ -206,19 +187,13 @@ public:
     // Loading. done is invoked once, with a null parameter, when the chain ends.
     void loadLevel(std::string const& imageFile, std::string const& xmlFile, Tavrin::SharedPtr<Tavrin::Callback> done);
     void loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done);
-    void createGridFromFile(std::string const& imageFile);
-    void createGridFromFileDataCallback(void* params);
     static int getMaterialForColor(Tavrin::Color const& c);
-    void loadLevelMetaFile();
-    void loadLevelMetaFileCallback(void* params);
-    void interactiveObjectLoaded(void* params);
-    // An object on a motor path gets a pipe of its own as its visible track,
-    // named "_autotrack" and a number that runs on from level to level.
-    void trackObjectLoaded(void* params);
     static std::string const AUTOTRACK_PREFIX;
     static char const* const TRACK_FILE;
     static char const* const TRACK_FILE_SMOOTH;
-    void loadLevelPart2();
+    // A seed's load ending: the dirt round it cut as round a star seed, and the
+    // terrain's meshes built again; params points at the object's pointer.
+    void platinumSeedLoaded(void* params);
     std::string getWorldlocationTag() const;
     void setLevelRequirements(std::string& text);
 
@@ -253,15 +228,9 @@ public:
         mBackgroundTexture = backdrop;
         mWaterBackgroundTexture = waterBackdrop;
     }
-    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> const& getParticleTextures() const { return mParticleTextures; }
-    std::vector<Tavrin::Color> const& getCoalColors() const { return mCoalColors; }
-    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
-    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeRockingCurve() const { return mAlgaeRockingCurve; }
-    std::vector<int> const& getDiggableMaterials() const { return mDiggableMaterials; }
     Tavrin::ParticleSet* getEffectParticles() { return mEffects.getParticles(); }
     Tavrin::ParticleSet* getTopParticles() { return mEffects.getTopParticles(); }
     Tavrin::ParticleSet* getHazeParticles() { return mEffects.getHazeParticles(); }
-    void loadLevelDone();
     // The entry of mParticleTextures that stands for an effect's texture
     // index; indices past the list get a stand-in, -1 for none.
     static int particleTextureIndex(int requested);
@@ -289,29 +258,16 @@ public:
     void setAccelerometer(Tavrin::Vector2 const& tilt);
     // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
     void checkOneTimeAchievements();
-    bool isSingleCutReported() const { return mSingleCutReported; }
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
-    Tavrin::Vector2 getCollectBurstPos() const { return mCollectBurstPos; }
-    int getCollectBurstCountdown() const { return mCollectBurstCountdown; }
     // The flag a star seed's death sets; the in-game screen points it at its own.
     void setStarSeedDeathFlag(bool* flag) { mStarSeedDeathFlag = flag; }
-    int getFanCount(int fanType) const;
-    float getFanTimer(int fanType) const;
-    int getLaserCount(int rayType) const;
-    float getSpoutSoundTimer(int fluidType) const;
-    float getVacuumSoundTimer() const { return mVacuumSoundTimer.getTimer(); }
     std::vector<InteractiveObject*> const& getPressedSwitches() const { return mRegistry.pressedSwitches(); }
     Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     void stopSounds();
-    // Null for a type without its sound, or no such type.
-    Tavrin::SoundEffectInstance* getSpoutSound(int fluidType) const;
-    Tavrin::SoundEffectInstance* getFanSound(int fanType) const;
-    Tavrin::SoundEffectInstance* getLaserSound(int rayType) const;
-    Tavrin::SoundEffectInstance* getDigSound() const { return mDigSound.get(); }
-    Tavrin::SoundEffectInstance* getSwitchSound() const { return mSwitchSound.get(); }
-    Tavrin::SoundEffectInstance* getVacuumSound() const { return mVacuumSound.get(); }
+    // The counts, clocks and filed sounds as they stand.
+    WorldStats getStats() const;
 
     // Queries.
     bool hasLevel() const;
@@ -334,41 +290,29 @@ public:
     bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
     std::vector<InteractiveObject*> const& getPortals() const { return mRegistry.portals(); }
     std::vector<InteractiveObject*> const& getSpouts() const { return mRegistry.spouts(); }
-    // The goal preset of the goal spout a feeder was linked to; empty without one.
-    std::string const& getGoalPreset() const { return mGoalPreset; }
     // The cold icicles: the level's cooling elements that explosions melt.
     std::vector<IcyHot*> const& getIcyHots() const { return mRegistry.icyHots(); }
     std::vector<InteractiveObject*> const& getStarSeeds() const { return mRegistry.starSeeds(); }
     InteractiveObject* getBonusBalloon() const { return mRegistry.bonusBalloon(); }
     InteractiveObject* getBonusVacuum() const { return mRegistry.bonusVacuum(); }
-    int getMinGridWidth() const { return mMinGridWidth; }
     float getCellSize() const override { return mCellSize; }
-    float getBackgroundUVScale() const { return mBackgroundUVScale; }
     std::map<GridCell, int> const& getFrozenParticleCells() const { return mFrozenParticleCells; }
     std::map<GridCell, AlgaeDot> const& getAlgaeDots() const { return mAlgaeDots; }
     std::map<GridCell, CoalDot> const& getCoalDots() const { return mCoalDots; }
     std::vector<RegionInfo> const& getRegions() const { return mRegions; }
     Tavrin::PropertyList const& getLevelProperties() const { return mLevelProperties; }
     bool isBonusLevel() const { return mBonusLevel; }
-    float getSideExitTime() const { return mSideExitTime; }
-    int getCutCount() const;
-    size_t getTouchQueueLength() const;
-    int getPendingLoads() const { return mPendingLoads; }
     std::vector<Bomb*> const& getLitBombs() const { return mRegistry.litBombs(); }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
         mScreenTopY = screenTopY;
     }
-    // Where rising particles are given up: the level's top when its edge is
-    // shown, else the screen's top when that is higher.
-    float getParticleCeiling() const;
     GameState* getGameState() { return mGameState.get(); }
     // The level's character, kept by the character manager; null without one.
     Tavrin::SkeletonActor* getHero() const { return mHero; }
     static constexpr int HERO_ACTOR_ID = 1000;
     // The object layer after which the character is drawn; the in-game screen moves it.
-    int getHeroLayer() const { return mHeroLayer; }
     void setHeroLayer(int layer) { mHeroLayer = layer; }
     // What the level rules ask: fluids a touch spout, an unlimited open spout
     // or a converter can give, and the sources of cold and heat.
@@ -386,7 +330,21 @@ public:
     void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
 
 private:
-    // Loading.
+    // Loading: the chain's steps, each started by the one before.
+    void createGridFromFile(std::string const& imageFile);
+    void createGridFromFileDataCallback(void* params);
+    void loadLevelMetaFile();
+    void loadLevelMetaFileCallback(void* params);
+    void interactiveObjectLoaded(void* params);
+    // An object on a motor path gets a pipe of its own as its visible track,
+    // named "_autotrack" and a number that runs on from level to level.
+    void trackObjectLoaded(void* params);
+    void loadLevelPart2();
+    void loadLevelDone();
+    Tavrin::SharedPtr<Tavrin::Curve> const& getAlgaeGrowCurve() const { return mAlgaeGrowCurve; }
+    // Where rising particles are given up: the level's top when its edge is
+    // shown, else the screen's top when that is higher.
+    float getParticleCeiling() const;
     void _setupObjectParents();
 
     // Frame and touches.
@@ -417,7 +375,7 @@ private:
                       bool explodePipes, bool destroySpouts);
     void _applyBombForce(Tavrin::Vector2 const& pos, float radius, float power);
     // The bomb's state record: {bomb, state, position, radius, power}.
-    void _bombStateChangeCallback(void* record);
+    void _bombStateChangeCallback(Bomb::BombStateCallbackParameters const& record) override;
     // Pools of fluid and of ice. Each returns the size of the pool it found.
     template <class Policy>
     void _findFluidPool(ParticleDescription const& particle, float hScale, std::set<unsigned>& pool, Policy policy);
@@ -431,42 +389,33 @@ private:
                                float lifeMin, float lifeMax, float omegaMin, float omegaMax, float sizeScaleMin,
                                float sizeScaleMax, float endScaleMin, float endScaleMax);
     void _setupFluidCollisions();
-    // Each receives the step's std::vector<Fluids::FluidCollisionRecord>.
-    void _fluidCollisionCallback_BlackOozeVsBlackOoze(void* record);
-    void _fluidCollisionCallback_WaterVsBlackOoze(void* record);
+    void _fluidCollisionCallback_BlackOozeVsBlackOoze(FluidContacts const& contacts) override;
+    void _fluidCollisionCallback_WaterVsBlackOoze(FluidContacts const& contacts) override;
     void _updateFluidTemperatures(float) {}
     // Tells a collectible how much of it the terrain still covers.
     void _collectibleIsRevealedCheck(InteractiveObject* object);
-    // Object callbacks; each record lives only during the call.
-    void _spoutStateChangeCallback(void* record);
-    // Switch::SwitchCallbackParameters.
-    void _switchStateChangeCallback(void* record);
-    void _starSeedStateChangeCallback(void* record);
-    // WaterBalloon::WaterBalloonCallbackParameters.
-    void _waterBalloonCallback(void* record);
-    // InteractiveObject::VacuumStateCallbackParameters; fromDrain is the fan type.
-    void _fanCallback(void* record);
-    // InteractiveObject::VacuumParticleCallbackParameters.
-    void _fanParticleCallback(void* record);
-    void _temperatureRayStateChangeCallback(void* record);
-    void _icyHotStateChangeCallback(void* record);
-    void _puffwickVacuumCallback(void* record);
-    void _algaeHiderCallback(void*) {}
-    // The character's animation events (Tavrin::AnimationEventCallbackParameters):
-    // its marker 0 chomps the first algae hider away with a puff.
-    void _tolvarChompAnimationCallback(void* record);
-    void _collectibleCollected(void* record);
-    // The handler of each report.
-    typedef void (World::*ReportHandler)(void*);
-    static ReportHandler _reportHandler(Report report);
+    // Object reports; each record lives only during the call.
+    void _spoutStateChangeCallback(Spout::SpoutStateCallbackParameters const& record) override;
+    void _switchStateChangeCallback(Switch::SwitchCallbackParameters const& record) override;
+    void _starSeedStateChangeCallback(StarSeed::StarSeedStateCallbackParameters const& record) override;
+    void _waterBalloonCallback(WaterBalloon::WaterBalloonCallbackParameters const& record) override;
+    void _fanCallback(InteractiveObject::VacuumStateCallbackParameters const& record) override;
+    void _fanParticleCallback(InteractiveObject::VacuumParticleCallbackParameters const& record) override;
+    void _temperatureRayStateChangeCallback(TemperatureRay::StateChangeCallbackParameters const& record) override;
+    void _icyHotStateChangeCallback(IcyHot::StateChangeCallbackParameters const& record) override;
+    void _puffwickVacuumCallback(PuffwickVacuum::PuffwickVacuumCallbackParameters const& record) override;
+    void _algaeHiderCallback(AlgaeHider::AlgaeCallbackParameters const&) override {}
+    // Marker 0 of the character's animation chomps the first algae hider away with a puff.
+    void _tolvarChompAnimationCallback(Tavrin::AnimationEventCallbackParameters const& event) override;
+    void _collectibleCollected(Collectible::FoundRecord const& record) override;
 
     // Sounds. Each arrives with the group it was asked for and is filed under
     // that group's type, so a group that never arrives leaves only its own
     // entry empty.
-    void _gotOtherSE(void* params);
-    void _gotSpoutSE(void* params);
-    void _gotFanSE(void* params);
-    void _gotLaserSE(void* params);
+    void _gotOtherSE(SoundArrival const& arrival) override;
+    void _gotSpoutSE(SoundArrival const& arrival) override;
+    void _gotFanSE(SoundArrival const& arrival) override;
+    void _gotLaserSE(SoundArrival const& arrival) override;
     void _calcUVScaleFactor();
 
     // An object leaving: out of every list, and the touches it held dig.
@@ -477,6 +426,8 @@ private:
     // Ends a load whose image gave no usable pixels: no level is held.
     void _failLoad();
     void _levelDoneLoadingCheck();
+    // A texture of the level arriving: one pending load done.
+    void _gotLightingTexture(std::string textureName);
     void _applyRegionVelocities();
 
     // The objects of the level's file.
@@ -548,7 +499,7 @@ private:
     // The looping sounds' timers and fades, once per step.
     void _updateSounds(float dt);
     // The arrival record's sound when it is of the group range's list; -1 else.
-    static int _soundTypeOf(void* params, int firstGroup, int count, int step,
+    static int _soundTypeOf(SoundArrival const& arrival, int firstGroup, int count, int step,
                             Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound);
 
     // Object events.
@@ -616,9 +567,9 @@ private:
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mSpoutSounds;
     std::vector<LoopingSoundTimer> mSpoutSoundTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mFanSounds;
-    std::vector<LoopingSoundTimer> mFanSoundTimers;
+    std::vector<LoopingSoundTimer> mFanTimers;
     std::vector<Tavrin::SharedPtr<Tavrin::SoundEffectInstance>> mLaserSounds;
-    std::vector<LoopingSoundTimer> mLaserSoundTimers;
+    std::vector<LoopingSoundTimer> mLaserCounts;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mVacuumSound;
     LoopingSoundTimer mVacuumSoundTimer;
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> mSwitchSound;

@@ -84,7 +84,7 @@ void World::_collisionForParticle(int fluidType, int index)
         if (fluidType == GC::FLUID_TYPE_WATER) {
             C.algaeCount = uint8_t(C.algaeCount + 1);
             if (C.algaeCount >= GC::ALGAE_GROW_COUNT) {
-                GridCell const grow = mTerrain->getClosestGridCell(cell, GC::GRID_NEAREST_SEARCH_MAX_RADIUS, GC::MATERIAL_EMPTY);
+                GridCell const grow = mTerrain->_getClosestGridCell(cell, GC::GRID_NEAREST_SEARCH_MAX_RADIUS, GC::MATERIAL_EMPTY);
                 C.algaeCount = 0;
                 if (grow != cell) {
                     mTerrain->infoAt(grow.x, grow.y).material = GC::MATERIAL_ALGAE;
@@ -166,7 +166,7 @@ void World::_collisionForParticle(int fluidType, int index)
     } else if (fluidType == GC::FLUID_TYPE_BLACK_OOZE && particle->temperature > 0.0f) {
         bool const surfaceIce = surface && C.segmentMaterial == GC::MATERIAL_ICE;
         if (touched.material == GC::MATERIAL_ICE || surfaceIce) {
-            GridCell const ice = surfaceIce ? mTerrain->getClosestGridCell(cell, 3, GC::MATERIAL_ICE) : cell;
+            GridCell const ice = surfaceIce ? mTerrain->_getClosestGridCell(cell, 3, GC::MATERIAL_ICE) : cell;
             changeMaterialPoolTemperature(ice, TEMP_HEAT);
             if (GC::OOZE_TURN_INERT_AFTER_REACTION)
                 changePoolTemperature(description, TEMP_NEUTRALISE, GC::POOL_H_SCALE_GENEROUS, false);

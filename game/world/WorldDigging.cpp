@@ -208,11 +208,9 @@ void World::_goExplosion(Vector2 const& pos, float radius, float power, Bomb* bo
     }
 }
 
-void World::_bombStateChangeCallback(void* record)
+void World::_bombStateChangeCallback(BombStateRecord const& record)
 {
-    if (record == nullptr)
-        return;
-    BombStateRecord const* bombRecord = static_cast<BombStateRecord const*>(record);
+    BombStateRecord const* bombRecord = &record;
     if (bombRecord->state == BOMB_FUSE_LIT) {
         // Only a bomb the World holds is listed: it leaves the list when the World deletes it.
         listObject(WorldObjects::OL_LIT_BOMBS, bombRecord->bomb);

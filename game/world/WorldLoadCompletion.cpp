@@ -8,9 +8,28 @@
 #include "game/world/GameState.h"
 #include "game/world/WorldTerrain.h"
 
+#include <vector>
+
 namespace Varno {
 
 using Tavrin::Vector2;
+
+void World::platinumSeedLoaded(void* params)
+{
+    InteractiveObject* object = params != nullptr ? *static_cast<InteractiveObject**>(params) : nullptr;
+    if (object == nullptr || !mTerrain->hasGrid())
+        return;
+    Vector2 const at = object->getWorldPosition();
+    _clearMaterialInCapsule(at, at, float(GC::STAR_SEED_CUT_RADIUS), std::vector<int>(1, GC::MATERIAL_DIRT), false,
+                            false);
+    mTerrain->rebuildPolygonsForGrid();
+}
+
+void World::_gotLightingTexture(std::string)
+{
+    mPendingLoads -= 1;
+    _levelDoneLoadingCheck();
+}
 
 void World::_loadEffects()
 {

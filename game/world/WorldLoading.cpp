@@ -63,7 +63,7 @@ void World::loadLevel(std::string const& imageFile, std::string const& xmlFile,
     }
     if (mGameState)
         mGameState->reset();
-    for (LoopingSoundTimer& timer : mFanSoundTimers)
+    for (LoopingSoundTimer& timer : mFanTimers)
         timer.silence();
     mGoalPreset.clear();
     mFluids.reset();
@@ -351,8 +351,8 @@ void World::loadLevelMetaFileCallback(void* params)
 void World::loadLevelPart2()
 {
     // Buffers of an earlier level go first; their names are still good.
-    mTerrain->releaseMeshBuffers();
-    mTerrain->initializeMeshBuffers();
+    mTerrain->_cleanupVboVao();
+    mTerrain->_initializeMaterialVBOs();
     mDiggableMaterials.assign(1, GC::MATERIAL_DIRT);
     _loadEffects();
     if (mFluids) {

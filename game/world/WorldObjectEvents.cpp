@@ -51,45 +51,11 @@ int balloonSizeClass(int particles) { return particles < 11 ? 0 : (particles < 2
 
 } // namespace
 
-World::ReportHandler World::_reportHandler(Report report)
+void World::_spoutStateChangeCallback(SpoutStateRecord const& record)
 {
-    static ReportHandler const handlers[] = {
-        &World::_collectibleCollected,
-        &World::_waterBalloonCallback,
-        &World::_puffwickVacuumCallback,
-        &World::_spoutStateChangeCallback,
-        &World::_switchStateChangeCallback,
-        &World::_starSeedStateChangeCallback,
-        &World::_fanCallback,
-        &World::_fanParticleCallback,
-        &World::_icyHotStateChangeCallback,
-        &World::_algaeHiderCallback,
-        &World::_bombStateChangeCallback,
-        &World::_temperatureRayStateChangeCallback,
-        &World::_fluidCollisionCallback_BlackOozeVsBlackOoze,
-        &World::_fluidCollisionCallback_WaterVsBlackOoze,
-        &World::_tolvarChompAnimationCallback,
-        &World::_gotOtherSE,
-        &World::_gotSpoutSE,
-        &World::_gotFanSE,
-        &World::_gotLaserSE,
-    };
-    static_assert(sizeof(handlers) / sizeof(handlers[0]) == REPORT_SOUND_LASER + 1, "one handler per report");
-    return handlers[report];
-}
-
-Tavrin::SharedPtr<Tavrin::Callback> World::reportCallback(Report report)
-{
-    return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, _reportHandler(report)));
-}
-
-void World::receiveReport(Report report, void* record) { (this->*_reportHandler(report))(record); }
-
-void World::_spoutStateChangeCallback(void* record)
-{
-    if (record == nullptr || mPendingLoads > 0)
+    if (mPendingLoads > 0)
         return;
-    SpoutStateRecord const* spout = static_cast<SpoutStateRecord const*>(record);
+    SpoutStateRecord const* spout = &record;
     if (spout->state == SPOUT_PARTICLE_OUT) {
         if (spout->fluidType != -1 && !spout->silent) {
             // A fluid without its sound entry plays nothing.
@@ -126,11 +92,9 @@ void World::_spoutStateChangeCallback(void* record)
         mGameState->_notifySpoutActivity(spout->spout);
 }
 
-void World::_switchStateChangeCallback(void* record)
+void World::_switchStateChangeCallback(Switch::SwitchCallbackParameters const& record)
 {
-    if (record == nullptr)
-        return;
-    auto const* change = static_cast<Switch::SwitchCallbackParameters const*>(record);
+    Switch::SwitchCallbackParameters const* change = &record;
     Switch* const object = change->switchObject;
     if (change->state == Switch::SS_PRESSED) {
         restartOrResume(mSwitchSound);
@@ -147,11 +111,9 @@ void World::_switchStateChangeCallback(void* record)
         mGameState->_switchChangeCallback(record);
 }
 
-void World::_starSeedStateChangeCallback(void* record)
+void World::_starSeedStateChangeCallback(StarSeedStateRecord const& record)
 {
-    if (record == nullptr)
-        return;
-    StarSeedStateRecord const* seed = static_cast<StarSeedStateRecord const*>(record);
+    StarSeedStateRecord const* seed = &record;
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
     Vector2 const pos = seed->position;
     if (seed->state == STAR_SEED_HATCHED) {
@@ -191,11 +153,9 @@ void World::_starSeedStateChangeCallback(void* record)
     }
 }
 
-void World::_waterBalloonCallback(void* record)
+void World::_waterBalloonCallback(WaterBalloon::WaterBalloonCallbackParameters const& record)
 {
-    if (record == nullptr)
-        return;
-    auto* balloon = static_cast<WaterBalloon::WaterBalloonCallbackParameters*>(record);
+    WaterBalloon::WaterBalloonCallbackParameters const* balloon = &record;
     int const reason = balloon->reason;
     WaterBalloon* const source = dynamic_cast<WaterBalloon*>(balloon->balloon);
     if (reason == GameState::BALLOON_FLUID_FROM_SPOUT) {
@@ -258,28 +218,24 @@ void World::_balloonSpoutDrop(WaterBalloon* balloon)
               Vector2(s, s), 0.75f + unitRandom() * 0.5f, spinRandom(), 36);
 }
 
-void World::_fanCallback(void* record)
+void World::_fanCallback(InteractiveObject::VacuumStateCallbackParameters const& record)
 {
-    if (record == nullptr)
-        return;
-    auto const* fan = static_cast<InteractiveObject::VacuumStateCallbackParameters const*>(record);
+    InteractiveObject::VacuumStateCallbackParameters const* fan = &record;
     int const t = fan->fromDrain;
-    if (t < 0 || size_t(t) >= mFanSoundTimers.size())
+    if (t < 0 || size_t(t) >= mFanTimers.size())
         return;
     if (fan->on) {
         bool const audible = size_t(t) < mFanSounds.size() && !mFanSounds[size_t(t)].isNull();
-        if (mFanSoundTimers[size_t(t)].fadeHold(audible, GC::FAN_ACTIVATE_LENGTH))
+        if (mFanTimers[size_t(t)].fadeHold(audible, GC::FAN_ACTIVATE_LENGTH))
             mFanSounds[size_t(t)]->setVolume(0.0f);
     } else {
-        mFanSoundTimers[size_t(t)].fadeRelease();
+        mFanTimers[size_t(t)].fadeRelease();
     }
 }
 
-void World::_fanParticleCallback(void* record)
+void World::_fanParticleCallback(InteractiveObject::VacuumParticleCallbackParameters const& record)
 {
-    if (record == nullptr)
-        return;
-    auto const* fan = static_cast<InteractiveObject::VacuumParticleCallbackParameters const*>(record);
+    InteractiveObject::VacuumParticleCallbackParameters const* fan = &record;
     InteractiveObject* const object = fan->object;
     int const type = fan->fromDrain;
     if (object == nullptr || (type != 0 && type != 1))
@@ -330,30 +286,28 @@ void World::_fanParticleCallback(void* record)
         ribbon->lifeLeft *= 0.625f;
 }
 
-void World::_temperatureRayStateChangeCallback(void* record)
+void World::_temperatureRayStateChangeCallback(TemperatureRayStateRecord const& record)
 {
-    if (record == nullptr)
+    TemperatureRayStateRecord const* ray = &record;
+    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserCounts.size())
         return;
-    TemperatureRayStateRecord const* ray = static_cast<TemperatureRayStateRecord const*>(record);
-    if (ray->rayType < 0 || size_t(ray->rayType) >= mLaserSoundTimers.size())
-        return;
-    LoopingSoundTimer& timer = mLaserSoundTimers[size_t(ray->rayType)];
+    LoopingSoundTimer& timer = mLaserCounts[size_t(ray->rayType)];
     if (ray->on) {
         timer.hold();
         return;
     }
     timer.release();
-    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserSoundTimers.size(); ++i) {
-        if (!mLaserSoundTimers[i].isHeld())
+    for (size_t i = 0; i < mLaserSounds.size() && i < mLaserCounts.size(); ++i) {
+        if (!mLaserCounts[i].isHeld())
             pauseIfPlaying(mLaserSounds[i]);
     }
 }
 
-void World::_icyHotStateChangeCallback(void* record)
+void World::_icyHotStateChangeCallback(IcyHotStateRecord const& record)
 {
-    if (record == nullptr || !mEffects.getTopParticles())
+    if (!mEffects.getTopParticles())
         return;
-    IcyHotStateRecord const* icyHot = static_cast<IcyHotStateRecord const*>(record);
+    IcyHotStateRecord const* icyHot = &record;
     if (icyHot->state != ICY_HOT_FROSTING)
         return;
     Vector2 const pos(icyHot->position.x + unitRandom() - 0.5f, icyHot->position.y);
@@ -370,18 +324,17 @@ void World::_icyHotStateChangeCallback(void* record)
     }
 }
 
-void World::_puffwickVacuumCallback(void* record)
+void World::_puffwickVacuumCallback(PuffwickVacuumRecord const& record)
 {
-    if (record == nullptr || !mGameState)
+    if (!mGameState)
         return;
-    PuffwickVacuumRecord const* hit = static_cast<PuffwickVacuumRecord const*>(record);
+    PuffwickVacuumRecord const* hit = &record;
     mGameState->_notifyBalloonVacuumImpact(hit->vacuum, hit->object);
 }
 
-void World::_tolvarChompAnimationCallback(void* record)
+void World::_tolvarChompAnimationCallback(Tavrin::AnimationEventCallbackParameters const& event)
 {
-    auto const* event = static_cast<Tavrin::AnimationEventCallbackParameters const*>(record);
-    if (event == nullptr || event->type != Tavrin::AET_MARKER || event->value != 0)
+    if (event.type != Tavrin::AET_MARKER || event.value != 0)
         return;
     std::vector<InteractiveObject*> const& objects = mRegistry.all();
     auto const found = std::find_if(objects.begin(), objects.end(), [](InteractiveObject const* object) {
@@ -420,11 +373,9 @@ void World::checkOneTimeAchievements()
     mSingleCutReported = true;
 }
 
-void World::_collectibleCollected(void* record)
+void World::_collectibleCollected(CollectibleRecord const& record)
 {
-    if (record == nullptr)
-        return;
-    InteractiveObject* const collectible = static_cast<CollectibleRecord const*>(record)->collectible;
+    InteractiveObject* const collectible = record.collectible;
     if (collectible == nullptr)
         return;
     mCollectBurstCountdown = 2;
@@ -444,30 +395,6 @@ void World::_collectibleCollected(void* record)
         found.tint = Tavrin::Color::White;
     }
     mCollectibleCallback->invoke(&found);
-}
-
-int World::getFanCount(int fanType) const
-{
-    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getCount() : 0;
-}
-
-float World::getFanTimer(int fanType) const
-{
-    return fanType >= 0 && size_t(fanType) < mFanSoundTimers.size() ? mFanSoundTimers[size_t(fanType)].getTimer()
-                                                                    : LoopingSoundTimer::FADE_SILENT;
-}
-
-int World::getLaserCount(int rayType) const
-{
-    return rayType >= 0 && size_t(rayType) < mLaserSoundTimers.size() ? mLaserSoundTimers[size_t(rayType)].getCount()
-                                                                        : 0;
-}
-
-float World::getSpoutSoundTimer(int fluidType) const
-{
-    return fluidType >= 0 && size_t(fluidType) < mSpoutSoundTimers.size()
-               ? mSpoutSoundTimers[size_t(fluidType)].getTimer()
-               : 0.0f;
 }
 
 } // namespace Varno

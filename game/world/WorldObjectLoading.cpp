@@ -84,7 +84,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"collectible",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* collectible = new Collectible(position, angle, cellSize);
-             collectible->setFoundCallback(world.reportCallback(World::REPORT_COLLECTIBLE_FOUND));
+             collectible->setFoundCallback(reportTo(world.getReports(), &WorldReports::_collectibleCollected));
              return collectible;
          }},
         {"floater", [](World&, Vector2 const& position, float angle,
@@ -93,19 +93,19 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* balloon = new WaterBalloon(position, angle, cellSize);
              // At once, so the fill of its InitialParticles is reported too.
-             balloon->setBalloonCallback(world.reportCallback(World::REPORT_WATER_BALLOON));
+             balloon->setBalloonCallback(reportTo(world.getReports(), &WorldReports::_waterBalloonCallback));
              return balloon;
          }},
         {"puffwickvacuum",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* vacuum = new PuffwickVacuum(position, angle, cellSize);
-             vacuum->setHitCallback(world.reportCallback(World::REPORT_PUFFWICK_VACUUM));
+             vacuum->setHitCallback(reportTo(world.getReports(), &WorldReports::_puffwickVacuumCallback));
              return vacuum;
          }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
-             spout->setStateCallback(world.reportCallback(World::REPORT_SPOUT_STATE));
+             spout->setStateCallback(reportTo(world.getReports(), &WorldReports::_spoutStateChangeCallback));
              return spout;
          }},
         {"fluidconverter", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -113,13 +113,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"switch",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* button = new Switch(position, angle, cellSize);
-             button->setStateCallback(world.reportCallback(World::REPORT_SWITCH_STATE));
+             button->setStateCallback(reportTo(world.getReports(), &WorldReports::_switchStateChangeCallback));
              return button;
          }},
         {"star",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* star = new StarSeed(position, angle, cellSize);
-             star->setStateCallback(world.reportCallback(World::REPORT_STAR_SEED_STATE));
+             star->setStateCallback(reportTo(world.getReports(), &WorldReports::_starSeedStateChangeCallback));
              if (GameState* rules = world.getGameState())
                  star->setGoalCallback(Tavrin::SharedPtr<Tavrin::Callback>(
                      new Tavrin::MemberCallback<GameState>(rules, &GameState::_starChangeCallback)));
@@ -128,14 +128,14 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"fan",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* fan = new Fan(position, angle, cellSize);
-             fan->setStateCallback(world.reportCallback(World::REPORT_FAN_STATE));
-             fan->setParticleCallback(world.reportCallback(World::REPORT_FAN_PARTICLE));
+             fan->setStateCallback(reportTo(world.getReports(), &WorldReports::_fanCallback));
+             fan->setParticleCallback(reportTo(world.getReports(), &WorldReports::_fanParticleCallback));
              return fan;
          }},
         {"icyhot",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* icyHot = new IcyHot(position, angle, cellSize, world.getFluids());
-             icyHot->setStateChangeCallback(world.reportCallback(World::REPORT_ICY_HOT_STATE));
+             icyHot->setStateChangeCallback(reportTo(world.getReports(), &WorldReports::_icyHotStateChangeCallback));
              return icyHot;
          }},
         {"grate", [](World&, Vector2 const& position, float angle,
@@ -143,13 +143,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"algaehider",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* hider = new AlgaeHider(position, angle, cellSize);
-             hider->setAlgaeCallback(world.reportCallback(World::REPORT_ALGAE_HIDER));
+             hider->setAlgaeCallback(reportTo(world.getReports(), &WorldReports::_algaeHiderCallback));
              return hider;
          }},
         {"bomb",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* bomb = new Bomb(position, angle, cellSize);
-             bomb->setStateChangeCallback(world.reportCallback(World::REPORT_BOMB_STATE));
+             bomb->setStateChangeCallback(reportTo(world.getReports(), &WorldReports::_bombStateChangeCallback));
              return bomb;
          }},
         {"temperatureball", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -157,7 +157,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"temperatureray",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* ray = new TemperatureRay(position, angle, cellSize, world.getFluids());
-             ray->setStateCallback(world.reportCallback(World::REPORT_TEMPERATURE_RAY_STATE));
+             ray->setStateCallback(reportTo(world.getReports(), &WorldReports::_temperatureRayStateChangeCallback));
              return ray;
          }},
         {"mirror", [](World&, Vector2 const& position, float angle,
@@ -418,9 +418,8 @@ void World::_readObject(_xmlNode* node, std::map<std::string, InteractiveObject*
         object = new InteractiveObject(position, angle, cellSize, true, false);
     }
     // Any object may have a vacuum zone, so every one reports to the fan sounds and air.
-    object->setFanCallbacks(
-        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::_fanCallback)),
-        Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, &World::_fanParticleCallback)));
+    object->setFanCallbacks(reportTo(getReports(), &WorldReports::_fanCallback),
+                            reportTo(getReports(), &WorldReports::_fanParticleCallback));
 
     // Links, numbered ones read from 0 while the key exists.
     auto addLink = [&](char const* key, std::string const& target, float probability) {
@@ -703,7 +702,7 @@ void World::_addAlgaeHiderAlgaeDots(AlgaeHider* hider)
     }
     GridCell const centre = mTerrain->getGrid()->getCellForPos((box.min + box.max) * 0.5f);
     while (!full && placed < wanted) {
-        GridCell const cell = mTerrain->getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
+        GridCell const cell = mTerrain->_getClosestGridCell(centre, 20, GC::MATERIAL_EMPTY);
         if (cell == centre || !hider->addAlgae(cell))
             break;
         grow(cell);

@@ -379,25 +379,24 @@ void World::_setupFluidCollisions()
 {
     if (!mFluids)
         return;
-    auto behaviour = [this](void (World::*method)(void*)) {
+    auto behaviour = [this](void (WorldReports::*operation)(FluidContacts const&)) {
         auto* made = new Fluids::CollisionBehavior();
-        made->callback = Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+        made->callback = reportTo(getReports(), operation);
         return made;
     };
     mFluids->addCollisionBehavior(GC::FLUID_TYPE_WATER, GC::FLUID_TYPE_BLACK_OOZE,
-                                  behaviour(&World::_fluidCollisionCallback_WaterVsBlackOoze));
+                                  behaviour(&WorldReports::_fluidCollisionCallback_WaterVsBlackOoze));
     mFluids->addCollisionBehavior(GC::FLUID_TYPE_STEAM, GC::FLUID_TYPE_BLACK_OOZE,
-                                  behaviour(&World::_fluidCollisionCallback_WaterVsBlackOoze));
+                                  behaviour(&WorldReports::_fluidCollisionCallback_WaterVsBlackOoze));
     mFluids->addCollisionBehavior(GC::FLUID_TYPE_BLACK_OOZE, GC::FLUID_TYPE_BLACK_OOZE,
-                                  behaviour(&World::_fluidCollisionCallback_BlackOozeVsBlackOoze));
+                                  behaviour(&WorldReports::_fluidCollisionCallback_BlackOozeVsBlackOoze));
 }
 
-void World::_fluidCollisionCallback_WaterVsBlackOoze(void* record)
+void World::_fluidCollisionCallback_WaterVsBlackOoze(FluidContacts const& contacts)
 {
-    auto const* records = static_cast<std::vector<Fluids::FluidCollisionRecord> const*>(record);
-    if (records == nullptr || !mFluids)
+    if (!mFluids)
         return;
-    for (Fluids::FluidCollisionRecord const& contact : *records) {
+    for (Fluids::FluidCollisionRecord const& contact : contacts) {
         Tavrin::FluidParticle const* a =
             mFluids->getParticlesForFluid(contact.particleA.fluidType)->getParticle(contact.particleA.particleIndex);
         Tavrin::FluidParticle const* b =
@@ -414,13 +413,12 @@ void World::_fluidCollisionCallback_WaterVsBlackOoze(void* record)
     }
 }
 
-void World::_fluidCollisionCallback_BlackOozeVsBlackOoze(void* record)
+void World::_fluidCollisionCallback_BlackOozeVsBlackOoze(FluidContacts const& contacts)
 {
-    auto const* records = static_cast<std::vector<Fluids::FluidCollisionRecord> const*>(record);
-    if (records == nullptr || !mFluids)
+    if (!mFluids)
         return;
     Tavrin::FluidParticleSet* ooze = mFluids->getParticlesForFluid(GC::FLUID_TYPE_BLACK_OOZE);
-    for (Fluids::FluidCollisionRecord const& contact : *records) {
+    for (Fluids::FluidCollisionRecord const& contact : contacts) {
         Tavrin::FluidParticle const* first = ooze->getParticle(contact.particleA.particleIndex);
         Tavrin::FluidParticle const* second = ooze->getParticle(contact.particleB.particleIndex);
         // A pool an earlier contact of this step removed reacts no more.

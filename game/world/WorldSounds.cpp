@@ -17,26 +17,26 @@ using namespace detail;
 void World::_requestSounds()
 {
     Tavrin::SoundManager* sounds = Tavrin::SoundManager::getInstancePtr();
-    auto bound = [this](void (World::*method)(void*)) {
-        return Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<World>(this, method));
+    auto bound = [this](void (WorldReports::*operation)(SoundArrival const&)) {
+        return reportTo(getReports(), operation);
     };
     Tavrin::PropertyList const none;
-    sounds->newSoundFromGroup(SG_DIG, bound(&World::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_DIG, bound(&WorldReports::_gotOtherSE), none);
     for (int t = 0; t < NUM_SPOUT_SOUNDS; ++t)
-        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&World::_gotSpoutSE), none);
-    sounds->newSoundFromGroup(SG_SWITCH, bound(&World::_gotOtherSE), none);
-    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&World::_gotFanSE), none);
-    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&World::_gotFanSE), none);
-    sounds->newSoundFromGroup(SG_VACUUM, bound(&World::_gotOtherSE), none);
+        sounds->newSoundFromGroup(SG_SPOUT + t, bound(&WorldReports::_gotSpoutSE), none);
+    sounds->newSoundFromGroup(SG_SWITCH, bound(&WorldReports::_gotOtherSE), none);
+    sounds->newSoundFromGroup(SG_FAN_BLOWING, bound(&WorldReports::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_FAN_SUCKING, bound(&WorldReports::_gotFanSE), none);
+    sounds->newSoundFromGroup(SG_VACUUM, bound(&WorldReports::_gotOtherSE), none);
     for (int t = 0; t < NUM_LASER_SOUNDS; ++t)
-        sounds->newSoundFromGroup(SG_LASER + t, bound(&World::_gotLaserSE), none);
+        sounds->newSoundFromGroup(SG_LASER + t, bound(&WorldReports::_gotLaserSE), none);
 }
 
-int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
+int World::_soundTypeOf(SoundArrival const& arrival, int firstGroup, int count, int step,
                         Tavrin::SharedPtr<Tavrin::SoundEffectInstance>& sound)
 {
-    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
-    if (record == nullptr || record->instance.isNull())
+    SoundArrival const* record = &arrival;
+    if (record->instance.isNull())
         return -1;
     int const offset = record->group - firstGroup;
     if (offset < 0 || offset % step != 0 || offset / step >= count) {
@@ -48,10 +48,10 @@ int World::_soundTypeOf(void* params, int firstGroup, int count, int step,
     return offset / step;
 }
 
-void World::_gotOtherSE(void* params)
+void World::_gotOtherSE(SoundArrival const& arrival)
 {
-    auto* record = static_cast<Tavrin::SoundManager::SoundEffectInstanceLoadedParameters*>(params);
-    if (record == nullptr || record->instance.isNull())
+    SoundArrival const* record = &arrival;
+    if (record->instance.isNull())
         return;
     if (record->group == SG_DIG)
         mDigSound = record->instance;
@@ -61,33 +61,33 @@ void World::_gotOtherSE(void* params)
         mVacuumSound = record->instance;
 }
 
-void World::_gotSpoutSE(void* params)
+void World::_gotSpoutSE(SoundArrival const& arrival)
 {
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
-    int const type = _soundTypeOf(params, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
+    int const type = _soundTypeOf(arrival, SG_SPOUT, NUM_SPOUT_SOUNDS, 1, sound);
     if (type >= 0) {
         mSpoutSounds[size_t(type)] = sound;
         mSpoutSoundTimers[size_t(type)] = LoopingSoundTimer();
     }
 }
 
-void World::_gotFanSE(void* params)
+void World::_gotFanSE(SoundArrival const& arrival)
 {
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
-    int const type = _soundTypeOf(params, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
+    int const type = _soundTypeOf(arrival, SG_FAN_BLOWING, NUM_FAN_SOUNDS, SG_FAN_SUCKING - SG_FAN_BLOWING, sound);
     if (type >= 0) {
         mFanSounds[size_t(type)] = sound;
-        mFanSoundTimers[size_t(type)] = LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT);
+        mFanTimers[size_t(type)] = LoopingSoundTimer(LoopingSoundTimer::FADE_SILENT);
     }
 }
 
-void World::_gotLaserSE(void* params)
+void World::_gotLaserSE(SoundArrival const& arrival)
 {
     Tavrin::SharedPtr<Tavrin::SoundEffectInstance> sound;
-    int const type = _soundTypeOf(params, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
+    int const type = _soundTypeOf(arrival, SG_LASER, NUM_LASER_SOUNDS, 1, sound);
     if (type >= 0) {
         mLaserSounds[size_t(type)] = sound;
-        mLaserSoundTimers[size_t(type)] = LoopingSoundTimer();
+        mLaserCounts[size_t(type)] = LoopingSoundTimer();
     }
 }
 
@@ -112,37 +112,22 @@ void World::_updateSounds(float dt)
         apply(mSpoutSounds[i], mSpoutSoundTimers[i].step(dt));
     apply(mVacuumSound, mVacuumSoundTimer.step(dt));
     for (size_t i = 0; i < mFanSounds.size(); ++i) {
-        if (!apply(mFanSounds[i], mFanSoundTimers[i].stepFade(dt, GC::FAN_ACTIVATE_LENGTH)))
+        if (!apply(mFanSounds[i], mFanTimers[i].stepFade(dt, GC::FAN_ACTIVATE_LENGTH)))
             continue;
         if (mFanSounds[i].isNull())
             continue;
-        float const t0 = mFanSoundTimers[0].getTimer();
+        float const t0 = mFanTimers[0].getTimer();
         float const volume = i == 0 ? std::min(std::max(1.0f - t0 / GC::FAN_ACTIVATE_LENGTH, 0.0f), 1.0f)
                              : t0 != LoopingSoundTimer::FADE_SILENT ? 0.4f + 0.6f * t0 / GC::FAN_ACTIVATE_LENGTH
                                                                     : 1.0f;
         mFanSounds[i]->setVolume(volume);
     }
     for (size_t i = 0; i < mLaserSounds.size(); ++i) {
-        if (!mLaserSoundTimers[i].isHeld() || mLaserSounds[i].isNull())
+        if (!mLaserCounts[i].isHeld() || mLaserSounds[i].isNull())
             continue;
         mLaserSounds[i]->setVolume(1.0f - 0.5f * std::min(std::max(mLevelTime / 5.0f, 0.0f), 1.0f));
         restartOrResume(mLaserSounds[i]);
     }
-}
-
-Tavrin::SoundEffectInstance* World::getSpoutSound(int fluidType) const
-{
-    return fluidType >= 0 && fluidType < NUM_SPOUT_SOUNDS ? mSpoutSounds[size_t(fluidType)].get() : nullptr;
-}
-
-Tavrin::SoundEffectInstance* World::getFanSound(int fanType) const
-{
-    return fanType >= 0 && fanType < NUM_FAN_SOUNDS ? mFanSounds[size_t(fanType)].get() : nullptr;
-}
-
-Tavrin::SoundEffectInstance* World::getLaserSound(int rayType) const
-{
-    return rayType >= 0 && rayType < NUM_LASER_SOUNDS ? mLaserSounds[size_t(rayType)].get() : nullptr;
 }
 
 void World::stopSounds()

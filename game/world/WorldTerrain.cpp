@@ -36,7 +36,7 @@ WorldTerrain::WorldTerrain(CellClearedHook cellCleared) : mCellCleared(std::move
     mEdgeVerts.reserve(size_t(GC::MATERIAL_EDGE_MAX_VERTS));
 }
 
-WorldTerrain::~WorldTerrain() { releaseMeshBuffers(); }
+WorldTerrain::~WorldTerrain() { _cleanupVboVao(); }
 
 void WorldTerrain::_initLookupTables()
 {
@@ -260,7 +260,7 @@ void WorldTerrain::flagCellForRedraw(GridCell const& cell)
         mVisBlockRedraw->at(bx + 1, by + 1) = 1;
 }
 
-GridCell WorldTerrain::getClosestGridCell(GridCell const& cell, int radius, int material) const
+GridCell WorldTerrain::_getClosestGridCell(GridCell const& cell, int radius, int material) const
 {
     int const r = std::min(radius, GC::GRID_NEAREST_SEARCH_MAX_RADIUS);
     for (int d = 1; d < r; ++d) {
@@ -314,7 +314,7 @@ int WorldTerrain::getMaterialForPosition(Vector2 const& pos) const
     return materialAt(c.x, c.y);
 }
 
-void WorldTerrain::clearCell(GridCell const& cell)
+void WorldTerrain::_clearCell(GridCell const& cell)
 {
     if (!cellInGrid(cell.x, cell.y))
         return;
@@ -327,7 +327,7 @@ void WorldTerrain::clearCell(GridCell const& cell)
     flagCellForRedraw(cell);
 }
 
-void WorldTerrain::_clearCellForCleanup(int x, int y) { clearCell(cellAt(x, y)); }
+void WorldTerrain::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
 
 void WorldTerrain::_widenTunnel(int x, int y, int direction, GridCell const& topLeft, GridCell const& bottomRight)
 {
@@ -438,10 +438,10 @@ void WorldTerrain::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRigh
                             getGridContourValue(cellAt(x + 1, y)) == 104 &&
                             getGridContourValue(cellAt(x, y + 1)) == 22 &&
                             getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
-                            clearCell(cellAt(x, y));
-                            clearCell(cellAt(x + 1, y));
-                            clearCell(cellAt(x, y + 1));
-                            clearCell(cellAt(x + 1, y + 1));
+                            _clearCell(cellAt(x, y));
+                            _clearCell(cellAt(x + 1, y));
+                            _clearCell(cellAt(x, y + 1));
+                            _clearCell(cellAt(x + 1, y + 1));
                         }
                     }
                     if (m == GC::MATERIAL_ROCK && materialAt(x, y - 1) != GC::MATERIAL_ROCK &&

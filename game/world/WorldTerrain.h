@@ -72,12 +72,8 @@ public:
     // The cells by flat index, as a cell's nearestEdgeIndex names them.
     IndexGrid<MaterialInfo>& cellsByIndex() { return *mMaterialGrid; }
     int getMaterialForPosition(Tavrin::Vector2 const& pos) const;
-    // The nearest cell of the material within radius; cell itself when there is none.
-    GridCell getClosestGridCell(GridCell const& cell, int radius, int material) const;
 
     // Terrain change.
-    // Empties one cell and flags its block for a rebuild.
-    void clearCell(GridCell const& cell);
     // Flags the cell's vis block, and the neighbours it lies near, for the next rebuild.
     void flagCellForRedraw(GridCell const& cell);
     void clearRedrawFlags();
@@ -101,8 +97,6 @@ public:
     int getMeshVertexCount(GridCell const& block, int material, bool outline) const;
 
     // Graphics: the mesh buffers, the rock render texture and the terrain pass.
-    void initializeMeshBuffers();
-    void releaseMeshBuffers();
     void setupRenderTexture();
     // The buffers and the render texture made again, and the meshes rebuilt.
     void recreateGraphicsContext();
@@ -116,6 +110,17 @@ public:
     Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getRockRTT() const { return mRockRTT; }
 
 private:
+    // The World empties cells, finds the nearest of a material and makes and
+    // frees the mesh buffers itself.
+    friend class World;
+
+    // The nearest cell of the material within radius; cell itself when there is none.
+    GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
+    // Empties one cell and flags its block for a rebuild.
+    void _clearCell(GridCell const& cell);
+    void _initializeMaterialVBOs();
+    void _cleanupVboVao();
+
     // One terrain mesh buffer of a vis block.
     struct VBOData {
         Tavrin::VertexArraysObject vertexArray;

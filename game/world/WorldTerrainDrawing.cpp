@@ -238,7 +238,7 @@ void WorldTerrain::recreateGraphicsContext()
 {
     if (!mRockRTT.isNull())
         mRockRTT->invalidate();
-    initializeMeshBuffers();
+    _initializeMaterialVBOs();
     setupRenderTexture();
     rebuildPolygonsForGrid();
     mRockRTTDirty = true;

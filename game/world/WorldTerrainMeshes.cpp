@@ -344,14 +344,14 @@ void WorldTerrain::_appendOutline(std::vector<TerrainVert>& outlineVerts, int po
     }
 }
 
-void WorldTerrain::initializeMeshBuffers()
+void WorldTerrain::_initializeMaterialVBOs()
 {
     if (!mVisBlockRedraw)
         return;
     int const columns = mVisBlockRedraw->getWidth();
     int const rows = mVisBlockRedraw->getHeight();
     if (!mFillVBOs || mFillVBOs->getWidth() != columns || mFillVBOs->getHeight() != rows) {
-        releaseMeshBuffers();
+        _cleanupVboVao();
         mFillVBOs.reset(new IndexGrid<std::map<int, VBOData>>(columns, rows));
         mOutlineVBOs.reset(new IndexGrid<std::map<int, VBOData>>(columns, rows));
     }
@@ -386,7 +386,7 @@ void WorldTerrain::initializeMeshBuffers()
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void WorldTerrain::releaseMeshBuffers()
+void WorldTerrain::_cleanupVboVao()
 {
     for (IndexGrid<std::map<int, VBOData>>* grid : {mFillVBOs.get(), mOutlineVBOs.get()}) {
         if (grid == nullptr)

@@ -15,17 +15,17 @@ WorldTouches::WorldTouches(Routes routes) : mRoutes(std::move(routes)) {}
 
 void WorldTouches::touchDown(int touchId, Vector2 const& pos)
 {
-    mQueue.push_back(TouchEvent{TOUCH_DOWN, touchId, pos, pos});
+    mTouchQueue.push_back(TouchEvent{TOUCH_DOWN, touchId, pos, pos});
 }
 
 void WorldTouches::touchMoved(int touchId, Vector2 const& pos, Vector2 const& prevPos)
 {
-    mQueue.push_back(TouchEvent{TOUCH_MOVED, touchId, pos, prevPos});
+    mTouchQueue.push_back(TouchEvent{TOUCH_MOVED, touchId, pos, prevPos});
 }
 
 void WorldTouches::touchUp(int touchId, Vector2 const& pos)
 {
-    mQueue.push_back(TouchEvent{TOUCH_UP, touchId, pos, pos});
+    mTouchQueue.push_back(TouchEvent{TOUCH_UP, touchId, pos, pos});
 }
 
 void WorldTouches::_cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest)
@@ -36,7 +36,7 @@ void WorldTouches::_cutBookkeeping(TouchEvent const& event, std::vector<GC::Mate
         mFirstDigTouchId = event.touchId;
     } else if (!idTest || event.touchId != mFirstDigTouchId) {
         int count = 0;
-        for (TouchEvent const& queued : mQueue) {
+        for (TouchEvent const& queued : mTouchQueue) {
             if (queued.type == TOUCH_DOWN || queued.type == TOUCH_MOVED)
                 ++count;
         }
@@ -48,12 +48,12 @@ void WorldTouches::_cutBookkeeping(TouchEvent const& event, std::vector<GC::Mate
 
 void WorldTouches::route()
 {
-    size_t const n = mQueue.size();
+    size_t const n = mTouchQueue.size();
     for (size_t i = 0; i < n; ++i) {
-        TouchEvent const event = mQueue[i];
+        TouchEvent const event = mTouchQueue[i];
         if (event.type == TOUCH_DOWN) {
-            auto stale = mOwners.find(event.touchId);
-            if (stale != mOwners.end() && stale->second.type == OWNER_OBJECT && stale->second.object != nullptr)
+            auto stale = mTouchOwners.find(event.touchId);
+            if (stale != mTouchOwners.end() && stale->second.type == OWNER_OBJECT && stale->second.object != nullptr)
                 stale->second.object->handleTouchUp(event.pos);
             TouchOwner owner;
             InteractiveObject* object = mRoutes.ownerAt(event.pos);
@@ -66,10 +66,10 @@ void WorldTouches::route()
                     owner.object = object;
                 }
             }
-            mOwners[event.touchId] = owner;
+            mTouchOwners[event.touchId] = owner;
         } else if (event.type == TOUCH_MOVED) {
-            auto it = mOwners.find(event.touchId);
-            if (it == mOwners.end())
+            auto it = mTouchOwners.find(event.touchId);
+            if (it == mTouchOwners.end())
                 continue;
             TouchOwner& owner = it->second;
             if (owner.object == nullptr) {
@@ -91,12 +91,12 @@ void WorldTouches::route()
         } else {
             if (mFirstDigTouchId == event.touchId)
                 mFirstDigTouchId = -1;
-            auto it = mOwners.find(event.touchId);
-            if (it == mOwners.end())
+            auto it = mTouchOwners.find(event.touchId);
+            if (it == mTouchOwners.end())
                 continue;
             if (it->second.object != nullptr)
                 it->second.object->handleTouchUp(event.pos);
-            mOwners.erase(it);
+            mTouchOwners.erase(it);
             mRoutes.lifted();
             if (mTouchDug) {
                 ++mCutCount;
@@ -104,12 +104,12 @@ void WorldTouches::route()
             }
         }
     }
-    mQueue.clear();
+    mTouchQueue.clear();
 }
 
 void WorldTouches::forgetObject(InteractiveObject const* object)
 {
-    for (auto& entry : mOwners) {
+    for (auto& entry : mTouchOwners) {
         if (entry.second.object == object) {
             entry.second.type = OWNER_DIG;
             entry.second.object = nullptr;
@@ -119,8 +119,8 @@ void WorldTouches::forgetObject(InteractiveObject const* object)
 
 void WorldTouches::dropTouches()
 {
-    mQueue.clear();
-    mOwners.clear();
+    mTouchQueue.clear();
+    mTouchOwners.clear();
 }
 
 void WorldTouches::resetCuts()

@@ -43,7 +43,7 @@ public:
     // No cut made yet.
     void resetCuts();
     int getCutCount() const { return mCutCount; }
-    size_t getQueueLength() const { return mQueue.size(); }
+    size_t getQueueLength() const { return mTouchQueue.size(); }
 
 private:
     enum TouchType : int32_t { TOUCH_DOWN = 0, TOUCH_MOVED = 1, TOUCH_UP = 2 };
@@ -64,8 +64,8 @@ private:
     void _cutBookkeeping(TouchEvent const& event, std::vector<GC::MaterialType> const& removed, bool idTest);
 
     Routes mRoutes;
-    std::vector<TouchEvent> mQueue;
-    std::map<int, TouchOwner> mOwners;
+    std::vector<TouchEvent> mTouchQueue;
+    std::map<int, TouchOwner> mTouchOwners;
     int mFirstDigTouchId = -1;
     bool mTouchDug = false;
     int mCutCount = 0;

@@ -422,7 +422,7 @@ TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = row.reason;
-        rules->_notifyBalloonCallback(&record);
+        rules->_notifyBalloonCallback(record);
         rules->update(STEP);
         EXPECT_EQ(row.lost, rules->isGameOver());
         if (row.lost) {
@@ -511,7 +511,7 @@ protected:
         record.position = bomb->getWorldPosition();
         record.radius = 1.0f;
         record.power = 1.0f;
-        world->receiveReport(World::REPORT_BOMB_STATE, &record);
+        world->getReports()->_bombStateChangeCallback(record);
     }
     void mixingExplosion() { world->goExplosion(Vector2(15.0f, -10.0f), 1.0f, 1.0f, false, false); }
     void balloonReport(std::string const& name, int reason)
@@ -520,7 +520,7 @@ protected:
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = reason;
-        rules->_notifyBalloonCallback(&record);
+        rules->_notifyBalloonCallback(record);
     }
     void starSaved()
     {
@@ -644,7 +644,7 @@ TEST_F(RequirementsTest, SpoutsAndSwitches_UsingANamedOneFails)
     world->addObject(lever);
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = lever;
-    rules->_switchChangeCallback(&record);
+    rules->_switchChangeCallback(record);
     EXPECT_EQ(LOST, outcome());
 }
 

@@ -165,7 +165,7 @@ TEST_F(ShippedFirstDropsTest, Touches_TwoFingersCuttingDirtAtOnceEarnTheEfficien
         if (row.second)
             world->handleTouchUp(2, cell(90, 50));
         step();
-        EXPECT_GE(world->getCutCount(), 1);
+        EXPECT_GE(world->getStats().cutCount, 1);
         EXPECT_FLOAT_EQ(row.percent, achievements->mAchievementMap.at("ACH_EFFICIENT_CUT")->percentComplete);
         world.reset();
         Tavrin::DatabaseManager::closeDatabase();

@@ -83,7 +83,7 @@ TEST_F(ShippedFrostBeamTest, Load_AColdOneShotRayWhoseBeamEndsAtThePlug)
     EXPECT_EQ(TemperatureRay::TT_COLD, ray->getTemperatureType());
     EXPECT_EQ(TemperatureRay::BT_ONE_SHOT, ray->getBeamType());
     EXPECT_TRUE(ray->isOn());
-    EXPECT_EQ(1, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(1, world->getStats().laserCount(World::RAY_COLD));
     EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(Varno::StarSeed::ST_NORMAL));
     int const steam = live(GC::FLUID_TYPE_STEAM);
     EXPECT_GT(steam, 0);
@@ -126,7 +126,7 @@ TEST_F(ShippedFrostBeamTest, Play_TheLidAndTheWallBeforeThePlugRainTheWholeDomeF
     EXPECT_GT(points[1].x, pane->getWorldPosition().x);
     step();
     EXPECT_FALSE(ray->isOn()) << "it fired off after cooling the steam";
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_COLD));
     int const wonAt = playOut(PLAY_STEPS);
     ASSERT_GE(wonAt, 0) << "loss reason " << rules->getLossReason();
     wait(120);

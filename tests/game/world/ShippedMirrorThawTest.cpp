@@ -73,7 +73,7 @@ TEST_F(ShippedMirrorThawTest, Load_TwoHotOneShotRaysEachStoppedByItsPlug)
         EXPECT_EQ(TemperatureRay::BT_ONE_SHOT, ray->getBeamType());
         EXPECT_TRUE(ray->isOn());
     }
-    EXPECT_EQ(2, world->getLaserCount(World::RAY_HOT));
+    EXPECT_EQ(2, world->getStats().laserCount(World::RAY_HOT));
     EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(Varno::StarSeed::ST_NORMAL));
     step();
     // Each beam straight up from its muzzle to its plug's dirt.

@@ -83,7 +83,7 @@ TEST_F(WorldDigTest, Tap_DigsADiscOfTheTouchRadiusBiggerInABonusLevel)
         Vector2 const p = world->getGrid()->getCellPos(cellOf(*world, Vector2(0.1f, 0.1f)));
         tap(*world, p);
         expectDisc(*world, p, row.radius, GC::MATERIAL_EMPTY, GC::MATERIAL_DIRT);
-        EXPECT_EQ(1, world->getCutCount());
+        EXPECT_EQ(1, world->getStats().cutCount);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(WorldDigTest, Drag_RunsTheDigLoopAndPausesItOnAStrokeRemovingNothing)
     std::unique_ptr<World> world = load("shelf");
     TestSupport::MediaCallLog log;
     Tavrin::SoundManager::SoundEffectInstanceLoadedParameters arrived{1, 0, digLoop(), Tavrin::PropertyList()};
-    world->receiveReport(World::REPORT_SOUND_OTHER, &arrived);
+    world->getReports()->_gotOtherSE(arrived);
     Tavrin::SoundEffectInstance* loop = arrived.instance.get();
 
     world->handleTouchDown(1, Vector2(-10.0f, -5.0f));
@@ -294,11 +294,11 @@ TEST_F(WorldDigTest, BombCallback_ListsLitBombsAndExplodesWithoutArmingItself)
     record.position = Vector2(0.0f, 0.0f);
     record.radius = 2.0f;
     record.power = 10.0f;
-    world->receiveReport(World::REPORT_BOMB_STATE, &record);
+    world->getReports()->_bombStateChangeCallback(record);
     EXPECT_EQ(std::vector<Varno::Bomb*>{bomb}, world->getLitBombs());
     EXPECT_EQ(Varno::Bomb::BS_IDLE, other->getBombState());
     record.state = Varno::Bomb::BS_EXPLODING;
-    world->receiveReport(World::REPORT_BOMB_STATE, &record);
+    world->getReports()->_bombStateChangeCallback(record);
     EXPECT_EQ(Varno::Bomb::BS_IDLE, bomb->getBombState());
     EXPECT_EQ(Varno::Bomb::BS_LIT, other->getBombState());
     EXPECT_EQ("BOMB_EXPLODE", bombAnimation(*other));

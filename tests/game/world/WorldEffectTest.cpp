@@ -193,7 +193,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     KindObject gem(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(-7, 3), "gem");
     Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
-    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, &record);
+    world->getReports()->_collectibleCollected(record);
 
     Tavrin::ParticleSet* set = world->getEffectParticles();
     std::vector<size_t> pulses;
@@ -220,7 +220,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     }
     EXPECT_EQ(0u, bursts[0]);
     EXPECT_EQ(10u, bursts[1]);
-    EXPECT_EQ(-1, world->getCollectBurstCountdown());
+    EXPECT_EQ(-1, world->getStats().collectBurstCountdown);
 }
 
 TEST_F(WorldEffectTest, Ribbons_PostUpdateStepsThemDragsTheirTrailsAndLetsThemExpire)

@@ -187,13 +187,13 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
         record.fluidType = row.fluidType;
         record.silent = row.silent;
         record.suction = row.suction;
-        world->receiveReport(World::REPORT_SPOUT_STATE, &record);
+        world->getReports()->_spoutStateChangeCallback(record);
         EXPECT_EQ(row.sounds, played());
         EXPECT_EQ(before + 1, effectCount());
         if (row.vacuum)
-            EXPECT_FLOAT_EQ(World::VACUUM_LIQUID_LENGTH, world->getVacuumSoundTimer());
+            EXPECT_FLOAT_EQ(World::VACUUM_LIQUID_LENGTH, world->getStats().vacuumSoundTimer);
         else
-            EXPECT_LE(world->getVacuumSoundTimer(), 0.0f);
+            EXPECT_LE(world->getStats().vacuumSoundTimer, 0.0f);
     }
 
     // Within 0.3 s of the last water particle no second start; after it one.
@@ -202,14 +202,14 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
     Varno::Spout::SpoutStateCallbackParameters water;
     water.spout = &spout;
     water.fluidType = GC::FLUID_TYPE_WATER;
-    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
+    world->getReports()->_spoutStateChangeCallback(water);
     steps(0.2f);
-    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
+    world->getReports()->_spoutStateChangeCallback(water);
     steps(0.2f);
-    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
+    world->getReports()->_spoutStateChangeCallback(water);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
     steps(0.35f);
-    world->receiveReport(World::REPORT_SPOUT_STATE, &water);
+    world->getReports()->_spoutStateChangeCallback(water);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
 }
 
@@ -230,7 +230,7 @@ TEST_F(WorldEventTest, Spout_AnAttachedBalloonOfWaterOrNothingGetsADropAndOneOfS
         record.position = Vector2(4, 6);
         record.fluidType = GC::FLUID_TYPE_WATER;
         record.balloon = &balloon;
-        world->receiveReport(World::REPORT_SPOUT_STATE, &record);
+        world->getReports()->_spoutStateChangeCallback(record);
         EXPECT_EQ(before + row.particles, effectCount());
     }
 }
@@ -241,13 +241,13 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
     Varno::Switch* other = makeSwitch(Vector2(6, 2), "momentary");
     world->addObject(flip);
     world->addObject(other);
-    SoundEffectInstance* loop = world->getSwitchSound();
+    SoundEffectInstance* loop = world->getStats().switchSound;
     ASSERT_NE(nullptr, loop);
     auto report = [&](Varno::Switch* object, int state) {
         Varno::Switch::SwitchCallbackParameters record;
         record.switchObject = object;
         record.state = state;
-        world->receiveReport(World::REPORT_SWITCH_STATE, &record);
+        world->getReports()->_switchStateChangeCallback(record);
     };
 
     report(flip, 0);
@@ -295,7 +295,7 @@ TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTh
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
     record.state = Varno::Switch::SS_PRESSED;
-    world->receiveReport(World::REPORT_SWITCH_STATE, &record);
+    world->getReports()->_switchStateChangeCallback(record);
     auto pulsesAt = [&](Vector2 const& where) {
         int n = 0;
         for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
@@ -328,7 +328,7 @@ TEST_F(WorldEventTest, Switch_ADeletedDrivenObjectGetsNoPulse)
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
     record.state = Varno::Switch::SS_PRESSED;
-    world->receiveReport(World::REPORT_SWITCH_STATE, &record);
+    world->getReports()->_switchStateChangeCallback(record);
     driven->setRemove(true);
     world->update(1.0f / 60.0f);
     ASSERT_EQ(std::vector<InteractiveObject*>{button}, world->getObjects());
@@ -381,7 +381,7 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
         record.state = row.state;
         record.position = Vector2(10, 10);
         record.fluidType = row.fluid;
-        world->receiveReport(World::REPORT_STAR_SEED_STATE, &record);
+        world->getReports()->_starSeedStateChangeCallback(record);
         EXPECT_EQ(row.particles, effectCount());
         EXPECT_EQ((std::vector<std::pair<int, int>>{{row.group, 0}}), played());
         EXPECT_EQ(row.dead, died);
@@ -397,7 +397,7 @@ TEST_F(WorldEventTest, StarSeed_TheHatchRingFliesOutwardAtItsRadius)
     Varno::StarSeed::StarSeedStateCallbackParameters record;
     record.state = Varno::StarSeed::SS_HATCHED;
     record.position = Vector2(10, 10);
-    world->receiveReport(World::REPORT_STAR_SEED_STATE, &record);
+    world->getReports()->_starSeedStateChangeCallback(record);
     auto const ring = liveParticles(world->getEffectParticles());
     ASSERT_EQ(10u, ring.size());
     for (Tavrin::Particle const* p : ring) {
@@ -439,7 +439,7 @@ TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
         record.reason = row.reason;
         record.contents.assign(size_t(row.water), GC::FLUID_TYPE_WATER);
         record.contents.insert(record.contents.end(), size_t(row.steam), GC::FLUID_TYPE_STEAM);
-        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
+        world->getReports()->_waterBalloonCallback(record);
         EXPECT_EQ(row.sounds, played());
         auto const burst = liveParticles(world->getEffectParticles());
         bool const pops = !row.sounds.empty();
@@ -487,7 +487,7 @@ TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWater
         record.balloon = balloon;
         record.reason = row.reason;
         record.contents = balloon->getHeldFluids();
-        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
+        world->getReports()->_waterBalloonCallback(record);
         Varno::Fluids* fluids = world->getFluids();
         if (row.water >= 0) {
             EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
@@ -510,7 +510,7 @@ TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
     GameState::BalloonRecord record;
     record.balloon = balloon;
     record.reason = GameState::BALLOON_COLD_RAY;
-    world->receiveReport(World::REPORT_WATER_BALLOON, &record);
+    world->getReports()->_waterBalloonCallback(record);
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
 }
@@ -530,14 +530,14 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
 
     // A free balloon has no spout to drop at.
     for (int i = 0; i < 20; ++i)
-        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
+        world->getReports()->_waterBalloonCallback(record);
     EXPECT_EQ(0u, effectCount());
 
     balloon->attachToSpout(&spout);
     ASSERT_EQ(balloon, spout.getBalloon());
     int const calls = 120;
     for (int i = 0; i < calls; ++i)
-        world->receiveReport(World::REPORT_WATER_BALLOON, &record);
+        world->getReports()->_waterBalloonCallback(record);
     auto const drops = liveParticles(world->getEffectParticles());
     EXPECT_GT(drops.size(), size_t(calls / 4));
     EXPECT_LT(drops.size(), size_t(calls * 3 / 4));
@@ -682,7 +682,7 @@ TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         Tavrin::AnimationEventCallbackParameters event{nullptr, row.marker, row.type};
-        world->receiveReport(World::REPORT_HERO_ANIMATION, &event);
+        world->getReports()->_tolvarChompAnimationCallback(event);
         EXPECT_EQ(row.deaths, deaths);
         EXPECT_EQ(5u * row.deaths.size(), effectCount());
     }
@@ -738,9 +738,9 @@ TEST_F(WorldEventTest, OneCut_ConfidenceOnlyForTheOneCutLevelDoneInOneCut)
             world->handleTouchUp(1, Vector2(float(i), 0));
             world->preUpdate(1.0f / 60.0f);
         }
-        ASSERT_EQ(row.cuts, world->getCutCount());
+        ASSERT_EQ(row.cuts, world->getStats().cutCount);
         world->checkOneTimeAchievements();
-        EXPECT_EQ(row.reported, world->isSingleCutReported());
+        EXPECT_EQ(row.reported, world->getStats().singleCutReported);
     }
     Varno::GameSettings::currentStoryline = storyline;
     Varno::GameSettings::currentLevelPackIndex = pack;
@@ -749,32 +749,32 @@ TEST_F(WorldEventTest, OneCut_ConfidenceOnlyForTheOneCutLevelDoneInOneCut)
 
 TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
 {
-    ASSERT_NE(nullptr, world->getFanSound(1));
+    ASSERT_NE(nullptr, world->getStats().fanSound(1));
     TestObject fan(Vector2(3, 3), false);
     auto report = [&](int type, bool on) {
         InteractiveObject::VacuumStateCallbackParameters record;
         record.object = &fan;
         record.fromDrain = type;
         record.on = on;
-        world->receiveReport(World::REPORT_FAN_STATE, &record);
+        world->getReports()->_fanCallback(record);
     };
     report(1, true);
-    EXPECT_EQ(1, world->getFanCount(1));
-    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getFanTimer(1));
+    EXPECT_EQ(1, world->getStats().fanCount(1));
+    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getStats().fanTimer(1));
     report(1, true);
-    EXPECT_EQ(2, world->getFanCount(1));
+    EXPECT_EQ(2, world->getStats().fanCount(1));
     report(1, false);
-    EXPECT_EQ(1, world->getFanCount(1));
-    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getFanTimer(1));
+    EXPECT_EQ(1, world->getStats().fanCount(1));
+    EXPECT_FLOAT_EQ(GC::FAN_ACTIVATE_LENGTH, world->getStats().fanTimer(1));
     report(1, false);
-    EXPECT_EQ(0, world->getFanCount(1));
-    EXPECT_FLOAT_EQ(0.0f, world->getFanTimer(1));
-    EXPECT_EQ(0, world->getFanCount(0));
-    EXPECT_FLOAT_EQ(-1.0f, world->getFanTimer(0));
+    EXPECT_EQ(0, world->getStats().fanCount(1));
+    EXPECT_FLOAT_EQ(0.0f, world->getStats().fanTimer(1));
+    EXPECT_EQ(0, world->getStats().fanCount(0));
+    EXPECT_FLOAT_EQ(-1.0f, world->getStats().fanTimer(0));
     // Types without an entry are ignored.
     report(2, true);
     report(-1, false);
-    EXPECT_EQ(0, world->getFanCount(2));
+    EXPECT_EQ(0, world->getStats().fanCount(2));
 }
 
 TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
@@ -803,7 +803,7 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
         record.object = &fan;
         record.fromDrain = row.type;
         for (int i = 0; i < 300; ++i)
-            world->receiveReport(World::REPORT_FAN_PARTICLE, &record);
+            world->getReports()->_fanParticleCallback(record);
         size_t const after = liveRibbons(world->getFanRibbons(row.type)).size();
         EXPECT_EQ(row.emits, after > before);
     }
@@ -814,36 +814,36 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
     record.fromDrain = 0;
     size_t const before = liveRibbons(world->getFanRibbons(0)).size();
     for (int i = 0; i < 100; ++i)
-        world->receiveReport(World::REPORT_FAN_PARTICLE, &record);
+        world->getReports()->_fanParticleCallback(record);
     EXPECT_EQ(before, liveRibbons(world->getFanRibbons(0)).size());
 }
 
 TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPauses)
 {
-    SoundEffectInstance* cold = world->getLaserSound(World::RAY_COLD);
+    SoundEffectInstance* cold = world->getStats().laserSound(World::RAY_COLD);
     ASSERT_NE(nullptr, cold);
     auto report = [&](int type, bool on) {
         Varno::TemperatureRay::StateChangeCallbackParameters record;
         record.rayType = type;
         record.on = on;
-        world->receiveReport(World::REPORT_TEMPERATURE_RAY_STATE, &record);
+        world->getReports()->_temperatureRayStateChangeCallback(record);
     };
     report(World::RAY_COLD, true);
     report(World::RAY_COLD, true);
     report(World::RAY_HOT, false);
-    EXPECT_EQ(2, world->getLaserCount(World::RAY_COLD));
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_HOT));
+    EXPECT_EQ(2, world->getStats().laserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_HOT));
     world->update(1.0f / 60.0f);
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, cold->getState());
     report(World::RAY_COLD, false);
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, cold->getState());
     report(World::RAY_COLD, false);
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_COLD));
     EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, cold->getState());
     report(World::RAY_COLD, false);
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_COLD));
     report(5, true);
-    EXPECT_EQ(0, world->getLaserCount(5));
+    EXPECT_EQ(0, world->getStats().laserCount(5));
 }
 
 TEST_F(WorldEventTest, IcyHot_OnlyItsFrostingStateDropsOneFrostParticle)
@@ -852,7 +852,7 @@ TEST_F(WorldEventTest, IcyHot_OnlyItsFrostingStateDropsOneFrostParticle)
         Varno::IcyHot::StateChangeCallbackParameters record;
         record.state = state;
         record.position = Vector2(6, 6);
-        world->receiveReport(World::REPORT_ICY_HOT_STATE, &record);
+        world->getReports()->_icyHotStateChangeCallback(record);
     }
     auto const frost = liveParticles(world->getTopParticles());
     ASSERT_EQ(1u, frost.size());
@@ -874,18 +874,18 @@ TEST_F(WorldEventTest, Collectible_BurstAtItsPositionAndTheScreensCallbackHearsO
     Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
     // Without a callback only the burst is set.
-    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, &record);
-    EXPECT_EQ(2, world->getCollectBurstCountdown());
-    EXPECT_EQ(Vector2(7, 3), world->getCollectBurstPos());
+    world->getReports()->_collectibleCollected(record);
+    EXPECT_EQ(2, world->getStats().collectBurstCountdown);
+    EXPECT_EQ(Vector2(7, 3), world->getStats().collectBurstPos);
 
     world->setCollectibleCallback(
         Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
-    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, &record);
+    world->getReports()->_collectibleCollected(record);
     ASSERT_EQ(1u, heard.records.size());
     EXPECT_EQ("gem_blue", heard.records[0].imageName);
     EXPECT_EQ(Vector2(7, 3), heard.records[0].position);
     EXPECT_EQ(Vector2(0, 0), heard.records[0].size);
-    world->receiveReport(World::REPORT_COLLECTIBLE_FOUND, nullptr);
+    Varno::reportTo(world->getReports(), &Varno::WorldReports::_collectibleCollected)->invoke(nullptr);
     EXPECT_EQ(1u, heard.records.size());
 }
 
@@ -902,12 +902,12 @@ TEST_F(WorldEventTest, PuffwickVacuum_TheTrackedBalloonReachingTheVacuumReachesT
     Varno::PuffwickVacuum::PuffwickVacuumCallbackParameters record;
     record.vacuum = vacuum;
     record.object = other;
-    world->receiveReport(World::REPORT_PUFFWICK_VACUUM, &record);
+    world->getReports()->_puffwickVacuumCallback(record);
     EXPECT_EQ(0, other->scaleDowns);
     EXPECT_FALSE(world->getGameState()->isGameWon());
     record.object = balloon;
-    world->receiveReport(World::REPORT_PUFFWICK_VACUUM, &record);
+    world->getReports()->_puffwickVacuumCallback(record);
     EXPECT_EQ(1, balloon->scaleDowns);
     EXPECT_TRUE(world->getGameState()->isGameWon());
-    world->receiveReport(World::REPORT_PUFFWICK_VACUUM, nullptr);
+    Varno::reportTo(world->getReports(), &Varno::WorldReports::_puffwickVacuumCallback)->invoke(nullptr);
 }

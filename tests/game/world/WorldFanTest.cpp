@@ -154,7 +154,7 @@ TEST_F(WorldFanTest, Load_AFanFollowsTheDrainItNamesAndForgetsItWhenTheDrainIsDe
     steps(2);
     EXPECT_TRUE(f->isFanOn());
     // The drain's sound runs for the fan: from-drain 1.
-    EXPECT_GE(world->getFanCount(1), 1);
+    EXPECT_GE(world->getStats().fanCount(1), 1);
 
     f->getDrain()->setRemove(true);
     steps(2);
@@ -189,20 +189,20 @@ TEST_F(WorldFanTest, Drain_ARunningFanThatLosesItsDrainStopsUnderTheDrainsCount)
     ASSERT_NE(nullptr, plain);
     steps(2);
     ASSERT_TRUE(drained->isFanOn());
-    EXPECT_EQ(0, world->getFanCount(0));
-    EXPECT_EQ(2, world->getFanCount(1));
+    EXPECT_EQ(0, world->getStats().fanCount(0));
+    EXPECT_EQ(2, world->getStats().fanCount(1));
 
     drained->getDrain()->setRemove(true);
     steps(2);
     ASSERT_EQ(nullptr, drained->getDrain());
     EXPECT_FALSE(drained->isFanOn());
-    EXPECT_EQ(0, world->getFanCount(0));
-    EXPECT_EQ(1, world->getFanCount(1));
+    EXPECT_EQ(0, world->getStats().fanCount(0));
+    EXPECT_EQ(1, world->getStats().fanCount(1));
 
     plain->setMotorOn(true);
     steps(2);
     EXPECT_TRUE(plain->isFanOn());
-    EXPECT_EQ(1, world->getFanCount(0));
+    EXPECT_EQ(1, world->getStats().fanCount(0));
 }
 
 TEST_F(WorldFanTest, Load_AFanOnItsOwnIsHeardAsABlowingFan)
@@ -212,12 +212,12 @@ TEST_F(WorldFanTest, Load_AFanOnItsOwnIsHeardAsABlowingFan)
     Fan* f = fan();
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(nullptr, f->getDrain());
-    EXPECT_EQ(0, world->getFanCount(0));
+    EXPECT_EQ(0, world->getStats().fanCount(0));
     steps(1);
-    EXPECT_EQ(1, world->getFanCount(0));
+    EXPECT_EQ(1, world->getStats().fanCount(0));
     f->setMotorOn(false);
     steps(1);
-    EXPECT_EQ(0, world->getFanCount(0));
+    EXPECT_EQ(0, world->getStats().fanCount(0));
 }
 
 TEST_F(WorldFanTest, Wind_TheDrawnWaterLiesWhereTheFanBlowsIt)

@@ -48,8 +48,9 @@ std::string object(std::string const& name, std::string const& type, Vector2 con
 struct Forward {
     void onReport(void* p)
     {
-        reasons.push_back(static_cast<WaterBalloon::WaterBalloonCallbackParameters*>(p)->reason);
-        world->receiveReport(World::REPORT_WATER_BALLOON, p);
+        auto const* record = static_cast<WaterBalloon::WaterBalloonCallbackParameters*>(p);
+        reasons.push_back(record->reason);
+        world->getReports()->_waterBalloonCallback(*record);
     }
     World* world = nullptr;
     std::vector<int> reasons;

@@ -44,9 +44,9 @@ TEST_F(WorldFrameTest, Touches_TheQueueEmptiesAndANonInteractiveOwnerNeitherDigs
     world->addObject(plain);
     Varno::GridCell const under = world->getGrid()->getCellForPos(Vector2(0.2f, -3.8f));
     world->handleTouchDown(1, Vector2(0.2f, -3.8f));
-    EXPECT_EQ(1u, world->getTouchQueueLength());
+    EXPECT_EQ(1u, world->getStats().touchQueueLength);
     world->preUpdate(1.0f / 60.0f);
-    EXPECT_EQ(0u, world->getTouchQueueLength());
+    EXPECT_EQ(0u, world->getStats().touchQueueLength);
     EXPECT_EQ(GC::MATERIAL_DIRT, material(*world, under.x, under.y));
     // The down does not dig; the finger then digs as it moves on.
     world->handleTouchMoved(1, Vector2(0.4f, -3.8f), Vector2(0.2f, -3.8f));
@@ -96,7 +96,7 @@ TEST_F(WorldFrameTest, Touches_OneFingerNeverReportsTheEfficientCut)
     world->preUpdate(0.016f);
     world->handleTouchUp(1, dirt);
     world->preUpdate(0.016f);
-    EXPECT_EQ(1, world->getCutCount());
+    EXPECT_EQ(1, world->getStats().cutCount);
     EXPECT_FALSE(achievements->reportAchievement("ACH_EFFICIENT_CUT", 0.0f, false));
 }
 
@@ -340,7 +340,7 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
                 line.act();
         }
         world.preUpdate(1.0f / 60.0f);
-        ASSERT_EQ(0u, world.getTouchQueueLength()) << "step " << step;
+        ASSERT_EQ(0u, world.getStats().touchQueueLength) << "step " << step;
         if (step == 11) {
             // The tap on the object that is not interactive neither dug nor moved it.
             EXPECT_EQ(dirtAtStart, dirtCells());
@@ -382,6 +382,6 @@ TEST_F(WorldFixture, Step_FirstDropsWaterSettlesOnTheShelf)
     EXPECT_LT(dirtCells(), dirtAtStart);
     Varno::GridCell const dug = world.getGrid()->getCellForPos(shelf);
     EXPECT_EQ(GC::MATERIAL_EMPTY, world.getMaterialInfo(dug.x, dug.y)->material);
-    EXPECT_EQ(1, world.getCutCount());
+    EXPECT_EQ(1, world.getStats().cutCount);
     EXPECT_FALSE(achievements->reportAchievement("ACH_EFFICIENT_CUT", 0.0f, false));
 }

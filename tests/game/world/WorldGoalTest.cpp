@@ -192,7 +192,7 @@ TEST_F(WorldGoalTest, Load_PortalDoorsAreNamedTakenInAndLinkedToTheirGenerators)
                    object("d", "25,25", {{"Type", "door"}}) + "</Objects>");
     world = load("goals");
     ASSERT_EQ(1, done.count);
-    EXPECT_EQ(0, world->getPendingLoads());
+    EXPECT_EQ(0, world->getStats().pendingLoads);
     ASSERT_EQ(9u, world->getObjects().size());
     ASSERT_EQ(2u, world->getPortals().size());
     auto* a = dynamic_cast<Portal*>(world->getPortals()[0]);
@@ -349,7 +349,7 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
         world->loadLevel(std::string("/Varno/Levels/") + c.level + ".png", done.callback());
         ASSERT_TRUE(world->hasLevel());
         EXPECT_EQ(1, done.count);
-        EXPECT_EQ(0, world->getPendingLoads());
+        EXPECT_EQ(0, world->getStats().pendingLoads);
         EXPECT_EQ(c.objects, world->getObjects().size());
         for (InteractiveObject* o : world->getObjects())
             EXPECT_TRUE(o->isComplete()) << o->getName();

@@ -27,15 +27,16 @@ TEST_F(WorldLoadDoneTest, Done_OnceWithEffectsTexturesAndColoursAndTouchesDroppe
     world.handleTouchMoved(1, Vector2(1, 0), Vector2(0, 0));
     world.loadLevel("/lv.png", done.callback());
     EXPECT_EQ(1, done.count);
-    EXPECT_EQ(0, world.getPendingLoads());
-    EXPECT_EQ(0u, world.getTouchQueueLength());
-    ASSERT_EQ(size_t(World::NUM_PARTICLE_TEXTURES), world.getParticleTextures().size());
-    for (auto const& texture : world.getParticleTextures())
+    EXPECT_EQ(0, world.getStats().pendingLoads);
+    EXPECT_EQ(0u, world.getStats().touchQueueLength);
+    ASSERT_EQ(size_t(World::NUM_PARTICLE_TEXTURES), world.getStats().particleTextures.size());
+    Varno::WorldStats const stats = world.getStats();
+    for (auto const& texture : stats.particleTextures)
         EXPECT_FALSE(texture.isNull());
-    ASSERT_EQ(3u, world.getCoalColors().size());
-    EXPECT_EQ(Tavrin::Color(255, 218, 148, 255), world.getCoalColors()[0]);
-    EXPECT_EQ(Tavrin::Color(150, 10, 0, 255), world.getCoalColors()[2]);
-    EXPECT_EQ(std::vector<int>{GC::MATERIAL_DIRT}, world.getDiggableMaterials());
+    ASSERT_EQ(3u, world.getStats().coalColors.size());
+    EXPECT_EQ(Tavrin::Color(255, 218, 148, 255), world.getStats().coalColors[0]);
+    EXPECT_EQ(Tavrin::Color(150, 10, 0, 255), world.getStats().coalColors[2]);
+    EXPECT_EQ(std::vector<int>{GC::MATERIAL_DIRT}, world.getStats().diggableMaterials);
     ASSERT_NE(nullptr, world.getEffectParticles());
     ASSERT_NE(nullptr, world.getTopParticles());
     ASSERT_FALSE(world.getTerrain().getRockRTT().isNull());
@@ -44,8 +45,8 @@ TEST_F(WorldLoadDoneTest, Done_OnceWithEffectsTexturesAndColoursAndTouchesDroppe
     // A second level on the same World keeps the same lists.
     world.loadLevel("/lv.png", done.callback());
     EXPECT_EQ(2, done.count);
-    EXPECT_EQ(size_t(World::NUM_PARTICLE_TEXTURES), world.getParticleTextures().size());
-    EXPECT_EQ(3u, world.getCoalColors().size());
+    EXPECT_EQ(size_t(World::NUM_PARTICLE_TEXTURES), world.getStats().particleTextures.size());
+    EXPECT_EQ(3u, world.getStats().coalColors.size());
 }
 
 TEST_F(WorldLoadDoneTest, Textures_TheListRunsInItsOrderAndMissingFilesGiveThePlaceholder)
@@ -59,7 +60,7 @@ TEST_F(WorldLoadDoneTest, Textures_TheListRunsInItsOrderAndMissingFilesGiveThePl
         {62, "part_smoke_white.png"}, {67, "part_hot_bubble_2.png"}, {70, "part_sparkle_3.png"}};
     for (auto const& row : names) {
         SCOPED_TRACE(row.first);
-        EXPECT_EQ("/Varno/Textures/" + row.second, world->getParticleTextures()[row.first]->getFileName());
+        EXPECT_EQ("/Varno/Textures/" + row.second, world->getStats().particleTextures[row.first]->getFileName());
     }
     EXPECT_TRUE(log.contains("part_dig_1.png' not found"));
     // Indices past the list stand for textures of the list.
@@ -75,8 +76,8 @@ TEST_F(WorldLoadDoneTest, Curves_TheRockingCurveRepeatsAndAMissingOneIsThePlaceh
     {
         TestSupport::LogCapture log;
         auto world = load("lv");
-        ASSERT_FALSE(world->getAlgaeRockingCurve().isNull());
-        EXPECT_EQ(Vector2(0, 0), world->getAlgaeRockingCurve()->getMinMaxKeyPosition());
+        ASSERT_FALSE(world->getStats().algaeRockingCurve.isNull());
+        EXPECT_EQ(Vector2(0, 0), world->getStats().algaeRockingCurve->getMinMaxKeyPosition());
         EXPECT_TRUE(log.contains("rocking_curve.xml"));
         EXPECT_EQ(1, done.count);
     }
@@ -84,7 +85,7 @@ TEST_F(WorldLoadDoneTest, Curves_TheRockingCurveRepeatsAndAMissingOneIsThePlaceh
     writeText("/Varno/Curves/rocking_curve.xml", "<Curve type=\"linear\"><Keys><Key position=\"0\" value=\"0\"/>"
                                                  "<Key position=\"1\" value=\"1\"/></Keys></Curve>");
     auto world = load("lv");
-    Tavrin::SharedPtr<Tavrin::Curve> const& rocking = world->getAlgaeRockingCurve();
+    Tavrin::SharedPtr<Tavrin::Curve> const rocking = world->getStats().algaeRockingCurve;
     EXPECT_NEAR(0.25f, rocking->evaluate(0.25f), 1e-4);
     EXPECT_NEAR(0.25f, rocking->evaluate(1.25f), 1e-4);
 }

@@ -79,8 +79,8 @@ TEST_F(WorldLoadTest, Grid_SixtyFourWideGivesThreeBlockColumnsAndRaisesTheMinimu
     auto world = load("lv", 0.8f, 40);
     ASSERT_TRUE(world->hasLevel());
     EXPECT_EQ(3, world->getTerrain().getVisBlockGrid()->getColumns());
-    EXPECT_EQ(64, world->getMinGridWidth());
-    EXPECT_FLOAT_EQ(1.0f / (65.0f * 0.8f), world->getBackgroundUVScale());
+    EXPECT_EQ(64, world->getStats().minGridWidth);
+    EXPECT_FLOAT_EQ(1.0f / (65.0f * 0.8f), world->getStats().backgroundUVScale);
 }
 
 TEST_F(WorldLoadTest, Fluids_AWaterAreaSeedsEveryThirdCellAtRestAndLeavesItEmpty)

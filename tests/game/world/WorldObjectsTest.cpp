@@ -33,7 +33,7 @@ TEST_F(WorldObjectsTest, Factory_ObjectsFromDefinitionFilesCompleteAndTheLoadEnd
                "</Objects>");
     auto world = load("lv");
     EXPECT_EQ(1, done.count);
-    EXPECT_EQ(0, world->getPendingLoads());
+    EXPECT_EQ(0, world->getStats().pendingLoads);
     ASSERT_EQ(2u, world->getObjects().size());
 
     Varno::InteractiveObject* box = world->getObjects()[0];

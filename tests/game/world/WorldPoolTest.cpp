@@ -200,7 +200,7 @@ TEST_F(WorldPoolTest, OozeVsOoze_HotMeetingColdExplodesByTheSizeOfBothPools)
         records[0].particleA = hot[0];
         records[0].particleB = cold[0];
         records[0].position = at;
-        world->receiveReport(World::REPORT_OOZE_MEETS_OOZE, &records);
+        world->getReports()->_fluidCollisionCallback_BlackOozeVsBlackOoze(records);
         EXPECT_EQ(0, live(GC::FLUID_TYPE_BLACK_OOZE));
         EXPECT_NEAR(row.power, push(inside), 1e-2f);
         EXPECT_EQ(0.0f, push(outside));
@@ -214,7 +214,7 @@ TEST_F(WorldPoolTest, OozeVsOoze_HotTouchingNeutralMakesTheNeutralPoolHot)
     std::vector<Varno::Fluids::FluidCollisionRecord> records(1);
     records[0].particleA = neutral[0];
     records[0].particleB = hot[1];
-    world->receiveReport(World::REPORT_OOZE_MEETS_OOZE, &records);
+    world->getReports()->_fluidCollisionCallback_BlackOozeVsBlackOoze(records);
     EXPECT_EQ(8, live(GC::FLUID_TYPE_BLACK_OOZE));
     for (ParticleDescription const& d : neutral)
         EXPECT_EQ(GC::TEMP_THRESHOLD, temperature(d));
@@ -238,7 +238,7 @@ TEST_F(WorldPoolTest, WaterVsOoze_HotOozeBoilsWaterColdFreezesItAndTheOozeGoes)
         std::vector<Varno::Fluids::FluidCollisionRecord> records(1);
         records[0].particleA = water[2];
         records[0].particleB = ooze[0];
-        world->receiveReport(World::REPORT_WATER_MEETS_OOZE, &records);
+        world->getReports()->_fluidCollisionCallback_WaterVsBlackOoze(records);
         EXPECT_EQ(row.steam, live(GC::FLUID_TYPE_STEAM));
         EXPECT_EQ(row.water, live(GC::FLUID_TYPE_WATER));
         EXPECT_EQ(row.ice, cells(GC::MATERIAL_ICE) > 0);

@@ -64,16 +64,16 @@ TEST_F(WorldSoundTest, Arrival_EachSoundIsFiledUnderItsOwnGroupAndAMissingGroupS
         int group; // 0: none
     };
     std::vector<Row> const rows = {
-        {"dig", world.getDigSound(), 1},
-        {"spout steam", world.getSpoutSound(0), 70},
-        {"spout water", world.getSpoutSound(1), 0},
-        {"spout ooze", world.getSpoutSound(2), 72},
-        {"switch", world.getSwitchSound(), 113},
-        {"fan blowing", world.getFanSound(0), 0},
-        {"fan sucking", world.getFanSound(1), 260},
-        {"vacuum", world.getVacuumSound(), 261},
-        {"cold ray", world.getLaserSound(0), 0},
-        {"hot ray", world.getLaserSound(1), 321},
+        {"dig", world.getStats().digSound, 1},
+        {"spout steam", world.getStats().spoutSound(0), 70},
+        {"spout water", world.getStats().spoutSound(1), 0},
+        {"spout ooze", world.getStats().spoutSound(2), 72},
+        {"switch", world.getStats().switchSound, 113},
+        {"fan blowing", world.getStats().fanSound(0), 0},
+        {"fan sucking", world.getStats().fanSound(1), 260},
+        {"vacuum", world.getStats().vacuumSound, 261},
+        {"cold ray", world.getStats().laserSound(0), 0},
+        {"hot ray", world.getStats().laserSound(1), 321},
     };
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
@@ -88,10 +88,10 @@ TEST_F(WorldSoundTest, Arrival_NoTypeReachesPastItsList)
 {
     soundList({70, 73, 250, 322});
     World world(0.8f, 90);
-    EXPECT_EQ(nullptr, world.getSpoutSound(-1));
-    EXPECT_EQ(nullptr, world.getSpoutSound(World::NUM_SPOUT_SOUNDS));
-    EXPECT_EQ(nullptr, world.getFanSound(World::NUM_FAN_SOUNDS));
-    EXPECT_EQ(nullptr, world.getLaserSound(World::NUM_LASER_SOUNDS));
+    EXPECT_EQ(nullptr, world.getStats().spoutSound(-1));
+    EXPECT_EQ(nullptr, world.getStats().spoutSound(World::NUM_SPOUT_SOUNDS));
+    EXPECT_EQ(nullptr, world.getStats().fanSound(World::NUM_FAN_SOUNDS));
+    EXPECT_EQ(nullptr, world.getStats().laserSound(World::NUM_LASER_SOUNDS));
 
     // Records naming groups beyond a list, handed straight to its filing, change nothing.
     TestSupport::LogCapture log;
@@ -104,29 +104,29 @@ TEST_F(WorldSoundTest, Arrival_NoTypeReachesPastItsList)
         Tavrin::PropertyList());
     ASSERT_FALSE(caught.record.instance.isNull());
     struct Stray {
-        World::Report file;
+        void (Varno::WorldReports::*file)(Varno::WorldReports::SoundArrival const&);
         int group;
     };
-    for (Stray const& stray : std::vector<Stray>{{World::REPORT_SOUND_SPOUT, 73},
-                                                 {World::REPORT_SOUND_SPOUT, 69},
-                                                 {World::REPORT_SOUND_FAN, 255},
-                                                 {World::REPORT_SOUND_FAN, 270},
-                                                 {World::REPORT_SOUND_LASER, 322}}) {
+    for (Stray const& stray : std::vector<Stray>{{&Varno::WorldReports::_gotSpoutSE, 73},
+                                                 {&Varno::WorldReports::_gotSpoutSE, 69},
+                                                 {&Varno::WorldReports::_gotFanSE, 255},
+                                                 {&Varno::WorldReports::_gotFanSE, 270},
+                                                 {&Varno::WorldReports::_gotLaserSE, 322}}) {
         caught.record.group = stray.group;
-        world.receiveReport(stray.file, &caught.record);
+        (world.getReports()->*stray.file)(caught.record);
     }
-    EXPECT_NEAR(secondsOf(70), seconds(world.getSpoutSound(0)), 1e-4);
-    EXPECT_EQ(nullptr, world.getSpoutSound(1));
-    EXPECT_EQ(nullptr, world.getSpoutSound(2));
-    EXPECT_NEAR(secondsOf(250), seconds(world.getFanSound(0)), 1e-4);
-    EXPECT_EQ(nullptr, world.getFanSound(1));
-    EXPECT_EQ(nullptr, world.getLaserSound(0));
-    EXPECT_EQ(nullptr, world.getLaserSound(1));
+    EXPECT_NEAR(secondsOf(70), seconds(world.getStats().spoutSound(0)), 1e-4);
+    EXPECT_EQ(nullptr, world.getStats().spoutSound(1));
+    EXPECT_EQ(nullptr, world.getStats().spoutSound(2));
+    EXPECT_NEAR(secondsOf(250), seconds(world.getStats().fanSound(0)), 1e-4);
+    EXPECT_EQ(nullptr, world.getStats().fanSound(1));
+    EXPECT_EQ(nullptr, world.getStats().laserSound(0));
+    EXPECT_EQ(nullptr, world.getStats().laserSound(1));
     EXPECT_TRUE(log.contains("group 73"));
     EXPECT_TRUE(log.contains("group 322"));
     // A record without a sound files nothing either.
-    world.receiveReport(World::REPORT_SOUND_OTHER, nullptr);
-    world.receiveReport(World::REPORT_SOUND_SPOUT, nullptr);
+    Varno::reportTo(world.getReports(), &Varno::WorldReports::_gotOtherSE)->invoke(nullptr);
+    Varno::reportTo(world.getReports(), &Varno::WorldReports::_gotSpoutSE)->invoke(nullptr);
 }
 
 TEST_F(WorldSoundTest, Stop_EveryWorldSoundAndEveryObjectStops)
@@ -135,9 +135,9 @@ TEST_F(WorldSoundTest, Stop_EveryWorldSoundAndEveryObjectStops)
     World world(0.8f, 90);
     auto* object = new TestObject(Vector2(0, 0), false);
     world.addObject(object);
-    std::vector<SoundEffectInstance*> const playing = {world.getDigSound(), world.getSpoutSound(0),
-                                                       world.getSwitchSound(), world.getFanSound(0),
-                                                       world.getVacuumSound(), world.getLaserSound(0)};
+    std::vector<SoundEffectInstance*> const playing = {world.getStats().digSound, world.getStats().spoutSound(0),
+                                                       world.getStats().switchSound, world.getStats().fanSound(0),
+                                                       world.getStats().vacuumSound, world.getStats().laserSound(0)};
     for (SoundEffectInstance* sound : playing) {
         ASSERT_NE(nullptr, sound);
         sound->play(1.0f);
@@ -157,24 +157,24 @@ TEST_F(WorldSoundTest, Step_LoopsWithoutASourcePauseAndTheDigSoundPausesAtTouchU
     auto world = load("lv");
     ASSERT_TRUE(world->hasLevel());
     // Nothing refreshes the spout, vacuum or fan timers, and no ray is on.
-    std::vector<SoundEffectInstance*> const idle = {world->getSpoutSound(0), world->getVacuumSound(),
-                                                    world->getFanSound(0)};
+    std::vector<SoundEffectInstance*> const idle = {world->getStats().spoutSound(0), world->getStats().vacuumSound,
+                                                    world->getStats().fanSound(0)};
     for (SoundEffectInstance* sound : idle) {
         ASSERT_NE(nullptr, sound);
         sound->play(1.0f);
     }
-    world->getLaserSound(0)->play(1.0f);
-    world->getDigSound()->play(1.0f);
+    world->getStats().laserSound(0)->play(1.0f);
+    world->getStats().digSound->play(1.0f);
     world->update(1.0f / 60.0f);
     for (SoundEffectInstance* sound : idle)
         EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, sound->getState());
-    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getLaserSound(0)->getState());
-    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getDigSound()->getState());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getStats().laserSound(0)->getState());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getStats().digSound->getState());
 
     world->handleTouchDown(1, Vector2(0.0f, 0.0f));
     world->preUpdate(1.0f / 60.0f);
-    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getDigSound()->getState());
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getStats().digSound->getState());
     world->handleTouchUp(1, Vector2(0.0f, 0.0f));
     world->preUpdate(1.0f / 60.0f);
-    EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, world->getDigSound()->getState());
+    EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, world->getStats().digSound->getState());
 }

@@ -64,7 +64,7 @@ TEST_F(WorldSpoutTest, Factory_ASpoutPoursIntoTheWorldsFluidAndReports)
     int const poured = world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount();
     EXPECT_NEAR(10, poured, 1);
     // The World heard of the last one: its water sound timer runs.
-    EXPECT_GT(world->getSpoutSoundTimer(GC::FLUID_TYPE_WATER), 0.0f);
+    EXPECT_GT(world->getStats().spoutSoundTimer(GC::FLUID_TYPE_WATER), 0.0f);
 }
 
 TEST_F(WorldSpoutTest, Supply_AMouthInTheTerrainTakesItsFluidOffUntilDugFree)
@@ -155,7 +155,7 @@ TEST_F(WorldSpoutTest, Links_ASpoutFeedingAGoalSpoutIsListedWithTheGoalsPreset)
         if (c.feeder != nullptr)
             expected.push_back(spoutNamed(*world, c.feeder));
         EXPECT_EQ(expected, world->getSpouts());
-        EXPECT_EQ(c.preset, world->getGoalPreset());
+        EXPECT_EQ(c.preset, world->getStats().goalPreset);
         // A feeder the level loses leaves the list.
         if (c.feeder != nullptr) {
             world->goExplosion(spoutNamed(*world, c.feeder)->getWorldPosition(), 3.0f, 10.0f, false, true);

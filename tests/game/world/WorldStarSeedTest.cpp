@@ -5,6 +5,7 @@
 #include "WorldTestSupport.h"
 
 #include "game/world/GameState.h"
+#include "game/world/WorldTerrain.h"
 
 #include <fstream>
 #include <sstream>
@@ -100,6 +101,33 @@ TEST_F(WorldStarSeedTest, Load_EachSeedFindsAHoleOfRadiusFourInTheDirt)
         EXPECT_EQ(GC::MATERIAL_DIRT, materialAt(at + Vector2(0.0f, 4.8f)));
     }
     EXPECT_EQ(2, world->getGameState()->getNumSecondaryGoalsOfType(StarSeed::ST_NORMAL));
+}
+
+TEST_F(WorldStarSeedTest, PlatinumSeed_ItsLoadCutsOnlyDirtRoundItAndBuildsTheHolesMesh)
+{
+    std::vector<std::string> rows = filled(40, 30, 'd');
+    for (int y = 7; y < 10; ++y)
+        rows[size_t(y)].replace(22, 3, "rrr");
+    writeLevel("platinum", rows);
+    std::unique_ptr<World> level = load("platinum");
+    KindObject seed(InteractiveObject::OT_STAR_SEED, level->getGrid()->getCellPos(Varno::GridCell{20, 8}));
+    InteractiveObject* loaded = &seed;
+    Vector2 const at = seed.getWorldPosition();
+    int const before = level->getTerrain().getMeshVertexCount(Varno::GridCell{0, 0}, GC::MATERIAL_DIRT, false);
+    ASSERT_EQ(GC::MATERIAL_ROCK, level->getMaterialInfo(22, 8)->material);
+    level->platinumSeedLoaded(nullptr);
+    EXPECT_EQ(GC::MATERIAL_DIRT, level->getMaterialForPosition(at));
+
+    level->platinumSeedLoaded(&loaded);
+    EXPECT_EQ(GC::MATERIAL_EMPTY, level->getMaterialForPosition(at));
+    EXPECT_EQ(GC::MATERIAL_EMPTY, level->getMaterialForPosition(at + Vector2(-3.3f, 0.0f)));
+    EXPECT_EQ(GC::MATERIAL_EMPTY, level->getMaterialForPosition(at + Vector2(0.0f, 3.3f)));
+    EXPECT_EQ(GC::MATERIAL_DIRT, level->getMaterialForPosition(at + Vector2(-4.8f, 0.0f)));
+    EXPECT_EQ(GC::MATERIAL_DIRT, level->getMaterialForPosition(at + Vector2(0.0f, 4.8f)));
+    // Rock inside the circle stays.
+    EXPECT_EQ(GC::MATERIAL_ROCK, level->getMaterialInfo(22, 8)->material);
+    // The meshes are built at once, not at the next frame's end.
+    EXPECT_NE(before, level->getTerrain().getMeshVertexCount(Varno::GridCell{0, 0}, GC::MATERIAL_DIRT, false));
 }
 
 TEST_F(WorldStarSeedTest, Water_HatchesTheSeedTheRulesCountAStarAndTheWorldLetsItGo)

@@ -88,8 +88,8 @@ protected:
         EXPECT_FALSE(button->isSwitchedOn());
         EXPECT_EQ(0, gate->getMotorOnCount());
         EXPECT_TRUE(world->getPressedSwitches().empty());
-        ASSERT_NE(nullptr, world->getSwitchSound());
-        EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, world->getSwitchSound()->getState());
+        ASSERT_NE(nullptr, world->getStats().switchSound);
+        EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, world->getStats().switchSound->getState());
     }
 
     // The media calls succeed without the platform, so the loop plays until paused.
@@ -126,8 +126,8 @@ TEST_F(WorldSwitchTest, Water_AStreamOnTheCapHoldsItOnAndItsReleaseEmptiesThePre
     EXPECT_TRUE(button->isButtonPressed(0) || button->isButtonPressed(1));
     EXPECT_EQ(1, gate->getMotorOnCount());
     EXPECT_EQ(std::vector<InteractiveObject*>{button}, world->getPressedSwitches());
-    ASSERT_NE(nullptr, world->getSwitchSound());
-    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getSwitchSound()->getState());
+    ASSERT_NE(nullptr, world->getStats().switchSound);
+    EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getStats().switchSound->getState());
 
     // The water gone, the switch lets go within its half second.
     removeAllWater();

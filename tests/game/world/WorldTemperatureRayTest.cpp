@@ -429,13 +429,13 @@ TEST_F(WorldTemperatureRayTest, Firing_AfterAnEffectTheRayFiresOffOnceAndFlashes
     Vector2 const muzzle = cell(20, 36);
     fluidRow(GC::FLUID_TYPE_WATER, muzzle + Vector2(-2.0f, 6.0f), 8);
     TemperatureRay* ray = addTemperatureRay(*world, muzzle, 90.0f, "hot");
-    EXPECT_EQ(1, world->getLaserCount(World::RAY_HOT));
+    EXPECT_EQ(1, world->getStats().laserCount(World::RAY_HOT));
     world->update(STEP);
     EXPECT_TRUE(ray->hasHit());
     EXPECT_TRUE(ray->isOn()) << "it fires off at the start of the next update";
     world->update(STEP);
     EXPECT_FALSE(ray->isOn());
-    EXPECT_EQ(0, world->getLaserCount(World::RAY_HOT));
+    EXPECT_EQ(0, world->getStats().laserCount(World::RAY_HOT));
     EXPECT_EQ(1, plays(TemperatureRay::SOUND_GROUP_FIRED + TemperatureRay::TT_HOT));
     EXPECT_NEAR(TemperatureRay::FIRE_FLASH_DURATION - STEP, ray->getFireCooldown(), 1e-5f);
     for (int i = 0; i < 60; ++i)
@@ -458,7 +458,7 @@ TEST_F(WorldTemperatureRayTest, Counts_ATimerDrivenRayKeepsTheWorldsActiveRayCou
     for (int i = 0; i < 130; ++i) {
         world->update(STEP);
         if (i % 20 == 10) {
-            counts.push_back(world->getLaserCount(World::RAY_COLD));
+            counts.push_back(world->getStats().laserCount(World::RAY_COLD));
             states.push_back(ray->isOn());
         }
     }
@@ -468,7 +468,7 @@ TEST_F(WorldTemperatureRayTest, Counts_ATimerDrivenRayKeepsTheWorldsActiveRayCou
     EXPECT_NE(std::count(states.begin(), states.end(), true), 0);
     EXPECT_NE(std::count(states.begin(), states.end(), false), 0);
     EXPECT_EQ(0, plays(TemperatureRay::SOUND_GROUP_ACTIVATE + TemperatureRay::TT_COLD)) << "the steps make no sound";
-    ASSERT_NE(nullptr, world->getLaserSound(World::RAY_COLD));
+    ASSERT_NE(nullptr, world->getStats().laserSound(World::RAY_COLD));
 }
 
 TEST_F(WorldTemperatureRayTest, Counts_TwoRaysOneIdleFromTheStart)
@@ -479,17 +479,17 @@ TEST_F(WorldTemperatureRayTest, Counts_TwoRaysOneIdleFromTheStart)
     idle.setValueForKey("StartActive", Tavrin::Property(0));
     addTemperatureRay(*world, cell(30, 36), 90.0f, "cold", idle);
     // The idle one's start does not lower the count the active one raised.
-    EXPECT_EQ(1, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(1, world->getStats().laserCount(World::RAY_COLD));
     Tavrin::PropertyList touch;
     touch.setValueForKey("RayBeamType", Tavrin::Property("touch"));
     TemperatureRay* button = addTemperatureRay(*world, cell(20, 36), 90.0f, "cold", touch);
-    EXPECT_EQ(1, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(1, world->getStats().laserCount(World::RAY_COLD));
     button->handleTouchDown(button->getWorldPosition());
-    EXPECT_EQ(2, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(2, world->getStats().laserCount(World::RAY_COLD));
     EXPECT_EQ(1, plays(TemperatureRay::SOUND_GROUP_ACTIVATE + TemperatureRay::TT_COLD));
     button->handleTouchUp(button->getWorldPosition());
     button->handleTouchDown(button->getWorldPosition());
-    EXPECT_EQ(1, world->getLaserCount(World::RAY_COLD));
+    EXPECT_EQ(1, world->getStats().laserCount(World::RAY_COLD));
     EXPECT_EQ(1, plays(TemperatureRay::SOUND_GROUP_ACTIVATE + TemperatureRay::TT_COLD));
     EXPECT_EQ(0, plays(TemperatureRay::SOUND_GROUP_FIRED + TemperatureRay::TT_COLD)) << "a touch off is no firing";
 }

@@ -232,11 +232,11 @@ TEST_F(WorldParticleTest, Edges_RightSideRemovesSteamBelowStaysUnlessBonus)
 {
     auto world = load("lv");
     world->update(1.0f / 60.0f);
-    EXPECT_GT(world->getSideExitTime(), 0.0f);
+    EXPECT_GT(world->getStats().sideExitTime, 0.0f);
     add(*world, 1, Vector2(8.5f, 2.0f), Vector2(0, 0));
     add(*world, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
     world->resolveParticleCollisions();
-    EXPECT_EQ(0.0f, world->getSideExitTime());
+    EXPECT_EQ(0.0f, world->getStats().sideExitTime);
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(1)->getLiveCount());
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(0)->getLiveCount());
     auto bonus = load("bonus");

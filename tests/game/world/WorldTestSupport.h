@@ -273,7 +273,7 @@ inline Varno::Bomb* addBomb(Varno::World& world, Vector2 const& at,
     sprite->addAnimation(TestSupport::framedAnimation("BOMB_FLASH", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
     sprite->addAnimation(TestSupport::framedAnimation("BOMB_EXPLODE", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
     bomb->addSprite(sprite, Vector2(0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f), true, Varno::InteractiveObject::DL_BACK);
-    bomb->setStateChangeCallback(world.reportCallback(Varno::World::REPORT_BOMB_STATE));
+    bomb->setStateChangeCallback(Varno::reportTo(world.getReports(), &Varno::WorldReports::_bombStateChangeCallback));
     bomb->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
     world.addObject(bomb);
     return bomb;
@@ -295,7 +295,7 @@ inline Varno::TemperatureRay* addTemperatureRay(Varno::World& world, Vector2 con
                                                 Tavrin::PropertyList properties = Tavrin::PropertyList())
 {
     auto* ray = new Varno::TemperatureRay(at, 0.0f, Vector2(1.0f, 1.0f), world.getFluids());
-    ray->setStateCallback(world.reportCallback(Varno::World::REPORT_TEMPERATURE_RAY_STATE));
+    ray->setStateCallback(Varno::reportTo(world.getReports(), &Varno::WorldReports::_temperatureRayStateChangeCallback));
     Tavrin::PropertyList list;
     list.setValueForKey("TemperatureType", Tavrin::Property(std::string(temperature)));
     list.setValueForKey("RayAngle", Tavrin::Property(angleDegrees));

@@ -65,7 +65,7 @@ TEST_F(WorldTracksTest, AnObjectOnAMotorPathGetsAPipeTrackAndTheLoadStillEndsOnc
     TestSupport::LogCapture log;
     auto world = loadMover("lv", true, "0", "0");
     EXPECT_EQ(1, done.count);
-    EXPECT_EQ(0, world->getPendingLoads());
+    EXPECT_EQ(0, world->getStats().pendingLoads);
     ASSERT_EQ(3u, world->getObjects().size()) << "one track, for the mover only";
     Varno::Pipe* track = trackOf(*world);
     ASSERT_NE(nullptr, track);

@@ -193,19 +193,19 @@ TEST_F(Screen_GameHeroTest, AnExitRideEndsInTheResultsHalfATubeBeyondItsEnd)
     ASSERT_NE(nullptr, screen->getWorld()->getHero());
     float const size = heroScale(*screen);
     ASSERT_GT(size, 0.0f);
-    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getHeroLayer());
+    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getStats().heroLayer);
     screen->_animateVarno(false, Screen_Game::AVHP_HEAD_UP);
     EXPECT_NEAR(size * 0.75f, heroScale(*screen), 1e-6f);
-    EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getHeroLayer());
+    EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getStats().heroLayer);
     int frame = 0;
     for (; frame < 100 && !screen->isPaused(); ++frame) {
         screen->update(0.01f, true);
         if (!screen->isPaused()) {
-            EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getHeroLayer()) << frame;
+            EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getStats().heroLayer) << frame;
         }
     }
     EXPECT_EQ(28, frame);
-    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getHeroLayer());
+    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getStats().heroLayer);
     EXPECT_EQ(1, screen->getResultsProperties().getValueForKey("VarnoHeadUp")->asInt());
 }
 
@@ -230,13 +230,13 @@ TEST_F(Screen_GameHeroTest, APacksFirstLevelBringsTheHeroInSmallerAndBehindTheOb
         ASSERT_NE(nullptr, hero);
         // The level's own size for him, which the load gives him.
         float const size = 0.075f;
-        EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getHeroLayer());
+        EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getStats().heroLayer);
         EXPECT_NEAR(c.smallerOnTheWay ? size * 0.75f : size, heroScale(*screen), 1e-6f);
         Vector2 const home = object(*screen, "goal")->getWorldPosition() + GC::BODRICK_OFFSET;
         for (int i = 0; i < 200 && (hero->getPosition() - home).length() > 1e-4f; ++i)
             screen->update(0.05f, true);
         expectAt(home, hero->getPosition());
-        EXPECT_EQ(c.landedLayer, screen->getWorld()->getHeroLayer());
+        EXPECT_EQ(c.landedLayer, screen->getWorld()->getStats().heroLayer);
         EXPECT_NEAR(size, heroScale(*screen), 1e-6f);
         EXPECT_TRUE(hero->isCurrentAnimationMemberOfGroup("TubeLandHeadUp") ||
                     hero->isCurrentAnimationMemberOfGroup("TubeLandHeadDown"));
@@ -248,16 +248,16 @@ TEST_F(Screen_GameHeroTest, AWinPutsTheHeroBehindTheObjectsAndAReplayInFrontAgai
     writeBasinLevel("won", portalXml(45, 5));
     std::unique_ptr<Screen_Game> screen = open("/won.png");
     frames(*screen, 3, 0.1f);
-    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getHeroLayer());
+    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getStats().heroLayer);
     light(*screen);
     for (int i = 0; i < 5 && !screen->isWon(); ++i)
         screen->update(0.1f, true);
     ASSERT_TRUE(screen->isWon());
-    EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getHeroLayer());
+    EXPECT_EQ(Screen_Game::HL_BEHIND_OBJECTS, screen->getWorld()->getStats().heroLayer);
     screen->replayLevel(false);
     frames(*screen, 5, 0.1f);
     ASSERT_TRUE(screen->finishedLoading());
-    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getHeroLayer());
+    EXPECT_EQ(Screen_Game::HL_FRONT_OF_OBJECTS, screen->getWorld()->getStats().heroLayer);
 }
 
 TEST_F(Screen_GameHeroTest, AnExplosionStartsAReactionUnlessHeStillReactsToOne)

@@ -80,7 +80,7 @@ TEST_F(Screen_GameTest, GridWidthFollowsTheScreenWithinEightyToNinety)
     writeOpenLevel("grid", 90, 30);
     std::unique_ptr<Screen_Game> screen = open("/grid.png");
     ASSERT_NE(nullptr, screen->getWorld());
-    EXPECT_EQ(90, screen->getWorld()->getMinGridWidth());
+    EXPECT_EQ(90, screen->getWorld()->getStats().minGridWidth);
 }
 
 TEST_F(Screen_GameTest, ALevelThatDoesNotLoadIsLoggedNeverReadyAndLeadsBackToTheLevelSelect)
@@ -522,7 +522,7 @@ TEST_F(Screen_GameTest, TouchesDuringTheIntroPanReachNothingAndDigAfterIt)
     screen->touchDown(1, shelf);
     screen->update(1.0f / 30.0f, true);
     screen->update(1.0f / 30.0f, true);
-    EXPECT_EQ(0u, world->getTouchQueueLength());
+    EXPECT_EQ(0u, world->getStats().touchQueueLength);
     screen->touchUp(1, shelf);
     screen->update(1.0f / 30.0f, true);
     for (int i = 0; i < 400 && screen->getCameraController()->isAnimating(); ++i)
@@ -531,7 +531,7 @@ TEST_F(Screen_GameTest, TouchesDuringTheIntroPanReachNothingAndDigAfterIt)
     Vector2 const shelfNow = screen->_worldToScreen(Vector2(0.0f, 2.4f));
     screen->touchDown(2, shelfNow);
     screen->update(1.0f / 30.0f, true);
-    EXPECT_EQ(1u, world->getTouchQueueLength());
+    EXPECT_EQ(1u, world->getStats().touchQueueLength);
 }
 
 TEST_F(Screen_GameTest, ConversionsRoundTripThroughTheCamera)
