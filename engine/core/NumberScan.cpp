@@ -2,6 +2,7 @@
 // instead of leaving it undefined (long long: a long may be 32 bits).
 #include "engine/core/NumberScan.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -45,6 +46,21 @@ int NumberScan::readFloats(char const* text, float* values, int count)
         p = end;
     }
     return read;
+}
+
+bool NumberScan::readWholeNumber(std::string const& text, long long lowest, long long highest, long long& value)
+{
+    // strtoll would skip leading blanks.
+    if (text.empty() || !(text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')))
+        return false;
+    char const* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long const parsed = std::strtoll(start, &end, 10);
+    if (end == start || *end != '\0' || errno == ERANGE || parsed < lowest || parsed > highest)
+        return false;
+    value = parsed;
+    return true;
 }
 
 } // namespace Tavrin

@@ -3,6 +3,8 @@
 // fit. Used by the colour and property parsers.
 #pragma once
 
+#include <string>
+
 namespace Tavrin {
 
 class NumberScan {
@@ -14,6 +16,9 @@ public:
     static int readInts(char const* text, int* values, int count);
     // The same for floats (decimal, exponent, hex, "inf" and "nan" forms).
     static int readFloats(char const* text, float* values, int count);
+    // The whole text as one decimal integer in [lowest, highest]: an optional
+    // sign and digits only, no blank before or after. value is set only then.
+    static bool readWholeNumber(std::string const& text, long long lowest, long long highest, long long& value);
 };
 
 } // namespace Tavrin

@@ -7,12 +7,12 @@
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Message.h"
+#include "engine/core/NumberScan.h"
 #include "engine/core/PropertyList.h"
 #include "engine/screens/ScreenManager.h"
 #include "game/app/GameSettingsInternal.h"
 #include "game/app/ScreenTypes.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -30,14 +30,8 @@ namespace detail {
 
 bool parseWholeInt(std::string const& text, int& value)
 {
-    // strtoll would skip leading blanks; a stored setting never has them.
-    if (text.empty() || !(text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')))
-        return false;
-    char const* start = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long const parsed = std::strtoll(start, &end, 10);
-    if (end == start || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
+    long long parsed = 0;
+    if (!Tavrin::NumberScan::readWholeNumber(text, INT_MIN, INT_MAX, parsed))
         return false;
     value = static_cast<int>(parsed);
     return true;

@@ -6,10 +6,10 @@
 #include "engine/core/DatabaseIterator.h"
 #include "engine/core/DatabaseManager.h"
 #include "engine/core/Logger.h"
+#include "engine/core/NumberScan.h"
 #include "game/app/GameConstants.h"
 #include "game/app/PlayerDataSerializer.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -64,14 +64,8 @@ bool wholeNumber(DatabaseIterator& row, int index, int64_t lowest, int64_t highe
 {
     if (row.isNullAtIndex(index))
         return false;
-    std::string const text = row.getStringAtIndex(index);
-    // strtoll would skip leading blanks.
-    if (text.empty() || !(text[0] == '-' || text[0] == '+' || (text[0] >= '0' && text[0] <= '9')))
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    long long const parsed = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno == ERANGE || parsed < lowest || parsed > highest)
+    long long parsed = 0;
+    if (!Tavrin::NumberScan::readWholeNumber(row.getStringAtIndex(index), lowest, highest, parsed))
         return false;
     value = parsed;
     return true;
