@@ -230,6 +230,8 @@ void Screen_Game::_pushLevelResultsScreen()
     results.setValueForKey("ScoreStars", Property(starScore));
     results.setValueForKey("ScoreOverflow", Property(overflowScore));
     results.setValueForKey("Stars", Property(mStarsCollected));
+    // A level without star seeds (a balloon level) has no stars to show, not three missed ones.
+    results.setValueForKey("Starless", Property(rules != nullptr && rules->getNumSecondaryGoalsOfType(-1) == 0 ? 1 : 0));
     results.setValueForKey("BonusTime", Property(static_cast<int>(static_cast<float>(mParTime) - t)));
     results.setValueForKey("IsHighScore", Property(mNewBestScore ? 1 : 0));
     results.setValueForKey("IsBonus", Property(mWorld && mWorld->isBonusLevel() ? 1 : 0));

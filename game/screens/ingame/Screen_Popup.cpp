@@ -111,6 +111,9 @@ void Screen_Popup::loadPropertyList(PropertyList const& parameters)
 {
     if (Property const* v = parameters.getValueForKey("Stars"))
         mStars = v->asInt();
+    mStarless = false;
+    if (Property const* v = parameters.getValueForKey("Starless"))
+        mStarless = v->asInt() == 1;
     if (Property const* v = parameters.getValueForKey("BonusTime"))
         mBonusTime = v->asInt();
     if (Property const* v = parameters.getValueForKey("ScoreStars"))

@@ -70,6 +70,7 @@ public:
         PW_SLIDE_FIRST = 100,
         PW_STAR_TITLE = 110,
         PW_STAR_SIZE = 120,
+        PW_STAR_SLOT_FIRST = 121,
         PW_STAR_FIRST = 130,
         PW_CAPTION_FIRST = 140,
         PW_CAPTION_LAST = 143,
@@ -222,6 +223,8 @@ private:
 
     // The results of the level, as the in-game screen handed them over.
     int mStars = 0;
+    // The level holds no star seeds: no places for stars either.
+    bool mStarless = false;
     int mBonusTime = -1;
     int mScoreStars = 0;
     int mScoreTime = 0;

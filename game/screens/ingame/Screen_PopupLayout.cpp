@@ -88,6 +88,8 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
             widget->setVisible(false);
     Tavrin::Widget* starSize = _required(PW_STAR_SIZE, "the stars' size");
     for (int i = 0; i < 3; ++i) {
+        if (Tavrin::Widget* slot = mStarless ? _widget(PW_STAR_SLOT_FIRST + i) : nullptr)
+            slot->setVisible(false);
         Tavrin::Widget* star = _required(PW_STAR_FIRST + i, "a star");
         if (star == nullptr)
             continue;

@@ -163,9 +163,10 @@ TEST_F(Screen_GameShippedLevelsTest, EveryShippedFindIsTakenByADigAndKeptInTheSa
 
 // What a level shows it offers only what it holds: a level without star seeds
 // counts no stars (so its level-select button has no dots for them), a level
-// of an open pack with seeds counts them, and won with its find still buried,
-// the results show a chest only on a bonus level, where it leads to the finds
-// that opened the level.
+// of an open pack with seeds counts them, and won with its find still buried
+// and no seed hatched, the results show a chest only on a bonus level, where
+// it leads to the finds that opened the level, and the stars' empty places
+// only on a level with seeds.
 TEST_F(Screen_GameShippedLevelsTest, EveryShippedLevelShowsOnlyTheStarsAndFindsItHolds)
 {
     ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
@@ -196,9 +197,21 @@ TEST_F(Screen_GameShippedLevelsTest, EveryShippedLevelShowsOnlyTheStarsAndFindsI
         settle();
         auto* results = dynamic_cast<Varno::Screen_Popup*>(ScreenManager::getScreenWithName(Varno::ST_POPUP));
         ASSERT_NE(nullptr, results);
-        Tavrin::Widget* chest = results->getWidgetManager()->getWidget(Varno::Screen_Popup::PW_COLLECTIBLES);
+        Tavrin::WidgetManager* panel = results->getWidgetManager();
+        Tavrin::Widget* chest = panel->getWidget(Varno::Screen_Popup::PW_COLLECTIBLES);
         ASSERT_NE(nullptr, chest);
         EXPECT_EQ(GameSettings::currentLevelIsBonus, chest->isVisible());
+        // Won without a seed hatched: the empty places for the stars show
+        // exactly where there were stars to earn.
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            Tavrin::Widget* slot = panel->getWidget(Varno::Screen_Popup::PW_STAR_SLOT_FIRST + i);
+            Tavrin::Widget* star = panel->getWidget(Varno::Screen_Popup::PW_STAR_FIRST + i);
+            ASSERT_NE(nullptr, slot);
+            ASSERT_NE(nullptr, star);
+            EXPECT_EQ(seeds > 0, slot->isVisible());
+            EXPECT_FALSE(star->isVisible());
+        }
         TestSupport::clearScreens();
     }
 }
