@@ -60,6 +60,7 @@ void GameState::reset()
     mBombExplosions = 0;
     mMixExplosions = 0;
     mStrandCheckCountdown = 0;
+    mSteamStranded = false;
 }
 
 void GameState::init(std::vector<InteractiveObject*> const& portals, std::vector<InteractiveObject*> const& starSeeds)
@@ -222,7 +223,7 @@ void GameState::update(float dt)
             } else if (!canArrive && !mWon) {
                 // The update that fills the last goal wins: the fluid that filled
                 // it is gone, which is no reason to lose.
-                mLossReason = LOSS_NO_FLUID;
+                mLossReason = mSteamStranded ? LOSS_STEAM_STRANDED : LOSS_NO_FLUID;
                 mLost = true;
             }
         } else {

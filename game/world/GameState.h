@@ -40,6 +40,9 @@ public:
         LOSS_REQUIREMENTS = 5,
         LOSS_BALLOON_POPPED = 6,
         LOSS_BALLOON_OFF_SCREEN = 7,
+        // The goals' water could only come of steam, and the steam that would
+        // have been enough can no longer rise to anything that cools it.
+        LOSS_STEAM_STRANDED = 8,
     };
     // The water balloon's reasons for a report; 3, 4 and 5 are not pops.
     enum BalloonReason : int32_t {
@@ -117,6 +120,11 @@ private:
     bool _coldBallsStrandTheirWater();
     // Only live particles can still reach the goals, and fewer than they still need.
     bool _tooLittleFluidLeft();
+    // Every cooling element of the level is a condenser (an icy-hot), which stays where it is.
+    bool _onlyCondensersCool() const;
+    // The live steam drops that can still rise into a condenser through
+    // whatever may be dug, melt or be blown, and so come down as water.
+    int _steamThatCanBeCooled(float cell);
     // Of the live particles of the goals' fluids, those that can still run into
     // a goal's intake, each weighed by how often the intakes it reaches count
     // it; limit itself when the level holds something that may carry fluid
@@ -199,6 +207,10 @@ private:
     int mStrandCheckCountdown = 0;
     FluidReach mFallingReach;
     FluidReach mRisingReach;
+    // Steam's ways up to the condensers, and whether the last loss came of
+    // steam shut away from them.
+    FluidReach mCoolingReach;
+    bool mSteamStranded = false;
     // Where an intake takes drops: its pull's polygon, or a small disc round
     // it, and the cells that covers; whether it feeds a goal's generator; the
     // mouths of the spouts it hands drops on to.

@@ -5,6 +5,7 @@
 #include "game/world/GameState.h"
 
 #include "game/objects/Bomb.h"
+#include "game/objects/IcyHot.h"
 #include "game/objects/InteractiveObject.h"
 #include "game/objects/Pipe.h"
 #include "game/objects/Spout.h"
@@ -18,16 +19,24 @@ namespace Varno {
 
 bool GameState::_tooLittleFluidLeft()
 {
+    mSteamStranded = false;
     int remaining = 0;
     bool ballsToJudge = false;
+    bool steamToJudge = false;
     for (GC::FluidType T : mAcceptableFluids) {
         // Fluid still to come from a spout, balloon, machine or change of state
         // has no count to judge by; water only cold balls may rain from steam
-        // is judged by where they rest.
+        // is judged by where they rest, and water only condensers may drip of
+        // the steam there is by where that steam can still rise.
         if (_fluidCanArriveBeyondParticles(T)) {
-            if (T != GC::FLUID_TYPE_WATER || _fluidCanArriveBeyondParticles(T, false) || !_onlyColdBallsCool())
+            if (T != GC::FLUID_TYPE_WATER || _fluidCanArriveBeyondParticles(T, false))
                 return false;
-            ballsToJudge = true;
+            if (_onlyColdBallsCool())
+                ballsToJudge = true;
+            else if (_onlyCondensersCool() && !_fluidCanArriveBeyondParticles(GC::FLUID_TYPE_STEAM))
+                steamToJudge = true;
+            else
+                return false;
         }
         Fluids::Fluid const* fluid = mFluids->getFluid(T);
         Tavrin::FluidParticleSet* set = mFluids->getParticlesForFluid(T);
@@ -49,6 +58,27 @@ bool GameState::_tooLittleFluidLeft()
     for (Goal const& goal : mGoals) {
         if (goal.portal != nullptr)
             needed += goal.portal->getParticlesNeeded();
+    }
+    if (steamToJudge) {
+        if (--mStrandCheckCountdown > 0)
+            return false;
+        mStrandCheckCountdown = STRAND_CHECK_STEPS;
+        Grid const* grid = mWorld->getGrid();
+        Tavrin::Vector2 const size = grid != nullptr ? grid->getAbsCellSize() : Tavrin::Vector2(0.0f, 0.0f);
+        float const cell = std::max(size.x, size.y);
+        if (relays || !(cell > 0.0f) || !_levelKeepsFluidWhereItRuns())
+            return false;
+        Tavrin::FluidParticleSet const* steam = mFluids->getParticlesForFluid(GC::FLUID_TYPE_STEAM);
+        int const live = steam != nullptr ? steam->getLiveCount() : 0;
+        int const cooled = _steamThatCanBeCooled(cell);
+        if (cooled >= needed)
+            return false;
+        int const water = _fluidThatCanArrive(needed - cooled);
+        if (water + cooled >= needed)
+            return false;
+        // Lost for the steam shut away when it alone would have been enough.
+        mSteamStranded = water + live >= needed;
+        return true;
     }
     if (ballsToJudge) {
         if (--mStrandCheckCountdown > 0)
@@ -78,6 +108,62 @@ bool GameState::_onlyColdBallsCool() const
             ++balls;
     }
     return balls > 0 && balls == mWorld->coolingElementCount();
+}
+
+bool GameState::_onlyCondensersCool() const
+{
+    int const condensers = int(mWorld->getIcyHots().size());
+    return condensers > 0 && condensers == mWorld->coolingElementCount();
+}
+
+int GameState::_steamThatCanBeCooled(float cell)
+{
+    Grid const* grid = mWorld->getGrid();
+    int const columns = grid->getColumns();
+    int const rows = grid->getRows();
+    int const up = grid->getCellSize().y < 0.0f ? -1 : 1;
+    _markOpenedCells();
+    mIceLasts = mWorld->heatingElementCount() <= 0;
+    _markWindZones(cell);
+    // A condenser takes steam that touches it; steam held under a ceiling
+    // above it deepens until it does, so the open cells up to that ceiling
+    // count as reaching it.
+    std::vector<GridCell> targets;
+    for (InteractiveObject* object : mWorld->getObjects()) {
+        // Every icy-hot takes steam in, whether it cools the level or not.
+        auto const* condenser = dynamic_cast<IcyHot const*>(object);
+        if (condenser == nullptr || condenser->getRemove())
+            continue;
+        for (std::vector<Tavrin::Vector2> const& shape : condenser->getShapes()) {
+            if (shape.empty())
+                continue;
+            GridCell const a = grid->getCellForPos(shape.front());
+            GridCell low = a;
+            GridCell high = a;
+            for (Tavrin::Vector2 const& p : shape) {
+                GridCell const c = grid->getCellForPos(p);
+                low = GridCell{std::min(low.x, c.x), std::min(low.y, c.y)};
+                high = GridCell{std::max(high.x, c.x), std::max(high.y, c.y)};
+            }
+            for (int x = std::max(0, low.x); x <= std::min(columns - 1, high.x); ++x) {
+                for (int y = std::max(0, low.y); y <= std::min(rows - 1, high.y); ++y)
+                    targets.push_back(GridCell{x, y});
+                for (int y = (up < 0 ? low.y : high.y) + up; y >= 0 && y < rows && !_lastingAt(x, y); y += up)
+                    targets.push_back(GridCell{x, y});
+            }
+        }
+    }
+    _buildReach(mCoolingReach, true, targets);
+    Tavrin::FluidParticleSet const* set = mFluids->getParticlesForFluid(GC::FLUID_TYPE_STEAM);
+    if (set == nullptr)
+        return 0;
+    int count = 0;
+    for (int32_t i = 0; i <= set->getHighestIndex(); ++i) {
+        Tavrin::FluidParticle const* p = set->getParticle(i);
+        if (p != nullptr && p->alive && _reachedBy(mCoolingReach, grid->getCellForPos(p->pos)))
+            ++count;
+    }
+    return count;
 }
 
 bool GameState::_coldBallsStrandTheirWater()

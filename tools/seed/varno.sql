@@ -382,6 +382,11 @@ INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, Is
                        NextLineDelay) VALUES
     (140, 'vo_fail_black_ooze', 'Halvers', 'LevelFail', 'black_ooze', NULL, 0, 0, NULL);
 
+-- Steam let out where it can never rise to a condenser: the fail line says so, not that water ran out.
+INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
+                       NextLineDelay) VALUES
+    (185, 'vo_fail_steam_stranded', 'Osric', 'LevelFail', 'steam_stranded', NULL, 0, 0, NULL);
+
 -- Idle lines by level tag where a level can stall still winnable: each names the way that still works.
 INSERT INTO VoiceInfo (ID, Filename, Character, LineType, Location, NextLine, IsReply, AppearFromPack,
                        NextLineDelay) VALUES

@@ -167,7 +167,9 @@ void Screen_Game::_gameLost()
                 generator = object;
                 break;
             }
-    if (generator != nullptr && reason == 1) {
+    if (reason == GameState::LOSS_STEAM_STRANDED) {
+        type = "steam_stranded";
+    } else if (generator != nullptr && reason == 1) {
         std::vector<int> const allowed = generator->getAcceptableFluids();
         if (std::find(allowed.begin(), allowed.end(), static_cast<int>(GC::FLUID_TYPE_WATER)) != allowed.end())
             type = "out_of_water";

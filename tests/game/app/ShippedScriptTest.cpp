@@ -86,6 +86,7 @@ TEST_F(ShippedScriptTest, TheHerosLinesArePickedByTheirKeysAndHaveSubtitles)
         {GC::VOICE_LOCATION_LEVEL_INTRO, "intro_pack_0", "vo_intro_pack_0", "Major Halvers"},
         {GC::VOICE_LOCATION_LEVEL_FAIL, "out_of_water", "vo_fail_out_of_water", "Vilmarck"},
         {GC::VOICE_LOCATION_LEVEL_FAIL, "black_ooze", "vo_fail_black_ooze", "Major Halvers"},
+        {GC::VOICE_LOCATION_LEVEL_FAIL, "steam_stranded", "vo_fail_steam_stranded", "Osric"},
         {GC::VOICE_LOCATION_IDLE_BARK, "varno-0-0", "vo_idle_vilm", "Vilmarck"},
         {GC::VOICE_LOCATION_IDLE_BARK, "frost_beam", "vo_idle_frost_beam", "Major Halvers"},
         {GC::VOICE_LOCATION_IDLE_BARK, "sieve", "vo_idle_sieve", "Osric"},

@@ -1,11 +1,12 @@
 // The condenser level as shipped, played through a real World and its rules:
-// the steam lies along the screen's foot. A cut through the flue's dirt plug
-// at its far left end lets it rise into the corridor across the top, the fan
+// the steam waits in the flue at the far left under its dirt plug. A cut
+// through the plug lets it rise into the corridor across the top, the fan
 // drives it along the ceiling to the icicle at the far end, and the icicle
 // drips it as water onto the dirt shelf across the shaft: cut, the shelf lets
 // the water fall past two seeds into the goal, and a cut through the pocket's
-// wall before the shelf's feeds the third. Untouched, the steam stays where
-// it is.
+// wall before the shelf's feeds the third. A cut through the mouth beside the
+// plug instead lets the steam up into a cave sealed in rock, where nothing
+// cools it: the level is lost for it. Untouched, the steam stays where it is.
 #include "game/objects/Fan.h"
 #include "game/objects/IcyHot.h"
 #include "game/objects/StarSeed.h"
@@ -47,7 +48,9 @@ protected:
     }
 
     // Up through the flue's plug into the steam.
-    void cutTheFlue() { stroke(26, 93, 26, 105); }
+    void cutTheFlue() { stroke(26, 54, 26, 61); }
+    // Up through the dirt mouth in the ceiling of the flue's top, into the cave.
+    void cutTheCaveMouth() { stroke(39, 61, 39, 55); }
     // Down through the shelf across the shaft under the icicle.
     void cutTheShelf() { stroke(189, 37, 189, 44); }
     // Across the pocket's wall, at the shelf's height.
@@ -108,6 +111,34 @@ TEST_F(ShippedCondenserTest, ThePocketWallBeforeTheShelf_HatchesAllThreeStars)
     ASSERT_GE(playOut(), 0) << "loss reason " << rules->getLossReason();
     settle();
     EXPECT_EQ(3, starsHatched());
+}
+
+// The steam rises into the cave, and once what is left under the plug is
+// fewer drops than the goal needs, the level is lost, for the steam shut away
+// from the icicle, with all of it still there.
+TEST_F(ShippedCondenserTest, TheCaveMouth_TheSteamRisesIntoTheSealedCaveAndTheLevelIsLostForIt)
+{
+    int const steam = liveCount(GC::FLUID_TYPE_STEAM);
+    cutTheCaveMouth();
+    EXPECT_EQ(-1, playOut());
+    EXPECT_TRUE(rules->isGameOver());
+    EXPECT_EQ(Varno::GameState::LOSS_STEAM_STRANDED, rules->getLossReason());
+    EXPECT_EQ(steam, liveCount(GC::FLUID_TYPE_STEAM));
+    EXPECT_EQ(0, liveCount(GC::FLUID_TYPE_WATER));
+}
+
+// While enough steam still waits under the plug the level is not lost: the
+// plug and the shelf cut a little after the mouth still win it.
+TEST_F(ShippedCondenserTest, TheCaveMouthThenThePlugSoonAfter_StillWins)
+{
+    cutTheCaveMouth();
+    for (int i = 0; i < 60; ++i)
+        step();
+    ASSERT_FALSE(rules->isGameOver());
+    cutTheFlue();
+    cutTheShelf();
+    ASSERT_GE(playOut(), 0) << "loss reason " << rules->getLossReason();
+    EXPECT_TRUE(rules->isGameWon());
 }
 
 TEST_F(ShippedCondenserTest, Untouched_TheSteamStaysInItsChamberAndTheLevelIsNotWon)

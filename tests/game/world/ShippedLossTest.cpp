@@ -154,6 +154,9 @@ std::vector<Ruin> const kRuins = {
     // slide's walls lead nothing out of it.
     {"ValvePuzzle_LeftOfTheSlide", "valve_puzzle: the pool's floor cut left of the slide, into the drain's pit",
      "/Varno/Levels/LP_TWO/valve_puzzle.png", {{41, 21, 41, 28, 0}}},
+    // The steam let up into the cave sealed in rock, where nothing cools it.
+    {"Condenser_TheCaveMouthInsteadOfThePlug", "condenser: the cave's mouth cut instead of the flue's plug",
+     "/Varno/Levels/LP_TWO/condenser.png", {{39, 61, 39, 55, 0}}, GameState::LOSS_STEAM_STRANDED},
     // The plug alone: the full balloon comes off its spout and rests under the
     // cap, and a tap meant to push it on up pops it.
     {"FloatUp_TheBalloonTappedUnderTheCap", "float_up: the plug cut, not the cap, and the balloon tapped under it",

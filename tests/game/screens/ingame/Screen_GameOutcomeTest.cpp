@@ -1,6 +1,7 @@
 // A shipped level lost on the in-game screen: first_drops' pool let out past
 // its plug leaves too little water for the goal; the screen takes the loss,
-// names it for want of water (the fail line's event) and replays the level by itself.
+// names it for want of water (the fail line's event) and replays the level by
+// itself. condenser's steam shut away from its icicle is named for that.
 #include "GameScreenFixture.h"
 
 #include "engine/core/BroadcastManager.h"
@@ -11,6 +12,7 @@
 #include "engine/graphics/CameraController.h"
 #include "game/screens/ingame/Screen_GameInternal.h"
 #include "game/world/GameState.h"
+#include "support/LevelPlaying.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,28 @@ TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWa
     EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialInfo(138, 46)->material);
     EXPECT_EQ(start, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
     EXPECT_FALSE(screen->isLost());
+}
+
+// condenser's steam let up into the cave sealed in rock instead of the flue:
+// the screen takes the loss for the steam shut away from the icicle, and the
+// fail line it asks for says so, not that the water ran out.
+TEST_F(Screen_GameOutcomeTest, Condenser_TheSteamLetIntoTheSealedCaveLosesForTheStrandedSteam)
+{
+    ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
+    FailEvents events;
+    Screen_Game* screen = play("/Varno/Levels/LP_TWO/condenser");
+    ASSERT_NE(nullptr, screen);
+    for (int i = 0; i < 200 && screen->getCameraController()->isAnimating(); ++i)
+        frames(*screen, 1, 0.1f);
+    Varno::World* world = screen->getWorld();
+    ASSERT_NE(nullptr, world);
+    auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
+    TestSupport::strokeWorld(*world, cell(39, 61), cell(39, 55), [&] { frames(*screen, 1, TestSupport::LEVEL_STEP); });
+    for (int i = 0; i < 600 && !screen->isLost(); ++i)
+        frames(*screen, 1, 0.1f);
+    ASSERT_TRUE(screen->isLost());
+    EXPECT_EQ(Varno::GameState::LOSS_STEAM_STRANDED, world->getGameState()->getLossReason());
+    EXPECT_EQ(std::vector<std::string>{"steam_stranded"}, events.types);
 }
 
 // A finger still on the play field when the level is lost: the camera does not
