@@ -1,4 +1,4 @@
-// The level rules: winning when every goal is on, the seven loss reasons,
+// The level rules: winning when every goal is on, the loss reasons,
 // the star counts, and the requirement texts that add their own conditions.
 #include "WorldTestSupport.h"
 
@@ -307,6 +307,66 @@ TEST_F(GameStateTest, TooFew_DropsHandedOnByAnIntakeCountWhereTheSpoutPoursThem)
         rules->init({goal}, {});
         steps(1);
         EXPECT_EQ(row.lost, rules->isGameOver());
+    }
+}
+
+// Three pockets in rock: the steam's, an icicle's straight above it, and the
+// goal's intake's off to the right. The goal's water can come only of the
+// steam, by the icicle: what lies between the two pockets decides whether the
+// steam still counts, and a loss for steam that never can is named for it.
+TEST_F(GameStateTest, TooFew_SteamCountsOnlyWhileItCanStillRiseToACondenser)
+{
+    struct Row {
+        char const* name;
+        char between;
+        int water;
+        bool lost;
+    };
+    std::vector<Row> const rows = {
+        {"open air up to the icicle", '.', 0, false},
+        {"dirt a finger may dig up to the icicle", 'd', 0, false},
+        {"rock all round the steam", 'r', 0, true},
+        {"rock all round the steam, the goal's water beside its intake", 'r', 5, false},
+    };
+    writeSpoutOutline();
+    content.write("Varno/Objects/icicle.hs",
+                  "<InteractiveObject><Shapes><Shape><Point pos='-1.5 -1.5'/><Point pos='-1.5 1.5'/>"
+                  "<Point pos='1.5 1.5'/><Point pos='1.5 -1.5'/></Shape></Shapes></InteractiveObject>");
+    std::string const xml =
+        "<Objects><Object name='icicle'><GridLocation value='8,7'/><Properties>" + propertyLine("Type", "icyhot") +
+        propertyLine("Filename", "/Varno/Objects/icicle.hs") + propertyLine("TemperatureType", "cold") +
+        propertyLine("ObjectType", "icicle") + "</Properties></Object>" +
+        spoutLine("intake", "32,24", propertyLine("SpoutType", "forwarder") + propertyLine("ConnectedGenerator0", "gen")) +
+        kWaterMachine + "</Objects>";
+    int level = 0;
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> image = filled(40, 30, 'r');
+        for (int y = 18; y <= 25; ++y) {
+            image[size_t(y)].replace(4, 8, "........");
+            image[size_t(y)].replace(26, 10, "..........");
+        }
+        for (int y = 4; y <= 11; ++y)
+            image[size_t(y)].replace(4, 8, "........");
+        for (int y = 12; y <= 17; ++y)
+            image[size_t(y)].replace(6, 4, std::string(4, row.between));
+        std::string const name = "condense" + std::to_string(level++);
+        writeLevel(name, image, xml);
+        world = load(name);
+        rules = world->getGameState();
+        ASSERT_EQ(1u, world->getIcyHots().size());
+        KindObject* goal = waterGoal(5);
+        goal->tellsNeed = true;
+        Varno::Grid const* grid = world->getGrid();
+        for (int i = 0; i < 8; ++i)
+            particle(GC::FLUID_TYPE_STEAM, grid->getCellPos(Varno::GridCell{5 + i % 6, 24 - i / 6}));
+        // On the goal pocket's floor, away from the intake's pull.
+        for (int i = 0; i < row.water; ++i)
+            particle(GC::FLUID_TYPE_WATER, grid->getCellPos(Varno::GridCell{27 + i % 3, 25 - i / 3}));
+        rules->init({goal}, {});
+        steps(1);
+        EXPECT_EQ(row.lost, rules->isGameOver());
+        EXPECT_EQ(row.lost ? GameState::LOSS_STEAM_STRANDED : GameState::LOSS_NONE, rules->getLossReason());
     }
 }
 
