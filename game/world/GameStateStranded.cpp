@@ -1,7 +1,8 @@
 // The level rules' count of the fluid still able to reach the goals: live
 // drops that can run into a goal's intake through dirt a finger may dig, ice
 // that may thaw, the cells a bomb or a walled pipe may open and a fan's wind,
-// or into an intake that hands them to a spout above a goal's intake.
+// or into an intake that hands them to a spout above a goal's intake; and of
+// the steam that can still rise to a condenser, where the water can come of nothing else.
 #include "game/world/GameState.h"
 
 #include "game/objects/Bomb.h"
