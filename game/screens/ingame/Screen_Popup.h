@@ -152,6 +152,7 @@ public:
     bool messageRx(Tavrin::Message const& message) override;
     void handleEvent(int id, Tavrin::Widget::WidgetActionRet const& report, Tavrin::Widget* widget) override;
 
+    void _dropStarsScoreRow();
     void _finishedLoadingWidgets(void* built);
     void _setupRenderBuffer(int width, int height);
     void _addWindParticles();

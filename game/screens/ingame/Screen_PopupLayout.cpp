@@ -65,6 +65,22 @@ void Screen_Popup::fitCaptionBoxes(Tavrin::WidgetManager& widgets)
         }
 }
 
+void Screen_Popup::_dropStarsScoreRow()
+{
+    Tavrin::Widget* caption = _widget(PW_CAPTION_FIRST + 1);
+    Tavrin::Widget* below = _widget(PW_CAPTION_FIRST + 2);
+    if (caption == nullptr || below == nullptr)
+        return;
+    float const pitch = below->getLocalPosition().y - caption->getLocalPosition().y;
+    for (int first : {int(PW_CAPTION_FIRST), int(PW_SCORE_TIME)}) {
+        if (Tavrin::Widget* stars = _widget(first + 1))
+            stars->setVisible(false);
+        for (int row = 2; row < 4; ++row)
+            if (Tavrin::Widget* widget = _widget(first + row))
+                widget->setLocalPosition(widget->getLocalPosition() - Vector2(0.0f, pitch));
+    }
+}
+
 void Screen_Popup::_buildUI()
 {
     char const* layout = mIsBonus ? kBonusLayout : (mIsSecret ? kSecretLayout : kLayout);
@@ -101,6 +117,11 @@ void Screen_Popup::_finishedLoadingWidgets(void* built)
             star->setVisible(false);
         }
     }
+
+    // A level without seeds scores no stars: its score row goes and the rows
+    // under it close up.
+    if (mStarless)
+        _dropStarsScoreRow();
 
     // 2. Star title.
     static char const* const kTitles[] = {"ZERO_STAR_WIN", "ONE_STAR_WIN", "TWO_STAR_WIN", "THREE_STAR_WIN"};

@@ -212,6 +212,17 @@ TEST_F(Screen_GameShippedLevelsTest, EveryShippedLevelShowsOnlyTheStarsAndFindsI
             EXPECT_EQ(seeds > 0, slot->isVisible());
             EXPECT_FALSE(star->isVisible());
         }
+        // So does the stars' score row; without it the rows under it close up.
+        Tavrin::Widget* caption = panel->getWidget(Varno::Screen_Popup::PW_CAPTION_FIRST + 1);
+        Tavrin::Widget* count = panel->getWidget(Varno::Screen_Popup::PW_SCORE_TIME + 1);
+        Tavrin::Widget* time = panel->getWidget(Varno::Screen_Popup::PW_CAPTION_FIRST);
+        Tavrin::Widget* overflow = panel->getWidget(Varno::Screen_Popup::PW_CAPTION_FIRST + 2);
+        ASSERT_TRUE(caption != nullptr && count != nullptr && time != nullptr && overflow != nullptr);
+        EXPECT_EQ(seeds > 0, caption->isVisible());
+        EXPECT_EQ(seeds > 0, count->isVisible());
+        float const rows = seeds > 0 ? 2.0f : 1.0f;
+        EXPECT_NEAR(rows * (caption->getLocalPosition().y - time->getLocalPosition().y),
+                    overflow->getLocalPosition().y - time->getLocalPosition().y, 0.5f);
         TestSupport::clearScreens();
     }
 }
