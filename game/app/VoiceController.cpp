@@ -11,6 +11,7 @@
 #include "engine/sound/SoundManager.h"
 #include "game/app/GameSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Varno {
@@ -42,6 +43,14 @@ std::string const& appearFromPackColumn() { return column(7); }
 std::string const& nextLineDelayColumn() { return column(8); }
 
 bool validType(int type) { return type >= 0 && type < VoiceController::LOCATION_TYPE_COUNT; }
+
+// A level outside the pack order (the secret level, a bonus pack's) has pack
+// index -1, which no line's first pack is at or below: it takes the lines every
+// level may play, so its own intro, idle, fail and win lines are heard.
+int linesFromPack()
+{
+    return std::max(0, GameSettings::currentLevelPackIndex);
+}
 
 } // namespace
 
@@ -163,8 +172,7 @@ bool VoiceController::_lookUpLine(GC::VoiceInfo_LocationTypes type, std::string 
                                 idColumn() + "," + characterColumn();
     std::string const where =
         lineTypeColumn() + "=" + DatabaseManager::quote(GC::VoiceInfo_LocationTypeNames[type]) + " AND " +
-        isReplyColumn() + "=0 AND " + appearFromPackColumn() + " <= " +
-        std::to_string(GameSettings::currentLevelPackIndex) + " AND " +
+        isReplyColumn() + "=0 AND " + appearFromPackColumn() + " <= " + std::to_string(linesFromPack()) + " AND " +
         (event.empty() ? locationColumn() + " IS NULL" : locationColumn() + "=" + DatabaseManager::quote(event));
 
     std::vector<VoiceRow> rows;

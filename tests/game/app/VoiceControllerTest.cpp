@@ -253,6 +253,16 @@ TEST_F(VoiceControllerTest, LineOfALaterPackIsNeverChosenAndOneOfTheCurrentPackC
     EXPECT_EQ((std::set<std::string>{"early", "later"}), std::set<std::string>(chosen.begin(), chosen.end()));
 }
 
+// The secret level and a bonus pack's level stand outside the pack order.
+TEST_F(VoiceControllerTest, ALevelOutsideThePacksTakesTheLinesOfTheFirstPackOnly)
+{
+    lines({{1, "early", "IdleBark", "NULL", "NULL", 0, 0}, {2, "later", "IdleBark", "NULL", "NULL", 0, 1}});
+    Varno::GameSettings::currentLevelPackIndex = -1;
+    for (int event = 0; event < 30; ++event)
+        ASSERT_TRUE(voices()->notifyEvent(GC::VOICE_LOCATION_IDLE_BARK, "", false, true, 0.0f));
+    EXPECT_EQ(std::vector<std::string>(30, "early"), played());
+}
+
 TEST_F(VoiceControllerTest, EventNamesMatchTheirOwnRowsAndFallBackToGeneralLines)
 {
     lines({{1, "general", "LevelEvent", "NULL"},
@@ -431,6 +441,19 @@ TEST_F(VoiceControllerTest, ShippedLinesCoverEveryTypeAndFirstDropsGetsItsReply)
     EXPECT_EQ(std::vector<std::string>{"vo_intro_first_drops"}, played());
     voices()->update(0.1f);
     EXPECT_EQ((std::vector<std::string>{"vo_intro_first_drops", "vo_intro_first_drops_reply"}), played());
+}
+
+TEST_F(VoiceControllerTest, ShippedLevelsOutsideThePacksHearTheirOwnLines)
+{
+    seedLines();
+    Varno::GameSettings::currentLevelPackIndex = -1;
+    ASSERT_TRUE(intro("sunken_reservoir", true, false));
+    voices()->reset();
+    ASSERT_TRUE(voices()->notifyEvent(GC::VOICE_LOCATION_LEVEL_WIN, "sunken_reservoir", true, false, 0.0f));
+    voices()->reset();
+    ASSERT_TRUE(voices()->notifyEvent(GC::VOICE_LOCATION_LEVEL_INTRO_BONUS, "ooze_garden", true, false, 0.0f));
+    EXPECT_EQ((std::vector<std::string>{"vo_intro_sunken_reservoir", "vo_win_sunken_reservoir", "vo_intro_ooze_garden"}),
+              played());
 }
 
 } // namespace
