@@ -42,6 +42,8 @@ public:
     virtual void _spoutStateChangeCallback(Spout::SpoutStateCallbackParameters const& record) = 0;
     virtual void _switchStateChangeCallback(Switch::SwitchCallbackParameters const& record) = 0;
     virtual void _starSeedStateChangeCallback(StarSeed::StarSeedStateCallbackParameters const& record) = 0;
+    // A star seed saved or lost, for the level rules.
+    virtual void _starSeedGoalCallback(StarSeed::StarSeedGoalCallbackParameters const& record) = 0;
     // Any object's vacuum zone; fromDrain is the fan type.
     virtual void _fanCallback(InteractiveObject::VacuumStateCallbackParameters const& record) = 0;
     virtual void _fanParticleCallback(InteractiveObject::VacuumParticleCallbackParameters const& record) = 0;

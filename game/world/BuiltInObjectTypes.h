@@ -12,4 +12,10 @@ namespace Varno {
 
 std::map<std::string, World::ObjectCreator> const& builtInObjectTypes();
 
+// A row registered here stands in for a shipped kind, or adds one, in the
+// levels the World loads until the rows are cleared: a level built of
+// stand-ins with known behaviour.
+void registerObjectType(std::string const& lowerCaseType, World::ObjectCreator creator);
+void clearObjectTypes();
+
 } // namespace Varno

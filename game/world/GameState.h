@@ -91,24 +91,29 @@ public:
     int getNumSecondaryGoalSuccesses(int type) const;
     int getNumSecondaryGoalFailures(int type) const;
 
+    // The in-game camera: whether the tracked balloon is in view.
+    void _notifyPuffwickScreenStatus(InteractiveObject* balloon, bool onScreen);
+    void audioUpdate(float, bool) {}
+
+    // The requirement text: "key" or "key:value" tokens separated by spaces.
+    void setAdditionalRequirements(std::string const& text);
+
+private:
+    // The World hands the rules its objects' reports.
+    friend class World;
+
     // Reports from the World and the level objects.
     void _starChangeCallback(void* record);
     void _notifyExplosion(Tavrin::Vector2 const& pos, InteractiveObject* object);
     void _notifySpoutActivity(InteractiveObject* spout);
     void _switchChangeCallback(Switch::SwitchCallbackParameters const& change);
     void _notifyBalloonCallback(BalloonRecord const& report);
-    void _notifyPuffwickScreenStatus(InteractiveObject* balloon, bool onScreen);
     void _notifyBalloonVacuumImpact(InteractiveObject* vacuum, InteractiveObject* object);
     void _addParticleCallback(void*) {}
-    void audioUpdate(float, bool) {}
 
-    // The requirement text: "key" or "key:value" tokens separated by spaces.
-    void setAdditionalRequirements(std::string const& text);
     bool _hasRequirements() const;
     bool _requirementsFailed() const;
     bool _requirementsWon() const;
-
-private:
     bool _fluidCanArrive(int fluidType) const;
     // The arrival test without its first case, the live particles of the type;
     // without byCooling, water from steam a cooling element may turn is left out.

@@ -71,11 +71,6 @@ void World::addObject(InteractiveObject* object)
 
 void World::listObject(ObjectList list, InteractiveObject* object) { mRegistry.list(list, object); }
 
-bool World::isObjectListed(ObjectList list, InteractiveObject const* object) const
-{
-    return mRegistry.isListed(list, object);
-}
-
 // ---------------------------------------------------------------- terrain
 
 bool World::hasLevel() const { return mTerrain->hasGrid(); }
@@ -153,6 +148,11 @@ WorldStats World::getStats() const
     stats.digSound = mDigSound.get();
     stats.switchSound = mSwitchSound.get();
     stats.vacuumSound = mVacuumSound.get();
+    stats.effectParticles = mEffects.getParticles();
+    stats.topParticles = mEffects.getTopParticles();
+    stats.hazeParticles = mEffects.getHazeParticles();
+    for (int t = 0; t < 2; ++t)
+        stats.fanRibbons[t] = mEffects.getFanRibbons(t);
     stats.cutCount = mTouches->getCutCount();
     stats.touchQueueLength = mTouches->getQueueLength();
     stats.singleCutReported = mSingleCutReported;
@@ -163,6 +163,7 @@ WorldStats World::getStats() const
     stats.minGridWidth = mMinGridWidth;
     stats.backgroundUVScale = mBackgroundUVScale;
     stats.particleTextures = mParticleTextures;
+    stats.effectTextures = mEffectTextures;
     stats.coalColors = mCoalColors;
     stats.algaeRockingCurve = mAlgaeRockingCurve;
     stats.diggableMaterials = mDiggableMaterials;
@@ -225,9 +226,9 @@ void World::update(float dt)
     mFluids->update(dt);
     mLevelTime += dt;
     mFluids->applyParticleConstraints();
-    resolveParticleCollisions();
+    _resolveParticleCollisions();
     mFluids->applyParticleConstraints();
-    resolveParticleCollisions();
+    _resolveParticleCollisions();
     _resolveObjectCollisions();
 
     std::vector<InteractiveObject*> removed;

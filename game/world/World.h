@@ -120,8 +120,6 @@ public:
     enum SpoutState : int32_t { SPOUT_PARTICLE_OUT = 1 };
     enum RayType : int32_t { RAY_COLD = 0, RAY_HOT = 1 };
     enum IcyHotState : int32_t { ICY_HOT_FROSTING = 1 };
-    // Where objects, the fluid, the character and the sound manager report.
-    WorldReports* getReports() override { return this; }
     // What the screen's collectible callback receives.
     struct CollectibleCollectedRecord {
         std::string imageName;
@@ -172,14 +170,10 @@ public:
     // comes back from far less, a particle thrown farther stays out for many seconds.
     static constexpr float FLUID_STRAY_MARGIN = 24.0f;
 
-    // Builds an object of one "Type" row. The shipped kinds are built in; a
-    // row registered here adds a kind or stands in for a shipped one, until
-    // the table is cleared.
+    // Builds an object of one "Type" row (BuiltInObjectTypes.h holds the table).
     typedef std::function<InteractiveObject*(World& world, Tavrin::Vector2 const& position, float angle,
                                              Tavrin::Vector2 const& cellSize)>
         ObjectCreator;
-    static void registerObjectType(std::string const& lowerCaseType, ObjectCreator creator);
-    static void clearObjectTypes();
 
     World(float cellSize, int minGridWidth);
     ~World() override;
@@ -187,7 +181,6 @@ public:
     // Loading. done is invoked once, with a null parameter, when the chain ends.
     void loadLevel(std::string const& imageFile, std::string const& xmlFile, Tavrin::SharedPtr<Tavrin::Callback> done);
     void loadLevel(std::string const& imageFile, Tavrin::SharedPtr<Tavrin::Callback> done);
-    static int getMaterialForColor(Tavrin::Color const& c);
     static std::string const AUTOTRACK_PREFIX;
     static char const* const TRACK_FILE;
     static char const* const TRACK_FILE_SMOOTH;
@@ -204,18 +197,13 @@ public:
     void preUpdate(float dt);
     void update(float dt);
     void postUpdate(float dt);
-
-    // Collisions.
-    void resolveParticleCollisions();
-    bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
-                 Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
-                 RaycastResults& results) override;
+    // One pass of the step's particles against the level's rectangle and the
+    // terrain; the step runs it twice.
+    void _resolveParticleCollisions();
 
     // The terrain: its grid of cells, their collision segments and meshes.
     // Its own operations are the tests' way to the walks and meshes.
     WorldTerrain& getTerrain() { return *mTerrain; }
-    WorldTerrain const& getTerrain() const { return *mTerrain; }
-    int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
 
     // Drawing; cameraPos and cameraSize in world units.
     void draw(Tavrin::SpriteBatch* batch, Tavrin::Vector2 cameraPos, Tavrin::Vector2 cameraSize, int flags);
@@ -228,12 +216,6 @@ public:
         mBackgroundTexture = backdrop;
         mWaterBackgroundTexture = waterBackdrop;
     }
-    Tavrin::ParticleSet* getEffectParticles() { return mEffects.getParticles(); }
-    Tavrin::ParticleSet* getTopParticles() { return mEffects.getTopParticles(); }
-    Tavrin::ParticleSet* getHazeParticles() { return mEffects.getHazeParticles(); }
-    // The entry of mParticleTextures that stands for an effect's texture
-    // index; indices past the list get a stand-in, -1 for none.
-    static int particleTextureIndex(int requested);
 
     // Terrain change.
     // Empties one cell, its algae, coal or frozen particle with it, and flags its block.
@@ -247,13 +229,9 @@ public:
     {
         return _clearMaterialInCapsule(from, to, radius, materials, false, effects);
     }
-    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
-    void fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
-    void findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
-    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale,
-                              bool strict) override;
-    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
-    int explodePool(ParticleDescription const& particle, float hScale) override;
+    // The cells under the object's shape become material, only the empty ones
+    // unless overwrite; the load stamps solid under objects that ask for it.
+    void _fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite);
     // The tilt: the fluids' gravity direction.
     void setAccelerometer(Tavrin::Vector2 const& tilt);
     // "ACH_CONFIDENCE" for the pack's level that is done in one cut; once.
@@ -261,8 +239,6 @@ public:
     void setCollectibleCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mCollectibleCallback = callback; }
     // The flag a star seed's death sets; the in-game screen points it at its own.
     void setStarSeedDeathFlag(bool* flag) { mStarSeedDeathFlag = flag; }
-    std::vector<InteractiveObject*> const& getPressedSwitches() const { return mRegistry.pressedSwitches(); }
-    Tavrin::RibbonParticleSet<10>* getFanRibbons(int fanType) { return mEffects.getFanRibbons(fanType); }
     void setExplosionCallback(Tavrin::SharedPtr<Tavrin::Callback> const& callback) { mExplosionCallback = callback; }
 
     void stopSounds();
@@ -287,14 +263,10 @@ public:
     // Enters an object the World holds in a list once (a pulse starts afresh);
     // the bonus balloon and vacuum are replaced.
     void listObject(ObjectList list, InteractiveObject* object);
-    bool isObjectListed(ObjectList list, InteractiveObject const* object) const;
-    std::vector<InteractiveObject*> const& getPortals() const { return mRegistry.portals(); }
-    std::vector<InteractiveObject*> const& getSpouts() const { return mRegistry.spouts(); }
-    // The cold icicles: the level's cooling elements that explosions melt.
-    std::vector<IcyHot*> const& getIcyHots() const { return mRegistry.icyHots(); }
-    std::vector<InteractiveObject*> const& getStarSeeds() const { return mRegistry.starSeeds(); }
-    InteractiveObject* getBonusBalloon() const { return mRegistry.bonusBalloon(); }
-    InteractiveObject* getBonusVacuum() const { return mRegistry.bonusVacuum(); }
+    // The lists that name some of the objects: the portals, the bonus balloon
+    // and vacuum, the spouts that feed goals, the star seeds, the cold
+    // icicles, the lit bombs and the pressed switches.
+    WorldObjects const& getObjectLists() const { return mRegistry; }
     float getCellSize() const override { return mCellSize; }
     std::map<GridCell, int> const& getFrozenParticleCells() const { return mFrozenParticleCells; }
     std::map<GridCell, AlgaeDot> const& getAlgaeDots() const { return mAlgaeDots; }
@@ -302,7 +274,6 @@ public:
     std::vector<RegionInfo> const& getRegions() const { return mRegions; }
     Tavrin::PropertyList const& getLevelProperties() const { return mLevelProperties; }
     bool isBonusLevel() const { return mBonusLevel; }
-    std::vector<Bomb*> const& getLitBombs() const { return mRegistry.litBombs(); }
     void setShowTopEdge(bool show, float screenTopY)
     {
         mShowTopEdge = show;
@@ -319,18 +290,32 @@ public:
     bool hasTouchSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mTouchSpoutFluidTypes[fluidType]; }
     bool hasEndlessSpoutFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mEndlessSpoutFluidTypes[fluidType]; }
     bool hasConverterFluidType(int fluidType) const { return fluidType >= 0 && fluidType < 3 && mConverterFluidTypes[fluidType]; }
-    // Touch spouts (Spout::ST_TOUCH) or endless open spouts (Spout::ST_OPEN).
-    void rebuildSpoutSupplyFlags(int spoutType) override;
     int coolingElementCount();
     int heatingElementCount();
     // What a cooling or heating source without limit counts as.
     static constexpr int UNLIMITED_SOURCE = 999;
-    bool isLevelEditorMode() const override;
     // Set by the level editor on its own World before it loads a level.
     void setLevelEditorMode(bool editorMode) { mEditorMode = editorMode; }
 
 private:
+    // What the level's objects reach through WorldServices; tests take the same way.
+    WorldReports* getReports() override { return this; }
+    bool raycast(Tavrin::Vector2 const& from, Tavrin::Vector2 const& to, float minDistance,
+                 Tavrin::SharedPtr<Tavrin::Callback> filter, std::vector<GC::MaterialType>& ignoreMaterials,
+                 RaycastResults& results) override;
+    int getMaterialForPosition(Tavrin::Vector2 const& pos) const override;
+    void goExplosion(Tavrin::Vector2 const& pos, float radius, float power, bool explodePipes, bool destroySpouts) override;
+    int changePoolTemperature(ParticleDescription const& particle, TempChange change, float hScale,
+                              bool strict) override;
+    int changeMaterialPoolTemperature(GridCell const& cell, TempChange change) override;
+    int explodePool(ParticleDescription const& particle, float hScale) override;
+    // Touch spouts (Spout::ST_TOUCH) or endless open spouts (Spout::ST_OPEN).
+    void rebuildSpoutSupplyFlags(int spoutType) override;
+    bool isLevelEditorMode() const override;
+
     // Loading: the chain's steps, each started by the one before.
+    // The palette index nearest to a pixel of the level image; alpha plays no part.
+    static int _getMaterialForColor(Tavrin::Color const& c);
     void createGridFromFile(std::string const& imageFile);
     void createGridFromFileDataCallback(void* params);
     void loadLevelMetaFile();
@@ -356,6 +341,9 @@ private:
     void _handleFloaterVsFloaterCollision(Floater* a, Floater* b);
 
     // Drawing.
+    // The entry of mParticleTextures that stands for an effect's texture
+    // index; indices past the list get a stand-in, -1 for none.
+    static int particleTextureIndex(int requested);
     void _drawGridSprites(Tavrin::SpriteBatch* batch);
     void _drawWaterBG(void* parameters);
     void _drawFluidRefractionColor(void*) {}
@@ -363,6 +351,7 @@ private:
 
     // Terrain change.
     void _addAlgaeDot(GridCell const& cell);
+    void _findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells);
     // Removes the cells of the listed materials whose centres lie within radius
     // of the segment; the removed types come back once each, in order of first
     // removal. The fifth argument has no effect.
@@ -398,6 +387,7 @@ private:
     void _spoutStateChangeCallback(Spout::SpoutStateCallbackParameters const& record) override;
     void _switchStateChangeCallback(Switch::SwitchCallbackParameters const& record) override;
     void _starSeedStateChangeCallback(StarSeed::StarSeedStateCallbackParameters const& record) override;
+    void _starSeedGoalCallback(StarSeed::StarSeedGoalCallbackParameters const& record) override;
     void _waterBalloonCallback(WaterBalloon::WaterBalloonCallbackParameters const& record) override;
     void _fanCallback(InteractiveObject::VacuumStateCallbackParameters const& record) override;
     void _fanParticleCallback(InteractiveObject::VacuumParticleCallbackParameters const& record) override;

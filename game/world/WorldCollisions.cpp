@@ -13,7 +13,7 @@ namespace Varno {
 using Tavrin::Vector2;
 using namespace detail;
 
-void World::resolveParticleCollisions()
+void World::_resolveParticleCollisions()
 {
     if (!mFluids || !mTerrain->hasGrid())
         return;
@@ -77,7 +77,7 @@ void World::_collisionForParticle(int fluidType, int index)
     GridCell const cell = mTerrain->getGrid()->getCellForPos(P);
     MaterialInfo& C = mTerrain->infoAt(cell.x, cell.y);
     if (C.material == GC::MATERIAL_ALGAE) {
-        mTerrain->flagCellForRedraw(cell);
+        mTerrain->_flagCellForRedraw(cell);
         if (fluidType == GC::FLUID_TYPE_STEAM)
             return;
         mFluids->removeParticle(description);
@@ -89,7 +89,7 @@ void World::_collisionForParticle(int fluidType, int index)
                 if (grow != cell) {
                     mTerrain->infoAt(grow.x, grow.y).material = GC::MATERIAL_ALGAE;
                     _addAlgaeDot(grow);
-                    mTerrain->flagCellForRedraw(grow);
+                    mTerrain->_flagCellForRedraw(grow);
                 }
             }
         }

@@ -74,7 +74,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
                 seen[material] = true;
                 removed.push_back(GC::MaterialType(material));
             }
-            mTerrain->flagCellForRedraw(here);
+            mTerrain->_flagCellForRedraw(here);
             if (throwBits && material == GC::MATERIAL_DIRT && std::rand() % crumbChance == 0)
                 _emitDirtCrumb(p);
             else if (throwBits && material == GC::MATERIAL_ROCK && std::rand() % 14 == 0)
@@ -88,7 +88,7 @@ std::vector<GC::MaterialType> World::_clearMaterialInCapsule(Vector2 const& from
             info.material = GC::MATERIAL_EMPTY;
             info.collision = COLLISION_NONE;
             info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
-            mTerrain->flagCellForRedraw(here);
+            mTerrain->_flagCellForRedraw(here);
             somethingRemoved = true;
         }
     }
@@ -244,7 +244,7 @@ void World::_applyBombForce(Vector2 const& pos, float radius, float power)
     }
 }
 
-void World::fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
+void World::_fillMaterialGridUsingObjectShape(InteractiveObject* object, GC::MaterialType material, bool overwrite)
 {
     if (object == nullptr || !mTerrain->hasGrid())
         return;

@@ -98,7 +98,7 @@ void World::_failLoad()
     _finishLoad();
 }
 
-int World::getMaterialForColor(Tavrin::Color const& c)
+int World::_getMaterialForColor(Tavrin::Color const& c)
 {
     float best = 200000.0f;
     int index = 0;
@@ -152,7 +152,7 @@ void World::createGridFromFileDataCallback(void* params)
 
     for (int j = 0; j < H; ++j) {
         for (int i = 0; i < W; ++i) {
-            int const m = getMaterialForColor(pixels[size_t(i) + size_t(j) * size_t(stride)]);
+            int const m = _getMaterialForColor(pixels[size_t(i) + size_t(j) * size_t(stride)]);
             GridCell const c = cellAt(i, j);
             Vector2 const centre = mTerrain->getGrid()->getCellPos(c);
             bool const seeded = i % 3 == j % 3;

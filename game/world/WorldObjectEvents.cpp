@@ -111,6 +111,14 @@ void World::_switchStateChangeCallback(Switch::SwitchCallbackParameters const& r
         mGameState->_switchChangeCallback(record);
 }
 
+void World::_starSeedGoalCallback(StarSeed::StarSeedGoalCallbackParameters const& record)
+{
+    if (!mGameState)
+        return;
+    GameState::StarChangeRecord change = record;
+    mGameState->_starChangeCallback(&change);
+}
+
 void World::_starSeedStateChangeCallback(StarSeedStateRecord const& record)
 {
     StarSeedStateRecord const* seed = &record;

@@ -61,6 +61,9 @@ GridCell parseCell(std::string const& text)
     return cellAt(x, y);
 }
 
+// The objects a row builds report where every object does: through the services.
+WorldReports* reportsOf(WorldServices& services) { return services.getReports(); }
+
 std::map<std::string, World::ObjectCreator>& objectTypes()
 {
     static std::map<std::string, World::ObjectCreator> table;
@@ -84,7 +87,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"collectible",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* collectible = new Collectible(position, angle, cellSize);
-             collectible->setFoundCallback(reportTo(world.getReports(), &WorldReports::_collectibleCollected));
+             collectible->setFoundCallback(reportTo(reportsOf(world), &WorldReports::_collectibleCollected));
              return collectible;
          }},
         {"floater", [](World&, Vector2 const& position, float angle,
@@ -93,19 +96,19 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* balloon = new WaterBalloon(position, angle, cellSize);
              // At once, so the fill of its InitialParticles is reported too.
-             balloon->setBalloonCallback(reportTo(world.getReports(), &WorldReports::_waterBalloonCallback));
+             balloon->setBalloonCallback(reportTo(reportsOf(world), &WorldReports::_waterBalloonCallback));
              return balloon;
          }},
         {"puffwickvacuum",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* vacuum = new PuffwickVacuum(position, angle, cellSize);
-             vacuum->setHitCallback(reportTo(world.getReports(), &WorldReports::_puffwickVacuumCallback));
+             vacuum->setHitCallback(reportTo(reportsOf(world), &WorldReports::_puffwickVacuumCallback));
              return vacuum;
          }},
         {"spout",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* spout = new Spout(position, angle, cellSize, world.getFluids());
-             spout->setStateCallback(reportTo(world.getReports(), &WorldReports::_spoutStateChangeCallback));
+             spout->setStateCallback(reportTo(reportsOf(world), &WorldReports::_spoutStateChangeCallback));
              return spout;
          }},
         {"fluidconverter", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -113,29 +116,27 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"switch",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* button = new Switch(position, angle, cellSize);
-             button->setStateCallback(reportTo(world.getReports(), &WorldReports::_switchStateChangeCallback));
+             button->setStateCallback(reportTo(reportsOf(world), &WorldReports::_switchStateChangeCallback));
              return button;
          }},
         {"star",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* star = new StarSeed(position, angle, cellSize);
-             star->setStateCallback(reportTo(world.getReports(), &WorldReports::_starSeedStateChangeCallback));
-             if (GameState* rules = world.getGameState())
-                 star->setGoalCallback(Tavrin::SharedPtr<Tavrin::Callback>(
-                     new Tavrin::MemberCallback<GameState>(rules, &GameState::_starChangeCallback)));
+             star->setStateCallback(reportTo(reportsOf(world), &WorldReports::_starSeedStateChangeCallback));
+             star->setGoalCallback(reportTo(reportsOf(world), &WorldReports::_starSeedGoalCallback));
              return star;
          }},
         {"fan",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* fan = new Fan(position, angle, cellSize);
-             fan->setStateCallback(reportTo(world.getReports(), &WorldReports::_fanCallback));
-             fan->setParticleCallback(reportTo(world.getReports(), &WorldReports::_fanParticleCallback));
+             fan->setStateCallback(reportTo(reportsOf(world), &WorldReports::_fanCallback));
+             fan->setParticleCallback(reportTo(reportsOf(world), &WorldReports::_fanParticleCallback));
              return fan;
          }},
         {"icyhot",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* icyHot = new IcyHot(position, angle, cellSize, world.getFluids());
-             icyHot->setStateChangeCallback(reportTo(world.getReports(), &WorldReports::_icyHotStateChangeCallback));
+             icyHot->setStateChangeCallback(reportTo(reportsOf(world), &WorldReports::_icyHotStateChangeCallback));
              return icyHot;
          }},
         {"grate", [](World&, Vector2 const& position, float angle,
@@ -143,13 +144,13 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"algaehider",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* hider = new AlgaeHider(position, angle, cellSize);
-             hider->setAlgaeCallback(reportTo(world.getReports(), &WorldReports::_algaeHiderCallback));
+             hider->setAlgaeCallback(reportTo(reportsOf(world), &WorldReports::_algaeHiderCallback));
              return hider;
          }},
         {"bomb",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* bomb = new Bomb(position, angle, cellSize);
-             bomb->setStateChangeCallback(reportTo(world.getReports(), &WorldReports::_bombStateChangeCallback));
+             bomb->setStateChangeCallback(reportTo(reportsOf(world), &WorldReports::_bombStateChangeCallback));
              return bomb;
          }},
         {"temperatureball", [](World&, Vector2 const& position, float angle, Vector2 const& cellSize)
@@ -157,7 +158,7 @@ std::map<std::string, World::ObjectCreator> const& builtInObjectTypes()
         {"temperatureray",
          [](World& world, Vector2 const& position, float angle, Vector2 const& cellSize) -> InteractiveObject* {
              auto* ray = new TemperatureRay(position, angle, cellSize, world.getFluids());
-             ray->setStateCallback(reportTo(world.getReports(), &WorldReports::_temperatureRayStateChangeCallback));
+             ray->setStateCallback(reportTo(reportsOf(world), &WorldReports::_temperatureRayStateChangeCallback));
              return ray;
          }},
         {"mirror", [](World&, Vector2 const& position, float angle,
@@ -194,12 +195,12 @@ _xmlNode* childNamed(_xmlNode* node, char const* name)
 
 } // namespace
 
-void World::registerObjectType(std::string const& lowerCaseType, ObjectCreator creator)
+void registerObjectType(std::string const& lowerCaseType, World::ObjectCreator creator)
 {
     objectTypes()[lowerCaseType] = creator;
 }
 
-void World::clearObjectTypes() { objectTypes().clear(); }
+void clearObjectTypes() { objectTypes().clear(); }
 
 World::LinkKind World::_linkKind(PendingLink const& link)
 {
@@ -657,7 +658,7 @@ void World::_setupLoadedObject(InteractiveObject* object)
         if (auto* hider = dynamic_cast<AlgaeHider*>(object))
             _addAlgaeHiderAlgaeDots(hider);
     } else if (object->getClearMaterialGrid()) {
-        fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
+        _fillMaterialGridUsingObjectShape(object, GC::MATERIAL_SOLID, true);
     }
 }
 

@@ -33,7 +33,7 @@ float mixFactor(int particles)
 
 } // namespace
 
-void World::findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
+void World::_findMaterialPool(GridCell const& cell, GC::MaterialType material, std::set<GridCell>& cells)
 {
     // An explicit stack: a patch may hold every cell of the grid.
     std::vector<GridCell> pending(1, cell);
@@ -197,7 +197,7 @@ int World::changePoolTemperature(ParticleDescription const& particle, TempChange
                 if (info.material != GC::MATERIAL_EMPTY)
                     continue;
                 info.material = GC::MATERIAL_ICE;
-                mTerrain->flagCellForRedraw(own);
+                mTerrain->_flagCellForRedraw(own);
             }
         }
         ParticleDescription removed;
@@ -285,7 +285,7 @@ int World::changeMaterialPoolTemperature(GridCell const& cell, TempChange change
         return 0;
     int const m = mTerrain->materialAt(cell.x, cell.y);
     std::set<GridCell> patch;
-    findMaterialPool(cell, GC::MaterialType(m), patch);
+    _findMaterialPool(cell, GC::MaterialType(m), patch);
     if (change != TEMP_HEAT || m != GC::MATERIAL_ICE)
         return int(patch.size());
     for (GridCell const& here : patch) {

@@ -13,8 +13,11 @@
 #include <vector>
 
 namespace Tavrin {
+class ParticleSet;
+template <int N>
+class RibbonParticleSet;
 class SoundEffectInstance;
-}
+} // namespace Tavrin
 
 namespace Varno {
 
@@ -37,6 +40,13 @@ struct WorldStats {
     Tavrin::SoundEffectInstance* switchSound = nullptr;
     Tavrin::SoundEffectInstance* vacuumSound = nullptr;
 
+    // The effect sets: crumbs, chips and puffs; the frost over everything; the
+    // haze; the fans' ribbons by fan type. Null before a level's effects exist.
+    Tavrin::ParticleSet* effectParticles = nullptr;
+    Tavrin::ParticleSet* topParticles = nullptr;
+    Tavrin::ParticleSet* hazeParticles = nullptr;
+    Tavrin::RibbonParticleSet<10>* fanRibbons[2] = {nullptr, nullptr};
+
     // Touches: cuts that removed dirt, events still queued, the one-cut report.
     int cutCount = 0;
     size_t touchQueueLength = 0;
@@ -54,6 +64,9 @@ struct WorldStats {
     // What the load's end prepared: the effects' textures, the coal glow
     // ramp, the algae's rocking curve and the materials a finger digs.
     std::vector<Tavrin::SharedPtr<Tavrin::Texture>> particleTextures;
+    // The list the effect sets draw with: particleTextures, then the
+    // stand-ins for the indices past it that effects ask for.
+    std::vector<Tavrin::SharedPtr<Tavrin::Texture>> effectTextures;
     std::vector<Tavrin::Color> coalColors;
     Tavrin::SharedPtr<Tavrin::Curve> algaeRockingCurve;
     std::vector<int> diggableMaterials;

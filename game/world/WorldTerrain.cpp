@@ -137,7 +137,7 @@ void WorldTerrain::clearRedrawFlags()
     }
 }
 
-int WorldTerrain::getGridContourValue(GridCell const& c) const
+int WorldTerrain::_getGridContourValue(GridCell const& c) const
 {
     int sum = 0;
     for (int dy = -1; dy <= 1; ++dy) {
@@ -149,7 +149,7 @@ int WorldTerrain::getGridContourValue(GridCell const& c) const
     return sum;
 }
 
-int WorldTerrain::getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
+int WorldTerrain::_getEdgeTypeStraightAfterMe(int mask, MovementDirection direction)
 {
     bool const f = direction == MOVE_FORWARD;
     switch (mask) {
@@ -227,7 +227,7 @@ void WorldTerrain::_writeSegment(Vector2 const& a, Vector2 const& b, EdgeStripCe
     }
 }
 
-void WorldTerrain::flagCellForRedraw(GridCell const& cell)
+void WorldTerrain::_flagCellForRedraw(GridCell const& cell)
 {
     if (!mVisBlockRedraw)
         return;
@@ -324,7 +324,7 @@ void WorldTerrain::_clearCell(GridCell const& cell)
     info.material = GC::MATERIAL_EMPTY;
     info.collision = COLLISION_NONE;
     info.edgeTypes[0] = info.edgeTypes[1] = info.edgeTypes[2] = 0;
-    flagCellForRedraw(cell);
+    _flagCellForRedraw(cell);
 }
 
 void WorldTerrain::_clearCellForCleanup(int x, int y) { _clearCell(cellAt(x, y)); }
@@ -420,7 +420,7 @@ void WorldTerrain::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRigh
                         _widenTunnel(x, y, EDGE_LEFT, topLeft, bottomRight);
                 }
             } else if (x > 0 && y > 0 && x < columns - 1 && y < rows - 1) {
-                int const k = getGridContourValue(cellAt(x, y));
+                int const k = _getGridContourValue(cellAt(x, y));
                 bool remove = false;
                 if (m == GC::MATERIAL_DIRT || m == GC::MATERIAL_ROCK || m == GC::MATERIAL_ICE) {
                     if (k == 104)
@@ -435,9 +435,9 @@ void WorldTerrain::_calculateCollisionGrid(GridCell topLeft, GridCell bottomRigh
                     else if (k == 208) {
                         remove = true;
                         if (m == GC::MATERIAL_DIRT && x < columns - 2 && y < rows - 2 &&
-                            getGridContourValue(cellAt(x + 1, y)) == 104 &&
-                            getGridContourValue(cellAt(x, y + 1)) == 22 &&
-                            getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
+                            _getGridContourValue(cellAt(x + 1, y)) == 104 &&
+                            _getGridContourValue(cellAt(x, y + 1)) == 22 &&
+                            _getGridContourValue(cellAt(x + 1, y + 1)) == 11) {
                             _clearCell(cellAt(x, y));
                             _clearCell(cellAt(x + 1, y));
                             _clearCell(cellAt(x, y + 1));

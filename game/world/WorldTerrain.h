@@ -74,15 +74,13 @@ public:
     int getMaterialForPosition(Tavrin::Vector2 const& pos) const;
 
     // Terrain change.
-    // Flags the cell's vis block, and the neighbours it lies near, for the next rebuild.
-    void flagCellForRedraw(GridCell const& cell);
     void clearRedrawFlags();
     bool isVisBlockFlagged(int blockColumn, int blockRow) const;
 
     // Terrain geometry: the clean-up and edge masks of a block, and its
     // collision segments.
-    int getGridContourValue(GridCell const& c) const;
-    static int getEdgeTypeStraightAfterMe(int mask, MovementDirection direction);
+    int _getGridContourValue(GridCell const& c) const;
+    static int _getEdgeTypeStraightAfterMe(int mask, MovementDirection direction);
     void calculateCollisionForGrid(GridCell const& block);
     void createCollisionForGrid(GridCell const& block);
 
@@ -110,14 +108,16 @@ public:
     Tavrin::SharedPtr<Tavrin::RenderTexture2D> const& getRockRTT() const { return mRockRTT; }
 
 private:
-    // The World empties cells, finds the nearest of a material and makes and
-    // frees the mesh buffers itself.
+    // The World empties cells, flags them for redraw, finds the nearest of a
+    // material and makes and frees the mesh buffers itself.
     friend class World;
 
     // The nearest cell of the material within radius; cell itself when there is none.
     GridCell _getClosestGridCell(GridCell const& cell, int radius, int material) const;
     // Empties one cell and flags its block for a rebuild.
     void _clearCell(GridCell const& cell);
+    // Flags the cell's vis block, and the neighbours it lies near, for the next rebuild.
+    void _flagCellForRedraw(GridCell const& cell);
     void _initializeMaterialVBOs();
     void _cleanupVboVao();
 

@@ -91,7 +91,7 @@ WorldTerrain::EdgeStrip WorldTerrain::_traceStrip(GridCell const& start, GridCel
         while (true) {
             if (!inRegion(current) || _cellMarked(current.x, current.y)) {
                 if (material == GC::MATERIAL_DIRT && (flags & STRIP_COLLISION) == 0 && !full())
-                    store(current, getEdgeTypeStraightAfterMe(previous, pass), pass);
+                    store(current, _getEdgeTypeStraightAfterMe(previous, pass), pass);
                 break;
             }
             int const e = mask(current);

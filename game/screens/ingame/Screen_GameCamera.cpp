@@ -67,7 +67,7 @@ void Screen_Game::_updateCameras(float dt)
     } else if (mWorld && mWorld->isBonusLevel()) {
         Vector2 const centre = mCamera->mPosition;
         float const height = mCamera->mSize.y;
-        InteractiveObject* balloon = mWorld->getBonusBalloon();
+        InteractiveObject* balloon = mWorld->getObjectLists().bonusBalloon();
         // A level that fits the view has nowhere to climb: followed there, the
         // camera would be pulled past the world's top and clipped back by
         // halves every frame, showing a band beyond the level.
@@ -77,7 +77,7 @@ void Screen_Game::_updateCameras(float dt)
                 mCamera->setPosition(Vector2(centre.x, target));
             else
                 mCamera->setPosition(Vector2(centre.x, centre.y + kBalloonClimbSpeed * dt));
-            if (InteractiveObject* ceiling = mWorld->getBonusVacuum()) {
+            if (InteractiveObject* ceiling = mWorld->getObjectLists().bonusVacuum()) {
                 float const top = ceiling->getWorldPosition().y + kCeilingHeadroom;
                 float const viewTop = mCamera->mPosition.y + height * 0.5f;
                 if (viewTop > top)

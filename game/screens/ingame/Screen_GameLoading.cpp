@@ -318,7 +318,7 @@ void Screen_Game::_finalLoadStep()
     if (mPerformanceTest)
         ScreenSettings::goPerformanceTest();
     if (mWorld && mWorld->isBonusLevel()) {
-        InteractiveObject* balloon = mWorld->getBonusBalloon();
+        InteractiveObject* balloon = mWorld->getObjectLists().bonusBalloon();
         // A level that shows whole stays where the fit put it.
         if (balloon != nullptr && !(mWorld->hasLevel() && levelFitsView(mWorld->getBounds(), mCameraSize.y)))
             mCamera->setPosition(Vector2(mCamera->mPosition.x, balloon->getWorldPosition().y));

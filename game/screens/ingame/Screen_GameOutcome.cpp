@@ -202,9 +202,9 @@ void Screen_Game::_broadcastAnalytics(std::string const& action, std::string con
 
 InteractiveObject* Screen_Game::_firstPortal() const
 {
-    if (!mWorld || mWorld->getPortals().empty())
+    if (!mWorld || mWorld->getObjectLists().portals().empty())
         return nullptr;
-    return mWorld->getPortals().front();
+    return mWorld->getObjectLists().portals().front();
 }
 
 // ---- Results and the save database -------------------------------------------------

@@ -111,9 +111,9 @@ protected:
 TEST_F(FloatUpPlayTest, Load_ABalloonLevelWhoseRulesTrackTheBalloonTiedToItsSpout)
 {
     EXPECT_TRUE(world->isBonusLevel());
-    EXPECT_TRUE(world->getPortals().empty());
-    EXPECT_EQ(balloon, world->getBonusBalloon());
-    EXPECT_EQ(vacuum, world->getBonusVacuum());
+    EXPECT_TRUE(world->getObjectLists().portals().empty());
+    EXPECT_EQ(balloon, world->getObjectLists().bonusBalloon());
+    EXPECT_EQ(vacuum, world->getObjectLists().bonusVacuum());
     EXPECT_EQ(1, vacuum->getTriggerShapeIndex());
     EXPECT_EQ(filler, balloon->getAttachedSpout());
     EXPECT_TRUE(balloon->getHeldFluids().empty());

@@ -482,7 +482,7 @@ TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = row.reason;
-        rules->_notifyBalloonCallback(record);
+        services(*world).getReports()->_waterBalloonCallback(record);
         rules->update(STEP);
         EXPECT_EQ(row.lost, rules->isGameOver());
         if (row.lost) {
@@ -493,7 +493,10 @@ TEST_F(GameStateTest, Balloon_APopOfTheTrackedOneLosesAndTheVacuumWins)
     freshLevel();
     KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0, 0), "B");
     rules->init(balloon);
-    rules->_notifyBalloonVacuumImpact(vacuum, balloon);
+    Varno::PuffwickVacuum::PuffwickVacuumCallbackParameters hit;
+    hit.vacuum = vacuum;
+    hit.object = balloon;
+    services(*world).getReports()->_puffwickVacuumCallback(hit);
     EXPECT_TRUE(rules->isGameWon());
     EXPECT_EQ(1, balloon->scaleDowns);
 }
@@ -515,7 +518,7 @@ TEST_F(GameStateTest, Stars_CountsByTypeAreClampedToThree)
         record.star = stars[size_t(i)];
         record.success = i != 3;
         record.failure = i == 3;
-        rules->_starChangeCallback(&record);
+        services(*world).getReports()->_starSeedGoalCallback(record);
     }
     EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(-1));
     EXPECT_EQ(3, rules->getNumSecondaryGoalsOfType(0));
@@ -528,7 +531,7 @@ TEST_F(GameStateTest, Stars_CountsByTypeAreClampedToThree)
 // The World hands its goal portals to the rules when the object file is read.
 TEST_F(WorldFixture, Rules_ALoadedLevelWithAPortalIsLostWhenNoWaterIsLeft)
 {
-    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
         auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
         portal->accepts = {GC::FLUID_TYPE_WATER};
         return portal;
@@ -539,7 +542,7 @@ TEST_F(WorldFixture, Rules_ALoadedLevelWithAPortalIsLostWhenNoWaterIsLeft)
     writeLevel("without", filled(40, 30, '.'), "<Objects/>");
     std::unique_ptr<World> with = load("with");
     std::unique_ptr<World> without = load("without");
-    World::clearObjectTypes();
+    Varno::clearObjectTypes();
     with->update(STEP);
     without->update(STEP);
     EXPECT_TRUE(with->getGameState()->isGameOver());
@@ -571,22 +574,22 @@ protected:
         record.position = bomb->getWorldPosition();
         record.radius = 1.0f;
         record.power = 1.0f;
-        world->getReports()->_bombStateChangeCallback(record);
+        services(*world).getReports()->_bombStateChangeCallback(record);
     }
-    void mixingExplosion() { world->goExplosion(Vector2(15.0f, -10.0f), 1.0f, 1.0f, false, false); }
+    void mixingExplosion() { services(*world).goExplosion(Vector2(15.0f, -10.0f), 1.0f, 1.0f, false, false); }
     void balloonReport(std::string const& name, int reason)
     {
         KindObject* balloon = add(InteractiveObject::OT_WATER_BALLOON, Vector2(0.0f, -10.0f), name);
         GameState::BalloonRecord record;
         record.balloon = balloon;
         record.reason = reason;
-        rules->_notifyBalloonCallback(record);
+        services(*world).getReports()->_waterBalloonCallback(record);
     }
     void starSaved()
     {
         GameState::StarChangeRecord record;
         record.success = true;
-        rules->_starChangeCallback(&record);
+        services(*world).getReports()->_starSeedGoalCallback(record);
     }
 
     KindObject* goal = nullptr;
@@ -695,7 +698,9 @@ TEST_F(RequirementsTest, SpoutsAndSwitches_UsingANamedOneFails)
 {
     start("nospout:S1,S2 noswitch:W1");
     KindObject* other = add(InteractiveObject::OT_SPOUT, Vector2(5.0f, 5.0f), "S3");
-    rules->_notifySpoutActivity(other);
+    Varno::Spout::SpoutStateCallbackParameters activity;
+    activity.spout = other;
+    services(*world).getReports()->_spoutStateChangeCallback(activity);
     EXPECT_FALSE(rules->isGameOver());
     fillGoals();
     EXPECT_TRUE(rules->isGameWon());
@@ -704,7 +709,7 @@ TEST_F(RequirementsTest, SpoutsAndSwitches_UsingANamedOneFails)
     world->addObject(lever);
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = lever;
-    rules->_switchChangeCallback(record);
+    services(*world).getReports()->_switchStateChangeCallback(record);
     EXPECT_EQ(LOST, outcome());
 }
 
@@ -728,7 +733,7 @@ TEST_F(WorldFixture, Requirements_TolvarSeedsMakesTheLevelsStarSeedsPoisonous)
 // A second load makes new fluids; the rules must read those, not the old ones.
 TEST_F(WorldFixture, Rules_ASecondLevelInTheSameWorldIsJudgedByItsOwnFluids)
 {
-    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
         auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
         portal->accepts = {GC::FLUID_TYPE_WATER};
         return portal;
@@ -745,7 +750,7 @@ TEST_F(WorldFixture, Rules_ASecondLevelInTheSameWorldIsJudgedByItsOwnFluids)
     World world(0.8f, 90);
     world.loadLevel("/dry.png", done.callback());
     world.loadLevel("/wet.png", done.callback());
-    World::clearObjectTypes();
+    Varno::clearObjectTypes();
     ASSERT_GT(world.getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount(), 0);
     world.update(STEP);
     EXPECT_FALSE(world.getGameState()->isGameOver());

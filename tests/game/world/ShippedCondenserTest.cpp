@@ -81,7 +81,7 @@ protected:
 TEST_F(ShippedCondenserTest, TheFlueAndTheShelf_TheFanDrivesTheSteamToTheIcicleAndItsDripsWinWithTwoStars)
 {
     // The icicle cools the level: the rules count on the water it will drip.
-    EXPECT_EQ(std::vector<Varno::IcyHot*>{icicle}, world->getIcyHots());
+    EXPECT_EQ(std::vector<Varno::IcyHot*>{icicle}, world->getObjectLists().icyHots());
     EXPECT_EQ(0, liveCount(GC::FLUID_TYPE_WATER));
     int const steam = liveCount(GC::FLUID_TYPE_STEAM);
     cutTheFlue();

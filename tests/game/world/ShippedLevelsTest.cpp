@@ -164,7 +164,7 @@ TEST_F(ShippedLevelsTest, EverySeedTakesInWhatRunsUnderItsDrawnFill)
         SCOPED_TRACE(level);
         auto world = loadShipped(level);
         ASSERT_TRUE(world->hasLevel());
-        for (Varno::InteractiveObject* seed : world->getStarSeeds()) {
+        for (Varno::InteractiveObject* seed : world->getObjectLists().starSeeds()) {
             SCOPED_TRACE(seed->getName());
             // Sprite 2 is the fill the fluid rises in.
             ASSERT_GT(seed->getSpriteCount(), 2u);

@@ -122,13 +122,13 @@ TEST_F(WorldBombTest, Water_TheFirstDropIsSwallowedTheBombFlashesExplodesAndIsGo
     ASSERT_GE(lit, 0) << "the water never lit the bomb";
     EXPECT_EQ(poured - 1, liveWater());
     EXPECT_EQ("BOMB_FLASH", bombAnimation(*b));
-    EXPECT_EQ(std::vector<Bomb*>{b}, world->getLitBombs());
+    EXPECT_EQ(std::vector<Bomb*>{b}, world->getObjectLists().litBombs());
     EXPECT_EQ(0, explosions.count);
     // The flash and the burst last a second between them.
     for (int i = 0; i < 120 && held(b); ++i)
         steps(1);
     EXPECT_FALSE(held(b));
-    EXPECT_TRUE(world->getLitBombs().empty());
+    EXPECT_TRUE(world->getObjectLists().litBombs().empty());
     EXPECT_EQ(1, explosions.count);
 }
 

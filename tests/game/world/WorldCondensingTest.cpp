@@ -78,7 +78,7 @@ TEST_F(WorldCondensingTest, IcyHot_SteamRisingIntoItComesDownAsAsMuchWater)
     Varno::IcyHot* icyHot = first<Varno::IcyHot>(*world);
     ASSERT_NE(nullptr, icyHot);
     // Cold, but no icicle: not among the World's cooling icicles.
-    EXPECT_TRUE(world->getIcyHots().empty());
+    EXPECT_TRUE(world->getObjectLists().icyHots().empty());
     int const steam = liveCount(*world, GC::FLUID_TYPE_STEAM);
     ASSERT_GT(steam, 20);
     ASSERT_EQ(0, liveCount(*world, GC::FLUID_TYPE_WATER));
@@ -86,11 +86,11 @@ TEST_F(WorldCondensingTest, IcyHot_SteamRisingIntoItComesDownAsAsMuchWater)
     int frost = 0;
     for (int i = 0; i < 1200 && liveCount(*world, GC::FLUID_TYPE_WATER) < steam; ++i) {
         size_t const queued = icyHot->getQueuedCount();
-        int const before = world->getTopParticles()->getLiveCount();
+        int const before = world->getStats().topParticles->getLiveCount();
         steps(*world, 1);
         // Each particle taken in this step puffs one frost particle.
         if (icyHot->getQueuedCount() > queued)
-            frost += world->getTopParticles()->getLiveCount() > before ? 1 : 0;
+            frost += world->getStats().topParticles->getLiveCount() > before ? 1 : 0;
     }
     EXPECT_EQ(steam, liveCount(*world, GC::FLUID_TYPE_WATER));
     EXPECT_EQ(0, liveCount(*world, GC::FLUID_TYPE_STEAM));
@@ -106,12 +106,12 @@ TEST_F(WorldCondensingTest, IcyHot_AColdIcicleCoolsTheLevelAndAnExplosionMeltsIt
                    objectXml("warm", "20,20", {{"Type", "icyhot"}, {"TemperatureType", "hot"}, {"ObjectType", "icicle"}}) +
                    "</Objects>");
     std::unique_ptr<World> world = load("icicle");
-    ASSERT_EQ(1u, world->getIcyHots().size());
-    EXPECT_EQ(std::string("icicle"), world->getIcyHots()[0]->getName());
+    ASSERT_EQ(1u, world->getObjectLists().icyHots().size());
+    EXPECT_EQ(std::string("icicle"), world->getObjectLists().icyHots()[0]->getName());
     EXPECT_EQ(1, world->coolingElementCount());
-    world->goExplosion(world->getIcyHots()[0]->getWorldPosition(), 3.0f, 0.0f, false, false);
+    services(*world).goExplosion(world->getObjectLists().icyHots()[0]->getWorldPosition(), 3.0f, 0.0f, false, false);
     steps(*world, 1);
-    EXPECT_TRUE(world->getIcyHots().empty());
+    EXPECT_TRUE(world->getObjectLists().icyHots().empty());
     EXPECT_EQ(0, world->coolingElementCount());
     EXPECT_EQ(1u, world->getObjects().size());
 }

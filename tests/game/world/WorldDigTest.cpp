@@ -114,7 +114,7 @@ TEST_F(WorldDigTest, Drag_RunsTheDigLoopAndPausesItOnAStrokeRemovingNothing)
     std::unique_ptr<World> world = load("shelf");
     TestSupport::MediaCallLog log;
     Tavrin::SoundManager::SoundEffectInstanceLoadedParameters arrived{1, 0, digLoop(), Tavrin::PropertyList()};
-    world->getReports()->_gotOtherSE(arrived);
+    services(*world).getReports()->_gotOtherSE(arrived);
     Tavrin::SoundEffectInstance* loop = arrived.instance.get();
 
     world->handleTouchDown(1, Vector2(-10.0f, -5.0f));
@@ -158,7 +158,7 @@ protected:
         c.y = 15;
         return world->getGrid()->getCellPos(c);
     }
-    int at(Vector2 const& p) const { return world->getMaterialForPosition(p); }
+    int at(Vector2 const& p) const { return services(*world).getMaterialForPosition(p); }
 
     char const* keys = "draics";
     std::unique_ptr<World> world;
@@ -200,7 +200,7 @@ TEST_F(WorldMaterialsTest, Explosion_ClearsDirtRockCoalAndIceButNotAlgaeOrSolid)
                                            {'a', GC::MATERIAL_ALGAE},
                                            {'s', GC::MATERIAL_SOLID}}) {
         SCOPED_TRACE(row.key);
-        world->goExplosion(band(row.key), 3.0f, 100.0f, false, false);
+        services(*world).goExplosion(band(row.key), 3.0f, 100.0f, false, false);
         EXPECT_EQ(row.after, at(band(row.key)));
         EXPECT_EQ(row.after, at(band(row.key) + Vector2(2.0f, 0.0f)));
     }
@@ -218,7 +218,7 @@ TEST_F(WorldDigTest, Explosion_PushesFluidInsideTheRadiusOnly)
     int const near = fluids->addParticle(GC::FLUID_TYPE_WATER, 1.0f, Vector2(2.0f, 0.0f), 0.0f);
     int const edge = fluids->addParticle(GC::FLUID_TYPE_WATER, 1.0f, Vector2(0.0f, -4.0f), 0.0f);
     int const ooze = fluids->addParticle(GC::FLUID_TYPE_BLACK_OOZE, 1.0f, Vector2(-1.0f, 0.0f), 0.0f);
-    world->goExplosion(Vector2(0.0f, 0.0f), 4.0f, 50.0f, false, false);
+    services(*world).goExplosion(Vector2(0.0f, 0.0f), 4.0f, 50.0f, false, false);
     Tavrin::FluidParticleSet* water = fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER);
     EXPECT_NEAR(50.0f, water->getParticle(near)->force.x, 1e-3f);
     EXPECT_NEAR(0.0f, water->getParticle(near)->force.y, 1e-3f);
@@ -255,7 +255,7 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
     pipe->pipeStart = Vector2(-10.0f, -10.0f + r);
     pipe->pipeEnd = Vector2(0.0f, 0.0f);
 
-    world->goExplosion(Vector2(0.0f, 0.0f), r, 100.0f, false, false);
+    services(*world).goExplosion(Vector2(0.0f, 0.0f), r, 100.0f, false, false);
     // Set off by the blast: no flash, straight into the explosion.
     EXPECT_EQ(Varno::Bomb::BS_LIT, chained->getBombState());
     EXPECT_EQ("BOMB_EXPLODE", bombAnimation(*chained));
@@ -273,7 +273,7 @@ TEST_F(WorldDigTest, Explosion_ReachesObjectsByKindAndDistance)
     EXPECT_FALSE(spout->getRemove());
     EXPECT_TRUE(pipe->bursts.empty());
 
-    world->goExplosion(Vector2(0.0f, 0.0f), r, 100.0f, true, true);
+    services(*world).goExplosion(Vector2(0.0f, 0.0f), r, 100.0f, true, true);
     EXPECT_TRUE(spout->getRemove());
     ASSERT_EQ(1u, pipe->bursts.size());
     EXPECT_FLOAT_EQ(0.0f, pipe->bursts[0].x);
@@ -294,11 +294,11 @@ TEST_F(WorldDigTest, BombCallback_ListsLitBombsAndExplodesWithoutArmingItself)
     record.position = Vector2(0.0f, 0.0f);
     record.radius = 2.0f;
     record.power = 10.0f;
-    world->getReports()->_bombStateChangeCallback(record);
-    EXPECT_EQ(std::vector<Varno::Bomb*>{bomb}, world->getLitBombs());
+    services(*world).getReports()->_bombStateChangeCallback(record);
+    EXPECT_EQ(std::vector<Varno::Bomb*>{bomb}, world->getObjectLists().litBombs());
     EXPECT_EQ(Varno::Bomb::BS_IDLE, other->getBombState());
     record.state = Varno::Bomb::BS_EXPLODING;
-    world->getReports()->_bombStateChangeCallback(record);
+    services(*world).getReports()->_bombStateChangeCallback(record);
     EXPECT_EQ(Varno::Bomb::BS_IDLE, bomb->getBombState());
     EXPECT_EQ(Varno::Bomb::BS_LIT, other->getBombState());
     EXPECT_EQ("BOMB_EXPLODE", bombAnimation(*other));
@@ -313,12 +313,12 @@ TEST_F(WorldDigTest, ShapeFill_StampsEmptyCellsUnderTheShapeOrAllWithOverwrite)
     std::unique_ptr<World> world = load("split");
     // Side 2 around the boundary between air and dirt.
     TestObject block(world->getGrid()->getCellPos(cellOf(*world, Vector2(0.0f, 0.0f))), false);
-    world->fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, false);
-    EXPECT_EQ(GC::MATERIAL_SOLID, world->getMaterialForPosition(block.getWorldPosition() + Vector2(-0.5f, 0.0f)));
-    EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialForPosition(block.getWorldPosition() + Vector2(0.5f, 0.0f)));
-    EXPECT_EQ(GC::MATERIAL_EMPTY, world->getMaterialForPosition(block.getWorldPosition() + Vector2(-3.0f, 0.0f)));
-    world->fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, true);
-    EXPECT_EQ(GC::MATERIAL_SOLID, world->getMaterialForPosition(block.getWorldPosition() + Vector2(0.5f, 0.0f)));
+    world->_fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, false);
+    EXPECT_EQ(GC::MATERIAL_SOLID, services(*world).getMaterialForPosition(block.getWorldPosition() + Vector2(-0.5f, 0.0f)));
+    EXPECT_EQ(GC::MATERIAL_DIRT, services(*world).getMaterialForPosition(block.getWorldPosition() + Vector2(0.5f, 0.0f)));
+    EXPECT_EQ(GC::MATERIAL_EMPTY, services(*world).getMaterialForPosition(block.getWorldPosition() + Vector2(-3.0f, 0.0f)));
+    world->_fillMaterialGridUsingObjectShape(&block, GC::MATERIAL_SOLID, true);
+    EXPECT_EQ(GC::MATERIAL_SOLID, services(*world).getMaterialForPosition(block.getWorldPosition() + Vector2(0.5f, 0.0f)));
 }
 
 TEST_F(WorldDigTest, MaterialPool_FindsTheFourConnectedPatch)
@@ -330,12 +330,11 @@ TEST_F(WorldDigTest, MaterialPool_FindsTheFourConnectedPatch)
     rows[12].replace(13, 1, "i");
     writeLevel("ice", rows);
     std::unique_ptr<World> world = load("ice");
-    std::set<GridCell> cells;
     GridCell start;
     start.x = 11;
     start.y = 10;
-    world->findMaterialPool(start, GC::MATERIAL_ICE, cells);
-    EXPECT_EQ(6u, cells.size());
+    // Cold on ice changes nothing and answers the size of the patch it reached.
+    EXPECT_EQ(6, services(*world).changeMaterialPoolTemperature(start, Varno::WorldServices::TEMP_COOL));
 }
 
 TEST_F(WorldDigTest, Dig_TellsTheCollectiblesItReachesHowFarTheyAreUncovered)

@@ -79,7 +79,7 @@ TEST_F(WorldEditingTest, DeleteObject_EveryHolderLetsGoOfTheDeletedObject)
     EXPECT_EQ(fan->getDrain(), nullptr);
     EXPECT_TRUE(world->deleteObject(tap));
     EXPECT_EQ(balloon->getAttachedSpout(), nullptr);
-    EXPECT_TRUE(world->getSpouts().empty());
+    EXPECT_TRUE(world->getObjectLists().spouts().empty());
     EXPECT_EQ(order(), (std::vector<std::string>{"fan", "gen", "balloon"}));
     // The world goes on stepping and drawing its holders without them.
     for (int i = 0; i < 3; ++i) {
@@ -102,7 +102,7 @@ TEST_F(WorldEditingTest, DeleteObject_TellsTheOthersAndDeletesOnlyWhatItLists)
     EXPECT_TRUE(world->deleteObject(b));
     EXPECT_EQ(deaths, std::vector<std::string>{"b"});
     EXPECT_EQ(a->destroyed, std::vector<InteractiveObject*>{b});
-    EXPECT_TRUE(world->getStarSeeds().empty());
+    EXPECT_TRUE(world->getObjectLists().starSeeds().empty());
 
     TestObject stranger(Vector2(0, 0), false);
     EXPECT_FALSE(world->deleteObject(&stranger));

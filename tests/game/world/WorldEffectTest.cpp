@@ -62,7 +62,7 @@ protected:
 TEST_F(WorldEffectTest, Dig_ThrowsDirtCrumbsUpwardFromCellsUnderTheFinger)
 {
     std::unique_ptr<World> world = loadHalves();
-    ASSERT_NE(nullptr, world->getEffectParticles());
+    ASSERT_NE(nullptr, world->getStats().effectParticles);
     Vector2 const from(-20.0f, 0.0f);
     Vector2 const to(-4.0f, 0.0f);
     world->handleTouchDown(1, from);
@@ -70,7 +70,7 @@ TEST_F(WorldEffectTest, Dig_ThrowsDirtCrumbsUpwardFromCellsUnderTheFinger)
     world->handleTouchUp(1, to);
     world->preUpdate(kStep);
 
-    std::vector<Tavrin::Particle*> const crumbs = alive(world->getEffectParticles());
+    std::vector<Tavrin::Particle*> const crumbs = alive(world->getStats().effectParticles);
     // A stroke of 16 units throws from one cell in five: some, never one per cell.
     ASSERT_GT(crumbs.size(), 3u);
     EXPECT_LT(crumbs.size(), 60u);
@@ -99,21 +99,21 @@ TEST_F(WorldEffectTest, Dig_ASilentCutOrAStrokeOnRockThrowsNothing)
     for (int i = 0; i < 10; ++i)
         world->clearMaterialInCapsule(Vector2(-20.0f + 1.5f * float(i), 5.0f), Vector2(-20.0f + 1.5f * float(i), 5.0f),
                                       4.0f, {GC::MATERIAL_DIRT}, false);
-    EXPECT_EQ(0, world->getEffectParticles()->getLiveCount());
+    EXPECT_EQ(0, world->getStats().effectParticles->getLiveCount());
     // A finger removes no rock, so it throws no chips either.
     world->handleTouchDown(1, Vector2(10.0f, 0.0f));
     world->handleTouchMoved(1, Vector2(20.0f, 0.0f), Vector2(10.0f, 0.0f));
     world->preUpdate(kStep);
-    EXPECT_EQ(0, world->getEffectParticles()->getLiveCount());
+    EXPECT_EQ(0, world->getStats().effectParticles->getLiveCount());
 }
 
 TEST_F(WorldEffectTest, Explosion_PuffsSmokeAroundItsCentreAndThrowsRockChipsTowardIt)
 {
     std::unique_ptr<World> world = loadHalves();
     Vector2 const centre(12.0f, 2.0f);
-    world->goExplosion(centre, 8.0f, 100.0f, false, false);
+    services(*world).goExplosion(centre, 8.0f, 100.0f, false, false);
 
-    std::vector<Tavrin::Particle*> const puffs = withTextures(world->getEffectParticles(), 33, 34);
+    std::vector<Tavrin::Particle*> const puffs = withTextures(world->getStats().effectParticles, 33, 34);
     ASSERT_EQ(5u, puffs.size());
     for (Tavrin::Particle* p : puffs) {
         EXPECT_LE(std::abs(p->pos.x - centre.x), 5.0f);
@@ -124,7 +124,7 @@ TEST_F(WorldEffectTest, Explosion_PuffsSmokeAroundItsCentreAndThrowsRockChipsTow
         EXPECT_GE(p->growToSize.x, 18.0f);
         EXPECT_LE(p->growToSize.x, 20.0f);
     }
-    std::vector<Tavrin::Particle*> const chips = withTextures(world->getEffectParticles(), 13, 22);
+    std::vector<Tavrin::Particle*> const chips = withTextures(world->getStats().effectParticles, 13, 22);
     // About one rock cell in 14 of the roughly 300 the blast clears.
     ASSERT_GT(chips.size(), 5u);
     for (Tavrin::Particle* p : chips) {
@@ -139,8 +139,8 @@ TEST_F(WorldEffectTest, Explosion_PuffsSmokeAroundItsCentreAndThrowsRockChipsTow
 TEST_F(WorldEffectTest, Update_StepsTheSetsPullsDownOnlyParticlesThatFeelForceAndExpiresThem)
 {
     std::unique_ptr<World> world = loadHalves();
-    world->goExplosion(Vector2(12.0f, 2.0f), 8.0f, 100.0f, false, false);
-    Tavrin::ParticleSet* set = world->getEffectParticles();
+    services(*world).goExplosion(Vector2(12.0f, 2.0f), 8.0f, 100.0f, false, false);
+    Tavrin::ParticleSet* set = world->getStats().effectParticles;
     std::vector<Tavrin::Particle*> const chips = withTextures(set, 13, 22);
     std::vector<Tavrin::Particle*> const puffs = withTextures(set, 33, 34);
     ASSERT_FALSE(chips.empty());
@@ -167,12 +167,12 @@ TEST_F(WorldEffectTest, Update_AllocatesNothingOnceWarm)
 {
     std::unique_ptr<World> world = loadHalves();
     for (int i = 0; i < 5; ++i) {
-        world->goExplosion(Vector2(-10.0f + 6.0f * float(i), 0.0f), 6.0f, 100.0f, false, false);
+        services(*world).goExplosion(Vector2(-10.0f + 6.0f * float(i), 0.0f), 6.0f, 100.0f, false, false);
         world->preUpdate(kStep);
         world->update(kStep);
         world->postUpdate(kStep);
     }
-    ASSERT_GT(world->getEffectParticles()->getLiveCount(), 0);
+    ASSERT_GT(world->getStats().effectParticles->getLiveCount(), 0);
     TestSupport::countAllocations(true);
     for (int i = 0; i < 30; ++i) {
         world->preUpdate(kStep);
@@ -193,9 +193,9 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     KindObject gem(Varno::InteractiveObject::OT_COLLECTIBLE, Vector2(-7, 3), "gem");
     Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
-    world->getReports()->_collectibleCollected(record);
+    services(*world).getReports()->_collectibleCollected(record);
 
-    Tavrin::ParticleSet* set = world->getEffectParticles();
+    Tavrin::ParticleSet* set = world->getStats().effectParticles;
     std::vector<size_t> pulses;
     std::vector<size_t> bursts;
     for (int i = 0; i < 80; ++i) {
@@ -213,7 +213,7 @@ TEST_F(WorldEffectTest, Decor_AFlipSwitchPulsesThreeTimesAndACollectibleBurstsTw
     EXPECT_EQ(3u, pulses[74]);
     // The first one's 1.25 s are up and no fourth came.
     EXPECT_EQ(2u, pulses[79]);
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, button));
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_SWITCH_ANIMS, button));
     for (Tavrin::Particle* p : withTextures(set, 50, 50)) {
         EXPECT_EQ(button->getWorldPosition(), p->pos);
         EXPECT_FLOAT_EQ(30.0f * 0.8f, p->growToSize.x);
@@ -228,7 +228,7 @@ TEST_F(WorldEffectTest, Ribbons_PostUpdateStepsThemDragsTheirTrailsAndLetsThemEx
     std::unique_ptr<World> world = loadHalves();
     for (int type : {0, 1}) {
         SCOPED_TRACE(type);
-        Tavrin::RibbonParticleSet<10>* ribbons = world->getFanRibbons(type);
+        Tavrin::RibbonParticleSet<10>* ribbons = world->getStats().fanRibbons[type];
         ASSERT_NE(nullptr, ribbons);
         int slot = -1;
         ASSERT_TRUE(ribbons->addParticle(1.0f, Vector2(0, 0), Vector2(-0.5f, 0), 0.0f, Vector2(0.5f, 0.5f),
@@ -270,7 +270,7 @@ TEST_F(WorldEffectTest, Update_RemovesEffectsThatLeftTheLevel)
         {"above the top, under the screen's top", Vector2(0.0f, 19.5f), true},
         {"above the screen's top", Vector2(0.0f, 20.5f), false},
     };
-    for (Tavrin::ParticleSet* set : {world->getEffectParticles(), world->getTopParticles(), world->getHazeParticles()}) {
+    for (Tavrin::ParticleSet* set : {world->getStats().effectParticles, world->getStats().topParticles, world->getStats().hazeParticles}) {
         std::vector<int> slots;
         for (Row const& row : rows) {
             int slot = -1;
@@ -289,8 +289,8 @@ TEST_F(WorldEffectTest, Update_RemovesEffectsThatLeftTheLevel)
     // With the top edge shown the ceiling is the level's top.
     world->setShowTopEdge(true, 20.0f);
     int slot = -1;
-    ASSERT_TRUE(world->getEffectParticles()->addParticle(0.5f, Vector2(0.0f, 16.5f), Vector2(0.0f, 16.5f), 0.0f,
+    ASSERT_TRUE(world->getStats().effectParticles->addParticle(0.5f, Vector2(0.0f, 16.5f), Vector2(0.0f, 16.5f), 0.0f,
                                                         Vector2(1, 1), Vector2(), Vector2(), 5.0f, 0.0f, 13, slot));
     world->update(kStep);
-    EXPECT_FALSE(world->getEffectParticles()->getParticle(slot)->alive);
+    EXPECT_FALSE(world->getStats().effectParticles->getParticle(slot)->alive);
 }

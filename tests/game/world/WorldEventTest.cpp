@@ -142,7 +142,7 @@ protected:
         mSeen = sounds.size();
         return fresh;
     }
-    size_t effectCount() { return liveParticles(world->getEffectParticles()).size(); }
+    size_t effectCount() { return liveParticles(world->getStats().effectParticles).size(); }
     void steps(float seconds)
     {
         for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f)
@@ -187,7 +187,7 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
         record.fluidType = row.fluidType;
         record.silent = row.silent;
         record.suction = row.suction;
-        world->getReports()->_spoutStateChangeCallback(record);
+        services(*world).getReports()->_spoutStateChangeCallback(record);
         EXPECT_EQ(row.sounds, played());
         EXPECT_EQ(before + 1, effectCount());
         if (row.vacuum)
@@ -202,14 +202,14 @@ TEST_F(WorldEventTest, Spout_ASprayEachParticleAndTheFluidsSoundAtMostOncePerPla
     Varno::Spout::SpoutStateCallbackParameters water;
     water.spout = &spout;
     water.fluidType = GC::FLUID_TYPE_WATER;
-    world->getReports()->_spoutStateChangeCallback(water);
+    services(*world).getReports()->_spoutStateChangeCallback(water);
     steps(0.2f);
-    world->getReports()->_spoutStateChangeCallback(water);
+    services(*world).getReports()->_spoutStateChangeCallback(water);
     steps(0.2f);
-    world->getReports()->_spoutStateChangeCallback(water);
+    services(*world).getReports()->_spoutStateChangeCallback(water);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
     steps(0.35f);
-    world->getReports()->_spoutStateChangeCallback(water);
+    services(*world).getReports()->_spoutStateChangeCallback(water);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{81, 0}}), played());
 }
 
@@ -230,7 +230,7 @@ TEST_F(WorldEventTest, Spout_AnAttachedBalloonOfWaterOrNothingGetsADropAndOneOfS
         record.position = Vector2(4, 6);
         record.fluidType = GC::FLUID_TYPE_WATER;
         record.balloon = &balloon;
-        world->getReports()->_spoutStateChangeCallback(record);
+        services(*world).getReports()->_spoutStateChangeCallback(record);
         EXPECT_EQ(before + row.particles, effectCount());
     }
 }
@@ -247,22 +247,22 @@ TEST_F(WorldEventTest, Switch_PressedListLoopSoundAndTheFlipSwitchPulse)
         Varno::Switch::SwitchCallbackParameters record;
         record.switchObject = object;
         record.state = state;
-        world->getReports()->_switchStateChangeCallback(record);
+        services(*world).getReports()->_switchStateChangeCallback(record);
     };
 
     report(flip, 0);
     report(flip, 0);
     report(other, 0);
-    EXPECT_EQ((std::vector<InteractiveObject*>{flip, other}), world->getPressedSwitches());
+    EXPECT_EQ((std::vector<InteractiveObject*>{flip, other}), world->getObjectLists().pressedSwitches());
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
-    EXPECT_TRUE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, flip));
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_SWITCH_ANIMS, other));
+    EXPECT_TRUE(world->getObjectLists().isListed(Varno::WorldObjects::OL_SWITCH_ANIMS, flip));
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_SWITCH_ANIMS, other));
 
     report(flip, 1);
-    EXPECT_EQ((std::vector<InteractiveObject*>{other}), world->getPressedSwitches());
+    EXPECT_EQ((std::vector<InteractiveObject*>{other}), world->getObjectLists().pressedSwitches());
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, loop->getState());
     report(other, 1);
-    EXPECT_TRUE(world->getPressedSwitches().empty());
+    EXPECT_TRUE(world->getObjectLists().pressedSwitches().empty());
     EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, loop->getState());
     // Releasing what is not held changes nothing; pressing again resumes the loop.
     report(other, 1);
@@ -295,10 +295,10 @@ TEST_F(WorldEventTest, Switch_ItsConnectedObjectsAreLinkedAndPulseWithItUnlessTh
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
     record.state = Varno::Switch::SS_PRESSED;
-    world->getReports()->_switchStateChangeCallback(record);
+    services(*world).getReports()->_switchStateChangeCallback(record);
     auto pulsesAt = [&](Vector2 const& where) {
         int n = 0;
-        for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
+        for (Tavrin::Particle const* p : liveParticles(world->getStats().effectParticles))
             n += p->textureIndex == 50 && p->pos == where ? 1 : 0;
         return n;
     };
@@ -328,12 +328,12 @@ TEST_F(WorldEventTest, Switch_ADeletedDrivenObjectGetsNoPulse)
     Varno::Switch::SwitchCallbackParameters record;
     record.switchObject = button;
     record.state = Varno::Switch::SS_PRESSED;
-    world->getReports()->_switchStateChangeCallback(record);
+    services(*world).getReports()->_switchStateChangeCallback(record);
     driven->setRemove(true);
     world->update(1.0f / 60.0f);
     ASSERT_EQ(std::vector<InteractiveObject*>{button}, world->getObjects());
     std::vector<Tavrin::Particle const*> pulses;
-    for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles())) {
+    for (Tavrin::Particle const* p : liveParticles(world->getStats().effectParticles)) {
         if (p->textureIndex == 50)
             pulses.push_back(p);
     }
@@ -381,11 +381,11 @@ TEST_F(WorldEventTest, StarSeed_EffectsAndSoundsByState)
         record.state = row.state;
         record.position = Vector2(10, 10);
         record.fluidType = row.fluid;
-        world->getReports()->_starSeedStateChangeCallback(record);
+        services(*world).getReports()->_starSeedStateChangeCallback(record);
         EXPECT_EQ(row.particles, effectCount());
         EXPECT_EQ((std::vector<std::pair<int, int>>{{row.group, 0}}), played());
         EXPECT_EQ(row.dead, died);
-        EXPECT_EQ(!row.dead, world->isObjectListed(Varno::WorldObjects::OL_STAR_SEEDS, seed));
+        EXPECT_EQ(!row.dead, world->getObjectLists().isListed(Varno::WorldObjects::OL_STAR_SEEDS, seed));
     }
     EXPECT_EQ((std::vector<std::string>{"StarSeedsKilled|5", "Other|9"}),
               TestDatabase::rows(path, "SELECT EventName, EventValue FROM PlayerData ORDER BY ID"));
@@ -397,8 +397,8 @@ TEST_F(WorldEventTest, StarSeed_TheHatchRingFliesOutwardAtItsRadius)
     Varno::StarSeed::StarSeedStateCallbackParameters record;
     record.state = Varno::StarSeed::SS_HATCHED;
     record.position = Vector2(10, 10);
-    world->getReports()->_starSeedStateChangeCallback(record);
-    auto const ring = liveParticles(world->getEffectParticles());
+    services(*world).getReports()->_starSeedStateChangeCallback(record);
+    auto const ring = liveParticles(world->getStats().effectParticles);
     ASSERT_EQ(10u, ring.size());
     for (Tavrin::Particle const* p : ring) {
         EXPECT_EQ(Vector2(10, 10), p->pos);
@@ -439,12 +439,12 @@ TEST_F(WorldEventTest, Balloon_PopSoundsBySizeAndBurstDistance)
         record.reason = row.reason;
         record.contents.assign(size_t(row.water), GC::FLUID_TYPE_WATER);
         record.contents.insert(record.contents.end(), size_t(row.steam), GC::FLUID_TYPE_STEAM);
-        world->getReports()->_waterBalloonCallback(record);
+        services(*world).getReports()->_waterBalloonCallback(record);
         EXPECT_EQ(row.sounds, played());
-        auto const burst = liveParticles(world->getEffectParticles());
+        auto const burst = liveParticles(world->getStats().effectParticles);
         bool const pops = !row.sounds.empty();
         EXPECT_EQ(pops ? 10u : 0u, burst.size());
-        EXPECT_EQ(pops ? nullptr : balloon, world->getBonusBalloon());
+        EXPECT_EQ(pops ? nullptr : balloon, world->getObjectLists().bonusBalloon());
         float largest = 0.0f;
         for (Tavrin::Particle const* p : burst) {
             Vector2 const offset = p->oldPos - p->pos;
@@ -487,7 +487,7 @@ TEST_F(WorldEventTest, Balloon_APopLetsItsFluidOutAndAColdRayLetsItAllOutAsWater
         record.balloon = balloon;
         record.reason = row.reason;
         record.contents = balloon->getHeldFluids();
-        world->getReports()->_waterBalloonCallback(record);
+        services(*world).getReports()->_waterBalloonCallback(record);
         Varno::Fluids* fluids = world->getFluids();
         if (row.water >= 0) {
             EXPECT_EQ(row.water, fluids->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
@@ -510,7 +510,7 @@ TEST_F(WorldEventTest, Balloon_AnEmptyBalloonUnderAColdRayCoolsNoOtherPool)
     GameState::BalloonRecord record;
     record.balloon = balloon;
     record.reason = GameState::BALLOON_COLD_RAY;
-    world->getReports()->_waterBalloonCallback(record);
+    services(*world).getReports()->_waterBalloonCallback(record);
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_STEAM)->getLiveCount());
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
 }
@@ -530,15 +530,15 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
 
     // A free balloon has no spout to drop at.
     for (int i = 0; i < 20; ++i)
-        world->getReports()->_waterBalloonCallback(record);
+        services(*world).getReports()->_waterBalloonCallback(record);
     EXPECT_EQ(0u, effectCount());
 
     balloon->attachToSpout(&spout);
     ASSERT_EQ(balloon, spout.getBalloon());
     int const calls = 120;
     for (int i = 0; i < calls; ++i)
-        world->getReports()->_waterBalloonCallback(record);
-    auto const drops = liveParticles(world->getEffectParticles());
+        services(*world).getReports()->_waterBalloonCallback(record);
+    auto const drops = liveParticles(world->getStats().effectParticles);
     EXPECT_GT(drops.size(), size_t(calls / 4));
     EXPECT_LT(drops.size(), size_t(calls * 3 / 4));
     for (Tavrin::Particle const* p : drops) {
@@ -551,15 +551,15 @@ TEST_F(WorldEventTest, Balloon_FluidFromItsSpoutDropsAtTheSpoutOneCallInTwo)
     }
     // Filling is no pop: nothing let out, and the balloon is still the bonus one.
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(GC::FLUID_TYPE_WATER)->getLiveCount());
-    EXPECT_EQ(balloon, world->getBonusBalloon());
+    EXPECT_EQ(balloon, world->getObjectLists().bonusBalloon());
 }
 
 TEST_F(WorldEventTest, Balloon_ItsConnectedSpoutTiesItToThatSpoutOnly)
 {
-    World::registerObjectType("testballoon", [](World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("testballoon", [](World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<InteractiveObject*>(new TestBalloon(position));
     });
-    World::registerObjectType("testspout", [](World& world, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("testspout", [](World& world, Vector2 const& position, float, Vector2 const&) {
         return static_cast<InteractiveObject*>(new Varno::Spout(position, 0.0f, Vector2(1, 1), world.getFluids()));
     });
     writeLevel("tied", filled(20, 20, '.'),
@@ -682,13 +682,13 @@ TEST_F(WorldEventTest, Chomp_OnlyMarkerZeroEatsTheFirstAlgaeHiderWithAPuff)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.what);
         Tavrin::AnimationEventCallbackParameters event{nullptr, row.marker, row.type};
-        world->getReports()->_tolvarChompAnimationCallback(event);
+        services(*world).getReports()->_tolvarChompAnimationCallback(event);
         EXPECT_EQ(row.deaths, deaths);
         EXPECT_EQ(5u * row.deaths.size(), effectCount());
     }
     EXPECT_EQ(std::vector<InteractiveObject*>{plain}, world->getObjects());
     EXPECT_EQ((std::vector<InteractiveObject*>{first, second}), plain->destroyed);
-    for (Tavrin::Particle const* p : liveParticles(world->getEffectParticles()))
+    for (Tavrin::Particle const* p : liveParticles(world->getStats().effectParticles))
         EXPECT_TRUE(p->pos == Vector2(3, 4) || p->pos == Vector2(-3, 4));
     // Whatever is left goes while the record of deaths still exists.
     world.reset();
@@ -756,7 +756,7 @@ TEST_F(WorldEventTest, Fan_CountsAndTheSoundRampPerType)
         record.object = &fan;
         record.fromDrain = type;
         record.on = on;
-        world->getReports()->_fanCallback(record);
+        services(*world).getReports()->_fanCallback(record);
     };
     report(1, true);
     EXPECT_EQ(1, world->getStats().fanCount(1));
@@ -798,13 +798,13 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
         for (size_t i = 0; i < row.pathPoints; ++i)
             path.push_back(Vector2(2.0f + float(i), 4.0f + float(i % 2)));
         FanObject fan(Vector2(10, 10), path);
-        size_t const before = liveRibbons(world->getFanRibbons(row.type)).size();
+        size_t const before = liveRibbons(world->getStats().fanRibbons[row.type]).size();
         InteractiveObject::VacuumParticleCallbackParameters record;
         record.object = &fan;
         record.fromDrain = row.type;
         for (int i = 0; i < 300; ++i)
-            world->getReports()->_fanParticleCallback(record);
-        size_t const after = liveRibbons(world->getFanRibbons(row.type)).size();
+            services(*world).getReports()->_fanParticleCallback(record);
+        size_t const after = liveRibbons(world->getStats().fanRibbons[row.type]).size();
         EXPECT_EQ(row.emits, after > before);
     }
     // A fan without a path emits nothing.
@@ -812,10 +812,10 @@ TEST_F(WorldEventTest, FanParticles_OnlyAPathOfFourPointsOrMoreEmitsRibbons)
     InteractiveObject::VacuumParticleCallbackParameters record;
     record.object = &plain;
     record.fromDrain = 0;
-    size_t const before = liveRibbons(world->getFanRibbons(0)).size();
+    size_t const before = liveRibbons(world->getStats().fanRibbons[0]).size();
     for (int i = 0; i < 100; ++i)
-        world->getReports()->_fanParticleCallback(record);
-    EXPECT_EQ(before, liveRibbons(world->getFanRibbons(0)).size());
+        services(*world).getReports()->_fanParticleCallback(record);
+    EXPECT_EQ(before, liveRibbons(world->getStats().fanRibbons[0]).size());
 }
 
 TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPauses)
@@ -826,7 +826,7 @@ TEST_F(WorldEventTest, TemperatureRay_CountsNeverGoNegativeAndAnIdleRaysSoundPau
         Varno::TemperatureRay::StateChangeCallbackParameters record;
         record.rayType = type;
         record.on = on;
-        world->getReports()->_temperatureRayStateChangeCallback(record);
+        services(*world).getReports()->_temperatureRayStateChangeCallback(record);
     };
     report(World::RAY_COLD, true);
     report(World::RAY_COLD, true);
@@ -852,9 +852,9 @@ TEST_F(WorldEventTest, IcyHot_OnlyItsFrostingStateDropsOneFrostParticle)
         Varno::IcyHot::StateChangeCallbackParameters record;
         record.state = state;
         record.position = Vector2(6, 6);
-        world->getReports()->_icyHotStateChangeCallback(record);
+        services(*world).getReports()->_icyHotStateChangeCallback(record);
     }
-    auto const frost = liveParticles(world->getTopParticles());
+    auto const frost = liveParticles(world->getStats().topParticles);
     ASSERT_EQ(1u, frost.size());
     EXPECT_GE(frost[0]->textureIndex, 73);
     EXPECT_LE(frost[0]->textureIndex, 75);
@@ -874,18 +874,18 @@ TEST_F(WorldEventTest, Collectible_BurstAtItsPositionAndTheScreensCallbackHearsO
     Varno::Collectible::FoundRecord record;
     record.collectible = &gem;
     // Without a callback only the burst is set.
-    world->getReports()->_collectibleCollected(record);
+    services(*world).getReports()->_collectibleCollected(record);
     EXPECT_EQ(2, world->getStats().collectBurstCountdown);
     EXPECT_EQ(Vector2(7, 3), world->getStats().collectBurstPos);
 
     world->setCollectibleCallback(
         Tavrin::SharedPtr<Tavrin::Callback>(new Tavrin::MemberCallback<Heard>(&heard, &Heard::got)));
-    world->getReports()->_collectibleCollected(record);
+    services(*world).getReports()->_collectibleCollected(record);
     ASSERT_EQ(1u, heard.records.size());
     EXPECT_EQ("gem_blue", heard.records[0].imageName);
     EXPECT_EQ(Vector2(7, 3), heard.records[0].position);
     EXPECT_EQ(Vector2(0, 0), heard.records[0].size);
-    Varno::reportTo(world->getReports(), &Varno::WorldReports::_collectibleCollected)->invoke(nullptr);
+    Varno::reportTo(services(*world).getReports(), &Varno::WorldReports::_collectibleCollected)->invoke(nullptr);
     EXPECT_EQ(1u, heard.records.size());
 }
 
@@ -902,12 +902,12 @@ TEST_F(WorldEventTest, PuffwickVacuum_TheTrackedBalloonReachingTheVacuumReachesT
     Varno::PuffwickVacuum::PuffwickVacuumCallbackParameters record;
     record.vacuum = vacuum;
     record.object = other;
-    world->getReports()->_puffwickVacuumCallback(record);
+    services(*world).getReports()->_puffwickVacuumCallback(record);
     EXPECT_EQ(0, other->scaleDowns);
     EXPECT_FALSE(world->getGameState()->isGameWon());
     record.object = balloon;
-    world->getReports()->_puffwickVacuumCallback(record);
+    services(*world).getReports()->_puffwickVacuumCallback(record);
     EXPECT_EQ(1, balloon->scaleDowns);
     EXPECT_TRUE(world->getGameState()->isGameWon());
-    Varno::reportTo(world->getReports(), &Varno::WorldReports::_puffwickVacuumCallback)->invoke(nullptr);
+    Varno::reportTo(services(*world).getReports(), &Varno::WorldReports::_puffwickVacuumCallback)->invoke(nullptr);
 }

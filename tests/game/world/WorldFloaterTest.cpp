@@ -50,7 +50,7 @@ struct Forward {
     {
         auto const* record = static_cast<WaterBalloon::WaterBalloonCallbackParameters*>(p);
         reasons.push_back(record->reason);
-        world->getReports()->_waterBalloonCallback(*record);
+        services(*world).getReports()->_waterBalloonCallback(*record);
     }
     World* world = nullptr;
     std::vector<int> reasons;
@@ -172,7 +172,7 @@ TEST_F(WorldFloaterTest, Pops_AnExplosionCoalAndAPoppingObjectPopTheBalloonAndTh
         GameState* rules = world->getGameState();
         rules->init(balloon);
         if (row.reason == WaterBalloon::WBCR_EXPLOSION) {
-            world->goExplosion(Vector2(0, 0), 6.0f, 1.0f, false, false);
+            services(*world).goExplosion(Vector2(0, 0), 6.0f, 1.0f, false, false);
         } else if (row.reason == WaterBalloon::WBCR_POPPING_OBJECT) {
             auto* spikes = new TestObject(Vector2(0, 0), false);
             Tavrin::PropertyList pops;

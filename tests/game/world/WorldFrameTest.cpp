@@ -105,17 +105,17 @@ TEST_F(WorldFrameTest, Raycast_ANearerWallBeatsTheObjectsHit)
     world->addObject(new TestObject(Vector2(0.4f, -9.0f), false));
     std::vector<GC::MaterialType> ignore;
     World::RaycastResults results;
-    EXPECT_TRUE(world->raycast(Vector2(0.4f, 6.0f), Vector2(0.4f, -10.0f), 0.0f, Tavrin::SharedPtr<Tavrin::Callback>(),
+    EXPECT_TRUE(services(*world).raycast(Vector2(0.4f, 6.0f), Vector2(0.4f, -10.0f), 0.0f, Tavrin::SharedPtr<Tavrin::Callback>(),
                                ignore, results));
     EXPECT_EQ(nullptr, results.object);
     EXPECT_EQ(GC::MATERIAL_DIRT, results.material);
     ignore.push_back(GC::MATERIAL_DIRT);
-    EXPECT_TRUE(world->raycast(Vector2(0.4f, 6.0f), Vector2(0.4f, -10.0f), 0.0f, Tavrin::SharedPtr<Tavrin::Callback>(),
+    EXPECT_TRUE(services(*world).raycast(Vector2(0.4f, 6.0f), Vector2(0.4f, -10.0f), 0.0f, Tavrin::SharedPtr<Tavrin::Callback>(),
                                ignore, results));
     EXPECT_NE(nullptr, results.object);
     // A ray inside one cell neither divides by zero nor misses that cell.
     ignore.clear();
-    EXPECT_TRUE(world->raycast(Vector2(0.4f, -6.0f), Vector2(0.45f, -6.05f), 0.0f,
+    EXPECT_TRUE(services(*world).raycast(Vector2(0.4f, -6.0f), Vector2(0.45f, -6.05f), 0.0f,
                                Tavrin::SharedPtr<Tavrin::Callback>(), ignore, results));
 }
 
@@ -155,18 +155,18 @@ TEST_F(WorldFrameTest, Objects_OneDeletedInTheStepLeavesEveryListThatNamesIt)
         if (!row.single)
             world->listObject(row.list, kept);
         world->listObject(row.list, doomed);
-        ASSERT_TRUE(world->isObjectListed(row.list, doomed));
+        ASSERT_TRUE(world->getObjectLists().isListed(row.list, doomed));
     }
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
     for (Row const& row : rows) {
         SCOPED_TRACE(int(row.list));
-        EXPECT_FALSE(world->isObjectListed(row.list, doomed));
-        EXPECT_EQ(!row.single, world->isObjectListed(row.list, kept));
+        EXPECT_FALSE(world->getObjectLists().isListed(row.list, doomed));
+        EXPECT_EQ(!row.single, world->getObjectLists().isListed(row.list, kept));
     }
-    EXPECT_EQ(nullptr, world->getBonusBalloon());
-    EXPECT_EQ(nullptr, world->getBonusVacuum());
-    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{kept}, world->getPortals());
+    EXPECT_EQ(nullptr, world->getObjectLists().bonusBalloon());
+    EXPECT_EQ(nullptr, world->getObjectLists().bonusVacuum());
+    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{kept}, world->getObjectLists().portals());
 }
 
 TEST_F(WorldFrameTest, Objects_ADeletedLitBombLeavesTheLitListAndOnlyBombsAreListed)
@@ -180,11 +180,11 @@ TEST_F(WorldFrameTest, Objects_ADeletedLitBombLeavesTheLitListAndOnlyBombsAreLis
     for (Varno::InteractiveObject* object : offered)
         world->listObject(Varno::WorldObjects::OL_LIT_BOMBS, object);
     EXPECT_TRUE(log.contains("is no bomb and is not listed as lit"));
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_LIT_BOMBS, plain));
-    ASSERT_EQ((std::vector<Varno::Bomb*>{doomed, kept}), world->getLitBombs());
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_LIT_BOMBS, plain));
+    ASSERT_EQ((std::vector<Varno::Bomb*>{doomed, kept}), world->getObjectLists().litBombs());
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
-    EXPECT_EQ(std::vector<Varno::Bomb*>{kept}, world->getLitBombs());
+    EXPECT_EQ(std::vector<Varno::Bomb*>{kept}, world->getObjectLists().litBombs());
 }
 
 TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)
@@ -193,13 +193,13 @@ TEST_F(WorldFrameTest, Objects_OnlyObjectsOfTheWorldAreListedAndOnce)
     world->addObject(held);
     world->listObject(Varno::WorldObjects::OL_PORTALS, held);
     world->listObject(Varno::WorldObjects::OL_PORTALS, held);
-    EXPECT_EQ(1u, world->getPortals().size());
+    EXPECT_EQ(1u, world->getObjectLists().portals().size());
     TestObject stranger(Vector2(0, 0), false);
     TestSupport::LogCapture log;
     world->listObject(Varno::WorldObjects::OL_LIT_BOMBS, &stranger);
     world->listObject(Varno::WorldObjects::OL_BONUS_BALLOON, nullptr);
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_LIT_BOMBS, &stranger));
-    EXPECT_EQ(nullptr, world->getBonusBalloon());
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_LIT_BOMBS, &stranger));
+    EXPECT_EQ(nullptr, world->getObjectLists().bonusBalloon());
     EXPECT_TRUE(log.contains("not listed"));
 }
 
@@ -214,14 +214,14 @@ TEST_F(WorldFrameTest, IcyHots_OnlyRealIcyHotsAreListedAndADeletedOneLeavesTheLi
     TestSupport::LogCapture log;
     for (Varno::InteractiveObject* object : std::vector<Varno::InteractiveObject*>{doomed, kept, plain, kept})
         world->listObject(Varno::WorldObjects::OL_ICY_HOTS, object);
-    EXPECT_EQ((std::vector<Varno::IcyHot*>{doomed, kept}), world->getIcyHots());
+    EXPECT_EQ((std::vector<Varno::IcyHot*>{doomed, kept}), world->getObjectLists().icyHots());
     EXPECT_TRUE(log.contains("no icy-hot"));
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, plain));
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_ICY_HOTS, plain));
 
     doomed->setRemove(true);
     world->update(1.0f / 60.0f);
-    EXPECT_EQ(std::vector<Varno::IcyHot*>{kept}, world->getIcyHots());
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, doomed));
+    EXPECT_EQ(std::vector<Varno::IcyHot*>{kept}, world->getObjectLists().icyHots());
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_ICY_HOTS, doomed));
 }
 
 TEST_F(WorldFrameTest, Objects_RemovedAfterTheUpdateLastFirstTheOthersTold)

@@ -194,9 +194,9 @@ TEST_F(WorldGoalTest, Load_PortalDoorsAreNamedTakenInAndLinkedToTheirGenerators)
     ASSERT_EQ(1, done.count);
     EXPECT_EQ(0, world->getStats().pendingLoads);
     ASSERT_EQ(9u, world->getObjects().size());
-    ASSERT_EQ(2u, world->getPortals().size());
-    auto* a = dynamic_cast<Portal*>(world->getPortals()[0]);
-    auto* b = dynamic_cast<Portal*>(world->getPortals()[1]);
+    ASSERT_EQ(2u, world->getObjectLists().portals().size());
+    auto* a = dynamic_cast<Portal*>(world->getObjectLists().portals()[0]);
+    auto* b = dynamic_cast<Portal*>(world->getObjectLists().portals()[1]);
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
     EXPECT_EQ(InteractiveObject::OT_DOOR, named<Door>("d")->getObjectType());
@@ -355,7 +355,7 @@ TEST_F(WorldGoalTest, Shipped_GoalLevelsWireTheirGeneratorsToThePortalDoors)
             EXPECT_TRUE(o->isComplete()) << o->getName();
         auto* portal = named<Portal>("goal");
         ASSERT_NE(nullptr, portal);
-        ASSERT_EQ(std::vector<InteractiveObject*>{portal}, world->getPortals());
+        ASSERT_EQ(std::vector<InteractiveObject*>{portal}, world->getObjectLists().portals());
         ASSERT_EQ(c.generatorsPerDoor.size(), portal->getDoors().size());
         for (size_t d = 0; d < c.generatorsPerDoor.size(); ++d) {
             Door* door = portal->getDoors()[d];

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(WorldLoadCutTest, Cuts_StarSeedsDrainsAndFlipSwitchesFindRoomInTheDirtOnly)
 {
-    World::registerObjectType("starseed", testObjectOfType(InteractiveObject::OT_STAR_SEED));
+    Varno::registerObjectType("starseed", testObjectOfType(InteractiveObject::OT_STAR_SEED));
     struct Row {
         char const* what;
         std::map<std::string, std::string> properties;
@@ -164,9 +164,9 @@ TEST_F(WorldLoadCutTest, IcyHots_OnlyAColdIcicleJoinsTheIcyHotList)
                           objectXml("c", Vector2(0, 0), {{"Type", "icyhot"}, {"TemperatureType", "cold"},
                                                          {"ObjectType", "rock"}}));
     ASSERT_EQ(3u, world->getObjects().size());
-    EXPECT_TRUE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[0]));
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[1]));
-    EXPECT_FALSE(world->isObjectListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[2]));
+    EXPECT_TRUE(world->getObjectLists().isListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[0]));
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[1]));
+    EXPECT_FALSE(world->getObjectLists().isListed(Varno::WorldObjects::OL_ICY_HOTS, world->getObjects()[2]));
 }
 
 TEST_F(WorldLoadCutTest, AlgaeHider_ShowsOneCellFewerThanItsCountInsideOrNearIt)
@@ -180,7 +180,7 @@ TEST_F(WorldLoadCutTest, AlgaeHider_ShowsOneCellFewerThanItsCountInsideOrNearIt)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.half);
         HiderObject* hider = nullptr;
-        World::registerObjectType("hider", [&](World&, Vector2 const& p, float, Vector2 const&) {
+        Varno::registerObjectType("hider", [&](World&, Vector2 const& p, float, Vector2 const&) {
             hider = new HiderObject(p, row.half);
             return static_cast<InteractiveObject*>(hider);
         });
@@ -201,7 +201,7 @@ TEST_F(WorldLoadCutTest, AlgaeHider_ShowsOneCellFewerThanItsCountInsideOrNearIt)
 
 TEST_F(WorldLoadCutTest, ClearMaterialGrid_MakesTheCellsUnderAPlainObjectSolid)
 {
-    World::registerObjectType("box", testObjectOfType(InteractiveObject::OT_PLAIN));
+    Varno::registerObjectType("box", testObjectOfType(InteractiveObject::OT_PLAIN));
     auto world = loadWith(objectXml("o", Vector2(2.4f, 0), {{"Type", "box"}, {"ClearMaterialGrid", "1"}}));
     ASSERT_EQ(1u, world->getObjects().size());
     InteractiveObject* object = world->getObjects()[0];

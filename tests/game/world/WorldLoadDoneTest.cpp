@@ -6,6 +6,8 @@
 #include "game/world/WorldTerrain.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
+
 using namespace WorldTests;
 using Varno::World;
 
@@ -37,8 +39,8 @@ TEST_F(WorldLoadDoneTest, Done_OnceWithEffectsTexturesAndColoursAndTouchesDroppe
     EXPECT_EQ(Tavrin::Color(255, 218, 148, 255), world.getStats().coalColors[0]);
     EXPECT_EQ(Tavrin::Color(150, 10, 0, 255), world.getStats().coalColors[2]);
     EXPECT_EQ(std::vector<int>{GC::MATERIAL_DIRT}, world.getStats().diggableMaterials);
-    ASSERT_NE(nullptr, world.getEffectParticles());
-    ASSERT_NE(nullptr, world.getTopParticles());
+    ASSERT_NE(nullptr, world.getStats().effectParticles);
+    ASSERT_NE(nullptr, world.getStats().topParticles);
     ASSERT_FALSE(world.getTerrain().getRockRTT().isNull());
     EXPECT_EQ(Vector2(512, 256), world.getTerrain().getRockRTT()->getContentSize());
 
@@ -63,11 +65,17 @@ TEST_F(WorldLoadDoneTest, Textures_TheListRunsInItsOrderAndMissingFilesGiveThePl
         EXPECT_EQ("/Varno/Textures/" + row.second, world->getStats().particleTextures[row.first]->getFileName());
     }
     EXPECT_TRUE(log.contains("part_dig_1.png' not found"));
-    // Indices past the list stand for textures of the list.
-    for (int index : {71, 72, 73, 74, 75, 76, 77, 78})
-        EXPECT_LT(World::particleTextureIndex(index), World::NUM_PARTICLE_TEXTURES) << index;
-    EXPECT_EQ(-1, World::particleTextureIndex(79));
-    EXPECT_EQ(5, World::particleTextureIndex(5));
+    // Indices past the list, up to 78, stand for textures of the list.
+    Varno::WorldStats const stats = world->getStats();
+    ASSERT_EQ(size_t(79), stats.effectTextures.size());
+    for (size_t index = 71; index <= 78; ++index) {
+        SCOPED_TRACE(index);
+        Tavrin::Texture const* standIn = stats.effectTextures[index].get();
+        ASSERT_NE(nullptr, standIn);
+        EXPECT_TRUE(std::any_of(stats.particleTextures.begin(), stats.particleTextures.end(),
+                                [&](auto const& texture) { return texture.get() == standIn; }));
+    }
+    EXPECT_EQ(stats.particleTextures[5].get(), stats.effectTextures[5].get());
 }
 
 TEST_F(WorldLoadDoneTest, Curves_TheRockingCurveRepeatsAndAMissingOneIsThePlaceholder)

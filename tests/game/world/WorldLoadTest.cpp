@@ -38,19 +38,43 @@ TEST_F(WorldLoadTest, Lifecycle_ObjectsAreDeletedOnceEachLastFirst)
     EXPECT_EQ((std::vector<std::string>{"c", "b", "a"}), deaths);
 }
 
+// A pixel takes the nearest palette colour, alpha aside: what its cell
+// becomes, and which fluid (-1 none) it seeds there, shows which.
 TEST_F(WorldLoadTest, Colours_NearestPaletteIndexWithTiesToTheLower)
 {
     struct Row {
         Tavrin::Color colour;
-        int material;
+        int paletteIndex;
+        int cellMaterial;
+        int seededFluid;
     };
     std::vector<Row> const rows = {
-        {Tavrin::Color(43, 33, 254, 255), 7}, {Tavrin::Color(20, 20, 20, 255), 9}, {Tavrin::Color(0, 0, 0, 0), 9},
-        {Tavrin::Color(255, 255, 255, 255), 0}, {Tavrin::Color(35, 59, 44, 255), 2},
+        {Tavrin::Color(43, 33, 254, 255), GC::MATERIAL_WATER_SEED, GC::MATERIAL_EMPTY, GC::FLUID_TYPE_WATER},
+        {Tavrin::Color(20, 20, 20, 255), GC::MATERIAL_OOZE_SEED, GC::MATERIAL_EMPTY, GC::FLUID_TYPE_BLACK_OOZE},
+        {Tavrin::Color(0, 0, 0, 0), GC::MATERIAL_OOZE_SEED, GC::MATERIAL_EMPTY, GC::FLUID_TYPE_BLACK_OOZE},
+        {Tavrin::Color(255, 255, 255, 255), GC::MATERIAL_EMPTY, GC::MATERIAL_EMPTY, -1},
+        {Tavrin::Color(35, 59, 44, 255), GC::MATERIAL_ROCK, GC::MATERIAL_ROCK, -1},
     };
-    for (Row const& row : rows) {
-        SCOPED_TRACE(int(row.colour.r));
-        EXPECT_EQ(row.material, World::getMaterialForColor(row.colour));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Row const& row = rows[i];
+        SCOPED_TRACE(row.paletteIndex);
+        // The pixel in the level's first cell, the rest white (empty); a name
+        // of its own, as a level image read once is kept.
+        TestSupport::Colors pixels(64, Tavrin::Color(255, 255, 255, 255));
+        pixels[0] = row.colour;
+        std::string const name = "colours" + std::to_string(i);
+        writePng("/" + name + ".png", 8, 8, pixels);
+        auto world = load(name);
+        ASSERT_TRUE(world->hasLevel());
+        EXPECT_EQ(row.cellMaterial, world->getMaterialInfo(0, 0)->material);
+        for (int fluid = 0; fluid < 3; ++fluid) {
+            Tavrin::FluidParticleSet* set = world->getFluids()->getParticlesForFluid(fluid);
+            EXPECT_EQ(fluid == row.seededFluid ? 1 : 0, set->getLiveCount()) << fluid;
+        }
+        // Plain ooze, not the hot or the cold seed.
+        if (row.seededFluid == GC::FLUID_TYPE_BLACK_OOZE) {
+            EXPECT_EQ(0.0f, world->getFluids()->getParticlesForFluid(row.seededFluid)->getParticle(0)->temperature);
+        }
     }
 }
 
@@ -286,10 +310,10 @@ TEST_F(WorldLoadTest, ObjectFile_ParentLoopsAndSelfParentsAreSkipped)
 
 TEST_F(WorldLoadTest, ObjectFile_PortalsStarSeedsAndTheBonusPicksAreListed)
 {
-    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
-    World::registerObjectType("star", testObjectOfType(Varno::InteractiveObject::OT_STAR_SEED));
-    World::registerObjectType("waterballoon", testObjectOfType(Varno::InteractiveObject::OT_WATER_BALLOON));
-    World::registerObjectType("puffwickvacuum", testObjectOfType(Varno::InteractiveObject::OT_PUFFWICK_VACUUM));
+    Varno::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    Varno::registerObjectType("star", testObjectOfType(Varno::InteractiveObject::OT_STAR_SEED));
+    Varno::registerObjectType("waterballoon", testObjectOfType(Varno::InteractiveObject::OT_WATER_BALLOON));
+    Varno::registerObjectType("puffwickvacuum", testObjectOfType(Varno::InteractiveObject::OT_PUFFWICK_VACUUM));
     auto file = [](std::string const& bonus) {
         std::string xml = "<Objects>";
         for (char const* type : {"portal", "star", "WaterBalloon", "waterballoon", "puffwickvacuum", "star"})
@@ -300,25 +324,25 @@ TEST_F(WorldLoadTest, ObjectFile_PortalsStarSeedsAndTheBonusPicksAreListed)
     auto world = load("lv");
     std::vector<Varno::InteractiveObject*> const& objects = world->getObjects();
     ASSERT_EQ(6u, objects.size());
-    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{objects[0]}, world->getPortals());
-    EXPECT_EQ((std::vector<Varno::InteractiveObject*>{objects[1], objects[5]}), world->getStarSeeds());
-    EXPECT_EQ(objects[2], world->getBonusBalloon());
-    EXPECT_EQ(objects[4], world->getBonusVacuum());
+    EXPECT_EQ(std::vector<Varno::InteractiveObject*>{objects[0]}, world->getObjectLists().portals());
+    EXPECT_EQ((std::vector<Varno::InteractiveObject*>{objects[1], objects[5]}), world->getObjectLists().starSeeds());
+    EXPECT_EQ(objects[2], world->getObjectLists().bonusBalloon());
+    EXPECT_EQ(objects[4], world->getObjectLists().bonusVacuum());
 
     // A normal level picks no bonus balloon; a reload forgets the old lists.
     writeLevel("lv", filled(8, 8, '.'), file("0"));
     world->loadLevel("/lv.png", done.callback());
-    EXPECT_EQ(nullptr, world->getBonusBalloon());
-    EXPECT_EQ(nullptr, world->getBonusVacuum());
-    EXPECT_EQ(1u, world->getPortals().size());
-    EXPECT_EQ(world->getObjects()[0], world->getPortals()[0]);
-    EXPECT_EQ(2u, world->getStarSeeds().size());
+    EXPECT_EQ(nullptr, world->getObjectLists().bonusBalloon());
+    EXPECT_EQ(nullptr, world->getObjectLists().bonusVacuum());
+    EXPECT_EQ(1u, world->getObjectLists().portals().size());
+    EXPECT_EQ(world->getObjects()[0], world->getObjectLists().portals()[0]);
+    EXPECT_EQ(2u, world->getObjectLists().starSeeds().size());
 }
 
 TEST_F(WorldLoadTest, Lifecycle_ParentedObjectsAreDeletedOnceEach)
 {
     std::vector<std::string> deaths;
-    World::registerObjectType("tagged", [&deaths](World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("tagged", [&deaths](World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<Varno::InteractiveObject*>(
             new TestObject(position, false, &deaths, std::to_string(deaths.size() + 100)));
     });
@@ -343,7 +367,7 @@ TEST_F(WorldLoadTest, Lifecycle_ParentedObjectsAreDeletedOnceEach)
 // cache ignores memory warnings again afterwards either way.
 TEST_F(WorldLoadTest, Hero_TheEditorsWorldDropsUnheldTexturesBeforeTheCharacterComes)
 {
-    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    Varno::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
     writeLevel("lv", filled(8, 8, '.'),
                "<Objects><Object><GridLocation value='4,4'/><Properties><Property name='Type' value='portal'/>"
                "</Properties></Object></Objects>");
@@ -369,7 +393,7 @@ TEST_F(WorldLoadTest, Hero_TheEditorsWorldDropsUnheldTexturesBeforeTheCharacterC
 
 TEST_F(WorldLoadTest, Hero_APortalLevelGetsTheSharedCharacterEvenWithoutItsFiles)
 {
-    World::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
+    Varno::registerObjectType("portal", testObjectOfType(Varno::InteractiveObject::OT_PORTAL));
     std::string const portal = "<Object><GridLocation value='4,4'/><Properties><Property name='Type' value='portal'/>"
                                "</Properties></Object>";
     struct Row {

@@ -46,7 +46,7 @@ TEST_F(WorldMeshTest, Flags_AChangeNearABlockBorderMarksTheNeighbourToo)
     for (Row const& row : rows) {
         SCOPED_TRACE(row.column);
         world->preUpdate(1.0f / 60.0f);
-        world->getTerrain().flagCellForRedraw(GridCell{row.column, 48});
+        world->clearCell(GridCell{row.column, 48});
         for (int by = 0; by < 4; ++by) {
             for (int bx = 0; bx < 4; ++bx) {
                 bool const expected = by == 1 && std::find(row.blocks.begin(), row.blocks.end(), bx) != row.blocks.end();

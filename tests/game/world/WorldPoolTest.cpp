@@ -79,7 +79,7 @@ TEST_F(WorldPoolTest, Heat_AWaterPoolBoilsSilentlyBelowTenParticles)
         world = load("air");
         std::vector<ParticleDescription> water = block(GC::FLUID_TYPE_WATER, row.particles, Vector2(-1, 0));
         TestSupport::MediaCallLog log;
-        EXPECT_EQ(row.particles, world->changePoolTemperature(water[0], World::TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, false));
+        EXPECT_EQ(row.particles, services(*world).changePoolTemperature(water[0], World::TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, false));
         EXPECT_EQ(0, live(GC::FLUID_TYPE_WATER));
         EXPECT_EQ(row.particles, live(GC::FLUID_TYPE_STEAM));
         EXPECT_EQ(row.sounds, log.named("PlayBuffer").size());
@@ -91,7 +91,7 @@ TEST_F(WorldPoolTest, Heat_StrictTakesOnlyTheHotParticlesJoinedToTheFirst)
     std::vector<ParticleDescription> water = block(GC::FLUID_TYPE_WATER, 1, Vector2(0, 0));
     block(GC::FLUID_TYPE_WATER, 1, Vector2(0.5f, 0), GC::TEMP_THRESHOLD);
     block(GC::FLUID_TYPE_WATER, 1, Vector2(1.0f, 0));
-    EXPECT_EQ(2, world->changePoolTemperature(water[0], World::TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, true));
+    EXPECT_EQ(2, services(*world).changePoolTemperature(water[0], World::TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, true));
     EXPECT_EQ(1, live(GC::FLUID_TYPE_WATER));
     EXPECT_EQ(2, live(GC::FLUID_TYPE_STEAM));
 }
@@ -109,21 +109,21 @@ TEST_F(WorldPoolTest, Pools_AThinWallBetweenTwoParticlesKeepsThemApart)
     Vector2 const w = world->getGrid()->getCellPos(wall) + Vector2(0.4f, 0.0f);
     std::vector<ParticleDescription> left = block(GC::FLUID_TYPE_WATER, 1, w + Vector2(-1.2f, 0));
     block(GC::FLUID_TYPE_WATER, 1, w + Vector2(1.2f, 0));
-    EXPECT_EQ(1, world->changePoolTemperature(left[0], World::TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, false));
+    EXPECT_EQ(1, services(*world).changePoolTemperature(left[0], World::TEMP_HEAT, GC::POOL_H_SCALE_STANDARD, false));
     EXPECT_EQ(1, live(GC::FLUID_TYPE_WATER));
 }
 
 TEST_F(WorldPoolTest, Cool_OneWaterParticleFreezesIntoIceAndMeltingGivesItBack)
 {
     std::vector<ParticleDescription> water = block(GC::FLUID_TYPE_WATER, 1, Vector2(0.1f, 0.1f));
-    EXPECT_EQ(1, world->changePoolTemperature(water[0], World::TEMP_COOL, GC::POOL_H_SCALE_STANDARD, false));
+    EXPECT_EQ(1, services(*world).changePoolTemperature(water[0], World::TEMP_COOL, GC::POOL_H_SCALE_STANDARD, false));
     EXPECT_EQ(0, live(GC::FLUID_TYPE_WATER));
     int const ice = cells(GC::MATERIAL_ICE);
     EXPECT_GT(ice, 0);
     EXPECT_LE(ice, 9);
     ASSERT_EQ(1u, world->getFrozenParticleCells().size());
     GridCell const frozen = world->getFrozenParticleCells().begin()->first;
-    EXPECT_EQ(ice, world->changeMaterialPoolTemperature(frozen, World::TEMP_HEAT));
+    EXPECT_EQ(ice, services(*world).changeMaterialPoolTemperature(frozen, World::TEMP_HEAT));
     EXPECT_EQ(1, live(GC::FLUID_TYPE_WATER));
     EXPECT_EQ(0, cells(GC::MATERIAL_ICE));
     EXPECT_TRUE(world->getFrozenParticleCells().empty());
@@ -133,12 +133,12 @@ TEST_F(WorldPoolTest, Cool_SteamCondensesAndOozeTurnsCold)
 {
     std::vector<ParticleDescription> steam = block(GC::FLUID_TYPE_STEAM, 3, Vector2(-10, 0));
     std::vector<ParticleDescription> ooze = block(GC::FLUID_TYPE_BLACK_OOZE, 3, Vector2(10, 0));
-    EXPECT_EQ(3, world->changePoolTemperature(steam[0], World::TEMP_COOL, GC::POOL_H_SCALE_STANDARD, false));
+    EXPECT_EQ(3, services(*world).changePoolTemperature(steam[0], World::TEMP_COOL, GC::POOL_H_SCALE_STANDARD, false));
     EXPECT_EQ(3, live(GC::FLUID_TYPE_WATER));
-    EXPECT_EQ(3, world->changePoolTemperature(ooze[1], World::TEMP_COOL, GC::POOL_H_SCALE_STANDARD, false));
+    EXPECT_EQ(3, services(*world).changePoolTemperature(ooze[1], World::TEMP_COOL, GC::POOL_H_SCALE_STANDARD, false));
     for (ParticleDescription const& d : ooze)
         EXPECT_EQ(-GC::TEMP_THRESHOLD, temperature(d));
-    EXPECT_EQ(3, world->changePoolTemperature(ooze[0], World::TEMP_NEUTRALISE, GC::POOL_H_SCALE_STANDARD, false));
+    EXPECT_EQ(3, services(*world).changePoolTemperature(ooze[0], World::TEMP_NEUTRALISE, GC::POOL_H_SCALE_STANDARD, false));
     for (ParticleDescription const& d : ooze)
         EXPECT_EQ(0.0f, temperature(d));
 }
@@ -155,16 +155,16 @@ TEST_F(WorldPoolTest, Terrain_CoolingIceOrHeatingDirtChangesNothing)
     GridCell c;
     c.x = 15;
     c.y = 15;
-    world->changeMaterialPoolTemperature(c, World::TEMP_COOL);
+    services(*world).changeMaterialPoolTemperature(c, World::TEMP_COOL);
     c.x = 25;
-    world->changeMaterialPoolTemperature(c, World::TEMP_HEAT);
+    services(*world).changeMaterialPoolTemperature(c, World::TEMP_HEAT);
     EXPECT_EQ(ice, cells(GC::MATERIAL_ICE));
     EXPECT_EQ(dirt, cells(GC::MATERIAL_DIRT));
     // Melting gives back one water particle per cell holding frozen water.
     int const frozen = int(world->getFrozenParticleCells().size());
     EXPECT_GT(frozen, 0);
     c.x = 15;
-    EXPECT_EQ(ice, world->changeMaterialPoolTemperature(c, World::TEMP_HEAT));
+    EXPECT_EQ(ice, services(*world).changeMaterialPoolTemperature(c, World::TEMP_HEAT));
     EXPECT_EQ(0, cells(GC::MATERIAL_ICE));
     EXPECT_EQ(frozen, live(GC::FLUID_TYPE_WATER));
 }
@@ -175,7 +175,7 @@ TEST_F(WorldPoolTest, Explode_ThePoolGoesAndTheBlastGrowsWithItsSize)
     Vector2 const centre(0.75f, 0.0f);
     int const inside = world->getFluids()->addParticle(GC::FLUID_TYPE_WATER, 1.0f, centre + Vector2(0, 3.9f), 0.0f);
     int const outside = world->getFluids()->addParticle(GC::FLUID_TYPE_WATER, 1.0f, centre + Vector2(0, -4.1f), 0.0f);
-    EXPECT_EQ(4, world->explodePool(ooze[0], GC::POOL_H_SCALE_STANDARD));
+    EXPECT_EQ(4, services(*world).explodePool(ooze[0], GC::POOL_H_SCALE_STANDARD));
     EXPECT_EQ(0, live(GC::FLUID_TYPE_BLACK_OOZE));
     EXPECT_NEAR(GC::MIX_EXPLOSION_POWER_MIN, push(inside), 1e-2f);
     EXPECT_EQ(0.0f, push(outside));
@@ -200,7 +200,7 @@ TEST_F(WorldPoolTest, OozeVsOoze_HotMeetingColdExplodesByTheSizeOfBothPools)
         records[0].particleA = hot[0];
         records[0].particleB = cold[0];
         records[0].position = at;
-        world->getReports()->_fluidCollisionCallback_BlackOozeVsBlackOoze(records);
+        services(*world).getReports()->_fluidCollisionCallback_BlackOozeVsBlackOoze(records);
         EXPECT_EQ(0, live(GC::FLUID_TYPE_BLACK_OOZE));
         EXPECT_NEAR(row.power, push(inside), 1e-2f);
         EXPECT_EQ(0.0f, push(outside));
@@ -214,7 +214,7 @@ TEST_F(WorldPoolTest, OozeVsOoze_HotTouchingNeutralMakesTheNeutralPoolHot)
     std::vector<Varno::Fluids::FluidCollisionRecord> records(1);
     records[0].particleA = neutral[0];
     records[0].particleB = hot[1];
-    world->getReports()->_fluidCollisionCallback_BlackOozeVsBlackOoze(records);
+    services(*world).getReports()->_fluidCollisionCallback_BlackOozeVsBlackOoze(records);
     EXPECT_EQ(8, live(GC::FLUID_TYPE_BLACK_OOZE));
     for (ParticleDescription const& d : neutral)
         EXPECT_EQ(GC::TEMP_THRESHOLD, temperature(d));
@@ -238,7 +238,7 @@ TEST_F(WorldPoolTest, WaterVsOoze_HotOozeBoilsWaterColdFreezesItAndTheOozeGoes)
         std::vector<Varno::Fluids::FluidCollisionRecord> records(1);
         records[0].particleA = water[2];
         records[0].particleB = ooze[0];
-        world->getReports()->_fluidCollisionCallback_WaterVsBlackOoze(records);
+        services(*world).getReports()->_fluidCollisionCallback_WaterVsBlackOoze(records);
         EXPECT_EQ(row.steam, live(GC::FLUID_TYPE_STEAM));
         EXPECT_EQ(row.water, live(GC::FLUID_TYPE_WATER));
         EXPECT_EQ(row.ice, cells(GC::MATERIAL_ICE) > 0);

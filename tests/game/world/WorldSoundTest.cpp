@@ -113,7 +113,7 @@ TEST_F(WorldSoundTest, Arrival_NoTypeReachesPastItsList)
                                                  {&Varno::WorldReports::_gotFanSE, 270},
                                                  {&Varno::WorldReports::_gotLaserSE, 322}}) {
         caught.record.group = stray.group;
-        (world.getReports()->*stray.file)(caught.record);
+        (services(world).getReports()->*stray.file)(caught.record);
     }
     EXPECT_NEAR(secondsOf(70), seconds(world.getStats().spoutSound(0)), 1e-4);
     EXPECT_EQ(nullptr, world.getStats().spoutSound(1));
@@ -125,8 +125,8 @@ TEST_F(WorldSoundTest, Arrival_NoTypeReachesPastItsList)
     EXPECT_TRUE(log.contains("group 73"));
     EXPECT_TRUE(log.contains("group 322"));
     // A record without a sound files nothing either.
-    Varno::reportTo(world.getReports(), &Varno::WorldReports::_gotOtherSE)->invoke(nullptr);
-    Varno::reportTo(world.getReports(), &Varno::WorldReports::_gotSpoutSE)->invoke(nullptr);
+    Varno::reportTo(services(world).getReports(), &Varno::WorldReports::_gotOtherSE)->invoke(nullptr);
+    Varno::reportTo(services(world).getReports(), &Varno::WorldReports::_gotSpoutSE)->invoke(nullptr);
 }
 
 TEST_F(WorldSoundTest, Stop_EveryWorldSoundAndEveryObjectStops)

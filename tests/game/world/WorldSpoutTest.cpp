@@ -154,14 +154,14 @@ TEST_F(WorldSpoutTest, Links_ASpoutFeedingAGoalSpoutIsListedWithTheGoalsPreset)
         std::vector<Varno::InteractiveObject*> expected;
         if (c.feeder != nullptr)
             expected.push_back(spoutNamed(*world, c.feeder));
-        EXPECT_EQ(expected, world->getSpouts());
+        EXPECT_EQ(expected, world->getObjectLists().spouts());
         EXPECT_EQ(c.preset, world->getStats().goalPreset);
         // A feeder the level loses leaves the list.
         if (c.feeder != nullptr) {
-            world->goExplosion(spoutNamed(*world, c.feeder)->getWorldPosition(), 3.0f, 10.0f, false, true);
+            services(*world).goExplosion(spoutNamed(*world, c.feeder)->getWorldPosition(), 3.0f, 10.0f, false, true);
             world->update(STEP);
             ASSERT_EQ(nullptr, spoutNamed(*world, c.feeder));
-            EXPECT_TRUE(world->getSpouts().empty());
+            EXPECT_TRUE(world->getObjectLists().spouts().empty());
         }
     }
 }
@@ -178,7 +178,7 @@ TEST_F(WorldSpoutTest, Links_OfOneKindAreAppliedInTheOrderOfTheLinkingNames)
     ASSERT_EQ(1, done.count);
     EXPECT_EQ((std::vector<Varno::InteractiveObject*>{spoutNamed(*world, "alpha"), spoutNamed(*world, "mid"),
                                                       spoutNamed(*world, "zeta")}),
-              world->getSpouts());
+              world->getObjectLists().spouts());
 }
 
 TEST_F(WorldSpoutTest, Links_ASpoutTheWorldRemovesLeavesAGap)
@@ -195,7 +195,7 @@ TEST_F(WorldSpoutTest, Links_ASpoutTheWorldRemovesLeavesAGap)
     Spout* a = spoutNamed(*world, "a");
     ASSERT_NE(nullptr, a);
     // An explosion that destroys spouts reaches only "a".
-    world->goExplosion(a->getWorldPosition(), 3.0f, 10.0f, false, true);
+    services(*world).goExplosion(a->getWorldPosition(), 3.0f, 10.0f, false, true);
     world->update(STEP);
     EXPECT_EQ(nullptr, spoutNamed(*world, "a"));
     Spout* forwarder = spoutNamed(*world, "fwd");

@@ -41,7 +41,7 @@ protected:
         WorldFixture::SetUp();
         if (HasFatalFailure())
             return;
-        World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+        Varno::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
             auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
             portal->accepts = {GC::FLUID_TYPE_WATER};
             portal->need = 100000;
@@ -54,9 +54,9 @@ protected:
                        starXml("left", 12, 15) + starXml("right", 28, 15) + "</Objects>");
         world = load("stars");
         world->setStarSeedDeathFlag(&died);
-        ASSERT_EQ(2u, world->getStarSeeds().size());
-        left = dynamic_cast<StarSeed*>(world->getStarSeeds()[0]);
-        right = dynamic_cast<StarSeed*>(world->getStarSeeds()[1]);
+        ASSERT_EQ(2u, world->getObjectLists().starSeeds().size());
+        left = dynamic_cast<StarSeed*>(world->getObjectLists().starSeeds()[0]);
+        right = dynamic_cast<StarSeed*>(world->getObjectLists().starSeeds()[1]);
         ASSERT_NE(nullptr, left);
         ASSERT_NE(nullptr, right);
     }
@@ -79,10 +79,10 @@ protected:
     }
     bool listed(StarSeed* seed) const
     {
-        std::vector<InteractiveObject*> const& seeds = world->getStarSeeds();
+        std::vector<InteractiveObject*> const& seeds = world->getObjectLists().starSeeds();
         return std::find(seeds.begin(), seeds.end(), seed) != seeds.end();
     }
-    int materialAt(Vector2 const& p) const { return world->getMaterialForPosition(p); }
+    int materialAt(Vector2 const& p) const { return services(*world).getMaterialForPosition(p); }
 
     std::unique_ptr<World> world;
     StarSeed* left = nullptr;
@@ -116,14 +116,14 @@ TEST_F(WorldStarSeedTest, PlatinumSeed_ItsLoadCutsOnlyDirtRoundItAndBuildsTheHol
     int const before = level->getTerrain().getMeshVertexCount(Varno::GridCell{0, 0}, GC::MATERIAL_DIRT, false);
     ASSERT_EQ(GC::MATERIAL_ROCK, level->getMaterialInfo(22, 8)->material);
     level->platinumSeedLoaded(nullptr);
-    EXPECT_EQ(GC::MATERIAL_DIRT, level->getMaterialForPosition(at));
+    EXPECT_EQ(GC::MATERIAL_DIRT, services(*level).getMaterialForPosition(at));
 
     level->platinumSeedLoaded(&loaded);
-    EXPECT_EQ(GC::MATERIAL_EMPTY, level->getMaterialForPosition(at));
-    EXPECT_EQ(GC::MATERIAL_EMPTY, level->getMaterialForPosition(at + Vector2(-3.3f, 0.0f)));
-    EXPECT_EQ(GC::MATERIAL_EMPTY, level->getMaterialForPosition(at + Vector2(0.0f, 3.3f)));
-    EXPECT_EQ(GC::MATERIAL_DIRT, level->getMaterialForPosition(at + Vector2(-4.8f, 0.0f)));
-    EXPECT_EQ(GC::MATERIAL_DIRT, level->getMaterialForPosition(at + Vector2(0.0f, 4.8f)));
+    EXPECT_EQ(GC::MATERIAL_EMPTY, services(*level).getMaterialForPosition(at));
+    EXPECT_EQ(GC::MATERIAL_EMPTY, services(*level).getMaterialForPosition(at + Vector2(-3.3f, 0.0f)));
+    EXPECT_EQ(GC::MATERIAL_EMPTY, services(*level).getMaterialForPosition(at + Vector2(0.0f, 3.3f)));
+    EXPECT_EQ(GC::MATERIAL_DIRT, services(*level).getMaterialForPosition(at + Vector2(-4.8f, 0.0f)));
+    EXPECT_EQ(GC::MATERIAL_DIRT, services(*level).getMaterialForPosition(at + Vector2(0.0f, 4.8f)));
     // Rock inside the circle stays.
     EXPECT_EQ(GC::MATERIAL_ROCK, level->getMaterialInfo(22, 8)->material);
     // The meshes are built at once, not at the next frame's end.
@@ -162,12 +162,12 @@ TEST_F(WorldStarSeedTest, Ooze_KillsTheSeedTheScreenHearsOfItAndTheRulesCountAFa
 
 TEST_F(WorldStarSeedTest, Explosion_KillsTheSeedAtOnceWithoutTheFade)
 {
-    world->goExplosion(left->getWorldPosition() + Vector2(2.0f, 0.0f), 1.0f, 10.0f, false, false);
+    services(*world).goExplosion(left->getWorldPosition() + Vector2(2.0f, 0.0f), 1.0f, 10.0f, false, false);
     EXPECT_TRUE(died);
     EXPECT_FALSE(listed(left));
     EXPECT_EQ(1, world->getGameState()->getNumSecondaryGoalFailures(-1));
     world->update(STEP);
-    EXPECT_EQ(1u, world->getStarSeeds().size());
+    EXPECT_EQ(1u, world->getObjectLists().starSeeds().size());
 }
 
 // A level whose challenge asks for poison seeds builds its seeds from the
@@ -179,7 +179,7 @@ TEST_F(WorldFixture, PoisonSeeds_TheShippedPoisonSeedFillsWithOozeAndDiesOfWater
     std::stringstream definition;
     definition << shipped.rdbuf();
     content.write("Varno/Objects/star_poison.hs", definition.str());
-    World::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("portal", [](World&, Vector2 const& position, float, Vector2 const&) {
         auto* portal = new KindObject(InteractiveObject::OT_PORTAL, position);
         portal->need = 100000;
         return static_cast<InteractiveObject*>(portal);
@@ -193,9 +193,9 @@ TEST_F(WorldFixture, PoisonSeeds_TheShippedPoisonSeedFillsWithOozeAndDiesOfWater
     world.setLevelRequirements(requirements);
     world.loadLevel("/poison.png", done.callback());
     ASSERT_EQ(1, done.count);
-    ASSERT_EQ(2u, world.getStarSeeds().size());
-    auto* oozed = dynamic_cast<StarSeed*>(world.getStarSeeds()[0]);
-    auto* watered = dynamic_cast<StarSeed*>(world.getStarSeeds()[1]);
+    ASSERT_EQ(2u, world.getObjectLists().starSeeds().size());
+    auto* oozed = dynamic_cast<StarSeed*>(world.getObjectLists().starSeeds()[0]);
+    auto* watered = dynamic_cast<StarSeed*>(world.getObjectLists().starSeeds()[1]);
     ASSERT_NE(nullptr, oozed);
     ASSERT_NE(nullptr, watered);
     for (StarSeed* seed : {oozed, watered}) {
@@ -220,7 +220,7 @@ TEST_F(WorldFixture, PoisonSeeds_TheShippedPoisonSeedFillsWithOozeAndDiesOfWater
     pour(oozed, GC::FLUID_TYPE_BLACK_OOZE, 60);
     EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1)) << "ooze hatches it";
     EXPECT_EQ(0, rules->getNumSecondaryGoalFailures(-1));
-    ASSERT_EQ((std::vector<InteractiveObject*>{watered}), world.getStarSeeds());
+    ASSERT_EQ((std::vector<InteractiveObject*>{watered}), world.getObjectLists().starSeeds());
     pour(watered, GC::FLUID_TYPE_WATER, 12);
     EXPECT_EQ(1, rules->getNumSecondaryGoalSuccesses(-1));
     EXPECT_EQ(1, rules->getNumSecondaryGoalFailures(-1)) << "water kills it";

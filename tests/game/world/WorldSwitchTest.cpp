@@ -87,7 +87,7 @@ protected:
     {
         EXPECT_FALSE(button->isSwitchedOn());
         EXPECT_EQ(0, gate->getMotorOnCount());
-        EXPECT_TRUE(world->getPressedSwitches().empty());
+        EXPECT_TRUE(world->getObjectLists().pressedSwitches().empty());
         ASSERT_NE(nullptr, world->getStats().switchSound);
         EXPECT_EQ(SoundEffectInstance::STATE_PAUSED, world->getStats().switchSound->getState());
     }
@@ -125,7 +125,7 @@ TEST_F(WorldSwitchTest, Water_AStreamOnTheCapHoldsItOnAndItsReleaseEmptiesThePre
     EXPECT_TRUE(button->isSwitchedOn());
     EXPECT_TRUE(button->isButtonPressed(0) || button->isButtonPressed(1));
     EXPECT_EQ(1, gate->getMotorOnCount());
-    EXPECT_EQ(std::vector<InteractiveObject*>{button}, world->getPressedSwitches());
+    EXPECT_EQ(std::vector<InteractiveObject*>{button}, world->getObjectLists().pressedSwitches());
     ASSERT_NE(nullptr, world->getStats().switchSound);
     EXPECT_EQ(SoundEffectInstance::STATE_PLAYING, world->getStats().switchSound->getState());
 
@@ -142,7 +142,7 @@ TEST_F(WorldSwitchTest, Floater_AFloatingObjectOnTheCapPressesItUntilItLeaves)
     world->update(STEP);
     EXPECT_TRUE(button->isSwitchedOn());
     EXPECT_EQ(1, gate->getMotorOnCount());
-    EXPECT_EQ(std::vector<InteractiveObject*>{button}, world->getPressedSwitches());
+    EXPECT_EQ(std::vector<InteractiveObject*>{button}, world->getObjectLists().pressedSwitches());
 
     body->setRemove(true);
     steps(40);

@@ -95,17 +95,17 @@ TEST_F(WorldTerrainTest, CleanUp_AOneCellTunnelEndsThreeWideTwoAtItsBottom)
 
 TEST_F(WorldTerrainTest, Strips_StraightAndCornerCodes)
 {
-    EXPECT_EQ(2, WorldTerrain::getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_FORWARD));
-    EXPECT_EQ(1, WorldTerrain::getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_BACKWARD));
-    EXPECT_EQ(0, WorldTerrain::getEdgeTypeStraightAfterMe(0, WorldTerrain::MOVE_FORWARD));
-    EXPECT_EQ(0, WorldTerrain::getEdgeTypeStraightAfterMe(15, WorldTerrain::MOVE_BACKWARD));
+    EXPECT_EQ(2, WorldTerrain::_getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_FORWARD));
+    EXPECT_EQ(1, WorldTerrain::_getEdgeTypeStraightAfterMe(3, WorldTerrain::MOVE_BACKWARD));
+    EXPECT_EQ(0, WorldTerrain::_getEdgeTypeStraightAfterMe(0, WorldTerrain::MOVE_FORWARD));
+    EXPECT_EQ(0, WorldTerrain::_getEdgeTypeStraightAfterMe(15, WorldTerrain::MOVE_BACKWARD));
     std::vector<std::string> rows = filled(8, 8, '.');
     put(rows, 2, 2, 2, 2, 'r');
     rows[3][2] = 'r';
     writeLevel("lv", rows);
     World world(0.8f, 90);
     world.loadLevel("/lv.png", done.callback());
-    EXPECT_EQ(0, world.getTerrain().getGridContourValue(Varno::GridCell{6, 6}));
+    EXPECT_EQ(0, world.getTerrain()._getGridContourValue(Varno::GridCell{6, 6}));
 }
 
 TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
@@ -122,7 +122,7 @@ TEST_F(WorldTerrainTest, Segments_AFlatFloorFacesUpAndSolidBelowIsLinked)
     EXPECT_EQ(GC::MATERIAL_DIRT, top->segmentMaterial);
     EXPECT_EQ(8 + 6 * 20, world->getMaterialInfo(8, 7)->nearestEdgeIndex);
     EXPECT_EQ(-1, world->getMaterialInfo(8, 8)->nearestEdgeIndex);
-    EXPECT_EQ(GC::MATERIAL_DIRT, world->getMaterialForPosition(Vector2(-50.0f, -2.0f)));
+    EXPECT_EQ(GC::MATERIAL_DIRT, services(*world).getMaterialForPosition(Vector2(-50.0f, -2.0f)));
 }
 
 class WorldParticleTest : public WorldTerrainTest {
@@ -152,7 +152,7 @@ TEST_F(WorldParticleTest, Terrain_AtTheRadiusNotMovedIntoItBouncesAtAFifth)
     auto world = load("lv");
     Tavrin::FluidParticle* resting = add(*world, 1, Vector2(0.3f, -0.8f + 0.1f), Vector2(0, 0));
     Tavrin::FluidParticle* falling = add(*world, 1, Vector2(2.3f, -0.85f), Vector2(0.05f, -0.2f));
-    world->resolveParticleCollisions();
+    world->_resolveParticleCollisions();
     EXPECT_NEAR(-0.7f, resting->pos.y, 1e-5);
     EXPECT_NEAR(-0.7f, falling->pos.y, 1e-5);
     EXPECT_NEAR(0.05f, falling->pos.x - falling->oldPos.x, 1e-5);
@@ -163,7 +163,7 @@ TEST_F(WorldParticleTest, Terrain_InsideSolidGoesBackToAFreeTrailPoint)
 {
     auto world = load("lv");
     Tavrin::FluidParticle* p = add(*world, 1, Vector2(0.3f, -2.5f), Vector2(0, -3.0f));
-    world->resolveParticleCollisions();
+    world->_resolveParticleCollisions();
     EXPECT_NEAR(0.5f, p->pos.y, 1e-5);
     EXPECT_EQ(p->pos, p->oldPos);
 }
@@ -197,7 +197,7 @@ TEST_F(WorldParticleTest, Edges_FluidStrayingFarOutsideIsGivenUpWhatStaysNearCom
         auto world = load("lv");
         world->setShowTopEdge(false, row.screenTop);
         add(*world, row.type, row.pos, Vector2(0, 0));
-        world->resolveParticleCollisions();
+        world->_resolveParticleCollisions();
         EXPECT_EQ(row.kept ? 1 : 0, world->getFluids()->getParticlesForFluid(row.type)->getLiveCount());
     }
 }
@@ -235,12 +235,12 @@ TEST_F(WorldParticleTest, Edges_RightSideRemovesSteamBelowStaysUnlessBonus)
     EXPECT_GT(world->getStats().sideExitTime, 0.0f);
     add(*world, 1, Vector2(8.5f, 2.0f), Vector2(0, 0));
     add(*world, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
-    world->resolveParticleCollisions();
+    world->_resolveParticleCollisions();
     EXPECT_EQ(0.0f, world->getStats().sideExitTime);
     EXPECT_EQ(0, world->getFluids()->getParticlesForFluid(1)->getLiveCount());
     EXPECT_EQ(1, world->getFluids()->getParticlesForFluid(0)->getLiveCount());
     auto bonus = load("bonus");
     add(*bonus, 0, Vector2(0.0f, -4.5f), Vector2(0, 0));
-    bonus->resolveParticleCollisions();
+    bonus->_resolveParticleCollisions();
     EXPECT_EQ(0, bonus->getFluids()->getParticlesForFluid(0)->getLiveCount());
 }

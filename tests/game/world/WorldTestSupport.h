@@ -13,6 +13,7 @@
 #include "game/objects/StarSeed.h"
 #include "game/objects/TemperatureRay.h"
 #include "game/objects/WaterBalloon.h"
+#include "game/world/BuiltInObjectTypes.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
 #include "support/LevelImage.h"
@@ -182,6 +183,9 @@ public:
     }
 };
 
+// The World as its objects reach it: the services and, through them, the reports.
+inline Varno::WorldServices& services(Varno::World& world) { return world; }
+
 // The factory row of a "Type": a test object of that object type, interactive.
 inline Varno::World::ObjectCreator testObjectOfType(int32_t type)
 {
@@ -273,7 +277,7 @@ inline Varno::Bomb* addBomb(Varno::World& world, Vector2 const& at,
     sprite->addAnimation(TestSupport::framedAnimation("BOMB_FLASH", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
     sprite->addAnimation(TestSupport::framedAnimation("BOMB_EXPLODE", 1, 10.0f, Tavrin::SpriteAnimation::PM_ONCE));
     bomb->addSprite(sprite, Vector2(0.0f, 0.0f), 0.0f, Vector2(1.0f, 1.0f), true, Varno::InteractiveObject::DL_BACK);
-    bomb->setStateChangeCallback(Varno::reportTo(world.getReports(), &Varno::WorldReports::_bombStateChangeCallback));
+    bomb->setStateChangeCallback(Varno::reportTo(services(world).getReports(), &Varno::WorldReports::_bombStateChangeCallback));
     bomb->init("", properties, Tavrin::SharedPtr<Tavrin::Callback>());
     world.addObject(bomb);
     return bomb;
@@ -295,7 +299,7 @@ inline Varno::TemperatureRay* addTemperatureRay(Varno::World& world, Vector2 con
                                                 Tavrin::PropertyList properties = Tavrin::PropertyList())
 {
     auto* ray = new Varno::TemperatureRay(at, 0.0f, Vector2(1.0f, 1.0f), world.getFluids());
-    ray->setStateCallback(Varno::reportTo(world.getReports(), &Varno::WorldReports::_temperatureRayStateChangeCallback));
+    ray->setStateCallback(Varno::reportTo(services(world).getReports(), &Varno::WorldReports::_temperatureRayStateChangeCallback));
     Tavrin::PropertyList list;
     list.setValueForKey("TemperatureType", Tavrin::Property(std::string(temperature)));
     list.setValueForKey("RayAngle", Tavrin::Property(angleDegrees));
@@ -327,7 +331,7 @@ class WorldFixture : public TestSupport::TextureFixture {
 protected:
     void TearDown() override
     {
-        Varno::World::clearObjectTypes();
+        Varno::clearObjectTypes();
         TestSupport::TextureFixture::TearDown();
     }
 

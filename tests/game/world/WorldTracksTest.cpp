@@ -137,7 +137,7 @@ TEST_F(WorldTracksTest, ALevelPipeIsAPipeThatAnExplosionAtItsEndBursts)
     ASSERT_NE(nullptr, pipe);
     Vector2 const end = pipe->transformPoint(pipe->_interpPosition(1.0f));
     EXPECT_NEAR(8.0f, end.x, 1e-4f) << "built at the cell size 0.8";
-    world->goExplosion(end, 1.0f, 1000.0f, true, false);
+    services(*world).goExplosion(end, 1.0f, 1000.0f, true, false);
     EXPECT_TRUE(pipe->isBursting());
 }
 

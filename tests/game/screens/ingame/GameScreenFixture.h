@@ -20,6 +20,7 @@
 #include "game/screens/ingame/Screen_Game.h"
 #include "game/screens/ingame/Screen_MenuOverlay.h"
 #include "game/screens/ingame/Screen_Popup.h"
+#include "game/world/BuiltInObjectTypes.h"
 #include "game/world/World.h"
 #include "platform/PngWriter.h"
 #include "support/BlankScreen.h"
@@ -95,7 +96,7 @@ protected:
             return;
         TestSupport::clearScreens();
         ScreenManager::removeScreenLoader(mLoader);
-        Varno::World::clearObjectTypes();
+        Varno::clearObjectTypes();
         TestSupport::dropSeededContent();
         Tavrin::ScreenCoord::sScreenSize = mSavedScreen;
         GameSettings::currentLevelName = "";
@@ -175,7 +176,7 @@ protected:
     // Objects of "Type" portal become goal portals the test can light.
     static void registerPortals()
     {
-        Varno::World::registerObjectType("portal", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        Varno::registerObjectType("portal", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
             return static_cast<Varno::InteractiveObject*>(new SwitchedObject(Varno::InteractiveObject::OT_PORTAL, position));
         });
     }

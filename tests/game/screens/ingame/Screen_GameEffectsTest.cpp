@@ -358,7 +358,9 @@ TEST_F(Screen_GameEffectsTest, Bomb_AnExplosionEndsTheCameraMoveAndShakesItBackT
     frames(*screen, 1, kFrame);
     ASSERT_TRUE(screen->getCameraController()->isAnimating());
 
-    screen->getWorld()->goExplosion(centre, 3.0f, 10.0f, false, false);
+    // The blast a bomb asks of its level.
+    Varno::WorldServices& level = *screen->getWorld();
+    level.goExplosion(centre, 3.0f, 10.0f, false, false);
     EXPECT_FALSE(screen->getCameraController()->isAnimating());
     // A camera shaken by 0.35 world units, three oscillations, 0.4 s, from the same spot.
     Vector2 const origin = camera->mPosition;

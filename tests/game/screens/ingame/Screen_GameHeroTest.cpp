@@ -20,7 +20,7 @@ protected:
         GameScreenFixture::SetUp();
         registerPortals();
         // "tube_bottom" and "tube_top" are plain objects.
-        Varno::World::registerObjectType("rock", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        Varno::registerObjectType("rock", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
             return static_cast<Varno::InteractiveObject*>(new SwitchedObject(Varno::InteractiveObject::OT_PLAIN, position));
         });
     }

@@ -70,7 +70,7 @@ protected:
 
     static void registerStarSeeds()
     {
-        Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+        Varno::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
             return static_cast<Varno::InteractiveObject*>(new Varno::StarSeed(position, 0.0f, Vector2(1.0f, 1.0f)));
         });
     }
@@ -111,12 +111,12 @@ TEST_F(Screen_GameSoundTest, TheWinJinglePicksItsGroupByTheStarsCollected)
         SCOPED_TRACE(c.stars);
         std::unique_ptr<Screen_Game> screen = open("/stars.png");
         Varno::World* world = screen->getWorld();
-        ASSERT_EQ(3u, world->getStarSeeds().size());
+        ASSERT_EQ(3u, world->getObjectLists().starSeeds().size());
         for (int i = 0; i < c.stars; ++i) {
             Varno::GameState::StarChangeRecord record;
-            record.star = dynamic_cast<Varno::StarSeed*>(world->getStarSeeds()[size_t(i)]);
+            record.star = dynamic_cast<Varno::StarSeed*>(world->getObjectLists().starSeeds()[size_t(i)]);
             record.success = true;
-            world->getGameState()->_starChangeCallback(&record);
+            static_cast<Varno::WorldServices&>(*world).getReports()->_starSeedGoalCallback(record);
         }
         frames(*screen, 2, 0.1f);
         TestSupport::MediaCallLog media;

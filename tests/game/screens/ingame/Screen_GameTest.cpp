@@ -146,7 +146,7 @@ TEST_F(Screen_GameTest, AViewBelowTheWorldReturnsByHalvesThenSnaps)
 // band beyond its top, however high the balloon floats.
 TEST_F(Screen_GameTest, ABonusLevelsCameraFollowsTheBalloonOnlyWhereTheLevelScrolls)
 {
-    Varno::World::registerObjectType("balloon", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("balloon", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<Varno::InteractiveObject*>(
             new SwitchedObject(Varno::InteractiveObject::OT_WATER_BALLOON, position));
     });
@@ -166,7 +166,7 @@ TEST_F(Screen_GameTest, ABonusLevelsCameraFollowsTheBalloonOnlyWhereTheLevelScro
                            "</Objects>");
         std::unique_ptr<Screen_Game> screen = open(std::string("/") + row.name + ".png");
         ASSERT_TRUE(screen->getWorld()->isBonusLevel());
-        ASSERT_NE(nullptr, screen->getWorld()->getBonusBalloon());
+        ASSERT_NE(nullptr, screen->getWorld()->getObjectLists().bonusBalloon());
         Tavrin::Camera* camera = screen->getCamera();
         float const worldTop = screen->getWorld()->getBounds().max.y;
         float highestTop = -1e9f;
@@ -430,7 +430,7 @@ TEST_F(Screen_GameTest, LoadingShowsOnlyWhileSomethingLoads)
 // A level with three star seeds in the air: three secondary goals.
 TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight)
 {
-    Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<Varno::InteractiveObject*>(new Varno::StarSeed(position, 0.0f, Vector2(1.0f, 1.0f)));
     });
     registerPortals();
@@ -442,7 +442,7 @@ TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight
     writeOpenLevel("seeds", 90, 30, xml);
     std::unique_ptr<Screen_Game> screen = open("/seeds.png");
     Varno::World* world = screen->getWorld();
-    ASSERT_EQ(3u, world->getStarSeeds().size());
+    ASSERT_EQ(3u, world->getObjectLists().starSeeds().size());
     Tavrin::WidgetManager* widgets = screen->getWidgetManager();
     auto icon = [&](int id) {
         auto* label = dynamic_cast<Tavrin::Widget_Label*>(widgets->getWidget(id));
@@ -454,10 +454,10 @@ TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight
 
     auto report = [&](int seed, bool success) {
         Varno::GameState::StarChangeRecord record;
-        record.star = dynamic_cast<Varno::StarSeed*>(world->getStarSeeds()[size_t(seed)]);
+        record.star = dynamic_cast<Varno::StarSeed*>(world->getObjectLists().starSeeds()[size_t(seed)]);
         record.success = success;
         record.failure = !success;
-        world->getGameState()->_starChangeCallback(&record);
+        static_cast<Varno::WorldServices&>(*world).getReports()->_starSeedGoalCallback(record);
         screen->update(1.0f / 30.0f, true);
     };
     report(0, true);
@@ -474,7 +474,7 @@ TEST_F(Screen_GameTest, GoalIconsFillSuccessesFromTheLeftAndFailuresFromTheRight
 // whatever the kind.
 TEST_F(Screen_GameTest, GoalIconsShowOneEmptyCirclePerSeedOfAnyKind)
 {
-    Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<Varno::InteractiveObject*>(new Varno::StarSeed(position, 0.0f, Vector2(1.0f, 1.0f)));
     });
     registerPortals();
@@ -560,7 +560,7 @@ TEST_F(Screen_GameTest, MissingHudPicturesShowThePlaceholder)
     content.write("Varno/Textures/NO_TEX.png", "");
     ASSERT_TRUE(Ovtv::PngWriter::save(content.file("Varno/Textures/NO_TEX.png"), 2, 2, magenta.data()));
     registerPortals();
-    Varno::World::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
+    Varno::registerObjectType("starseed", [](Varno::World&, Vector2 const& position, float, Vector2 const&) {
         return static_cast<Varno::InteractiveObject*>(new SwitchedObject(Varno::InteractiveObject::OT_STAR_SEED, position));
     });
     writeOpenLevel("bare", 90, 30,
