@@ -113,7 +113,7 @@ bool GameState::_onlyColdBallsCool() const
 
 bool GameState::_onlyCondensersCool() const
 {
-    int const condensers = int(mWorld->getIcyHots().size());
+    int const condensers = int(mWorld->getObjectLists().icyHots().size());
     return condensers > 0 && condensers == mWorld->coolingElementCount();
 }
 

@@ -354,7 +354,7 @@ TEST_F(GameStateTest, TooFew_SteamCountsOnlyWhileItCanStillRiseToACondenser)
         writeLevel(name, image, xml);
         world = load(name);
         rules = world->getGameState();
-        ASSERT_EQ(1u, world->getIcyHots().size());
+        ASSERT_EQ(1u, world->getObjectLists().icyHots().size());
         KindObject* goal = waterGoal(5);
         goal->tellsNeed = true;
         Varno::Grid const* grid = world->getGrid();
