@@ -340,7 +340,8 @@ INSERT INTO LevelPackInfo (ID, Storyline, PackName, Hidden, Unlocked, StarsRequi
 
 -- The third pack's first levels: a cork that plugs the drain, a drum that picks the tap's fluid,
 -- a hot ball that thaws the ice and a cold ball that rains the steam down.
--- Each new idea is told by its intro line, which ForceVO always plays.
+-- Each new idea is told by its intro line, which ForceVO asks for; a level with a location tag
+-- plays it by the tag instead (always for the storyline's own tag, else three times in four).
 INSERT INTO LevelInfo (ID, Name, Filename, PackName, Unlocked, ParTime, IgnoreInStarCount, Type, Available,
                        IsBonus, ForceVO) VALUES
     (20, 'LEVEL_CORK', '/Varno/Levels/LP_THREE/cork', 'LP_THREE', 0, 45, 0, 0, 1, 0, 1),

@@ -35,17 +35,25 @@ public:
     std::vector<std::string> types;
 };
 
-class Screen_GameOutcomeTest : public GameScreenFixture {};
+class Screen_GameOutcomeTest : public GameScreenFixture {
+protected:
+    // The level played, its camera through the opening pan.
+    Screen_Game* playSettled(char const* level)
+    {
+        Screen_Game* screen = play(level);
+        for (int i = 0; screen != nullptr && i < 200 && screen->getCameraController()->isAnimating(); ++i)
+            frames(*screen, 1, 0.1f);
+        return screen;
+    }
+};
 
 TEST_F(Screen_GameOutcomeTest, FirstDrops_LettingThePoolOutPastThePlugLosesForWantOfWaterAndReplays)
 {
     // No voice lines: the replay waits only for the hero's fail animation.
     ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
     FailEvents events;
-    Screen_Game* screen = play("/Varno/Levels/LP_ONE/first_drops");
+    Screen_Game* screen = playSettled("/Varno/Levels/LP_ONE/first_drops");
     ASSERT_NE(nullptr, screen);
-    for (int i = 0; i < 200 && screen->getCameraController()->isAnimating(); ++i)
-        frames(*screen, 1, 0.1f);
     Varno::World* world = screen->getWorld();
     ASSERT_NE(nullptr, world);
     int const loads = screen->getFinalLoadSteps();
@@ -103,10 +111,8 @@ TEST_F(Screen_GameOutcomeTest, Condenser_TheSteamLetIntoTheSealedCaveLosesForThe
 {
     ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
     FailEvents events;
-    Screen_Game* screen = play("/Varno/Levels/LP_TWO/condenser");
+    Screen_Game* screen = playSettled("/Varno/Levels/LP_TWO/condenser");
     ASSERT_NE(nullptr, screen);
-    for (int i = 0; i < 200 && screen->getCameraController()->isAnimating(); ++i)
-        frames(*screen, 1, 0.1f);
     Varno::World* world = screen->getWorld();
     ASSERT_NE(nullptr, world);
     auto cell = [&](int x, int y) { return world->getGrid()->getCellPos(Varno::GridCell{x, y}); };
@@ -123,10 +129,8 @@ TEST_F(Screen_GameOutcomeTest, Condenser_TheSteamLetIntoTheSealedCaveLosesForThe
 TEST_F(Screen_GameOutcomeTest, FirstDrops_TheCameraTurnsToTheDoorOnlyAMomentAfterTheFingerLeaves)
 {
     ASSERT_TRUE(Tavrin::DatabaseManager::queryDatabase("DELETE FROM VoiceInfo"));
-    Screen_Game* screen = play("/Varno/Levels/LP_ONE/first_drops");
+    Screen_Game* screen = playSettled("/Varno/Levels/LP_ONE/first_drops");
     ASSERT_NE(nullptr, screen);
-    for (int i = 0; i < 200 && screen->getCameraController()->isAnimating(); ++i)
-        frames(*screen, 1, 0.1f);
     ASSERT_FALSE(screen->getCameraController()->isAnimating());
     Varno::World* world = screen->getWorld();
     ASSERT_NE(nullptr, world);
